@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The whole test run: install what is missing, build, run every test; then the
+# whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer and the
+# engine's tests under ThreadSanitizer. Any failure or sanitizer report fails it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+"$root/scripts/install-deps.sh"
+
+jobs=$(nproc)
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+# Qt's own libraries are not instrumented; their one-time allocations are not ours.
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
+
+run_ctest() {
+    local dir=$1
+    shift
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+}
+
+echo "== build and test (plain)"
+"$root/scripts/build.sh" build
+run_ctest build
+
+echo "== build and test (address + undefined behaviour sanitizers)"
+"$root/scripts/build.sh" build-asan -DOSTRELL_SANITIZE=address,undefined
+run_ctest build-asan
+
+echo "== build and test the discovery engine (thread sanitizer)"
+"$root/scripts/build.sh" build-tsan -DOSTRELL_SANITIZE=thread -DOSTRELL_BUILD_GUI=OFF
+run_ctest build-tsan -L engine
+
+echo "test-all: every run passed"
