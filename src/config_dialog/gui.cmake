@@ -1,0 +1,1 @@
+# Qt sources of this subsystem: target_sources(ostrell_gui PRIVATE ...)

@@ -1,0 +1,1 @@
+# Qt Test / GUI tests (ostrell_add_test ... QT)

@@ -1,0 +1,1 @@
+# GUI-free tests (ostrell_add_test ... )
