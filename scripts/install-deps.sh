@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev
     libgtest-dev libgmock-dev
     iproute2 procps
+    nlohmann-json3-dev # device simulator and its tests only; the product uses none
     xvfb xauth x11-apps imagemagick fonts-noto-cjk
 )
 
