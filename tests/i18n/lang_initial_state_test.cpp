@@ -1,0 +1,29 @@
+// The state before the first switch, in a process of its own: no language, no
+// texts, and a first switch to either language that really loads it.
+#include "i18n/lang.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrell {
+namespace {
+
+TEST(LangInitialState, NoLanguageUntilTheFirstSwitchLoadsOne)
+{
+    EXPECT_EQ(LangIndex(), 2);
+    EXPECT_EQ(LangMapSize(), 0u);
+    EXPECT_TRUE(LangText(u"IDOK").empty());
+    EXPECT_FALSE(LangSwitch(2));
+    EXPECT_EQ(LangIndex(), 2);
+
+    int hookIndex = -1;
+    SetUiLanguageHook([&hookIndex](int index) { hookIndex = index; });
+    EXPECT_TRUE(LangSwitch(0));
+    SetUiLanguageHook({});
+    EXPECT_EQ(hookIndex, 0);
+    EXPECT_EQ(LangIndex(), 0);
+    EXPECT_EQ(LangMapSize(), 67u);
+    EXPECT_EQ(LangText(u"IDOK"), u"\u786E\u5B9A");
+}
+
+} // namespace
+} // namespace ostrell

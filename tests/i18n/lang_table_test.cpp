@@ -1,0 +1,236 @@
+// Both language tables against the texts the windows must show, character for
+// character. The expected texts are written out here independently of the
+// tables, with every non-ASCII character as its code point.
+#include "i18n/lang.h"
+#include "i18n/lang_map.h"
+#include "i18n/lang_table.h"
+
+#include <gtest/gtest.h>
+#include <string_view>
+
+namespace ostrell {
+namespace {
+
+struct ExpectedEntry
+{
+    int position;
+    std::u16string_view key;
+    std::u16string_view english;
+    std::u16string_view chinese;
+};
+
+constexpr ExpectedEntry kExpected[] = {
+    // 确定
+    {1, u"IDOK", u"OK", u"\u786E\u5B9A"},
+    // 取消
+    {2, u"IDCANCEL", u"Cancel", u"\u53D6\u6D88"},
+    // 放弃
+    {3, u"IDABORT", u"Abort", u"\u653E\u5F03"},
+    // 重试
+    {4, u"IDRETRY", u"Retry", u"\u91CD\u8BD5"},
+    // 忽略
+    {5, u"IDIGNORE", u"Ignore", u"\u5FFD\u7565"},
+    // 是
+    {6, u"IDYES", u"Yes", u"\u662F"},
+    // 否
+    {7, u"IDNO", u"No", u"\u5426"},
+    // 关闭
+    {8, u"IDCLOSE", u"Close", u"\u5173\u95ED"},
+    // 帮助
+    {9, u"IDHELP", u"Help", u"\u5E2E\u52A9"},
+    // 再试一次
+    {10, u"IDTRYAGAIN", u"Try again", u"\u518D\u8BD5\u4E00\u6B21"},
+    // 继续
+    {11, u"IDCONTINUE", u"Continue", u"\u7EE7\u7EED"},
+    // 确认
+    {12, u"IDS_MAKESURE", u"Makesure", u"\u786E\u8BA4"},
+    // 错误
+    {13, u"IDS_ERROR", u"Error", u"\u9519\u8BEF"},
+    // 提示
+    {14, u"IDS_INFORMATION", u"Information", u"\u63D0\u793A"},
+    // 警告
+    {15, u"IDS_WARNING", u"Warning", u"\u8B66\u544A"},
+    // 序号
+    {16, u"IDS_NO", u"NO", u"\u5E8F\u53F7"},
+    // 设备名称
+    {17, u"IDS_DEVICE_NAME", u"Device Name", u"\u8BBE\u5907\u540D\u79F0"},
+    // 设备型号
+    {18, u"IDS_DEVICE_MODEL", u"Device Model", u"\u8BBE\u5907\u578B\u53F7"},
+    // 序列号
+    {19, u"IDS_SERIAL_NUMBER", u"Serial Number", u"\u5E8F\u5217\u53F7"},
+    // 固件版本
+    {20, u"IDS_FIRMWARE_VERSION", u"Firmware Version", u"\u56FA\u4EF6\u7248\u672C"},
+    {21, u"IDS_DHCP", u"DHCP", u"DHCP"},
+    // IP地址
+    {22, u"IDS_IP_ADDRESS", u"IP Address", u"IP\u5730\u5740"},
+    // 子网掩码
+    {23, u"IDS_SUBNET_MASK", u"Subnet Mask", u"\u5B50\u7F51\u63A9\u7801"},
+    // 默认网关
+    {24, u"IDS_DEFAULT_GATEWAY", u"Default Gateway", u"\u9ED8\u8BA4\u7F51\u5173"},
+    // 首选DNS
+    {25, u"IDS_PRIMARY_DNS", u"Primary DNS", u"\u9996\u9009DNS"},
+    // 备用DNS
+    {26, u"IDS_SECONDARY_DNS", u"Secondary DNS", u"\u5907\u7528DNS"},
+    // MAC地址
+    {27, u"IDS_MAC_ADDRESS", u"MAC Address", u"MAC\u5730\u5740"},
+    // WEB端口
+    {28, u"IDS_WEB_PORT", u"Web Port", u"WEB\u7AEF\u53E3"},
+    // 数据端口
+    {29, u"IDS_DATA_PORT", u"Data Port", u"\u6570\u636E\u7AEF\u53E3"},
+    // 发布日期
+    {30, u"IDS_RELEASE_DATE", u"Release Date", u"\u53D1\u5E03\u65E5\u671F"},
+    // 激活状态
+    {31, u"IDS_ACTIVATED_STATE", u"Activated State", u"\u6FC0\u6D3B\u72B6\u6001"},
+    // 网口
+    {32, u"IDS_INTERFACE", u"Interface", u"\u7F51\u53E3"},
+    // 未找到设备
+    {33, u"IDS_NOT_FOUND_DEVICE", u"Device not found", u"\u672A\u627E\u5230\u8BBE\u5907"},
+    // 台设备被找到
+    {34, u"IDS_FOUND_DEVICE", u"devices were found", u"\u53F0\u8BBE\u5907\u88AB\u627E\u5230"},
+    // 打开
+    {35, u"IDS_ON", u"ON", u"\u6253\u5F00"},
+    // 关闭
+    {36, u"IDS_OFF", u"OFF", u"\u5173\u95ED"},
+    // 已激活
+    {37, u"IDS_ACTIVATED", u"Activated", u"\u5DF2\u6FC0\u6D3B"},
+    // 未激活
+    {38, u"IDS_NOT_ACTIVATED", u"Not Activated", u"\u672A\u6FC0\u6D3B"},
+    // 正在搜索设备...
+    {39, u"IDS_SEARCHING", u"Searching for device...", u"\u6B63\u5728\u641C\u7D22\u8BBE\u5907..."},
+    // 搜索
+    {40, u"IDC_BTN_SEARCH", u"Search", u"\u641C\u7D22"},
+    // 修改
+    {41, u"IDC_BTN_MODIFY", u"Modify", u"\u4FEE\u6539"},
+    {42, u"IDS_OSTRELL", u"Ostrell", u"Ostrell"},
+    // 用户名不能为空！
+    {43, u"IDS_USERNAME_CANNOT_EMPTY", u"The username cannot be blank!",
+     u"\u7528\u6237\u540D\u4E0D\u80FD\u4E3A\u7A7A\uFF01"},
+    // 请确认用户密码为空！
+    {44, u"IDS_MAKESURE_PASSWORD", u"Verify that the password is empty!",
+     u"\u8BF7\u786E\u8BA4\u7528\u6237\u5BC6\u7801\u4E3A\u7A7A\uFF01"},
+    // IP地址非法！
+    {45, u"IDS_INVALID_IP", u"The ip address is not valid!", u"IP\u5730\u5740\u975E\u6CD5\uFF01"},
+    // 子网掩码非法！
+    {46, u"IDS_INVALID_SUBNET_MASK", u"The subnet mask is not valid!",
+     u"\u5B50\u7F51\u63A9\u7801\u975E\u6CD5\uFF01"},
+    // 默认网关非法！
+    {47, u"IDS_INVALID_DEFAULT_GATEWAY", u"The default gatway is not valid!",
+     u"\u9ED8\u8BA4\u7F51\u5173\u975E\u6CD5\uFF01"},
+    // 首选DNS非法！
+    {48, u"IDS_INVALID_PRIMARY_DNS", u"The primary DNS is not valid!",
+     u"\u9996\u9009DNS\u975E\u6CD5\uFF01"},
+    // 备用DNS非法！
+    {49, u"IDS_INVALID_SECONDARY_DNS", u"The secondary DNS is not valid!",
+     u"\u5907\u7528DNS\u975E\u6CD5\uFF01"},
+    // 起始IP地址非法！
+    {50, u"IDS_INVALID_START_IP", u"The begin ip address is not valid!",
+     u"\u8D77\u59CBIP\u5730\u5740\u975E\u6CD5\uFF01"},
+    // 批量修改设备IP地址需要用户名密码一致，按<确定>进行批量修改，否则请按<取消>重新选择！
+    {51, u"IDS_CONFIRM_BATCH_MODIFY",
+     u"Batch modification of device IP address requires consistent user name and password, press < "
+     u"confirm > for batch modification, otherwise press < cancel > and select again!",
+     u"\u6279\u91CF\u4FEE\u6539\u8BBE\u5907IP\u5730\u5740\u9700\u8981\u7528\u6237\u540D\u5BC6\u7801"
+     u"\u4E00\u81F4\uFF0C\u6309<\u786E\u5B9A>"
+     u"\u8FDB\u884C\u6279\u91CF\u4FEE\u6539\uFF0C\u5426\u5219\u8BF7\u6309<\u53D6\u6D88>"
+     u"\u91CD\u65B0\u9009\u62E9\uFF01"},
+    // 网络配置
+    {52, u"IDS_NETWORK_SETTING", u"Network Settings", u"\u7F51\u7EDC\u914D\u7F6E"},
+    // 基本信息
+    {53, u"IDS_BASIC_INFO", u"Basic Information", u"\u57FA\u672C\u4FE1\u606F"},
+    // 恢复出厂值
+    {54, u"IDC_BTN_DEFAULT", u"Factory Reset", u"\u6062\u590D\u51FA\u5382\u503C"},
+    // 重启设备
+    {55, u"IDC_BTN_REBOOT", u"Reboot Device", u"\u91CD\u542F\u8BBE\u5907"},
+    // 批量修改设备IP地址
+    {56, u"IDS_BAT_MODIFY", u"Batch Modify Device IP Address",
+     u"\u6279\u91CF\u4FEE\u6539\u8BBE\u5907IP\u5730\u5740"},
+    // 起始IP地址
+    {57, u"IDS_START_IP_ADDRESS", u"Begin IP Address", u"\u8D77\u59CBIP\u5730\u5740"},
+    // 结束IP地址
+    {58, u"IDS_END_IP_ADDRESS", u"End IP Address", u"\u7ED3\u675FIP\u5730\u5740"},
+    // 用户验证
+    {59, u"IDC_USER_GROUP", u"User Authentication", u"\u7528\u6237\u9A8C\u8BC1"},
+    // 用户名
+    {60, u"IDS_USERNAME", u"Username", u"\u7528\u6237\u540D"},
+    // 密码
+    {61, u"IDS_PASSWORD", u"Password", u"\u5BC6\u7801"},
+    // 应用
+    {62, u"IDS_APPLY", u"Apply", u"\u5E94\u7528"},
+    // 退出
+    {63, u"IDS_EXIT", u"Exit", u"\u9000\u51FA"},
+    // 关于 Vandrel(&A)...
+    {64, u"IDS_ABOUTBOX", u"About Vandrel(&A)...", u"\u5173\u4E8E Vandrel(&A)..."},
+    // Ostrell， Version 2.0
+    {65, u"IDC_STATIC_VERSION", u"Ostrell, Version 2.0", u"Ostrell\uFF0C Version 2.0"},
+    // 关于Ostrell
+    {66, u"IDS_ABOUT_OSTRELL", u"About Ostrell", u"\u5173\u4E8EOstrell"},
+    // 语言选择
+    {67, u"IDS_LANGUAGE", u"Language Selection", u"\u8BED\u8A00\u9009\u62E9"},
+};
+
+constexpr std::size_t kEntryCount = std::size(kExpected);
+
+TEST(LangTables, HoldEveryKeyInOrderWithExactTexts)
+{
+    const LangTable chinese = kLangTables[kLanguageSimplifiedChinese];
+    const LangTable english = kLangTables[kLanguageEnglish];
+    ASSERT_EQ(chinese.size(), kEntryCount + 1);
+    ASSERT_EQ(english.size(), kEntryCount + 1);
+    for (std::size_t i = 0; i < kEntryCount; ++i) {
+        const ExpectedEntry& expected = kExpected[i];
+        SCOPED_TRACE(testing::Message() << "position " << expected.position);
+        ASSERT_EQ(expected.position, static_cast<int>(i) + 1);
+        EXPECT_EQ(chinese[i].key, expected.key);
+        EXPECT_EQ(english[i].key, expected.key);
+        EXPECT_EQ(chinese[i].text, expected.chinese);
+        EXPECT_EQ(english[i].text, expected.english);
+    }
+}
+
+TEST(LangTables, EndWithOneEmptyTerminatingEntry)
+{
+    for (const LangTable table : kLangTables) {
+        EXPECT_TRUE(table.back().key.empty());
+        EXPECT_TRUE(table.back().text.empty());
+    }
+}
+
+TEST(LangTables, LoadIntoSixtySevenDistinctKeys)
+{
+    for (int index = 0; index < kLanguageCount; ++index) {
+        const auto map = LoadLangTableForIndex(index);
+        ASSERT_TRUE(map.has_value());
+        EXPECT_EQ(map->size(), kEntryCount);
+        EXPECT_FALSE(map->contains(u""));
+    }
+}
+
+// Through the map that the windows read, both languages give the table texts.
+TEST(LangTables, LangTextServesEveryKeyInBothLanguages)
+{
+    const int before = LangIndex();
+    for (const int index : {kLanguageEnglish, kLanguageSimplifiedChinese}) {
+        ASSERT_TRUE(LangSwitch(index));
+        EXPECT_EQ(LangMapSize(), kEntryCount);
+        for (const ExpectedEntry& expected : kExpected) {
+            EXPECT_EQ(LangText(expected.key),
+                      index == kLanguageEnglish ? expected.english : expected.chinese)
+                << "position " << expected.position;
+        }
+    }
+    LangSwitch(before);
+}
+
+TEST(LangTables, UtfEightTextsOfBothLanguages)
+{
+    const int before = LangIndex();
+    ASSERT_TRUE(LangSwitch(kLanguageSimplifiedChinese));
+    EXPECT_EQ(LangTextUtf8(u"IDC_STATIC_VERSION"), "Ostrell\xEF\xBC\x8C Version 2.0");
+    EXPECT_EQ(LangTextUtf8(u"IDS_LANGUAGE"), "\xE8\xAF\xAD\xE8\xA8\x80\xE9\x80\x89\xE6\x8B\xA9");
+    ASSERT_TRUE(LangSwitch(kLanguageEnglish));
+    EXPECT_EQ(LangTextUtf8(u"IDS_ABOUTBOX"), "About Vandrel(&A)...");
+    LangSwitch(before);
+}
+
+} // namespace
+} // namespace ostrell
