@@ -1,1 +1,5 @@
-# GUI-free tests (ostrell_add_test ... )
+# GUI-free tests of the configuration logic.
+ostrell_add_test(NAME config_address_rule_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/address_rule_test.cpp
+                 LIBS ostrell_core GTest::gtest_main)
+ostrell_add_test(NAME config_batch_plan_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/batch_plan_test.cpp
+                 LIBS ostrell_core GTest::gtest_main)
