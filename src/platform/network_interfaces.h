@@ -1,0 +1,30 @@
+// The host's IPv4 interface addresses, for the interface choice and for the
+// engine's "first address of this host".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ostrell::platform {
+
+struct InterfaceAddress
+{
+    std::string interfaceName;
+    std::string address; // dotted decimal
+};
+
+// Every IPv4 address of every non-loopback interface, in the system's own
+// (getifaddrs) order, which is stable between calls.
+std::vector<InterfaceAddress> ListIpv4Addresses();
+
+// The host's first IPv4 address as dotted text, or "" when it has none.
+// The host name is resolved first, as on Windows; but Linux hosts commonly map
+// their name to 127.0.1.1 (or to an address of another network namespace), so a
+// resolved address counts only when one of this host's non-loopback interfaces
+// holds it. Otherwise the first non-loopback interface address is taken.
+std::string FirstHostIpv4Address();
+
+// Name of the interface that holds `address` (dotted text), or "" when none.
+std::string InterfaceNameForAddress(const std::string& address);
+
+} // namespace ostrell::platform

@@ -1,0 +1,16 @@
+// Strict UTF-8 checks (RFC 3629: no overlong forms, no surrogates, nothing
+// above U+10FFFF). Pure code, kept beside the code-page layer that needs it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ostrell::platform {
+
+bool IsValidUtf8(std::string_view text);
+
+// The text with every ill-formed part replaced by U+FFFD, one replacement per
+// maximal ill-formed subpart (the common practice of decoders).
+std::string SanitizeUtf8(std::string_view text);
+
+} // namespace ostrell::platform

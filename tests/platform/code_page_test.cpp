@@ -1,0 +1,78 @@
+#include "platform/code_page.h"
+#include "platform/utf8.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace ostrell::platform {
+namespace {
+
+struct Utf8Case
+{
+    const char* name;
+    std::string bytes;
+    bool valid;
+    std::string sanitized;
+};
+
+TEST(Utf8Test, StrictValidityAndReplacement)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::vector<Utf8Case> cases = {
+        {"ascii", "abc", true, "abc"},
+        {"chinese", "\xE9\x97\xA8", true, "\xE9\x97\xA8"},
+        {"emoji", "\xF0\x9F\x98\x80", true, "\xF0\x9F\x98\x80"},
+        {"overlong two-byte", "\xC0\x80", false, fffd + fffd},
+        {"overlong three-byte", "\xE0\x80\x80", false, fffd + fffd + fffd},
+        {"surrogate", "\xED\xA0\x80", false, fffd + fffd + fffd},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false, fffd + fffd + fffd + fffd},
+        {"cut short keeps one replacement", "a\xE9\x97", false, "a" + fffd},
+        {"stray continuation", "\x80z", false, fffd + "z"},
+        {"five-byte lead", "\xF8\x80", false, fffd + fffd},
+    };
+    for (const Utf8Case& c : cases) {
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.name;
+        EXPECT_EQ(SanitizeUtf8(c.bytes), c.sanitized) << c.name;
+    }
+}
+
+// The test environment sets LANG=C.UTF-8.
+TEST(CodePageTest, Utf8LocaleUsesUtf8WithGb18030Fallback)
+{
+    ASSERT_EQ(LocalCodePageName(), "UTF-8");
+    EXPECT_EQ(LocalToUtf8("Gate-7"), "Gate-7");
+    EXPECT_EQ(LocalToUtf8("\xE9\x97\xA8"), "\xE9\x97\xA8");                 // valid UTF-8 stays
+    EXPECT_EQ(LocalToUtf8("\xC3\xC5\xBD\xFB"), "\xE9\x97\xA8\xE7\xA6\x81"); // GBK "门禁"
+    // GB18030 four-byte form of U+00C9.
+    EXPECT_EQ(LocalToUtf8("CAF\x81\x30\x87\x37"), "CAF\xC3\x89");
+    // What neither decodes becomes U+FFFD; the rest still reads.
+    EXPECT_EQ(LocalToUtf8("a\xFF"
+                          "b"),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(Utf8ToLocal("\xE9\x97\xA8"), "\xE9\x97\xA8");
+    EXPECT_EQ(LocalToUtf8(""), "");
+}
+
+TEST(CodePageTest, NamedCharsetsConvertBothWays)
+{
+    EXPECT_EQ(CharsetToUtf8("\xC3\xC5\xBD\xFB", "GB18030"), "\xE9\x97\xA8\xE7\xA6\x81");
+    EXPECT_EQ(Utf8ToCharset("\xE9\x97\xA8\xE7\xA6\x81", "GB18030"), "\xC3\xC5\xBD\xFB");
+    EXPECT_EQ(CharsetToUtf8("caf\xE9", "ISO-8859-1"), "caf\xC3\xA9");
+    // A character the code page cannot hold becomes its default character.
+    EXPECT_EQ(Utf8ToCharset("a\xE9\x97\xA8z", "ISO-8859-1"), "a?z");
+    // A sequence cut short at the end reads as one replacement.
+    EXPECT_EQ(CharsetToUtf8("ab\xC3", "GB18030"), "ab\xEF\xBF\xBD");
+    // Long input crosses the conversion's internal buffer.
+    std::string longGbk;
+    std::string longUtf8;
+    for (int i = 0; i < 500; ++i) {
+        longGbk += "\xC3\xC5";
+        longUtf8 += "\xE9\x97\xA8";
+    }
+    EXPECT_EQ(CharsetToUtf8(longGbk, "GB18030"), longUtf8);
+}
+
+} // namespace
+} // namespace ostrell::platform
