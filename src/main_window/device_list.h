@@ -1,0 +1,86 @@
+// The rows of the device list without any user interface: the cell texts and
+// entry of every row, the merge of search results, the stale/delete/renumber
+// pass that starts a search, and sorting. A view model wraps it and learns of
+// every change through DeviceListObserver.
+#pragma once
+
+#include "main_window/cell_texts.h"
+#include "main_window/device_list_entry.h"
+#include "main_window/sort_direction.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace ostrell {
+
+// Told about row changes in the order a Qt item model needs them: "before"
+// calls precede the change, "after" calls follow it. Rows are indices.
+class DeviceListObserver
+{
+public:
+    virtual ~DeviceListObserver() = default;
+    virtual void BeforeRowsRemoved(int /*first*/, int /*last*/) {}
+    virtual void AfterRowsRemoved() {}
+    virtual void BeforeRowsAppended(int /*first*/, int /*last*/) {}
+    virtual void AfterRowsAppended() {}
+    // Cell texts or states of rows first..last changed in place.
+    virtual void RowsChanged(int /*first*/, int /*last*/) {}
+    virtual void BeforeRowsReordered() {}
+    // formerRow[newRow] is the index the row had before the sort.
+    virtual void AfterRowsReordered(const std::vector<int>& /*formerRow*/) {}
+};
+
+class DeviceList
+{
+public:
+    // The observer is not owned and must outlive the list or be reset first.
+    void SetObserver(DeviceListObserver* observer) { m_observer = observer; }
+
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    const std::string& cell(int row, int column) const;
+    const DeviceListEntry& entry(int row) const { return m_rows.at(Index(row)).entry; }
+    RowState state(int row) const { return entry(row).state; }
+    RowColour stateColour(int row) const { return StateColour(state(row)); }
+    const SortState& sortState() const { return m_sort; }
+
+    // The pass at the start of a search: rows already Stale are deleted, every
+    // other row turns Stale, and the rows are numbered 1, 2, ... from the top.
+    void BeginSearch();
+
+    // Confirms the row whose shown IP and MAC texts equal the device's (it turns
+    // Current, keeping its cells and record) or appends a row for the device:
+    // New when an earlier search had found devices, else Current. Returns the
+    // index of the row confirmed or appended.
+    int MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore);
+
+    // Stable sort by one column with its comparison; records column and
+    // direction. Row numbers move with their rows. New rows, level with every
+    // row, stay where they are.
+    void SortByColumn(int column, bool ascending);
+
+    // A click on a column header: sorts by it in the direction the click rule
+    // chooses and returns that direction.
+    bool SortByHeaderClick(int column);
+
+    // Records of the given rows that are not Stale, in list order (top first):
+    // what the configuration dialog is opened with.
+    std::vector<DeviceInfo> ModifiableDevices(const std::vector<int>& rows) const;
+
+private:
+    struct Row
+    {
+        std::array<std::string, kColumnCount> cells;
+        DeviceListEntry entry;
+    };
+
+    std::size_t Index(int row) const { return static_cast<std::size_t>(row); }
+    void RemoveRows(int first, int last);
+
+    std::vector<Row> m_rows;
+    SortState m_sort;
+    DeviceListObserver* m_observer = nullptr;
+    DeviceListObserver m_noObserver;
+};
+
+} // namespace ostrell
