@@ -1,4 +1,5 @@
-// The text of a language key as a QString, for the Qt windows.
+// The text of a language key as a QString, for the Qt windows. (Not named
+// ui_*.h: Qt's automatic uic would take such an include for a form of its own.)
 #pragma once
 
 #include "i18n/lang.h"
