@@ -194,15 +194,16 @@ build_lab() {
 # Each device namespace simulates a few devices; id bases keep every MAC
 # address distinct across the lab.
 start_fleet() {
-    local devsim=$OSTRELL_BIN_DIR/ostrell-devsim ns i=0 dir ready
+    local devsim=$OSTRELL_BIN_DIR/ostrell-devsim ns i=0 id_base=0 dir ready
     [[ -x "$devsim" ]] || die "no simulator at $devsim (build it, or set OSTRELL_BIN_DIR)"
     dir=$(mktemp -d "/tmp/$name_prefix-$run_id-fleet.XXXXXX")
     fleet_dir=$dir
     local -a counts=(3 3 2 2) ip_bases=(198.18.1.100 198.18.1.110 198.18.1.120 198.18.2.100)
     for ns in "${lab_a_device_ns[@]}" "${lab_b_device_ns[@]}"; do
         ready=$dir/ready-$i
-        ip netns exec "$ns" "$devsim" --count "${counts[$i]}" --id-base $((i * 16)) \
+        ip netns exec "$ns" "$devsim" --count "${counts[$i]}" --id-base "$id_base" \
             --ip-base "${ip_bases[$i]}" --ready-file "$ready" >"$dir/devsim-$i.log" 2>&1 &
+        id_base=$((id_base + counts[i]))
         i=$((i + 1))
     done
     local waited=0
@@ -213,7 +214,7 @@ start_fleet() {
             waited=$((waited + 1))
         done
     done
-    echo "lab.sh: fleet of 10 simulated devices running (logs in $dir)" >&2
+    echo "lab.sh: fleet of $id_base simulated devices running (logs in $dir)" >&2
 }
 
 # ---- main ----------------------------------------------------------------

@@ -1,0 +1,49 @@
+// Command line of ostrell-devsim.
+#pragma once
+
+#include "fleet_generator.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace ostrell::devsim {
+
+// Read when neither --password nor --password-file is given, so that a
+// password need not appear on a command line that other users can see.
+inline constexpr const char* kPasswordEnvironment = "OSTRELL_DEVSIM_PASSWORD";
+
+struct DevsimOptions
+{
+    std::optional<std::string> configPath;
+    FleetOptions fleet;
+    // Without --ip-base the first device states this host's own address.
+    bool ipBaseGiven = false;
+    HostileOptions hostile;
+    std::chrono::milliseconds rebootSilence{5000};
+    std::string recordPath;
+    std::string readyPath;
+    bool sendEmptyDatagram = false;
+    std::chrono::milliseconds emptyDelay{0};
+    std::uint32_t seed = 1;
+    bool quiet = false;
+};
+
+struct ParsedOptions
+{
+    std::optional<DevsimOptions> options;
+    bool help = false;
+    std::string error;
+};
+
+using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+
+ParsedOptions ParseDevsimOptions(std::span<const std::string> arguments,
+                                 const EnvironmentLookup& environment);
+
+std::string DevsimUsage();
+
+} // namespace ostrell::devsim

@@ -1,0 +1,67 @@
+// Generated fleets: devices with distinct MAC addresses and a spread of names
+// (Chinese UTF-8 among them), models, firmware versions, DHCP states and
+// ports, plus the hostile extras that tests ask for.
+#pragma once
+
+#include "simulated_device.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrell::devsim {
+
+struct FleetOptions
+{
+    std::uint32_t count = 0;
+    // Offsets the generated identities so that simulators in different
+    // namespaces never share a MAC address.
+    std::uint32_t idBase = 0;
+    // Address text of the first device; the others count up from it.
+    std::uint32_t ipBase = 0;
+    std::string userName = kDefaultUserName;
+    std::string password = kDefaultPassword;
+    ReplyMode replyMode = ReplyMode::Unicast;
+    std::uint32_t delayMs = 0;
+    std::uint32_t jitterMs = 0;
+    // Devices after the regular ones that answer at once, back to back.
+    std::uint32_t burst = 0;
+    // Non-zero reserved bytes, to show that they travel back unchanged.
+    bool reservedPattern = false;
+};
+
+// One extra device (or two for empty MACs) per hostile option.
+struct HostileOptions
+{
+    bool duplicateMac = false;
+    bool emptyMac = false;
+    std::optional<std::size_t> replySize;
+    bool badMagic = false;
+    bool badCommand = false;
+    bool name32NoNul = false;
+    bool brokenUtf8 = false;
+};
+
+// Names used by the hostile devices, exposed for tests.
+inline constexpr std::string_view kName32NoNul = "AB一号楼东侧监控摄像机"; // 32 bytes
+inline constexpr std::string_view kBrokenUtf8Name = "Broken \xA9 name 前门";
+static_assert(kName32NoNul.size() == DeviceInfo::kShortTextSize);
+
+std::vector<SimulatedDevice> GenerateFleet(const FleetOptions& options);
+
+// The generated device with identity `id` stating address `address`.
+SimulatedDevice GenerateDevice(std::uint32_t id, std::uint32_t address,
+                               const FleetOptions& options);
+
+// Appends the hostile devices; `fleet` must not be empty when a duplicate MAC
+// is asked for (it copies the first device). Returns false then.
+bool AddHostileDevices(std::vector<SimulatedDevice>& fleet, const HostileOptions& hostile,
+                       const FleetOptions& options);
+
+// Dotted-decimal text <-> number (host order) for the generated addresses.
+std::optional<std::uint32_t> ParseDottedAddress(std::string_view text);
+std::string FormatDottedAddress(std::uint32_t address);
+
+} // namespace ostrell::devsim

@@ -1,0 +1,75 @@
+// The simulator's network side: a thread that receives on UDP port 16258,
+// hands every datagram to the DeviceFleet, records it, and sends the replies
+// that the fleet asks for at each device's time.
+#pragma once
+
+#include "device_fleet.h"
+#include "udp_endpoint.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ostrell::devsim {
+
+class DatagramRecord;
+
+struct SimulatorSettings
+{
+    std::uint16_t port = kPort;
+    std::chrono::milliseconds rebootSilence{5000};
+    // Empty: no record file.
+    std::string recordPath;
+    // Written once the socket listens, so callers need not guess with sleeps.
+    std::string readyPath;
+    // After the replies to each search, one empty datagram to the searcher.
+    bool sendEmptyDatagram = false;
+    std::chrono::milliseconds emptyDelay{0};
+    std::uint32_t seed = 1;
+    // Receives one line per datagram (never a password).
+    std::function<void(const std::string&)> log;
+};
+
+class Simulator
+{
+public:
+    Simulator(std::vector<SimulatedDevice> devices, SimulatorSettings settings);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Binds, opens the record, writes the ready file and starts the thread.
+    bool Start(std::string& error);
+    // Asks the thread to end and waits for it; the thread notices within one
+    // short poll interval.
+    void Stop();
+    // True when the loop ended because the socket failed.
+    bool Failed() const { return failed_.load(); }
+
+private:
+    struct PendingSend;
+    class Schedule;
+
+    void Loop(std::stop_token stop);
+    void Answer(const ReceivedDatagram& request, const Verdict& verdict);
+    void SendDue(Clock::time_point now);
+    void Log(const std::string& line) const;
+
+    DeviceFleet fleet_;
+    SimulatorSettings settings_;
+    std::optional<UdpEndpoint> endpoint_;
+    std::unique_ptr<DatagramRecord> record_;
+    std::unique_ptr<Schedule> schedule_;
+    std::vector<std::uint32_t> ownAddresses_;
+    Clock::time_point started_;
+    std::atomic<bool> failed_{false};
+    std::jthread thread_;
+};
+
+} // namespace ostrell::devsim
