@@ -2,5 +2,6 @@
 # the record writes shared by the dialog and the command-line tool.
 target_sources(ostrell_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/address_rule.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/batch_assignment.cpp
     ${CMAKE_CURRENT_LIST_DIR}/batch_plan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/store_fields.cpp)

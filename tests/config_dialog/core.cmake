@@ -5,3 +5,6 @@ ostrell_add_test(NAME config_batch_plan_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/b
                  LIBS ostrell_core GTest::gtest_main)
 ostrell_add_test(NAME config_store_fields_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/store_fields_test.cpp
                  LIBS ostrell_core GTest::gtest_main)
+ostrell_add_test(NAME config_batch_assignment_test
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/batch_assignment_test.cpp
+                 LIBS ostrell_core GTest::gtest_main)
