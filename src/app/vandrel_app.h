@@ -1,0 +1,32 @@
+// The program's start-up: the Qt application, the stored language, and the
+// modal run of the main window. The process ends when the window closes.
+#pragma once
+
+#include <QApplication>
+
+namespace ostrell {
+
+class CVandrelApp
+{
+public:
+    // Arguments are handed to Qt only (its own options, such as -platform);
+    // the program takes none of its own.
+    CVandrelApp(int& argc, char** argv);
+    ~CVandrelApp();
+
+    CVandrelApp(const CVandrelApp&) = delete;
+    CVandrelApp& operator=(const CVandrelApp&) = delete;
+
+    // Reads the language, runs the main window until it closes. Returns false:
+    // there is nothing left to run afterwards.
+    bool InitInstance();
+
+private:
+    QApplication m_application;
+};
+
+// The language index stored in the per-user settings (Simplified Chinese
+// unless the word is exactly "English").
+int StoredLanguageIndex();
+
+} // namespace ostrell

@@ -1,0 +1,147 @@
+#include "main_window/device_list_header.h"
+
+#include "main_window/device_list_columns.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace ostrell {
+namespace {
+
+// Extra height of the header row above the font's height.
+constexpr int kHeaderPadding = 6;
+
+} // namespace
+
+DeviceListHeader::DeviceListHeader(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), m_theme(std::make_unique<CustomHeaderCtrlTheme>())
+{
+    m_theme->RefreshMetrics(palette());
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setSortIndicatorShown(false); // the triangle is ours, set only by a sort
+    setStretchLastSection(false);
+    // The narrowest fixed column is 50 pixels; the 108-pixel floor of the
+    // others is enforced on the user's drags only.
+    setMinimumSectionSize(1);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    connect(this, &QHeaderView::sectionResized, this, &DeviceListHeader::OnSectionResized);
+}
+
+DeviceListHeader::~DeviceListHeader() = default;
+
+void DeviceListHeader::ApplyColumnSettings()
+{
+    for (int column = 0; column < count() && column < static_cast<int>(kDeviceListColumns.size());
+         ++column) {
+        const DeviceListColumn& definition = kDeviceListColumns[static_cast<std::size_t>(column)];
+        setSectionResizeMode(column, definition.resizable ? Interactive : Fixed);
+        resizeSection(column, definition.width);
+    }
+    ApplyAutomaticWidths();
+}
+
+void DeviceListHeader::SetSortTriangle(int column, bool ascending)
+{
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    viewport()->update();
+}
+
+QSize DeviceListHeader::sizeHint() const
+{
+    QSize hint = QHeaderView::sizeHint();
+    hint.setHeight(fontMetrics().height() + kHeaderPadding);
+    return hint;
+}
+
+void DeviceListHeader::paintEvent(QPaintEvent* event)
+{
+    QHeaderView::paintEvent(event);
+    // The part right of the last column wears the header face too.
+    const int used = length() - offset();
+    if (used < viewport()->width()) {
+        QPainter painter(viewport());
+        m_theme->DrawBackground(painter,
+                                QRect(used, 0, viewport()->width() - used, viewport()->height()));
+    }
+}
+
+void DeviceListHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (!rect.isValid()) {
+        return;
+    }
+    HeaderTheme::Section section;
+    section.rect = rect;
+    section.text =
+        model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    const QVariant alignment =
+        model() ? model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole)
+                : QVariant();
+    section.alignment = alignment.isValid()
+                            ? alignment.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask
+                            : Qt::AlignLeft;
+    section.sorted = logicalIndex == m_sortColumn;
+    section.ascending = m_sortAscending;
+    painter->save();
+    m_theme->DrawSection(*painter, section);
+    painter->restore();
+}
+
+void DeviceListHeader::resizeEvent(QResizeEvent* event)
+{
+    QHeaderView::resizeEvent(event);
+    ApplyAutomaticWidths();
+}
+
+void DeviceListHeader::ApplyAutomaticWidths()
+{
+    if (m_mouseHeld) {
+        return;
+    }
+    const int share = width() / kAutoWidthDivisor;
+    if (share <= kMinimumColumnWidth) {
+        return;
+    }
+    for (int column = 0; column < count() && column < static_cast<int>(kDeviceListColumns.size());
+         ++column) {
+        if (kDeviceListColumns[static_cast<std::size_t>(column)].resizable) {
+            resizeSection(column, share);
+        }
+    }
+}
+
+void DeviceListHeader::mousePressEvent(QMouseEvent* event)
+{
+    m_mouseHeld = true;
+    QHeaderView::mousePressEvent(event);
+}
+
+void DeviceListHeader::mouseReleaseEvent(QMouseEvent* event)
+{
+    QHeaderView::mouseReleaseEvent(event);
+    m_mouseHeld = false;
+}
+
+void DeviceListHeader::changeEvent(QEvent* event)
+{
+    QHeaderView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        m_theme->RefreshMetrics(palette());
+    }
+}
+
+void DeviceListHeader::OnSectionResized(int logicalIndex, int oldSize, int newSize)
+{
+    // A drag that would make a resizable column narrower than the floor is
+    // refused: the column keeps the width it had.
+    if (!m_mouseHeld || m_restoring || newSize >= kMinimumColumnWidth) {
+        return;
+    }
+    m_restoring = true;
+    resizeSection(logicalIndex, oldSize);
+    m_restoring = false;
+}
+
+} // namespace ostrell

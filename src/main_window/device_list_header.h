@@ -1,0 +1,51 @@
+// The device list's header: fixed and resizable columns with a minimum width,
+// automatic widths on a wide header, drawing through CustomHeaderCtrlTheme with
+// a sort triangle, no hover highlight and no context menu.
+#pragma once
+
+#include "main_window/header_theme.h"
+
+#include <QHeaderView>
+#include <memory>
+
+namespace ostrell {
+
+class DeviceListHeader : public QHeaderView
+{
+    Q_OBJECT
+
+public:
+    explicit DeviceListHeader(QWidget* parent = nullptr);
+    ~DeviceListHeader() override;
+
+    // Widths and resize modes of the columns; call once the model is set.
+    void ApplyColumnSettings();
+
+    void SetSortTriangle(int column, bool ascending);
+    int sortTriangleColumn() const { return m_sortColumn; }
+    bool sortTriangleAscending() const { return m_sortAscending; }
+
+    const HeaderTheme& theme() const { return *m_theme; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void OnSectionResized(int logicalIndex, int oldSize, int newSize);
+    void ApplyAutomaticWidths();
+
+    std::unique_ptr<HeaderTheme> m_theme;
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
+    bool m_mouseHeld = false; // the user is pressing on the header (dragging a divider)
+    bool m_restoring = false;
+};
+
+} // namespace ostrell

@@ -1,0 +1,140 @@
+#include "main_window/device_table_model.h"
+
+#include "i18n/lang_qt.h"
+#include "main_window/device_list_columns.h"
+
+#include <QColor>
+#include <QModelIndexList>
+
+namespace ostrell {
+namespace {
+
+QColor ToQColor(RowColour colour)
+{
+    return QColor(colour.red, colour.green, colour.blue);
+}
+
+Qt::Alignment ColumnAlignmentFlags(int column)
+{
+    const auto& definition = kDeviceListColumns[static_cast<std::size_t>(column)];
+    return (definition.alignment == ColumnAlignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft) |
+           Qt::AlignVCenter;
+}
+
+} // namespace
+
+DeviceTableModel::DeviceTableModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    m_list.SetObserver(this);
+}
+
+DeviceTableModel::~DeviceTableModel()
+{
+    m_list.SetObserver(nullptr);
+}
+
+int DeviceTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_list.rowCount();
+}
+
+int DeviceTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(m_list.cell(index.row(), index.column()));
+    case Qt::ForegroundRole:
+        return ToQColor(m_list.stateColour(index.row()));
+    case Qt::BackgroundRole:
+        return ToQColor(kRowBackground);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(ColumnAlignmentFlags(index.column()));
+    default:
+        return {};
+    }
+}
+
+QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return UiText(kDeviceListColumns[static_cast<std::size_t>(section)].headerKey);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(ColumnAlignmentFlags(section));
+    default:
+        return {};
+    }
+}
+
+void DeviceTableModel::RelabelHeaders()
+{
+    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+}
+
+void DeviceTableModel::RefreshRowColours()
+{
+    if (m_list.rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(m_list.rowCount() - 1, kColumnCount - 1),
+                         {Qt::ForegroundRole, Qt::BackgroundRole});
+    }
+}
+
+void DeviceTableModel::BeforeRowsRemoved(int first, int last)
+{
+    beginRemoveRows({}, first, last);
+}
+
+void DeviceTableModel::AfterRowsRemoved()
+{
+    endRemoveRows();
+}
+
+void DeviceTableModel::BeforeRowsAppended(int first, int last)
+{
+    beginInsertRows({}, first, last);
+}
+
+void DeviceTableModel::AfterRowsAppended()
+{
+    endInsertRows();
+}
+
+void DeviceTableModel::RowsChanged(int first, int last)
+{
+    emit dataChanged(index(first, 0), index(last, kColumnCount - 1));
+}
+
+void DeviceTableModel::BeforeRowsReordered()
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void DeviceTableModel::AfterRowsReordered(const std::vector<int>& formerRow)
+{
+    // Selections and other persistent indices follow their rows to their new places.
+    std::vector<int> newRow(formerRow.size());
+    for (std::size_t row = 0; row < formerRow.size(); ++row) {
+        newRow[static_cast<std::size_t>(formerRow[row])] = static_cast<int>(row);
+    }
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& old : before) {
+        after.append(index(newRow[static_cast<std::size_t>(old.row())], old.column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+} // namespace ostrell

@@ -1,0 +1,125 @@
+// The main window: progress bar, status label, interface choice, Search and
+// Modify above the device list; the language menu and the About box; the
+// search workflow and the list actions.
+#pragma once
+
+#include "discovery/device_info.h"
+#include "i18n/lang.h"
+#include "main_window/search_worker.h"
+
+#include <QBrush>
+#include <QDialog>
+#include <QUrl>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+namespace ostrell {
+
+class DeviceListHeader;
+class DeviceTableModel;
+class SearchHandOver;
+
+class CVandrelDlg : public QDialog, public LangTrigger
+{
+    Q_OBJECT
+
+public:
+    // What the window asks of the world outside it; tests replace parts.
+    struct Services
+    {
+        SearchFunction search;
+        std::function<void()> flushNeighbourCache;
+        std::function<std::vector<std::string>()> interfaceAddresses;
+        std::function<void(const QUrl&)> openUrl;
+        // Runs the configuration dialog modally for the devices; true when it sent a command.
+        std::function<bool(std::vector<DeviceInfo>, QWidget*)> runModifyDialog;
+
+        static Services Real();
+    };
+
+    explicit CVandrelDlg(QWidget* parent = nullptr);
+    CVandrelDlg(Services services, QWidget* parent);
+    ~CVandrelDlg() override;
+
+    void OnLanguageChanged() override;
+
+    // Handlers of the window's events.
+    void OnSearchClicked();
+    void OnSearchDone(const std::uint8_t* records, std::uint32_t count);
+    void OnProgressTick();
+    void OnModifyClicked();
+    void OnColumnClick(int column);
+    void SortByColumn(int column, bool ascending);
+    void ApplyRowColours();
+    void OpenDevicePage(int row);
+    void OnLanguageMenu(int languageIndex);
+    void OnAboutMenu();
+
+    // The devices Modify hands to the configuration dialog: selected rows in
+    // list order, Stale rows left out.
+    std::vector<DeviceInfo> SelectedModifiableDevices() const;
+
+    bool searchRunning() const { return m_searching; }
+    std::uint32_t successfulSearches() const { return m_successfulSearches; }
+    std::uint32_t foundCount() const { return m_foundCount; }
+    const DeviceTableModel& model() const { return *m_model; }
+
+signals:
+    // After OnSearchDone has handled a result.
+    void searchFinished();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void InitMainWindow();
+    void BuildControls();
+    void BuildMenu();
+    void SetLanguageChecks(int languageIndex);
+    void StopProgressTimer();
+    QString FoundCountText() const;
+
+    Services m_services;
+    std::shared_ptr<SearchHandOver> m_handOver;
+
+    int m_timerId = 0;
+    QLabel* m_statusLabel = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QTableView* m_deviceList = nullptr;
+    QComboBox* m_interfaceList = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QPushButton* m_modifyButton = nullptr;
+    DeviceListHeader* m_header = nullptr;
+    DeviceTableModel* m_model = nullptr;
+    std::uint32_t m_successfulSearches = 0;
+    std::uint32_t m_foundCount = 0;
+    QBrush m_backgroundBrush;
+    std::optional<std::string> m_localAddress;
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_languageMenu = nullptr;
+    QAction* m_chineseAction = nullptr;
+    QAction* m_englishAction = nullptr;
+    QAction* m_aboutAction = nullptr;
+
+    bool m_searching = false;
+    // A search asked for while one ran (the re-search after a change): started
+    // as soon as the running one ends.
+    bool m_searchPending = false;
+};
+
+} // namespace ostrell
