@@ -1,0 +1,66 @@
+// A DeviceLink without a network: answers searches from a fixed list of
+// devices and records every command it is asked to send.
+#pragma once
+
+#include "cli/device_link.h"
+
+#include <string>
+#include <vector>
+
+namespace ostrell::cli::testing_support {
+
+struct SentCommand
+{
+    std::string kind; // "set-network", "factory-reset", "reboot"
+    std::string targetMac;
+    Credentials credentials;
+    std::vector<std::uint8_t> settings; // set-network only
+
+    DeviceInfo SettingsOf(const DeviceInfo& original) const
+    {
+        DeviceInfo copy = original;
+        std::copy(settings.begin(), settings.end(), copy.NetworkSettings().begin());
+        return copy;
+    }
+};
+
+class FakeDeviceLink : public DeviceLink
+{
+public:
+    std::vector<DeviceInfo> devices;
+    bool sendSucceeds = true;
+    int searches = 0;
+    std::string lastInterface;
+    std::uint32_t lastWindowMs = 0;
+    std::vector<SentCommand> sent;
+
+    std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
+                                   std::uint32_t windowMs) override
+    {
+        ++searches;
+        lastInterface = interfaceAddress;
+        lastWindowMs = windowMs;
+        return devices;
+    }
+
+    bool SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
+                        std::span<const std::uint8_t, kNetworkSettingsSize> settings) override
+    {
+        sent.push_back({"set-network", targetMac, credentials, {settings.begin(), settings.end()}});
+        return sendSucceeds;
+    }
+
+    bool SendFactoryReset(const std::string& targetMac, const Credentials& credentials) override
+    {
+        sent.push_back({"factory-reset", targetMac, credentials, {}});
+        return sendSucceeds;
+    }
+
+    bool SendReboot(const std::string& targetMac, const Credentials& credentials) override
+    {
+        sent.push_back({"reboot", targetMac, credentials, {}});
+        return sendSucceeds;
+    }
+};
+
+} // namespace ostrell::cli::testing_support

@@ -1,0 +1,155 @@
+// The search output formats on fixture records: exact documents, escaping and
+// quoting, and the alignment of the table with wide characters.
+#include "cli/device_record.h"
+#include "cli/output_formats.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace ostrell::cli {
+namespace {
+
+DeviceRecord Fixture()
+{
+    DeviceRecord record;
+    record.name = "Gate \"A\"";
+    record.model = "DS-1";
+    record.serial = "SN1";
+    record.firmware = "V2.03";
+    record.dhcp = true;
+    record.ip = "198.18.1.10";
+    record.mask = "255.255.255.0";
+    record.gateway = "198.18.1.1";
+    record.dns1 = "8.8.8.8";
+    record.dns2 = "";
+    record.mac = "00:11:22:33:44:55";
+    record.webPort = 80;
+    record.dataPort = 8000;
+    record.releaseDate = "2020,01,02";
+    record.activated = false;
+    return record;
+}
+
+TEST(JsonString, EscapesQuotesBackslashesAndControlCharacters)
+{
+    struct Case
+    {
+        std::string_view in;
+        std::string_view out;
+    };
+    for (const Case c : {
+             Case{"", R"("")"},
+             Case{"plain", R"("plain")"},
+             Case{"a\"b\\c", R"("a\"b\\c")"},
+             Case{"\n\r\t\b\f", R"("\n\r\t\b\f")"},
+             Case{std::string_view("\x01\x1f\0", 3), R"("\u0001\u001f\u0000")"},
+             Case{"\x7f", "\"\x7f\""},
+             Case{"\xE4\xB8\xAD", "\"\xE4\xB8\xAD\""},
+             Case{"a\xFFz", "\"a\xEF\xBF\xBDz\""},
+         }) {
+        EXPECT_EQ(JsonString(c.in), c.out);
+    }
+}
+
+TEST(CsvField, QuotesOnlyWhatNeedsIt)
+{
+    struct Case
+    {
+        std::string_view in;
+        std::string_view out;
+    };
+    for (const Case c : {
+             Case{"", ""},
+             Case{"plain text", "plain text"},
+             Case{"a,b", "\"a,b\""},
+             Case{"say \"hi\"", "\"say \"\"hi\"\"\""},
+             Case{"two\nlines", "\"two\nlines\""},
+             Case{"cr\r", "\"cr\r\""},
+         }) {
+        EXPECT_EQ(CsvField(c.in), c.out);
+    }
+}
+
+TEST(FormatJson, AllKeysInOrderWithTypedValues)
+{
+    const std::vector<DeviceRecord> records = {Fixture()};
+    EXPECT_EQ(FormatJson(records), R"([
+  {
+    "name": "Gate \"A\"",
+    "model": "DS-1",
+    "serial": "SN1",
+    "firmware": "V2.03",
+    "dhcp": true,
+    "ip": "198.18.1.10",
+    "mask": "255.255.255.0",
+    "gateway": "198.18.1.1",
+    "dns1": "8.8.8.8",
+    "dns2": "",
+    "mac": "00:11:22:33:44:55",
+    "web_port": 80,
+    "data_port": 8000,
+    "release_date": "2020,01,02",
+    "activated": false
+  }
+]
+)");
+    EXPECT_EQ(FormatJson({}), "[]\n");
+}
+
+TEST(FormatCsv, HeaderAndQuotedFields)
+{
+    const std::vector<DeviceRecord> records = {Fixture()};
+    EXPECT_EQ(FormatCsv(records),
+              "name,model,serial,firmware,dhcp,ip,mask,gateway,dns1,dns2,mac,web_port,data_port,"
+              "release_date,activated\n"
+              "\"Gate \"\"A\"\"\",DS-1,SN1,V2.03,true,198.18.1.10,255.255.255.0,198.18.1.1,"
+              "8.8.8.8,,00:11:22:33:44:55,80,8000,\"2020,01,02\",false\n");
+}
+
+TEST(DisplayWidth, CountsWideCharactersTwice)
+{
+    EXPECT_EQ(DisplayWidth(""), 0u);
+    EXPECT_EQ(DisplayWidth("abc"), 3u);
+    EXPECT_EQ(DisplayWidth("\xE4\xB8\xAD\xE6\x96\x87"), 4u); // two CJK ideographs
+    EXPECT_EQ(DisplayWidth("\xC3\xA9"), 1u);                 // e with acute
+    EXPECT_EQ(DisplayWidth("\xEF\xBC\x81"), 2u);             // full-width exclamation mark
+}
+
+TEST(FormatTable, AlignsColumnsByDisplayWidthAndNeutralisesControlCharacters)
+{
+    DeviceRecord wide = Fixture();
+    wide.name = "\xE4\xB8\xAD\xE6\x96\x87"; // two ideographs, four columns
+    DeviceRecord hostile = Fixture();
+    hostile.name = "x\x1b[2Jy";
+    hostile.dhcp = false;
+    hostile.activated = true;
+    const std::vector<DeviceRecord> records = {wide, hostile};
+    const std::string table = FormatTable(records);
+
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < table.size();) {
+        const std::size_t end = table.find('\n', start);
+        lines.push_back(table.substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].starts_with("NAME    MODEL  SERIAL  FIRMWARE  DHCP  IP  "));
+    EXPECT_TRUE(
+        lines[1].starts_with("\xE4\xB8\xAD\xE6\x96\x87    DS-1   SN1     V2.03     on    "));
+    EXPECT_TRUE(lines[2].starts_with("x?[2Jy  DS-1   SN1     V2.03     off   "));
+    EXPECT_TRUE(lines[0].ends_with("RELEASE DATE  ACTIVATED"));
+    EXPECT_TRUE(lines[1].ends_with("2020,01,02    no"));
+    EXPECT_TRUE(lines[2].ends_with("2020,01,02    yes"));
+}
+
+TEST(ParseOutputFormat, KnowsTheThreeWords)
+{
+    EXPECT_EQ(ParseOutputFormat("table"), OutputFormat::Table);
+    EXPECT_EQ(ParseOutputFormat("json"), OutputFormat::Json);
+    EXPECT_EQ(ParseOutputFormat("csv"), OutputFormat::Csv);
+    EXPECT_EQ(ParseOutputFormat("JSON"), std::nullopt);
+    EXPECT_EQ(ParseOutputFormat(""), std::nullopt);
+}
+
+} // namespace
+} // namespace ostrell::cli

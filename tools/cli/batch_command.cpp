@@ -1,0 +1,134 @@
+#include "cli/cli_error.h"
+#include "cli/command_options.h"
+#include "cli/commands.h"
+#include "cli/credentials.h"
+#include "cli/device_lookup.h"
+#include "config_dialog/address_rule.h"
+#include "config_dialog/batch_plan.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrell::cli {
+namespace {
+
+// The configuration dialog pauses this long after every command of a run.
+constexpr std::uint32_t kBatchPauseMs = 1000;
+
+std::vector<std::string> MacList(const CommandLine& commandLine)
+{
+    const std::string list = RequiredOption(commandLine, "mac");
+    std::vector<std::string> macs;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = list.find(',', start);
+        macs.push_back(list.substr(start, comma - start));
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    for (std::size_t i = 0; i < macs.size(); ++i) {
+        CheckMacText(macs[i]);
+        if (std::find(macs.begin(), macs.begin() + static_cast<std::ptrdiff_t>(i), macs[i]) !=
+            macs.begin() + static_cast<std::ptrdiff_t>(i)) {
+            throw CliError("the MAC address '" + macs[i] + "' is listed twice");
+        }
+    }
+    return macs;
+}
+
+struct AddressRun
+{
+    std::uint32_t begin;
+    std::string endText;
+    std::string gateway;
+};
+
+std::optional<AddressRun> ReadAddressRun(const CommandLine& commandLine)
+{
+    if (commandLine.Has("dhcp")) {
+        for (const char* option : {"begin", "end", "gateway"}) {
+            if (commandLine.Has(option)) {
+                throw CliError(std::string("batch: --dhcp cannot be combined with --") + option);
+            }
+        }
+        return std::nullopt;
+    }
+    if (!commandLine.Has("begin")) {
+        throw CliError("batch: give --begin and --gateway, or --dhcp");
+    }
+    AddressRun run;
+    const std::string begin = RequiredOption(commandLine, "begin");
+    CheckAddressOption("--begin", begin);
+    run.begin = *ParseInetAddr(begin);
+    // An end that is given but unusable is an error here: a script's typo must
+    // not turn into a run without a limit.
+    if (const auto end = commandLine.Get("end")) {
+        if (!IsValidAddress(*end)) {
+            throw CliError("--end '" + *end + "' is not a valid IPv4 address");
+        }
+        run.endText = *end;
+    }
+    run.gateway = RequiredOption(commandLine, "gateway");
+    CheckAddressOption("--gateway", run.gateway);
+    return run;
+}
+
+} // namespace
+
+int RunBatch(const CommandLine& commandLine, CliContext& context)
+{
+    const std::vector<std::string> macs = MacList(commandLine);
+    const std::optional<AddressRun> run = ReadAddressRun(commandLine);
+    const std::string interfaceAddress = InterfaceOption(commandLine);
+    const std::uint32_t waitMs = WaitOption(commandLine);
+    const Credentials credentials = ReadCredentials(commandLine, context.passwordSources);
+
+    const std::vector<DeviceInfo> found = context.link.Search(interfaceAddress, waitMs);
+    // Every device must have answered before the first command leaves.
+    std::vector<DeviceInfo> devices;
+    for (const std::string& mac : macs) {
+        devices.push_back(FindDevice(found, mac));
+    }
+
+    const std::optional<BatchPlan> plan =
+        run ? std::optional<BatchPlan>(std::in_place, run->begin, run->endText) : std::nullopt;
+    const std::size_t addressed = plan ? plan->DevicesAddressed(devices.size()) : devices.size();
+    const std::string total = std::to_string(devices.size());
+    std::size_t failures = 0;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        DeviceInfo& device = devices[i];
+        const std::string targetMac = device.MacAddress();
+        const std::string prefix = "[" + std::to_string(i + 1) + "/" + total + "] " + targetMac;
+        if (i >= addressed) {
+            context.err << prefix << ": skipped, past the end address\n";
+            continue;
+        }
+        std::string change = "DHCP on";
+        if (plan) {
+            const std::string address = plan->AddressTextAt(i);
+            device.StoreAddressText(DeviceInfo::AddressField::IpAddress, address);
+            device.SetDhcpEnabled(false);
+            device.StoreAddressText(DeviceInfo::AddressField::DefaultGateway, run->gateway);
+            change = "IP " + address + ", gateway " + run->gateway;
+        } else {
+            device.SetDhcpEnabled(true);
+        }
+        if (context.link.SendSetNetwork(targetMac, credentials, device.NetworkSettings())) {
+            context.err << prefix << ": " << change << ": sent\n" << std::flush;
+        } else {
+            ++failures;
+            context.err << prefix << ": " << change << ": could not be sent\n" << std::flush;
+        }
+        context.pause(kBatchPauseMs);
+    }
+    if (failures > 0) {
+        throw CliError(std::to_string(failures) + " of " + total + " commands could not be sent");
+    }
+    return kExitSuccess;
+}
+
+} // namespace ostrell::cli

@@ -1,0 +1,46 @@
+#include "cli/cli_app.h"
+
+#include "cli/cli_args.h"
+#include "cli/cli_error.h"
+#include "cli/cli_help.h"
+#include "cli/commands.h"
+
+#include <exception>
+
+namespace ostrell::cli {
+namespace {
+
+int RunParsed(const CommandLine& commandLine, CliContext& context)
+{
+    if (commandLine.help) {
+        context.out << CommandHelp(commandLine.command);
+        return kExitSuccess;
+    }
+    context.passwordSources.passwordFile = commandLine.Get("password-file");
+    if (commandLine.command == "search") {
+        return RunSearch(commandLine, context);
+    }
+    if (commandLine.command == "set") {
+        return RunSet(commandLine, context);
+    }
+    if (commandLine.command == "batch") {
+        return RunBatch(commandLine, context);
+    }
+    return RunDeviceCommand(commandLine, context);
+}
+
+} // namespace
+
+int RunCli(std::span<const std::string> args, CliContext& context)
+{
+    try {
+        return RunParsed(ParseCommandLine(args), context);
+    } catch (const CliError& error) {
+        context.err << "ostrell-cli: " << error.what() << '\n';
+    } catch (const std::exception& error) {
+        context.err << "ostrell-cli: unexpected failure: " << error.what() << '\n';
+    }
+    return kExitError;
+}
+
+} // namespace ostrell::cli

@@ -1,0 +1,31 @@
+// Splits the command line into a command and its "--name value" options,
+// checking every option against the command's own list.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ostrell::cli {
+
+struct CommandLine
+{
+    // "search", "set", "batch", "reset", "reboot"; empty when only the
+    // program's help was asked for.
+    std::string command;
+    bool help = false;
+    // Option names without their leading "--"; a flag has an empty value.
+    std::map<std::string, std::string, std::less<>> options;
+
+    bool Has(std::string_view name) const { return options.contains(name); }
+    std::optional<std::string> Get(std::string_view name) const;
+};
+
+// The arguments after the program name. "--help"/"-h" anywhere asks for help
+// (of the command when one is named). Unknown commands or options, a missing
+// value, a repeated option and stray words raise CliError.
+CommandLine ParseCommandLine(std::span<const std::string> args);
+
+} // namespace ostrell::cli

@@ -1,0 +1,138 @@
+#include "cli/cli_help.h"
+
+namespace ostrell::cli {
+namespace {
+
+constexpr std::string_view kProgramHelp =
+    R"(Usage: ostrell-cli COMMAND [OPTIONS]
+
+Finds network appliances on the local segment and changes their network
+settings, as the Ostrell window does.
+
+Commands:
+  search   list the devices that answer a search
+  set      change the network settings of one device
+  batch    give several devices consecutive addresses, or switch them to DHCP
+  reset    restore a device's factory settings
+  reboot   restart a device
+
+'ostrell-cli COMMAND --help' describes a command.
+
+Commands that change a device search first and send only to a device that
+answered. The password is never taken from the command line: it comes from
+the environment variable OSTRELL_PASSWORD, from --password-file FILE, or from
+a prompt when standard input is a terminal. User names and passwords have at
+most 15 bytes.
+
+Exit status: 0 success; 1 no device answered a search; 2 bad arguments or
+any other error.
+)";
+
+constexpr std::string_view kSearchHelp =
+    R"(Usage: ostrell-cli search [--interface ADDR] [--wait MS] [--format table|json|csv]
+
+Broadcasts one search and prints every device that answered, in the order of
+the answers.
+
+  --interface ADDR  IPv4 address of the local interface to search on
+                    (default: the host's first IPv4 address)
+  --wait MS         how long to collect answers, 1 to 600000 milliseconds
+                    (default 3000)
+  --format FORMAT   table (default), json or csv
+
+Exit status: 0 when at least one device answered, 1 when none did, 2 for bad
+arguments or when the search could not start.
+)";
+
+constexpr std::string_view kSetHelp =
+    R"(Usage: ostrell-cli set --mac MAC [--ip A] [--mask M] [--gateway G]
+                       [--dns1 D] [--dns2 D] [--dhcp on|off]
+                       [--interface ADDR] [--user U] [--password-file FILE]
+                       [--wait MS]
+
+Searches, takes the device's own settings from its answer, replaces the
+fields given and sends them back in one set-network command. All five
+addresses (the given ones and the device's own) must be valid IPv4 addresses,
+otherwise nothing is sent. Address texts are sent as written, at most 15
+characters.
+
+  --mac MAC         the device's MAC address as the search shows it
+  --ip, --mask, --gateway, --dns1, --dns2
+                    new address, subnet mask, default gateway, DNS servers
+  --dhcp on|off     switch DHCP on or off
+  --interface ADDR  IPv4 address of the local interface (default: the host's
+                    first IPv4 address)
+  --user U          user name (default admin)
+  --password-file FILE
+                    read the password from FILE (one trailing line end is
+                    dropped); otherwise OSTRELL_PASSWORD or a prompt
+  --wait MS         search window in milliseconds (default 3000)
+)";
+
+constexpr std::string_view kBatchHelp =
+    R"(Usage: ostrell-cli batch --mac MAC[,MAC...] --begin IP [--end IP] --gateway G
+       ostrell-cli batch --mac MAC[,MAC...] --dhcp
+                         [--interface ADDR] [--user U] [--password-file FILE]
+                         [--wait MS]
+
+Searches, then sends one set-network command to each listed device in the
+order given, pausing one second after each command. Each device keeps its
+own mask, DNS servers and other settings.
+
+  --mac LIST        comma-separated MAC addresses, each found by the search
+  --begin IP        address of the first device; the next devices get the
+                    following addresses (after x.y.z.255 comes x.y.z+1.0)
+  --end IP          last address to give; devices past it get nothing. An end
+                    that is not above the begin address sets no limit.
+  --gateway G       default gateway for every device that gets an address
+  --dhcp            switch every device to DHCP instead
+  --interface, --user, --password-file, --wait
+                    as for 'set'
+
+Progress goes to standard error.
+)";
+
+constexpr std::string_view kResetHelp =
+    R"(Usage: ostrell-cli reset --mac MAC [--interface ADDR] [--user U]
+                         [--password-file FILE] [--wait MS]
+
+Searches, then sends a factory-reset command to the device with that MAC
+address. Options as for 'set'.
+)";
+
+constexpr std::string_view kRebootHelp =
+    R"(Usage: ostrell-cli reboot --mac MAC [--interface ADDR] [--user U]
+                          [--password-file FILE] [--wait MS]
+
+Searches, then sends a reboot command to the device with that MAC address.
+Options as for 'set'.
+)";
+
+} // namespace
+
+std::string_view ProgramHelp()
+{
+    return kProgramHelp;
+}
+
+std::string_view CommandHelp(std::string_view command)
+{
+    if (command == "search") {
+        return kSearchHelp;
+    }
+    if (command == "set") {
+        return kSetHelp;
+    }
+    if (command == "batch") {
+        return kBatchHelp;
+    }
+    if (command == "reset") {
+        return kResetHelp;
+    }
+    if (command == "reboot") {
+        return kRebootHelp;
+    }
+    return kProgramHelp;
+}
+
+} // namespace ostrell::cli

@@ -1,0 +1,76 @@
+#include "cli/command_options.h"
+
+#include "cli/cli_error.h"
+#include "config_dialog/address_rule.h"
+#include "discovery/device_info.h"
+#include "discovery/protocol.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ostrell::cli {
+namespace {
+
+constexpr std::uint32_t kMaxWaitMs = 600000;
+
+} // namespace
+
+std::string InterfaceOption(const CommandLine& commandLine)
+{
+    const auto value = commandLine.Get("interface");
+    if (value && value->empty()) {
+        throw CliError("--interface needs an IPv4 address");
+    }
+    return value.value_or("");
+}
+
+std::uint32_t WaitOption(const CommandLine& commandLine)
+{
+    const auto value = commandLine.Get("wait");
+    if (!value) {
+        return kSearchWindowMs;
+    }
+    const bool digitsOnly =
+        !value->empty() && value->size() <= 6 &&
+        std::all_of(value->begin(), value->end(), [](unsigned char c) { return std::isdigit(c); });
+    const std::uint32_t ms = digitsOnly ? static_cast<std::uint32_t>(std::stoul(*value)) : 0;
+    if (ms < 1 || ms > kMaxWaitMs) {
+        throw CliError("--wait '" + *value + "' is not a number of milliseconds from 1 to " +
+                       std::to_string(kMaxWaitMs));
+    }
+    return ms;
+}
+
+std::string RequiredOption(const CommandLine& commandLine, std::string_view name)
+{
+    auto value = commandLine.Get(name);
+    if (!value || value->empty()) {
+        throw CliError(commandLine.command + ": --" + std::string(name) + " is required");
+    }
+    return *value;
+}
+
+void CheckMacText(std::string_view mac)
+{
+    if (mac.empty()) {
+        throw CliError("an empty MAC address was given");
+    }
+    if (mac.size() > kMaxTargetMacLength) {
+        throw CliError("the MAC address '" + std::string(mac) + "' is longer than " +
+                       std::to_string(kMaxTargetMacLength) + " characters");
+    }
+}
+
+void CheckAddressOption(std::string_view what, std::string_view text)
+{
+    if (!IsValidAddress(text)) {
+        throw CliError(std::string(what) + " '" + std::string(text) +
+                       "' is not a valid IPv4 address");
+    }
+    if (text.size() >= DeviceInfo::kEditedAddressSize) {
+        throw CliError(std::string(what) + " '" + std::string(text) + "' is longer than " +
+                       std::to_string(DeviceInfo::kEditedAddressSize - 1) + " characters");
+    }
+}
+
+} // namespace ostrell::cli

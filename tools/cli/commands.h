@@ -1,0 +1,20 @@
+// The five commands. Each checks all of its input before anything is sent,
+// raises CliError for every failure and returns the exit status otherwise.
+#pragma once
+
+#include "cli/cli_args.h"
+#include "cli/cli_context.h"
+
+namespace ostrell::cli {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitNoDevice = 1;
+inline constexpr int kExitError = 2;
+
+int RunSearch(const CommandLine& commandLine, CliContext& context);
+int RunSet(const CommandLine& commandLine, CliContext& context);
+int RunBatch(const CommandLine& commandLine, CliContext& context);
+// reset and reboot.
+int RunDeviceCommand(const CommandLine& commandLine, CliContext& context);
+
+} // namespace ostrell::cli

@@ -1,0 +1,22 @@
+// The user name and password that a device command carries.
+#pragma once
+
+#include "cli/cli_args.h"
+#include "cli/password_source.h"
+
+#include <string>
+
+namespace ostrell::cli {
+
+struct Credentials
+{
+    std::string userName;
+    std::string password;
+};
+
+// --user (default "admin") and the password from its sources. The login fields
+// of a command hold 15 bytes; a longer name or password is refused rather
+// than cut, and so is an empty user name, which devices do not accept.
+Credentials ReadCredentials(const CommandLine& commandLine, const PasswordSources& sources);
+
+} // namespace ostrell::cli

@@ -1,0 +1,32 @@
+#include "cli/cli_error.h"
+#include "cli/command_options.h"
+#include "cli/commands.h"
+#include "cli/credentials.h"
+#include "cli/device_lookup.h"
+
+#include <vector>
+
+namespace ostrell::cli {
+
+int RunDeviceCommand(const CommandLine& commandLine, CliContext& context)
+{
+    const bool reboot = commandLine.command == "reboot";
+    const std::string mac = RequiredOption(commandLine, "mac");
+    CheckMacText(mac);
+    const std::string interfaceAddress = InterfaceOption(commandLine);
+    const std::uint32_t waitMs = WaitOption(commandLine);
+    const Credentials credentials = ReadCredentials(commandLine, context.passwordSources);
+
+    const std::vector<DeviceInfo> devices = context.link.Search(interfaceAddress, waitMs);
+    const std::string targetMac = FindDevice(devices, mac).MacAddress();
+    const bool sent = reboot ? context.link.SendReboot(targetMac, credentials)
+                             : context.link.SendFactoryReset(targetMac, credentials);
+    const std::string what = reboot ? "reboot" : "factory-reset";
+    if (!sent) {
+        throw CliError("the " + what + " command to " + targetMac + " could not be sent");
+    }
+    context.out << what << " command sent to " << targetMac << '\n';
+    return kExitSuccess;
+}
+
+} // namespace ostrell::cli

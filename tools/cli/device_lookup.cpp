@@ -1,0 +1,45 @@
+#include "cli/device_lookup.h"
+
+#include "cli/cli_error.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace ostrell::cli {
+namespace {
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+} // namespace
+
+const DeviceInfo& FindDevice(std::span<const DeviceInfo> devices, std::string_view mac)
+{
+    for (const DeviceInfo& device : devices) {
+        if (device.MacAddress() == mac) {
+            return device;
+        }
+    }
+    const DeviceInfo* match = nullptr;
+    for (const DeviceInfo& device : devices) {
+        if (EqualIgnoringCase(device.MacAddress(), mac)) {
+            if (match != nullptr) {
+                throw CliError("the MAC address '" + std::string(mac) +
+                               "' matches several devices when letter case is ignored; "
+                               "write it exactly as the search shows it");
+            }
+            match = &device;
+        }
+    }
+    if (match == nullptr) {
+        throw CliError("no device with MAC address '" + std::string(mac) +
+                       "' answered the search; nothing was sent");
+    }
+    return *match;
+}
+
+} // namespace ostrell::cli

@@ -1,0 +1,73 @@
+// DeviceLink through the discovery engine of the core.
+#include "cli/cli_error.h"
+#include "cli/device_link.h"
+#include "discovery/commands.h"
+#include "discovery/search.h"
+#include "platform/network_interfaces.h"
+
+namespace ostrell::cli {
+namespace {
+
+// As many records as the window's search buffer holds.
+constexpr std::size_t kMaxDevices = 512;
+
+class EngineDeviceLink final : public DeviceLink
+{
+public:
+    std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
+                                   std::uint32_t windowMs) override
+    {
+        // The engine answers false both for "nobody answered" and for "could
+        // not start"; checking the address first tells the two apart.
+        if (interfaceAddress.empty()) {
+            if (platform::FirstHostIpv4Address().empty()) {
+                throw CliError("this host has no IPv4 address to search on");
+            }
+        } else if (platform::InterfaceNameForAddress(interfaceAddress).empty()) {
+            throw CliError("--interface " + interfaceAddress +
+                           ": no network interface of this host has this IPv4 address");
+        }
+        std::vector<std::uint8_t> buffer(kMaxDevices * kDeviceInfoSize);
+        auto length = static_cast<std::uint32_t>(buffer.size());
+        const char* local = interfaceAddress.empty() ? nullptr : interfaceAddress.c_str();
+        std::vector<DeviceInfo> devices;
+        if (!SearchDevicesWithWindow(buffer.data(), &length, local, windowMs)) {
+            return devices;
+        }
+        const std::size_t count = length / kDeviceInfoSize;
+        devices.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            devices.push_back(DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
+                buffer.data() + i * kDeviceInfoSize, kDeviceInfoSize)));
+        }
+        return devices;
+    }
+
+    bool SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
+                        std::span<const std::uint8_t, kNetworkSettingsSize> settings) override
+    {
+        return ostrell::SendSetNetwork(targetMac.c_str(), credentials.userName.c_str(),
+                                       credentials.password.c_str(), settings.data());
+    }
+
+    bool SendFactoryReset(const std::string& targetMac, const Credentials& credentials) override
+    {
+        return ostrell::SendFactoryReset(targetMac.c_str(), credentials.userName.c_str(),
+                                         credentials.password.c_str());
+    }
+
+    bool SendReboot(const std::string& targetMac, const Credentials& credentials) override
+    {
+        return ostrell::SendReboot(targetMac.c_str(), credentials.userName.c_str(),
+                                   credentials.password.c_str());
+    }
+};
+
+} // namespace
+
+std::unique_ptr<DeviceLink> MakeEngineDeviceLink()
+{
+    return std::make_unique<EngineDeviceLink>();
+}
+
+} // namespace ostrell::cli

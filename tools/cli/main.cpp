@@ -1,0 +1,35 @@
+// ostrell-cli: the command-line tool. Everything but the wiring lives in the
+// library beside this file.
+#include "cli/cli_app.h"
+#include "cli/cli_context.h"
+#include "cli/commands.h"
+#include "platform/clock.h"
+#include "platform/terminal.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    using namespace ostrell;
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::unique_ptr<cli::DeviceLink> link = cli::MakeEngineDeviceLink();
+
+    cli::PasswordSources passwords;
+    if (const char* value = std::getenv("OSTRELL_PASSWORD")) {
+        passwords.environmentValue = value;
+    }
+    passwords.stdinIsTerminal = platform::StdinIsTerminal();
+    passwords.prompt = [](std::string_view prompt) {
+        return platform::ReadLineWithoutEcho(prompt);
+    };
+
+    cli::CliContext context{*link, std::cout, std::cerr, passwords,
+                            [](std::uint32_t ms) { platform::SleepMs(ms); }};
+    const int status = cli::RunCli(args, context);
+    std::cout.flush();
+    return std::cout ? status : cli::kExitError;
+}

@@ -1,0 +1,312 @@
+#include "cli/output_formats.h"
+
+#include "platform/utf8.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ostrell::cli {
+namespace {
+
+enum class ValueKind
+{
+    Text,
+    Boolean,
+    Number
+};
+
+struct FieldValue
+{
+    ValueKind kind;
+    std::string text; // booleans as "true"/"false", numbers in decimal
+};
+
+FieldValue Text(const std::string& text)
+{
+    return {ValueKind::Text, text};
+}
+
+FieldValue Boolean(bool value)
+{
+    return {ValueKind::Boolean, value ? "true" : "false"};
+}
+
+FieldValue Number(std::uint16_t value)
+{
+    return {ValueKind::Number, std::to_string(value)};
+}
+
+struct Column
+{
+    std::string_view key;
+    FieldValue (*value)(const DeviceRecord&);
+};
+
+// The one list of fields, in output order, shared by the three formats.
+constexpr std::array<Column, 15> kColumns = {{
+    {"name", [](const DeviceRecord& d) { return Text(d.name); }},
+    {"model", [](const DeviceRecord& d) { return Text(d.model); }},
+    {"serial", [](const DeviceRecord& d) { return Text(d.serial); }},
+    {"firmware", [](const DeviceRecord& d) { return Text(d.firmware); }},
+    {"dhcp", [](const DeviceRecord& d) { return Boolean(d.dhcp); }},
+    {"ip", [](const DeviceRecord& d) { return Text(d.ip); }},
+    {"mask", [](const DeviceRecord& d) { return Text(d.mask); }},
+    {"gateway", [](const DeviceRecord& d) { return Text(d.gateway); }},
+    {"dns1", [](const DeviceRecord& d) { return Text(d.dns1); }},
+    {"dns2", [](const DeviceRecord& d) { return Text(d.dns2); }},
+    {"mac", [](const DeviceRecord& d) { return Text(d.mac); }},
+    {"web_port", [](const DeviceRecord& d) { return Number(d.webPort); }},
+    {"data_port", [](const DeviceRecord& d) { return Number(d.dataPort); }},
+    {"release_date", [](const DeviceRecord& d) { return Text(d.releaseDate); }},
+    {"activated", [](const DeviceRecord& d) { return Boolean(d.activated); }},
+}};
+
+// Decodes one code point of well-formed UTF-8 at `i` and advances past it.
+char32_t NextCodePoint(std::string_view utf8, std::size_t& i)
+{
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 1;
+    char32_t codePoint = lead;
+    if (lead >= 0xF0) {
+        length = 4;
+        codePoint = lead & 0x07;
+    } else if (lead >= 0xE0) {
+        length = 3;
+        codePoint = lead & 0x0F;
+    } else if (lead >= 0xC0) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    }
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+        codePoint = (codePoint << 6) | (byte(i + k) & 0x3F);
+    }
+    i += length;
+    return codePoint;
+}
+
+bool IsWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
+           (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+           (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+bool IsControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// Well-formed UTF-8 with control characters shown as '?'.
+std::string Printable(std::string_view text)
+{
+    const std::string clean = platform::SanitizeUtf8(text);
+    std::string out;
+    out.reserve(clean.size());
+    for (std::size_t i = 0; i < clean.size();) {
+        const std::size_t start = i;
+        if (IsControl(NextCodePoint(clean, i))) {
+            out.push_back('?');
+        } else {
+            out.append(clean, start, i - start);
+        }
+    }
+    return out;
+}
+
+std::string TableCell(const Column& column, const DeviceRecord& device)
+{
+    const FieldValue value = column.value(device);
+    if (column.key == "dhcp") {
+        return device.dhcp ? "on" : "off";
+    }
+    if (column.key == "activated") {
+        return device.activated ? "yes" : "no";
+    }
+    return Printable(value.text);
+}
+
+} // namespace
+
+std::optional<OutputFormat> ParseOutputFormat(std::string_view word)
+{
+    if (word == "table") {
+        return OutputFormat::Table;
+    }
+    if (word == "json") {
+        return OutputFormat::Json;
+    }
+    if (word == "csv") {
+        return OutputFormat::Csv;
+    }
+    return std::nullopt;
+}
+
+std::string JsonString(std::string_view utf8)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::string clean = platform::SanitizeUtf8(utf8);
+    std::string out = "\"";
+    for (const char c : clean) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (byte < 0x20) {
+                out += "\\u00";
+                out.push_back(kHex[byte >> 4]);
+                out.push_back(kHex[byte & 0x0F]);
+            } else {
+                out.push_back(c);
+            }
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+std::string CsvField(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"') {
+            out.push_back('"');
+        }
+        out.push_back(c);
+    }
+    out.push_back('"');
+    return out;
+}
+
+std::size_t DisplayWidth(std::string_view utf8)
+{
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        width += IsWide(NextCodePoint(utf8, i)) ? 2 : 1;
+    }
+    return width;
+}
+
+std::string FormatJson(std::span<const DeviceRecord> devices)
+{
+    if (devices.empty()) {
+        return "[]\n";
+    }
+    std::string out = "[\n";
+    for (std::size_t row = 0; row < devices.size(); ++row) {
+        out += "  {";
+        for (std::size_t col = 0; col < kColumns.size(); ++col) {
+            const FieldValue value = kColumns[col].value(devices[row]);
+            out += col == 0 ? "\n    " : ",\n    ";
+            out += JsonString(kColumns[col].key);
+            out += ": ";
+            out += value.kind == ValueKind::Text ? JsonString(value.text) : value.text;
+        }
+        out += row + 1 < devices.size() ? "\n  },\n" : "\n  }\n";
+    }
+    out += "]\n";
+    return out;
+}
+
+std::string FormatCsv(std::span<const DeviceRecord> devices)
+{
+    std::string out;
+    for (std::size_t col = 0; col < kColumns.size(); ++col) {
+        out += col == 0 ? "" : ",";
+        out += kColumns[col].key;
+    }
+    out += '\n';
+    for (const DeviceRecord& device : devices) {
+        for (std::size_t col = 0; col < kColumns.size(); ++col) {
+            out += col == 0 ? "" : ",";
+            out += CsvField(kColumns[col].value(device).text);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string FormatTable(std::span<const DeviceRecord> devices)
+{
+    std::vector<std::vector<std::string>> rows;
+    rows.emplace_back();
+    for (const Column& column : kColumns) {
+        std::string header(column.key);
+        for (char& c : header) {
+            c = c == '_' ? ' ' : static_cast<char>(c - ('a' <= c && c <= 'z' ? 'a' - 'A' : 0));
+        }
+        rows.back().push_back(header);
+    }
+    for (const DeviceRecord& device : devices) {
+        rows.emplace_back();
+        for (const Column& column : kColumns) {
+            rows.back().push_back(TableCell(column, device));
+        }
+    }
+    std::array<std::size_t, kColumns.size()> widths{};
+    for (const auto& row : rows) {
+        for (std::size_t col = 0; col < row.size(); ++col) {
+            widths[col] = std::max(widths[col], DisplayWidth(row[col]));
+        }
+    }
+    std::string out;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t col = 0; col < row.size(); ++col) {
+            line += row[col];
+            if (col + 1 < row.size()) {
+                line.append(widths[col] - DisplayWidth(row[col]) + 2, ' ');
+            }
+        }
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> devices)
+{
+    switch (format) {
+    case OutputFormat::Json:
+        return FormatJson(devices);
+    case OutputFormat::Csv:
+        return FormatCsv(devices);
+    case OutputFormat::Table:
+        break;
+    }
+    return FormatTable(devices);
+}
+
+} // namespace ostrell::cli

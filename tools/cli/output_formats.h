@@ -1,0 +1,45 @@
+// The three output formats of 'search': JSON and CSV for scripts, an aligned
+// table for people.
+#pragma once
+
+#include "cli/device_record.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ostrell::cli {
+
+enum class OutputFormat
+{
+    Table,
+    Json,
+    Csv
+};
+
+// nullopt for a word that names no format.
+std::optional<OutputFormat> ParseOutputFormat(std::string_view word);
+
+// A JSON string literal, quotes included: quotes, backslashes and control
+// characters escaped, ill-formed UTF-8 replaced by U+FFFD.
+std::string JsonString(std::string_view utf8);
+
+// One CSV field, quoted (quotes doubled) when it holds a comma, a quote or a
+// line break (RFC 4180).
+std::string CsvField(std::string_view text);
+
+// Columns of a terminal taken by a UTF-8 text: East Asian wide characters
+// count two.
+std::size_t DisplayWidth(std::string_view utf8);
+
+// Each function returns the whole output, ending with a line end.
+std::string FormatJson(std::span<const DeviceRecord> devices);
+std::string FormatCsv(std::span<const DeviceRecord> devices);
+// Control characters that a device may have put into a text are shown as '?'
+// so they cannot drive the terminal.
+std::string FormatTable(std::span<const DeviceRecord> devices);
+
+std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> devices);
+
+} // namespace ostrell::cli

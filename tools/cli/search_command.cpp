@@ -1,0 +1,37 @@
+#include "cli/cli_error.h"
+#include "cli/command_options.h"
+#include "cli/commands.h"
+#include "cli/output_formats.h"
+
+#include <vector>
+
+namespace ostrell::cli {
+
+int RunSearch(const CommandLine& commandLine, CliContext& context)
+{
+    const std::string formatWord = commandLine.Get("format").value_or("table");
+    const auto format = ParseOutputFormat(formatWord);
+    if (!format) {
+        throw CliError("--format '" + formatWord + "' is not one of table, json, csv");
+    }
+    const std::string interfaceAddress = InterfaceOption(commandLine);
+    const std::uint32_t waitMs = WaitOption(commandLine);
+
+    const std::vector<DeviceInfo> devices = context.link.Search(interfaceAddress, waitMs);
+    std::vector<DeviceRecord> records;
+    records.reserve(devices.size());
+    for (const DeviceInfo& device : devices) {
+        records.push_back(MakeDeviceRecord(device));
+    }
+    // Scripts still get a well-formed empty document; people get the message.
+    if (!records.empty() || *format != OutputFormat::Table) {
+        context.out << FormatDevices(*format, records) << std::flush;
+    }
+    if (records.empty()) {
+        context.err << "ostrell-cli: no device answered\n";
+        return kExitNoDevice;
+    }
+    return kExitSuccess;
+}
+
+} // namespace ostrell::cli

@@ -1,0 +1,91 @@
+#include "cli/cli_error.h"
+#include "cli/command_options.h"
+#include "cli/commands.h"
+#include "cli/credentials.h"
+#include "cli/device_lookup.h"
+#include "config_dialog/address_rule.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace ostrell::cli {
+namespace {
+
+struct AddressOption
+{
+    std::string_view option;
+    std::string_view label;
+    DeviceInfo::AddressField field;
+};
+
+// The order in which the configuration dialog checks the addresses.
+constexpr std::array<AddressOption, 5> kAddressOptions = {{
+    {"ip", "IP address", DeviceInfo::AddressField::IpAddress},
+    {"mask", "subnet mask", DeviceInfo::AddressField::SubnetMask},
+    {"gateway", "default gateway", DeviceInfo::AddressField::DefaultGateway},
+    {"dns1", "primary DNS", DeviceInfo::AddressField::PrimaryDns},
+    {"dns2", "secondary DNS", DeviceInfo::AddressField::SecondaryDns},
+}};
+
+std::optional<bool> DhcpOption(const CommandLine& commandLine)
+{
+    const auto value = commandLine.Get("dhcp");
+    if (!value) {
+        return std::nullopt;
+    }
+    if (*value == "on") {
+        return true;
+    }
+    if (*value == "off") {
+        return false;
+    }
+    throw CliError("--dhcp '" + *value + "' is neither on nor off");
+}
+
+} // namespace
+
+int RunSet(const CommandLine& commandLine, CliContext& context)
+{
+    const std::string mac = RequiredOption(commandLine, "mac");
+    CheckMacText(mac);
+    for (const AddressOption& address : kAddressOptions) {
+        if (const auto text = commandLine.Get(address.option)) {
+            CheckAddressOption("--" + std::string(address.option), *text);
+        }
+    }
+    const std::optional<bool> dhcp = DhcpOption(commandLine);
+    const std::string interfaceAddress = InterfaceOption(commandLine);
+    const std::uint32_t waitMs = WaitOption(commandLine);
+    const Credentials credentials = ReadCredentials(commandLine, context.passwordSources);
+
+    const std::vector<DeviceInfo> devices = context.link.Search(interfaceAddress, waitMs);
+    DeviceInfo device = FindDevice(devices, mac);
+
+    for (const AddressOption& address : kAddressOptions) {
+        if (const auto text = commandLine.Get(address.option)) {
+            device.StoreAddressText(address.field, *text);
+        }
+    }
+    if (dhcp) {
+        device.SetDhcpEnabled(*dhcp);
+    }
+    // The device's own addresses go back too, so they must pass the same rule.
+    for (const AddressOption& address : kAddressOptions) {
+        const std::string text = device.AddressText(address.field);
+        if (!IsValidAddress(text)) {
+            throw CliError("the device's " + std::string(address.label) + " '" + text +
+                           "' is not a valid IPv4 address; give --" + std::string(address.option) +
+                           "; nothing was sent");
+        }
+    }
+
+    const std::string targetMac = device.MacAddress();
+    if (!context.link.SendSetNetwork(targetMac, credentials, device.NetworkSettings())) {
+        throw CliError("the set-network command to " + targetMac + " could not be sent");
+    }
+    context.out << "set-network command sent to " << targetMac << '\n';
+    return kExitSuccess;
+}
+
+} // namespace ostrell::cli
