@@ -1,0 +1,91 @@
+// Helpers for tests that run inside the network lab (scripts/lab.sh): where
+// the lab is, and a driver for the device simulator ostrell-devsim. Free of
+// Qt so that engine, command-line and GUI tests can all use it.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace ostrell {
+
+// The lab's environment (contract of scripts/lab.sh). Outside a lab Inside()
+// is false and a test should skip with OSTRELL_SKIP_UNLESS_IN_LAB().
+struct LabEnv
+{
+    static bool Inside();
+    static std::string HostNamespace();
+    static std::string AAddress();                       // 198.18.1.1 on lab-a
+    static std::string A2Address();                      // 198.18.11.1, also on lab-a
+    static std::string BAddress();                       // 198.18.2.1 on lab-b
+    static std::vector<std::string> ADeviceNamespaces(); // three, on segment A
+    static std::string BDeviceNamespace();               // one, on segment B
+    static std::string BinDir();                         // where ostrell-devsim lives
+};
+
+#define OSTRELL_SKIP_UNLESS_IN_LAB()                                                               \
+    do {                                                                                           \
+        if (!::ostrell::LabEnv::Inside()) {                                                        \
+            GTEST_SKIP() << "needs the network lab: run through scripts/lab.sh run";               \
+        }                                                                                          \
+    } while (false)
+
+// One line of the simulator's record file.
+struct RecordedDatagram
+{
+    std::string
+        kind; // search-request, set-network, factory-reset, reboot, search-reply, empty, unknown
+    std::string from; // "198.18.1.1:16258"
+    std::vector<std::uint8_t> bytes;
+    bool accepted = false;
+    std::string reason;
+    std::string targetMac;
+    std::string userName;
+    std::vector<std::size_t> devices; // fleet positions that acted
+    std::int64_t timeMs = 0;          // since the simulator started
+};
+
+// ostrell-devsim running in one device namespace of the lab. The constructor
+// starts it (`ip netns exec NS ostrell-devsim ARGS --record ... --ready-file ...`,
+// spawned with an argument vector, no shell) and waits until it listens; the
+// destructor stops it with SIGTERM and waits for it.
+//
+//   DevSim sim(LabEnv::ADeviceNamespaces()[0], {"--count", "3"});
+//   ASSERT_TRUE(sim.Running()) << sim.Output();
+class DevSim
+{
+public:
+    DevSim(std::string networkNamespace, std::vector<std::string> arguments);
+    ~DevSim();
+    DevSim(const DevSim&) = delete;
+    DevSim& operator=(const DevSim&) = delete;
+
+    bool Running() const { return running_; }
+    // What the simulator printed (standard output and error together).
+    std::string Output() const;
+
+    // Everything recorded so far, or only the datagrams of one kind.
+    std::vector<RecordedDatagram> Received() const;
+    std::vector<RecordedDatagram> Received(std::string_view kind) const;
+    // Waits until `count` datagrams of `kind` are recorded or `timeout` ends;
+    // returns the datagrams of that kind recorded by then.
+    std::vector<RecordedDatagram>
+    WaitForReceived(std::string_view kind, std::size_t count,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+
+    // Stops the simulator now; returns its exit status (-1 if it did not end
+    // by itself and had to be killed, or never ran).
+    int Stop();
+
+private:
+    std::string directory_;
+    pid_t pid_ = -1;
+    bool running_ = false;
+    int exitStatus_ = -1;
+};
+
+} // namespace ostrell
