@@ -1,0 +1,199 @@
+// The command buttons of the configuration dialog: the credentials check,
+// Apply for one device or a batch, Factory Reset and Reboot Device.
+#include "config_dialog/address_rule.h"
+#include "config_dialog/batch_run_state.h"
+#include "config_dialog/device_modify_dlg.h"
+#include "config_dialog/message_box.h"
+#include "config_dialog/store_fields.h"
+#include "discovery/commands.h"
+#include "i18n/lang_qt.h"
+#include "platform/code_page.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <algorithm>
+#include <cstring>
+
+namespace ostrell {
+namespace {
+
+// What a 16-byte buffer of the original holds of a field: its text in the
+// local code page, cut to 15 bytes.
+std::string FieldText(const QLineEdit* edit)
+{
+    std::string local = platform::Utf8ToLocal(edit->text().toStdString());
+    local.resize(std::min<std::size_t>(local.size(), 15));
+    // A NUL typed into the field would end the text for every reader.
+    return local.substr(0, local.find('\0'));
+}
+
+void ReadInto(std::array<char, 16>& buffer, const QLineEdit* edit)
+{
+    buffer.fill('\0');
+    const std::string text = FieldText(edit);
+    std::memcpy(buffer.data(), text.data(), text.size());
+}
+
+// The factory values of the network fields; they are shown, not secrets.
+constexpr const char* kFactoryIp = "192.168.80.218";
+constexpr const char* kFactoryMask = "255.255.255.0";
+constexpr const char* kFactoryGateway = "192.168.80.1";
+constexpr const char* kFactorySecondaryDns = "8.8.8.8";
+
+} // namespace
+
+void CDeviceModifyDlg::Warn(std::u16string_view key)
+{
+    ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"), UiText(key)});
+}
+
+bool CDeviceModifyDlg::CheckCredentials()
+{
+    ReadInto(m_userName, m_userNameEdit);
+    if (m_userName[0] == '\0') {
+        Warn(u"IDS_USERNAME_CANNOT_EMPTY");
+        return false;
+    }
+    ReadInto(m_password, m_passwordEdit);
+    if (m_password[0] != '\0') {
+        return true;
+    }
+    return ShowMessage(this, {MessageKind::Question, UiText(u"IDS_MAKESURE"),
+                              UiText(u"IDS_MAKESURE_PASSWORD")}) == MessageAnswer::Yes;
+}
+
+void CDeviceModifyDlg::OnApply()
+{
+    if (m_batch || !CheckCredentials()) {
+        return;
+    }
+    if (m_singleModeRadio->isChecked()) {
+        ApplySingle();
+    } else {
+        ApplyBatch();
+    }
+}
+
+void CDeviceModifyDlg::ApplySingle()
+{
+    // Stored first, so the record keeps what was typed even when it is refused.
+    StoreFields();
+    const DeviceInfo& record = m_devices.at(m_current);
+    static constexpr std::u16string_view kInvalidKeys[] = {
+        u"IDS_INVALID_IP", u"IDS_INVALID_SUBNET_MASK", u"IDS_INVALID_DEFAULT_GATEWAY",
+        u"IDS_INVALID_PRIMARY_DNS", u"IDS_INVALID_SECONDARY_DNS"};
+    const AddressTexts texts = ReadAddressTexts(record);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!IsValidAddress(texts[i])) {
+            Warn(kInvalidKeys[i]);
+            return;
+        }
+    }
+    if (SendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
+                       record.NetworkSettings().data())) {
+        m_commandSent = 1;
+    }
+}
+
+void CDeviceModifyDlg::ApplyBatch()
+{
+    std::optional<BatchAssignment> assignment;
+    if (m_batchDhcpCheck->isChecked()) {
+        assignment = BatchAssignment::Dhcp();
+    } else {
+        const std::string begin = FieldText(m_beginEdit);
+        if (!IsValidAddress(begin)) {
+            Warn(u"IDS_INVALID_START_IP");
+            return;
+        }
+        // An unusable end address is no error: the run is simply not limited.
+        const BatchPlan plan(*ParseInetAddr(begin), FieldText(m_endEdit));
+        std::string gateway = FieldText(m_batchGatewayEdit);
+        if (!IsValidAddress(gateway)) {
+            Warn(u"IDS_INVALID_DEFAULT_GATEWAY");
+            return;
+        }
+        assignment = BatchAssignment::Addresses(plan, std::move(gateway));
+    }
+    if (ShowMessage(this, {MessageKind::Information, UiText(u"IDS_INFORMATION"),
+                           UiText(u"IDS_CONFIRM_BATCH_MODIFY")}) != MessageAnswer::Ok) {
+        return;
+    }
+    // The run goes on timer ticks so the window keeps painting and shows how
+    // far it is, while the blocker keeps every input out until it ends.
+    m_batch = std::make_unique<BatchRun>(BatchRun{*assignment,
+                                                  assignment->DevicesAffected(m_devices.size()), 0,
+                                                  std::make_unique<InputBlocker>(this)});
+    RunBatchStep();
+}
+
+void CDeviceModifyDlg::RunBatchStep()
+{
+    if (!m_batch) {
+        return;
+    }
+    if (m_batch->next >= m_batch->affected) {
+        FinishBatch();
+        return;
+    }
+    const std::size_t index = m_batch->next++;
+    ShowBatchProgress();
+    DeviceInfo& record = m_devices[index];
+    m_batch->assignment.ApplyTo(record, index);
+    // A device whose command could not go out keeps its assignment; the run goes on.
+    if (SendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
+                       record.NetworkSettings().data())) {
+        m_commandSent = 1;
+    }
+    m_batchTimer.start(kBatchPauseMs);
+}
+
+void CDeviceModifyDlg::ShowBatchProgress()
+{
+    setWindowTitle(UiText(u"IDS_NETWORK_SETTING") +
+                   QStringLiteral(" (%1/%2)").arg(m_batch->next).arg(m_batch->affected));
+}
+
+void CDeviceModifyDlg::FinishBatch()
+{
+    m_batch.reset(); // restores the pointer and lets input in again
+    setWindowTitle(UiText(u"IDS_NETWORK_SETTING"));
+    ShowDevice();
+}
+
+void CDeviceModifyDlg::OnFactoryReset()
+{
+    if (m_batch || !CheckCredentials()) {
+        return;
+    }
+    SetFactoryFields();
+    if (SendFactoryReset(m_devices.at(m_current).MacAddress().c_str(), m_userName.data(),
+                         m_password.data())) {
+        m_commandSent = 1;
+    }
+}
+
+void CDeviceModifyDlg::SetFactoryFields()
+{
+    // Only the controls: the record takes these values when they are stored.
+    m_dhcpCheck->setChecked(false);
+    m_ipEdit->setText(QString::fromLatin1(kFactoryIp));
+    m_maskEdit->setText(QString::fromLatin1(kFactoryMask));
+    m_gatewayEdit->setText(QString::fromLatin1(kFactoryGateway));
+    m_primaryDnsEdit->setText(QString::fromLatin1(kFactoryGateway));
+    m_secondaryDnsEdit->setText(QString::fromLatin1(kFactorySecondaryDns));
+}
+
+void CDeviceModifyDlg::OnReboot()
+{
+    if (m_batch || !CheckCredentials()) {
+        return;
+    }
+    if (SendReboot(m_devices.at(m_current).MacAddress().c_str(), m_userName.data(),
+                   m_password.data())) {
+        m_commandSent = 1;
+    }
+}
+
+} // namespace ostrell

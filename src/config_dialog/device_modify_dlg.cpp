@@ -1,0 +1,222 @@
+#include "config_dialog/device_modify_dlg.h"
+
+#include "app/settings_store.h"
+#include "config_dialog/batch_run_state.h"
+#include "config_dialog/store_fields.h"
+#include "discovery/readings.h"
+#include "i18n/lang_qt.h"
+#include "platform/code_page.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <stdexcept>
+
+namespace ostrell {
+namespace {
+
+QString ShownText(const std::string& raw8bit)
+{
+    return QString::fromStdString(LocalText(raw8bit));
+}
+
+QString WithSuffix(std::u16string_view key)
+{
+    return UiText(key) + QStringLiteral(" : ");
+}
+
+} // namespace
+
+CDeviceModifyDlg::CDeviceModifyDlg(std::vector<DeviceInfo> devices, QWidget* parent)
+    : QDialog(parent), m_devices(std::move(devices))
+{
+    if (m_devices.empty()) {
+        throw std::invalid_argument("CDeviceModifyDlg needs at least one device");
+    }
+    setObjectName(QStringLiteral("deviceModifyDialog"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    BuildControls();
+    SetTabOrder();
+
+    connect(m_previousButton, &QPushButton::clicked, this, &CDeviceModifyDlg::OnPrevious);
+    connect(m_nextButton, &QPushButton::clicked, this, &CDeviceModifyDlg::OnNext);
+    connect(m_dhcpCheck, &QCheckBox::clicked, this, &CDeviceModifyDlg::OnDhcpClicked);
+    connect(m_batchDhcpCheck, &QCheckBox::clicked, this, &CDeviceModifyDlg::OnBatchDhcpClicked);
+    connect(m_applyButton, &QPushButton::clicked, this, &CDeviceModifyDlg::OnApply);
+    connect(m_factoryResetButton, &QPushButton::clicked, this, &CDeviceModifyDlg::OnFactoryReset);
+    connect(m_rebootButton, &QPushButton::clicked, this, &CDeviceModifyDlg::OnReboot);
+    connect(m_exitButton, &QPushButton::clicked, this, &CDeviceModifyDlg::reject);
+    connect(this, &QDialog::finished, this, [this] { m_windowExists = false; });
+
+    m_batchTimer.setSingleShot(true);
+    connect(&m_batchTimer, &QTimer::timeout, this, &CDeviceModifyDlg::RunBatchStep);
+}
+
+CDeviceModifyDlg::~CDeviceModifyDlg()
+{
+    // The credentials go no further than the commands that carried them.
+    m_userName.fill('\0');
+    m_password.fill('\0');
+}
+
+void CDeviceModifyDlg::showEvent(QShowEvent* event)
+{
+    if (!m_initialised) {
+        OnInitDialog();
+    }
+    m_windowExists = true;
+    QDialog::showEvent(event);
+}
+
+void CDeviceModifyDlg::OnInitDialog()
+{
+    m_initialised = true;
+    m_windowExists = true;
+    if (m_devices.size() == 1) {
+        // Nothing to page through and no batch to run; the batch frame stays visible.
+        m_previousButton->hide();
+        m_nextButton->hide();
+        m_counterLabel->hide();
+        for (QWidget* batchControl : std::initializer_list<QWidget*>{
+                 m_batchModeRadio, m_batchDhcpCheck, m_beginEdit, m_endEdit, m_batchGatewayEdit,
+                 m_beginCaption, m_endCaption, m_batchGatewayCaption}) {
+            batchControl->setEnabled(false);
+        }
+    }
+    m_userNameEdit->setText(QStringLiteral("admin"));
+    // The program only reads this setting; where it is changed is the user's business.
+    m_passwordEdit->setText(ReadProfileString(
+        QStringLiteral("Common"), QStringLiteral("DefaultPassword"), QStringLiteral("ruvek")));
+    m_singleModeRadio->setChecked(true);
+    ShowDevice();
+    OnLanguageChanged();
+    m_dhcpCheck->setFocus();
+}
+
+void CDeviceModifyDlg::ShowDevice()
+{
+    const DeviceInfo& record = m_devices.at(m_current);
+    m_counterLabel->setText(QString::number(m_current + 1));
+    m_deviceNameEdit->setText(QString::fromStdString(DeviceNameText(record)));
+    m_deviceModelEdit->setText(ShownText(record.DeviceModel()));
+    m_serialNumberEdit->setText(ShownText(record.SerialNumber()));
+    m_firmwareEdit->setText(QString::fromStdString(FirmwareText(record.FirmwareVersion())));
+    m_releaseDateEdit->setText(ShownText(record.ReleaseDate()));
+    m_activatedEdit->setText(UiText(record.Activated() ? u"IDS_ACTIVATED" : u"IDS_NOT_ACTIVATED"));
+    m_dhcpCheck->setChecked(record.DhcpEnabled());
+    SetSingleFieldsEnabled(!record.DhcpEnabled());
+    m_ipEdit->setText(ShownText(record.IpAddress()));
+    m_macEdit->setText(ShownText(record.MacAddress()));
+    m_maskEdit->setText(ShownText(record.SubnetMask()));
+    m_gatewayEdit->setText(ShownText(record.DefaultGateway()));
+    m_primaryDnsEdit->setText(ShownText(record.PrimaryDns()));
+    m_secondaryDnsEdit->setText(ShownText(record.SecondaryDns()));
+}
+
+void CDeviceModifyDlg::StoreFields()
+{
+    auto local = [](const QLineEdit* edit) {
+        return platform::Utf8ToLocal(edit->text().toStdString());
+    };
+    ostrell::StoreFields(m_devices.at(m_current), m_dhcpCheck->isChecked(),
+                         {local(m_ipEdit), local(m_maskEdit), local(m_gatewayEdit),
+                          local(m_primaryDnsEdit), local(m_secondaryDnsEdit)});
+}
+
+void CDeviceModifyDlg::OnPrevious()
+{
+    StoreFields();
+    m_current = m_current == 0 ? static_cast<std::uint32_t>(m_devices.size() - 1) : m_current - 1;
+    ShowDevice();
+}
+
+void CDeviceModifyDlg::OnNext()
+{
+    StoreFields();
+    m_current = m_current + 1 == m_devices.size() ? 0 : m_current + 1;
+    ShowDevice();
+}
+
+void CDeviceModifyDlg::SetSingleFieldsEnabled(bool enabled)
+{
+    for (QLineEdit* edit :
+         {m_ipEdit, m_maskEdit, m_gatewayEdit, m_primaryDnsEdit, m_secondaryDnsEdit}) {
+        edit->setEnabled(enabled);
+    }
+}
+
+void CDeviceModifyDlg::OnDhcpClicked()
+{
+    SetSingleFieldsEnabled(!m_dhcpCheck->isChecked());
+}
+
+void CDeviceModifyDlg::OnBatchDhcpClicked()
+{
+    const bool enabled = !m_batchDhcpCheck->isChecked();
+    for (QLineEdit* edit : {m_beginEdit, m_endEdit, m_batchGatewayEdit}) {
+        edit->setEnabled(enabled);
+    }
+}
+
+void CDeviceModifyDlg::OnLanguageChanged()
+{
+    if (!m_windowExists) {
+        return;
+    }
+    setWindowTitle(UiText(u"IDS_NETWORK_SETTING"));
+    m_basicInfoLabel->setText(WithSuffix(u"IDS_BASIC_INFO"));
+    m_deviceNameCaption->setText(WithSuffix(u"IDS_DEVICE_NAME"));
+    m_deviceModelCaption->setText(WithSuffix(u"IDS_DEVICE_MODEL"));
+    m_serialNumberCaption->setText(WithSuffix(u"IDS_SERIAL_NUMBER"));
+    m_firmwareCaption->setText(WithSuffix(u"IDS_FIRMWARE_VERSION"));
+    m_releaseDateCaption->setText(WithSuffix(u"IDS_RELEASE_DATE"));
+    m_activatedCaption->setText(WithSuffix(u"IDS_ACTIVATED_STATE"));
+    m_singleModeRadio->setText(WithSuffix(u"IDS_NETWORK_SETTING"));
+    m_dhcpCheck->setText(WithSuffix(u"IDS_DHCP"));
+    m_ipCaption->setText(WithSuffix(u"IDS_IP_ADDRESS"));
+    m_macCaption->setText(WithSuffix(u"IDS_MAC_ADDRESS"));
+    m_maskCaption->setText(WithSuffix(u"IDS_SUBNET_MASK"));
+    m_gatewayCaption->setText(WithSuffix(u"IDS_DEFAULT_GATEWAY"));
+    m_primaryDnsCaption->setText(WithSuffix(u"IDS_PRIMARY_DNS"));
+    m_secondaryDnsCaption->setText(WithSuffix(u"IDS_SECONDARY_DNS"));
+    m_batchModeRadio->setText(WithSuffix(u"IDS_BAT_MODIFY"));
+    m_batchDhcpCheck->setText(WithSuffix(u"IDS_DHCP"));
+    m_beginCaption->setText(WithSuffix(u"IDS_START_IP_ADDRESS"));
+    m_endCaption->setText(WithSuffix(u"IDS_END_IP_ADDRESS"));
+    m_batchGatewayCaption->setText(WithSuffix(u"IDS_DEFAULT_GATEWAY"));
+    m_credentialsGroup->setTitle(UiText(u"IDC_USER_GROUP"));
+    m_userNameCaption->setText(WithSuffix(u"IDS_USERNAME"));
+    m_passwordCaption->setText(WithSuffix(u"IDS_PASSWORD"));
+    m_factoryResetButton->setText(UiText(u"IDC_BTN_DEFAULT"));
+    m_rebootButton->setText(UiText(u"IDC_BTN_REBOOT"));
+    m_applyButton->setText(UiText(u"IDS_APPLY"));
+    m_exitButton->setText(UiText(u"IDS_EXIT"));
+    if (m_batch) {
+        ShowBatchProgress();
+    }
+}
+
+void CDeviceModifyDlg::reject()
+{
+    // Escape and Exit wait for a batch run to end, like every other input.
+    if (m_batch) {
+        return;
+    }
+    QDialog::reject();
+}
+
+void CDeviceModifyDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_batch) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace ostrell

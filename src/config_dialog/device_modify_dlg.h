@@ -1,0 +1,159 @@
+// The configuration dialog: shows the devices chosen in the list one at a
+// time, edits and applies one device's network settings, assigns a run of
+// addresses to all of them, and sends factory reset and reboot. It works on
+// its own copies of the records; its caller learns only whether a command
+// went out (commandSent) and then searches again.
+#pragma once
+
+#include "config_dialog/batch_assignment.h"
+#include "discovery/device_info.h"
+#include "i18n/lang.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ostrell {
+
+class InputBlocker;
+
+class CDeviceModifyDlg : public QDialog, public LangTrigger
+{
+    Q_OBJECT
+
+public:
+    // `devices` must not be empty.
+    CDeviceModifyDlg(std::vector<DeviceInfo> devices, QWidget* parent = nullptr);
+    ~CDeviceModifyDlg() override;
+
+    // Whether any command was handed to the network while the dialog was open.
+    bool commandSent() const { return m_commandSent != 0; }
+    // Whether a batch run is going on (it takes about a second per device).
+    bool batchRunning() const { return m_batch != nullptr; }
+
+    void OnLanguageChanged() override;
+
+    // The dialog's copies of the records, as edited so far.
+    const std::vector<DeviceInfo>& devices() const { return m_devices; }
+
+    // Length of the pause after each command of a batch run.
+    static constexpr int kBatchPauseMs = 1000;
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct BatchRun;
+
+    void BuildControls();
+    void SetTabOrder();
+    void OnInitDialog();
+
+    void ShowDevice();
+    void StoreFields();
+    void OnPrevious();
+    void OnNext();
+    void OnDhcpClicked();
+    void OnBatchDhcpClicked();
+    void SetSingleFieldsEnabled(bool enabled);
+
+    bool CheckCredentials();
+    void OnApply();
+    void ApplySingle();
+    void ApplyBatch();
+    void RunBatchStep();
+    void FinishBatch();
+
+    void OnFactoryReset();
+    void SetFactoryFields();
+    void OnReboot();
+
+    void Warn(std::u16string_view key);
+    void ShowBatchProgress();
+
+    std::vector<DeviceInfo> m_devices;
+    std::uint32_t m_current = 0;
+    int m_commandSent = 0;
+    std::array<char, 16> m_userName{};
+    std::array<char, 16> m_password{};
+    bool m_windowExists = false;
+    bool m_initialised = false;
+    std::unique_ptr<BatchRun> m_batch;
+    QTimer m_batchTimer;
+
+    // Identity panel
+    QGroupBox* m_identityFrame = nullptr;
+    QLabel* m_basicInfoLabel = nullptr;
+    QLabel* m_deviceNameCaption = nullptr;
+    QLineEdit* m_deviceNameEdit = nullptr;
+    QLabel* m_deviceModelCaption = nullptr;
+    QLineEdit* m_deviceModelEdit = nullptr;
+    QLabel* m_serialNumberCaption = nullptr;
+    QLineEdit* m_serialNumberEdit = nullptr;
+    QLabel* m_firmwareCaption = nullptr;
+    QLineEdit* m_firmwareEdit = nullptr;
+    QLabel* m_releaseDateCaption = nullptr;
+    QLineEdit* m_releaseDateEdit = nullptr;
+    QLabel* m_activatedCaption = nullptr;
+    QLineEdit* m_activatedEdit = nullptr;
+
+    // Single-device area
+    QRadioButton* m_singleModeRadio = nullptr;
+    QCheckBox* m_dhcpCheck = nullptr;
+    QLabel* m_ipCaption = nullptr;
+    QLineEdit* m_ipEdit = nullptr;
+    QLabel* m_macCaption = nullptr;
+    QLineEdit* m_macEdit = nullptr;
+    QLabel* m_maskCaption = nullptr;
+    QLineEdit* m_maskEdit = nullptr;
+    QLabel* m_gatewayCaption = nullptr;
+    QLineEdit* m_gatewayEdit = nullptr;
+    QLabel* m_primaryDnsCaption = nullptr;
+    QLineEdit* m_primaryDnsEdit = nullptr;
+    QLabel* m_secondaryDnsCaption = nullptr;
+    QLineEdit* m_secondaryDnsEdit = nullptr;
+
+    // Batch area
+    QRadioButton* m_batchModeRadio = nullptr;
+    QCheckBox* m_batchDhcpCheck = nullptr;
+    QLabel* m_beginCaption = nullptr;
+    QLineEdit* m_beginEdit = nullptr;
+    QLabel* m_endCaption = nullptr;
+    QLineEdit* m_endEdit = nullptr;
+    QLabel* m_batchGatewayCaption = nullptr;
+    QLineEdit* m_batchGatewayEdit = nullptr;
+    QButtonGroup* m_modeGroup = nullptr;
+
+    // Credentials
+    QGroupBox* m_credentialsGroup = nullptr;
+    QLabel* m_userNameCaption = nullptr;
+    QLineEdit* m_userNameEdit = nullptr;
+    QLabel* m_passwordCaption = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+
+    // Command row
+    QPushButton* m_factoryResetButton = nullptr;
+    QPushButton* m_rebootButton = nullptr;
+    QPushButton* m_previousButton = nullptr;
+    QLabel* m_counterLabel = nullptr;
+    QPushButton* m_nextButton = nullptr;
+    QPushButton* m_applyButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
+};
+
+} // namespace ostrell
