@@ -54,9 +54,7 @@ std::vector<std::string> ResolveHostName()
     return addresses;
 }
 
-} // namespace
-
-std::vector<InterfaceAddress> ListIpv4Addresses()
+std::vector<InterfaceAddress> ListAddresses(bool includeLoopback)
 {
     ifaddrs* raw = nullptr;
     if (getifaddrs(&raw) != 0) {
@@ -66,13 +64,20 @@ std::vector<InterfaceAddress> ListIpv4Addresses()
     std::vector<InterfaceAddress> result;
     for (const ifaddrs* entry = list.get(); entry != nullptr; entry = entry->ifa_next) {
         if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET ||
-            (entry->ifa_flags & IFF_LOOPBACK) != 0) {
+            (!includeLoopback && (entry->ifa_flags & IFF_LOOPBACK) != 0)) {
             continue;
         }
         const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
         result.push_back({entry->ifa_name, DottedText(address->sin_addr)});
     }
     return result;
+}
+
+} // namespace
+
+std::vector<InterfaceAddress> ListIpv4Addresses()
+{
+    return ListAddresses(false);
 }
 
 std::string FirstHostIpv4Address()
@@ -90,7 +95,7 @@ std::string FirstHostIpv4Address()
 
 std::string InterfaceNameForAddress(const std::string& address)
 {
-    for (const InterfaceAddress& entry : ListIpv4Addresses()) {
+    for (const InterfaceAddress& entry : ListAddresses(true)) {
         if (entry.address == address) {
             return entry.interfaceName;
         }

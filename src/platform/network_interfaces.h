@@ -24,7 +24,8 @@ std::vector<InterfaceAddress> ListIpv4Addresses();
 // holds it. Otherwise the first non-loopback interface address is taken.
 std::string FirstHostIpv4Address();
 
-// Name of the interface that holds `address` (dotted text), or "" when none.
+// Name of the interface (loopback included) that holds `address` (dotted
+// text), or "" when none does.
 std::string InterfaceNameForAddress(const std::string& address);
 
 } // namespace ostrell::platform

@@ -1,0 +1,21 @@
+// The search operation offered to the rest of the program.
+#pragma once
+
+#include <cstdint>
+
+namespace ostrell {
+
+// Broadcasts the search request on the interface with the dotted address
+// `localAddress` (null or empty: the host's first IPv4 address) and collects
+// replies for 3000 ms. `buffer` receives 724-byte DeviceInfo records back to
+// back; `*length` is its capacity in bytes on entry and, on a true result, the
+// bytes written. True when at least one device answered; false (length left
+// as it was) when none did, an argument was null, another search is in
+// progress or the receive side could not start. Blocks for the window.
+bool SearchDevices(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress);
+
+// The same with a receive window of `windowMs`, for tools and tests.
+bool SearchDevicesWithWindow(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
+                             std::uint32_t windowMs);
+
+} // namespace ostrell

@@ -1,0 +1,170 @@
+#include "discovery/socket_discover.h"
+
+#include "discovery/byte_order.h"
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ostrell {
+
+namespace {
+
+// The receive thread looks at the running flag at least this often, so that
+// shutdown does not wait for a whole window.
+constexpr std::uint32_t kWaitSliceMs = 100;
+
+constexpr std::size_t kReplyMacOffset = kHeaderSize + DeviceInfo::kMacAddressOffset;
+
+bool SameMac(const SearchReplyDatagram& a, const SearchReplyDatagram& b)
+{
+    return std::strncmp(reinterpret_cast<const char*>(a.data() + kReplyMacOffset),
+                        reinterpret_cast<const char*>(b.data() + kReplyMacOffset),
+                        DeviceInfo::kMacAreaSize) == 0;
+}
+
+} // namespace
+
+CSocketDiscover::CSocketDiscover() = default;
+
+CSocketDiscover::~CSocketDiscover()
+{
+    // Run() belongs to this class: its thread must end before our members go.
+    stopping_.store(true);
+    StopRecvThread();
+}
+
+bool CSocketDiscover::AcceptReply(const SearchReplyDatagram& reply)
+{
+    const auto header = ReadHeader(reply);
+    if (header->magic != kMagic || header->command != kCmdSearchReply) {
+        return false;
+    }
+    const bool duplicate = std::any_of(store_.begin(), store_.end(),
+                                       [&reply](const auto& kept) { return SameMac(kept, reply); });
+    if (duplicate) {
+        return false;
+    }
+    anyAccepted_ = true;
+    if (store_.size() < storeLimit_) {
+        store_.push_back(reply);
+    }
+    return true;
+}
+
+void CSocketDiscover::Run()
+{
+    running_.store(true);
+    store_.clear();
+    anyAccepted_ = false;
+    const std::uint32_t start = platform::TickCountMs();
+    SearchReplyDatagram reply;
+    while (running_.load() && !stopping_.load()) {
+        const std::uint32_t elapsed = platform::TickCountMs() - start;
+        if (elapsed > timeout_) {
+            break;
+        }
+        const std::uint32_t remaining = timeout_ - elapsed;
+        const std::uint32_t wait = std::min(remaining, kWaitSliceMs);
+        reply.fill(0);
+        std::uint32_t length = kSearchReplySize;
+        const DatagramWait result = WaitDatagram(reply.data(), length, wait);
+        if (result == DatagramWait::Ended) {
+            break;
+        }
+        if (result == DatagramWait::TimedOut) {
+            if (wait == remaining) {
+                break;
+            }
+            continue;
+        }
+        // A longer datagram was not copied, so only exactly 736 bytes pass.
+        if (length < kSearchReplySize) {
+            continue;
+        }
+        AcceptReply(reply);
+    }
+    running_.store(false);
+    {
+        const auto lock = SendStepLock();
+        CloseRecvSocket();
+    }
+    completion_.Set();
+}
+
+bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
+                             std::uint32_t windowMs)
+{
+    if (buffer == nullptr || length == nullptr) {
+        return false;
+    }
+    const std::unique_lock search(searchMutex_, std::try_to_lock);
+    if (!search.owns_lock() || running_.load()) {
+        return false;
+    }
+    timeout_ = windowMs;
+    completion_.Reset();
+    storeLimit_ = *length / kDeviceInfoSize;
+    if (store_.capacity() < storeLimit_) {
+        store_.reserve(storeLimit_);
+    }
+    {
+        // The send step: the receive side starts first, so that no answer
+        // to the request can come before the window is open.
+        auto sendStep = SendStepLock();
+        SetLocalAddress(localAddress);
+        if (!OpenRecvSocket()) {
+            return false;
+        }
+        if (!StartRecvThread()) {
+            CloseRecvSocket();
+            return false;
+        }
+        const SearchRequestDatagram request = BuildSearchRequest();
+        for (std::uint32_t i = 0; i < kSearchRequestRepeats; ++i) {
+            SendDatagram(request);
+            platform::SleepMs(kSendPauseMs);
+        }
+    }
+    completion_.Wait();
+    if (!anyAccepted_) {
+        return false;
+    }
+    std::uint32_t room = *length;
+    std::uint32_t offset = 0;
+    for (const SearchReplyDatagram& reply : store_) {
+        if (room < kDeviceInfoSize) {
+            break;
+        }
+        std::memcpy(buffer + offset, reply.data() + kHeaderSize, kDeviceInfoSize);
+        offset += kDeviceInfoSize;
+        room -= kDeviceInfoSize;
+    }
+    store_.clear();
+    *length = offset;
+    return true;
+}
+
+bool CSocketDiscover::SendCommand(std::span<const std::uint8_t> datagram)
+{
+    const auto sendStep = SendStepLock();
+    SetLocalAddress(localAddressText_);
+    // While a window is open on this address its socket carries the command
+    // (see OpenRecvSocket); otherwise a send socket of its own.
+    const bool viaRecvSocket = recvSocket_.IsOpen() && recvSocketAddress_ == localAddress_;
+    if (!viaRecvSocket && !OpenSendSocket()) {
+        return false;
+    }
+    SendDatagram(datagram);
+    platform::SleepMs(kSendPauseMs);
+    CloseSendSocket();
+    return true;
+}
+
+CSocketDiscover& Engine()
+{
+    static CSocketDiscover engine;
+    return engine;
+}
+
+} // namespace ostrell

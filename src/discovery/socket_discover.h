@@ -1,0 +1,65 @@
+// CSocketDiscover: the discovery engine. One process-wide instance (Engine())
+// runs searches: it broadcasts the search request, collects the replies of
+// one receive window on its receive thread, keeps the first reply of every
+// MAC address and hands the records to the caller. The command senders use
+// the same instance, its local address and its send step.
+#pragma once
+
+#include "discovery/datagrams.h"
+#include "discovery/udp_manager.h"
+#include "platform/auto_reset_event.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace ostrell {
+
+class CSocketDiscover : public UDPManager
+{
+public:
+    CSocketDiscover();
+    virtual ~CSocketDiscover();
+
+    // The receive loop of one window; runs on the receive thread only.
+    void Run() override;
+
+    // A search with a receive window of `windowMs`: `buffer` of `*length`
+    // bytes receives DeviceInfo records back to back. True when at least one
+    // device answered, with *length set to the bytes written; false (length
+    // unchanged) when none did, an argument was null, another search is in
+    // progress or the receive side could not start.
+    bool Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
+                std::uint32_t windowMs);
+
+    // Sends one command datagram as a send step of its own: from the last
+    // search's interface address, port 16258, to 255.255.255.255:16258, then
+    // the 20 ms pause. False when no socket could carry it.
+    bool SendCommand(std::span<const std::uint8_t> datagram);
+
+private:
+    bool AcceptReply(const SearchReplyDatagram& reply);
+
+    std::uint32_t timeout_ = kSearchWindowMs;
+    platform::AutoResetEvent completion_;
+    // Replies of the current window in arrival order. It never holds more
+    // than the caller's buffer can take: a flood of distinct forged replies
+    // cannot grow it, and replies past that room would be passed over anyway.
+    std::vector<SearchReplyDatagram> store_;
+    std::size_t storeLimit_ = 0;
+    // Whether the window accepted any reply, kept or not (a buffer too small
+    // for one record still gives true).
+    bool anyAccepted_ = false;
+    std::atomic<bool> stopping_{false};
+    // Held for a whole search, so that a second one finds it taken and fails
+    // at once rather than sharing the store.
+    std::mutex searchMutex_;
+};
+
+// The single engine, built on first use and destroyed at exit after its
+// receive thread has ended.
+CSocketDiscover& Engine();
+
+} // namespace ostrell

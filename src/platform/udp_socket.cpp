@@ -1,0 +1,181 @@
+#include "platform/udp_socket.h"
+
+#include "platform/network_interfaces.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
+
+namespace ostrell::platform {
+
+namespace {
+
+sockaddr_in SocketAddress(std::uint32_t address, std::uint16_t port)
+{
+    sockaddr_in result{};
+    result.sin_family = AF_INET;
+    result.sin_addr.s_addr = htonl(address);
+    result.sin_port = htons(port);
+    return result;
+}
+
+bool SetIntOption(int descriptor, int level, int name, int value)
+{
+    return setsockopt(descriptor, level, name, &value, sizeof value) == 0;
+}
+
+} // namespace
+
+UdpSocket::UdpSocket(UdpSocket&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1))
+{}
+
+UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+}
+
+UdpSocket::~UdpSocket()
+{
+    Close();
+}
+
+bool UdpSocket::Open()
+{
+    Close();
+    descriptor_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+    return descriptor_ >= 0;
+}
+
+void UdpSocket::Close()
+{
+    if (descriptor_ >= 0) {
+        close(descriptor_);
+        descriptor_ = -1;
+    }
+}
+
+bool UdpSocket::SetReuseAddress(bool on)
+{
+    return SetIntOption(descriptor_, SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0);
+}
+
+bool UdpSocket::SetBroadcast(bool on)
+{
+    return SetIntOption(descriptor_, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
+}
+
+bool UdpSocket::SetReceiveBufferSize(int bytes)
+{
+    // SO_RCVBUFFORCE passes net.core.rmem_max for a privileged process; an
+    // ordinary user gets what SO_RCVBUF allows.
+    if (SetIntOption(descriptor_, SOL_SOCKET, SO_RCVBUFFORCE, bytes)) {
+        return true;
+    }
+    return SetIntOption(descriptor_, SOL_SOCKET, SO_RCVBUF, bytes);
+}
+
+int UdpSocket::ReceiveBufferSize() const
+{
+    int value = 0;
+    socklen_t length = sizeof value;
+    if (getsockopt(descriptor_, SOL_SOCKET, SO_RCVBUF, &value, &length) != 0) {
+        return 0;
+    }
+    return value;
+}
+
+bool UdpSocket::Bind(std::uint32_t address, std::uint16_t port)
+{
+    const sockaddr_in local = SocketAddress(address, port);
+    return bind(descriptor_, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+}
+
+bool UdpSocket::BindToInterfaceOf(std::uint32_t interfaceAddress, std::uint16_t port)
+{
+    in_addr address{};
+    address.s_addr = htonl(interfaceAddress);
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    const std::string device = InterfaceNameForAddress(text);
+    if (device.empty()) {
+        return false;
+    }
+    if (setsockopt(descriptor_, SOL_SOCKET, SO_BINDTODEVICE, device.c_str(),
+                   static_cast<socklen_t>(device.size())) != 0) {
+        return false;
+    }
+    return Bind(INADDR_ANY, port);
+}
+
+bool UdpSocket::SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destination,
+                       std::uint16_t port)
+{
+    const sockaddr_in to = SocketAddress(destination, port);
+    return sendto(descriptor_, bytes.data(), bytes.size(), 0,
+                  reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
+}
+
+bool UdpSocket::SendFrom(std::span<const std::uint8_t> bytes, std::uint32_t source,
+                         std::uint32_t destination, std::uint16_t port)
+{
+    sockaddr_in to = SocketAddress(destination, port);
+    iovec data{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &to;
+    message.msg_namelen = sizeof to;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_spec_dst.s_addr = htonl(source);
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    return sendmsg(descriptor_, &message, 0) >= 0;
+}
+
+UdpSocket::WaitResult UdpSocket::WaitReadable(std::uint32_t milliseconds)
+{
+    pollfd entry{descriptor_, POLLIN, 0};
+    const int ready = poll(&entry, 1, static_cast<int>(milliseconds));
+    if (ready > 0) {
+        return (entry.revents & POLLIN) != 0 ? WaitResult::Readable : WaitResult::Failed;
+    }
+    if (ready == 0 || errno == EINTR) {
+        return WaitResult::TimedOut;
+    }
+    return WaitResult::Failed;
+}
+
+std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t> buffer)
+{
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    // MSG_TRUNC makes the call report the datagram's real size.
+    const ssize_t size = recvfrom(descriptor_, buffer.data(), buffer.size(), MSG_TRUNC,
+                                  reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (size < 0) {
+        return std::nullopt;
+    }
+    Received received;
+    received.size = static_cast<std::size_t>(size);
+    received.truncated = received.size > buffer.size();
+    received.sender = ntohl(from.sin_addr.s_addr);
+    return received;
+}
+
+} // namespace ostrell::platform

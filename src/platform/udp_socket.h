@@ -1,0 +1,72 @@
+// An IPv4 UDP socket owned by one object: closed when the object goes. Only
+// the options the discovery engine needs, each reporting success.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace ostrell::platform {
+
+class UdpSocket
+{
+public:
+    UdpSocket() = default;
+    UdpSocket(UdpSocket&& other) noexcept;
+    UdpSocket& operator=(UdpSocket&& other) noexcept;
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+    ~UdpSocket();
+
+    // Creates the socket, closing any previous one first.
+    bool Open();
+    bool IsOpen() const { return descriptor_ >= 0; }
+    void Close();
+
+    bool SetReuseAddress(bool on);
+    bool SetBroadcast(bool on);
+    // Asks for a receive buffer of `bytes`, beyond the system's ordinary cap
+    // where the process may; the buffer actually granted is ReceiveBufferSize().
+    bool SetReceiveBufferSize(int bytes);
+    int ReceiveBufferSize() const;
+
+    // Binds to address:port (addresses in host byte order).
+    bool Bind(std::uint32_t address, std::uint16_t port);
+
+    // Binds so that the socket takes, on `port`, every IPv4 datagram that
+    // reaches the interface holding `interfaceAddress`: unicast to any of its
+    // addresses and broadcasts alike, and nothing from other interfaces.
+    // (Linux does not hand broadcasts to a socket bound to a unicast address,
+    // so this is the wildcard address restricted to that one device.)
+    bool BindToInterfaceOf(std::uint32_t interfaceAddress, std::uint16_t port);
+
+    // One datagram to destination:port. True when the system took it.
+    bool SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destination, std::uint16_t port);
+    // The same with the source address pinned to `source`, for a socket
+    // bound to the wildcard address.
+    bool SendFrom(std::span<const std::uint8_t> bytes, std::uint32_t source,
+                  std::uint32_t destination, std::uint16_t port);
+
+    enum class WaitResult
+    {
+        Readable,
+        TimedOut,
+        Failed
+    };
+    WaitResult WaitReadable(std::uint32_t milliseconds);
+
+    struct Received
+    {
+        std::size_t size = 0;     // the datagram's full size, even when it did not fit
+        std::uint32_t sender = 0; // host byte order
+        bool truncated = false;   // larger than the buffer: only its start was kept
+    };
+    // Reads one datagram; nullopt when the read fails.
+    std::optional<Received> ReceiveFrom(std::span<std::uint8_t> buffer);
+
+private:
+    int descriptor_ = -1;
+};
+
+} // namespace ostrell::platform

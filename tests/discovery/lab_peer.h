@@ -1,0 +1,56 @@
+// A raw UDP endpoint on port 16258 inside one of the lab's device namespaces,
+// driven from the test process: it sees what the engine sends and sends
+// whatever a test needs back, malformed datagrams included. (The simulator
+// answers like a device; the engine's edge cases need exact control over
+// what arrives and in which order.)
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ostrell::test {
+
+struct PeerDatagram
+{
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t sourceAddress = 0; // host byte order
+    std::uint16_t sourcePort = 0;
+    std::uint32_t destinationAddress = 0; // the IP header's destination
+    std::chrono::steady_clock::time_point arrival;
+};
+
+class LabPeer
+{
+public:
+    // Opens 0.0.0.0:16258 (broadcast allowed) inside network namespace `ns`.
+    explicit LabPeer(const std::string& ns);
+    LabPeer(const LabPeer&) = delete;
+    LabPeer& operator=(const LabPeer&) = delete;
+    ~LabPeer();
+
+    bool ok() const { return descriptor_ >= 0; }
+
+    // The next datagram within `timeout`, or nullopt.
+    std::optional<PeerDatagram> Receive(std::chrono::milliseconds timeout);
+    // Every datagram that arrives within `window`.
+    std::vector<PeerDatagram> ReceiveAll(std::chrono::milliseconds window);
+
+    bool SendTo(std::span<const std::uint8_t> bytes, const std::string& address,
+                std::uint16_t port = 16258);
+    bool Broadcast(std::span<const std::uint8_t> bytes) { return SendTo(bytes, "255.255.255.255"); }
+
+private:
+    int descriptor_ = -1;
+};
+
+// The namespaces the lab gives the test: the A segment's three, then B's one.
+std::vector<std::string> LabDeviceNamespaces(const char* variable);
+std::string LabEnv(const char* variable);
+// Dotted text of a host-order address.
+std::string AddressText(std::uint32_t address);
+
+} // namespace ostrell::test

@@ -1,0 +1,319 @@
+// The discovery engine against raw peers in the lab's device namespaces.
+// Host namespace: lab-a holds 198.18.1.1 (and 198.18.11.1), lab-b 198.18.2.1.
+#include "discovery/datagrams.h"
+#include "discovery/search.h"
+#include "lab_peer.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace ostrell {
+namespace {
+
+using namespace std::chrono_literals;
+using test::LabPeer;
+using test::PeerDatagram;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kBroadcastAddress = 0xFFFFFFFFu;
+
+std::vector<std::uint8_t> Reply(const std::string& mac, const std::string& ip)
+{
+    DeviceInfo info;
+    info.SetMacAddress(mac);
+    info.SetIpAddress(ip);
+    const auto reply = BuildSearchReply(info);
+    return {reply.begin(), reply.end()};
+}
+
+std::string MacOf(int index)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "02:00:00:00:%02x:%02x", index >> 8, index & 0xFF);
+    return text;
+}
+
+bool IsRequest(const PeerDatagram& datagram)
+{
+    return IsSearchRequest(datagram.bytes);
+}
+
+// Runs `answer` on its own thread once `watcher` sees the engine's first
+// search request, then keeps collecting what `watcher` receives for a while.
+class Responder
+{
+public:
+    Responder(LabPeer& watcher, std::function<void()> answer)
+        : thread_([this, &watcher, answer = std::move(answer)] {
+              const auto end = Clock::now() + 2s;
+              while (Clock::now() < end) {
+                  auto datagram = watcher.Receive(100ms);
+                  if (datagram && IsRequest(*datagram)) {
+                      seen_.push_back(std::move(*datagram));
+                      answer();
+                      break;
+                  }
+              }
+              for (auto& datagram : watcher.ReceiveAll(300ms)) {
+                  seen_.push_back(std::move(datagram));
+              }
+          })
+    {}
+    // What the watcher received: the first request, then everything after the answer.
+    const std::vector<PeerDatagram>& Finish()
+    {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return seen_;
+    }
+    ~Responder() { Finish(); }
+
+private:
+    std::vector<PeerDatagram> seen_;
+    std::thread thread_;
+};
+
+class SearchLabTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto a = test::LabDeviceNamespaces("OSTRELL_LAB_A_DEVICE_NS");
+        const auto b = test::LabDeviceNamespaces("OSTRELL_LAB_B_DEVICE_NS");
+        ASSERT_EQ(a.size(), 3u) << "run inside scripts/lab.sh";
+        ASSERT_EQ(b.size(), 1u);
+        for (const auto& ns : a) {
+            aPeers_.push_back(std::make_unique<LabPeer>(ns));
+            ASSERT_TRUE(aPeers_.back()->ok()) << ns;
+        }
+        bPeer_ = std::make_unique<LabPeer>(b.front());
+        ASSERT_TRUE(bPeer_->ok());
+    }
+
+    struct Result
+    {
+        bool found = false;
+        std::uint32_t length = 0;
+        std::vector<DeviceInfo> records;
+        std::chrono::milliseconds elapsed{};
+    };
+
+    static Result Search(const char* address, std::uint32_t windowMs,
+                         std::uint32_t capacity = 512 * kDeviceInfoSize)
+    {
+        std::vector<std::uint8_t> buffer(capacity + 1, 0xCC);
+        Result result;
+        result.length = capacity;
+        const auto start = Clock::now();
+        result.found = SearchDevicesWithWindow(buffer.data(), &result.length, address, windowMs);
+        result.elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        if (result.found) {
+            EXPECT_EQ(result.length % kDeviceInfoSize, 0u);
+            EXPECT_EQ(buffer[capacity], 0xCC) << "wrote past the buffer";
+            for (std::uint32_t offset = 0; offset + kDeviceInfoSize <= result.length;
+                 offset += kDeviceInfoSize) {
+                result.records.push_back(
+                    DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
+                        buffer.data() + offset, kDeviceInfoSize)));
+            }
+        }
+        return result;
+    }
+
+    LabPeer& a(int i) { return *aPeers_[static_cast<std::size_t>(i)]; }
+    LabPeer& b() { return *bPeer_; }
+
+    std::string hostA_ = test::LabEnv("OSTRELL_LAB_A_ADDR");
+    std::string hostB_ = test::LabEnv("OSTRELL_LAB_B_ADDR");
+    std::vector<std::unique_ptr<LabPeer>> aPeers_;
+    std::unique_ptr<LabPeer> bPeer_;
+};
+
+TEST_F(SearchLabTest, OneWindowKeepsFirstReplyPerMacAndDropsEverythingElse)
+{
+    auto good = Reply(MacOf(1), "198.18.1.10");
+    const std::vector<std::uint8_t> shorter(good.begin(), good.end() - 1);
+    std::vector<std::uint8_t> longer = good;
+    longer.push_back(0);
+    auto requestWord = good;
+    requestWord[4] = 0x01;
+    auto wrongMagic = good;
+    wrongMagic[0] = 'X';
+    const auto otherHostsRequest = BuildSearchRequest();
+
+    Responder responder(a(0), [&] {
+        // Answers at once, during the engine's send step, mostly by unicast.
+        const auto pace = [] { std::this_thread::sleep_for(1ms); };
+        a(0).SendTo(good, hostA_);
+        pace();
+        a(1).Broadcast(Reply(MacOf(1), "198.18.1.99")); // same MAC, later: dropped
+        pace();
+        a(0).SendTo(Reply("", "198.18.1.20"), hostA_); // first empty MAC: kept
+        pace();
+        a(2).Broadcast(Reply("", "198.18.1.21")); // second empty MAC: dropped
+        pace();
+        const std::array<const std::vector<std::uint8_t>*, 4> malformed = {
+            &shorter, &longer, &requestWord, &wrongMagic};
+        for (const auto* bad : malformed) {
+            a(0).SendTo(*bad, hostA_);
+            pace();
+        }
+        a(0).SendTo(otherHostsRequest, hostA_);
+        pace();
+        // Segment B is another interface, even for a datagram addressed to hostA_.
+        b().SendTo(Reply(MacOf(11), "198.18.2.10"), hostB_);
+        b().Broadcast(Reply(MacOf(12), "198.18.2.10"));
+        b().SendTo(Reply(MacOf(13), "198.18.2.10"), hostA_);
+        pace();
+        a(2).Broadcast(Reply(MacOf(2), "198.18.1.12")); // a broadcast reply: kept
+    });
+
+    const Result result = Search(hostA_.c_str(), 600);
+    const auto& seen = responder.Finish();
+
+    ASSERT_TRUE(result.found);
+    ASSERT_EQ(result.records.size(), 3u);
+    EXPECT_EQ(result.records[0].MacAddress(), MacOf(1));
+    EXPECT_EQ(result.records[0].IpAddress(), "198.18.1.10");
+    EXPECT_EQ(result.records[0], DeviceInfo::FromBytes(ParseSearchReply(good)->Bytes()));
+    EXPECT_EQ(result.records[1].MacAddress(), "");
+    EXPECT_EQ(result.records[1].IpAddress(), "198.18.1.20");
+    EXPECT_EQ(result.records[2].MacAddress(), MacOf(2));
+
+    // The request left twice, about 20 ms apart, from port 16258 of the chosen
+    // address to 255.255.255.255:16258, and only on segment A.
+    std::vector<PeerDatagram> requests;
+    for (const auto& datagram : seen) {
+        if (IsRequest(datagram) && datagram.sourcePort == 16258 &&
+            test::AddressText(datagram.sourceAddress) == hostA_) {
+            requests.push_back(datagram);
+        }
+    }
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.destinationAddress, kBroadcastAddress);
+        EXPECT_EQ(request.bytes.size(), 12u);
+    }
+    const auto gap = requests[1].arrival - requests[0].arrival;
+    EXPECT_GE(gap, 15ms);
+    EXPECT_LE(gap, 80ms);
+    for (const auto& datagram : b().ReceiveAll(50ms)) {
+        EXPECT_FALSE(IsRequest(datagram)) << "the request reached segment B";
+    }
+}
+
+TEST_F(SearchLabTest, BurstOf600RepliesGivesTheFirst512)
+{
+    std::vector<std::vector<std::uint8_t>> burst;
+    for (int i = 0; i < 600; ++i) {
+        burst.push_back(Reply(MacOf(i), "198.18.1.10"));
+    }
+    Responder responder(a(0), [&] {
+        for (const auto& reply : burst) {
+            a(0).SendTo(reply, hostA_);
+        }
+    });
+    const Result result = Search(hostA_.c_str(), 1500);
+    responder.Finish();
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(result.length, 370688u);
+    ASSERT_EQ(result.records.size(), 512u);
+    for (int i = 0; i < 512; ++i) {
+        ASSERT_EQ(result.records[static_cast<std::size_t>(i)].MacAddress(), MacOf(i)) << i;
+    }
+}
+
+TEST_F(SearchLabTest, NoAnswerGivesFalseAfterTheFullWindowOnTheFirstHostAddress)
+{
+    std::vector<std::uint8_t> buffer(512 * kDeviceInfoSize);
+    std::uint32_t length = 4242;
+    std::thread watcher;
+    std::vector<PeerDatagram> seen;
+    watcher = std::thread([&] { seen = a(0).ReceiveAll(500ms); });
+    const auto start = Clock::now();
+    const bool found = SearchDevices(buffer.data(), &length, nullptr);
+    const auto elapsed = Clock::now() - start;
+    watcher.join();
+    EXPECT_FALSE(found);
+    EXPECT_EQ(length, 4242u);
+    EXPECT_GE(elapsed, 2990ms);
+    EXPECT_LE(elapsed, 3500ms);
+    // No address given: the host's first address, which is segment A's.
+    int requests = 0;
+    for (const auto& datagram : seen) {
+        if (IsRequest(datagram)) {
+            ++requests;
+            EXPECT_EQ(test::AddressText(datagram.sourceAddress), hostA_);
+            EXPECT_EQ(datagram.sourcePort, 16258);
+        }
+    }
+    EXPECT_EQ(requests, 2);
+}
+
+TEST_F(SearchLabTest, BufferSmallerThanOneRecordGivesTrueWithLengthZero)
+{
+    Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(5), "198.18.1.10"), hostA_); });
+    const Result result = Search(hostA_.c_str(), 300, 723);
+    EXPECT_TRUE(result.found);
+    EXPECT_EQ(result.length, 0u);
+}
+
+TEST_F(SearchLabTest, EmptyDatagramEndsTheWindowAndKeepsEarlierReplies)
+{
+    Responder responder(a(0), [&] {
+        a(0).SendTo(Reply(MacOf(7), "198.18.1.10"), hostA_);
+        std::this_thread::sleep_for(100ms);
+        a(1).SendTo({}, hostA_);
+        std::this_thread::sleep_for(50ms);
+        a(2).SendTo(Reply(MacOf(8), "198.18.1.12"), hostA_);
+    });
+    const Result result = Search(hostA_.c_str(), 2500);
+    responder.Finish();
+    ASSERT_TRUE(result.found);
+    ASSERT_EQ(result.records.size(), 1u);
+    EXPECT_EQ(result.records[0].MacAddress(), MacOf(7));
+    EXPECT_LT(result.elapsed, 1000ms);
+}
+
+TEST_F(SearchLabTest, BadArgumentsFailAtOnceWithNothingSent)
+{
+    std::vector<std::uint8_t> buffer(kDeviceInfoSize);
+    std::uint32_t length = kDeviceInfoSize;
+    const auto start = Clock::now();
+    EXPECT_FALSE(SearchDevicesWithWindow(nullptr, &length, hostA_.c_str(), 300));
+    EXPECT_FALSE(SearchDevicesWithWindow(buffer.data(), nullptr, hostA_.c_str(), 300));
+    for (const char* address :
+         {"not an address", "198.18.1.1.5", "198.19.0.1", "255.255.255.255"}) {
+        EXPECT_FALSE(SearchDevicesWithWindow(buffer.data(), &length, address, 300)) << address;
+        EXPECT_EQ(length, kDeviceInfoSize);
+    }
+    EXPECT_LT(Clock::now() - start, 200ms);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(a(i).ReceiveAll(i == 0 ? 100ms : 0ms).empty()) << "something was sent";
+    }
+}
+
+TEST_F(SearchLabTest, SecondSearchDuringAnOpenWindowFailsAtOnce)
+{
+    Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(9), "198.18.1.10"), hostA_); });
+    Result first;
+    std::thread searcher([&] { first = Search(hostA_.c_str(), 600); });
+    std::this_thread::sleep_for(200ms);
+    const Result second = Search(hostA_.c_str(), 300);
+    searcher.join();
+    EXPECT_FALSE(second.found);
+    EXPECT_LT(second.elapsed, 50ms);
+    // The open window and its caller were not disturbed.
+    ASSERT_TRUE(first.found);
+    ASSERT_EQ(first.records.size(), 1u);
+    EXPECT_EQ(first.records[0].MacAddress(), MacOf(9));
+}
+
+} // namespace
+} // namespace ostrell
