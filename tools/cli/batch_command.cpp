@@ -4,6 +4,7 @@
 #include "cli/credentials.h"
 #include "cli/device_lookup.h"
 #include "config_dialog/address_rule.h"
+#include "config_dialog/batch_assignment.h"
 #include "config_dialog/batch_plan.h"
 
 #include <algorithm>
@@ -94,29 +95,23 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
         devices.push_back(FindDevice(found, mac));
     }
 
-    const std::optional<BatchPlan> plan =
-        run ? std::optional<BatchPlan>(std::in_place, run->begin, run->endText) : std::nullopt;
-    const std::size_t addressed = plan ? plan->DevicesAddressed(devices.size()) : devices.size();
+    const BatchAssignment assignment =
+        run ? BatchAssignment::Addresses(BatchPlan(run->begin, run->endText), run->gateway)
+            : BatchAssignment::Dhcp();
+    const std::size_t affected = assignment.DevicesAffected(devices.size());
     const std::string total = std::to_string(devices.size());
     std::size_t failures = 0;
     for (std::size_t i = 0; i < devices.size(); ++i) {
         DeviceInfo& device = devices[i];
         const std::string targetMac = device.MacAddress();
         const std::string prefix = "[" + std::to_string(i + 1) + "/" + total + "] " + targetMac;
-        if (i >= addressed) {
+        if (i >= affected) {
             context.err << prefix << ": skipped, past the end address\n";
             continue;
         }
-        std::string change = "DHCP on";
-        if (plan) {
-            const std::string address = plan->AddressTextAt(i);
-            device.StoreAddressText(DeviceInfo::AddressField::IpAddress, address);
-            device.SetDhcpEnabled(false);
-            device.StoreAddressText(DeviceInfo::AddressField::DefaultGateway, run->gateway);
-            change = "IP " + address + ", gateway " + run->gateway;
-        } else {
-            device.SetDhcpEnabled(true);
-        }
+        assignment.ApplyTo(device, i);
+        const std::string change =
+            run ? "IP " + device.IpAddress() + ", gateway " + device.DefaultGateway() : "DHCP on";
         if (context.link.SendSetNetwork(targetMac, credentials, device.NetworkSettings())) {
             context.err << prefix << ": " << change << ": sent\n" << std::flush;
         } else {

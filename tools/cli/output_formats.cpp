@@ -122,14 +122,14 @@ std::string Printable(std::string_view text)
 
 std::string TableCell(const Column& column, const DeviceRecord& device)
 {
-    const FieldValue value = column.value(device);
+    // Words for people instead of the true/false of the script formats.
     if (column.key == "dhcp") {
         return device.dhcp ? "on" : "off";
     }
     if (column.key == "activated") {
         return device.activated ? "yes" : "no";
     }
-    return Printable(value.text);
+    return Printable(column.value(device).text);
 }
 
 } // namespace

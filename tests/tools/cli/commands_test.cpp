@@ -271,7 +271,7 @@ TEST_F(CommandsTest, BatchStopsAtTheEndAddressAndAnEndNotAboveBeginSetsNoLimit)
         std::size_t sent;
     };
     for (const Case& c : {Case{"198.18.1.51", 2}, Case{"198.18.1.50", 3}, Case{"198.18.1.1", 3},
-                         Case{"198.18.1.60", 3}}) {
+                          Case{"198.18.1.60", 3}}) {
         link.sent.clear();
         const ToolRun run = RunTool({"batch", "--mac", all, "--begin", "198.18.1.50", "--end",
                                      c.end, "--gateway", "198.18.1.1"});

@@ -1,0 +1,389 @@
+// ostrell-cli end to end inside the network lab: the program searches and
+// sends on the lab's interfaces to ostrell-devsim, which records every
+// datagram it receives and acts on the commands.
+#include "cli_process.h"
+#include "discovery/device_info.h"
+#include "discovery/search.h"
+#include "lab_support.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrell::cli {
+namespace {
+
+using testing_support::ProcessResult;
+using testing_support::RunProgram;
+
+constexpr const char* kPassword = "Pw-31415";
+constexpr const char* kMac1 = "02:00:00:00:00:01";
+constexpr const char* kMac2 = "02:00:00:00:00:02";
+constexpr const char* kMac3 = "02:00:00:00:00:03";
+// 26 letters and two ideographs: exactly the 32 bytes of the name field.
+constexpr const char* kLongName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xE4\xB8\xAD\xE6\x96\x87";
+constexpr const char* kChineseName = "\xE5\x89\x8D\xE5\x8F\xB0\xE6\x91\x84\xE5\x83\x8F\xE6\x9C\xBA";
+constexpr const char* kWait = "800";
+
+nlohmann::json FleetConfig()
+{
+    const nlohmann::json common = {{"mask", "255.255.255.0"}, {"gateway", "198.18.1.1"},
+                                   {"dns1", "198.18.1.2"},    {"dns2", "198.18.1.3"},
+                                   {"password", kPassword},   {"data_port", 8000}};
+    nlohmann::json first = common;
+    first.update({{"name", kChineseName},
+                  {"model", "DS-2CD"},
+                  {"serial", "SN-0001"},
+                  {"firmware", 203},
+                  {"activated", 0},
+                  {"dhcp", 1},
+                  {"ip", "198.18.1.50"},
+                  {"mac", kMac1},
+                  {"web_port", 8080},
+                  {"release_date", "build 2024, \"rc\""}});
+    nlohmann::json second = common;
+    second.update({{"name", kLongName},
+                   {"activated", 1},
+                   {"dhcp", 0},
+                   {"ip", "198.18.1.51"},
+                   {"mac", kMac2},
+                   {"web_port", 80}});
+    nlohmann::json third = common;
+    third.update({{"ip", "198.18.1.52"},
+                  {"mac", kMac3},
+                  {"dns2", ""},
+                  {"factory", {{"ip", "198.18.1.99"}, {"dhcp", 0}}}});
+    return {{"devices", {first, second, third}}};
+}
+
+// Minimal RFC 4180 reader for the tool's CSV output.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows(1);
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows.back().push_back(std::move(field));
+            field.clear();
+        } else if (c == '\n') {
+            rows.back().push_back(std::move(field));
+            field.clear();
+            rows.emplace_back();
+        } else {
+            field += c;
+        }
+    }
+    rows.pop_back(); // after the last line end
+    return rows;
+}
+
+class CliLabTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OSTRELL_SKIP_UNLESS_IN_LAB();
+        m_configPath = std::filesystem::temp_directory_path() /
+                       ("ostrell-cli-fleet-" + std::to_string(::getpid()) + ".json");
+        std::ofstream(m_configPath) << FleetConfig().dump();
+        m_sim = std::make_unique<DevSim>(
+            LabEnv::ADeviceNamespaces().at(0),
+            std::vector<std::string>{"--config", m_configPath.string(), "--quiet"});
+        ASSERT_TRUE(m_sim->Running()) << m_sim->Output();
+    }
+
+    void TearDown() override
+    {
+        m_sim.reset();
+        if (!m_configPath.empty()) {
+            std::filesystem::remove(m_configPath);
+        }
+    }
+
+    ProcessResult Cli(const std::vector<std::string>& arguments,
+                      std::optional<std::string> password = kPassword)
+    {
+        std::vector<std::string> environment = {"LANG=C.UTF-8"};
+        if (password) {
+            environment.push_back("OSTRELL_PASSWORD=" + *password);
+        }
+        ProcessResult result =
+            RunProgram(LabEnv::BinDir() + "/ostrell-cli", arguments, environment);
+        // Whatever the command, the password never shows.
+        EXPECT_EQ(result.out.find(kPassword), std::string::npos) << result.out;
+        EXPECT_EQ(result.err.find(kPassword), std::string::npos) << result.err;
+        return result;
+    }
+
+    // The devices as the tool's JSON output shows them, by MAC address.
+    std::map<std::string, nlohmann::json> SearchJson()
+    {
+        const ProcessResult result =
+            Cli({"search", "--interface", LabEnv::AAddress(), "--wait", kWait, "--format", "json"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::map<std::string, nlohmann::json> devices;
+        for (const auto& device : nlohmann::json::parse(result.out)) {
+            devices[device.at("mac").get<std::string>()] = device;
+        }
+        return devices;
+    }
+
+    // The device's own record, fetched by the test itself from the lab.
+    DeviceInfo SearchRecord(const std::string& mac)
+    {
+        std::vector<std::uint8_t> buffer(16 * kDeviceInfoSize);
+        auto length = static_cast<std::uint32_t>(buffer.size());
+        const std::string local = LabEnv::AAddress();
+        EXPECT_TRUE(SearchDevicesWithWindow(buffer.data(), &length, local.c_str(), 800));
+        for (std::size_t offset = 0; offset + kDeviceInfoSize <= length;
+             offset += kDeviceInfoSize) {
+            const DeviceInfo info =
+                DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
+                    buffer.data() + offset, kDeviceInfoSize));
+            if (info.MacAddress() == mac) {
+                return info;
+            }
+        }
+        ADD_FAILURE() << "no record of " << mac;
+        return {};
+    }
+
+    std::filesystem::path m_configPath;
+    std::unique_ptr<DevSim> m_sim;
+};
+
+TEST_F(CliLabTest, SearchPrintsEveryDeviceInEachFormat)
+{
+    // Default interface: the lab host's first address, on segment A.
+    const ProcessResult json = Cli({"search", "--wait", kWait, "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json devices = nlohmann::json::parse(json.out);
+    ASSERT_EQ(devices.size(), 3u);
+    const nlohmann::json expectedFirst = {{"name", kChineseName},
+                                          {"model", "DS-2CD"},
+                                          {"serial", "SN-0001"},
+                                          {"firmware", "V2.03"},
+                                          {"dhcp", true},
+                                          {"ip", "198.18.1.50"},
+                                          {"mask", "255.255.255.0"},
+                                          {"gateway", "198.18.1.1"},
+                                          {"dns1", "198.18.1.2"},
+                                          {"dns2", "198.18.1.3"},
+                                          {"mac", kMac1},
+                                          {"web_port", 8080},
+                                          {"data_port", 8000},
+                                          {"release_date", "build 2024, \"rc\""},
+                                          {"activated", false}};
+    std::vector<std::string> keys;
+    for (const auto& device : devices) {
+        if (device.at("mac") == kMac1) {
+            EXPECT_EQ(device, expectedFirst);
+            for (const auto& item : device.items()) {
+                keys.push_back(item.key());
+            }
+        }
+        if (device.at("mac") == kMac2) {
+            EXPECT_EQ(device.at("name"), kLongName);
+            EXPECT_EQ(device.at("dhcp"), false);
+            EXPECT_EQ(device.at("activated"), true);
+        }
+    }
+    ASSERT_EQ(keys.size(), 15u);
+
+    const ProcessResult csv =
+        Cli({"search", "--interface", LabEnv::AAddress(), "--wait", kWait, "--format", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const auto rows = ParseCsv(csv.out);
+    ASSERT_EQ(rows.size(), 4u) << csv.out;
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"name", "model", "serial", "firmware", "dhcp", "ip", "mask",
+                                        "gateway", "dns1", "dns2", "mac", "web_port", "data_port",
+                                        "release_date", "activated"}));
+    const auto first =
+        std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.at(10) == kMac1; });
+    ASSERT_NE(first, rows.end());
+    EXPECT_EQ(*first, (std::vector<std::string>{kChineseName, "DS-2CD", "SN-0001", "V2.03", "true",
+                                                "198.18.1.50", "255.255.255.0", "198.18.1.1",
+                                                "198.18.1.2", "198.18.1.3", kMac1, "8080", "8000",
+                                                "build 2024, \"rc\"", "false"}));
+
+    const ProcessResult table = Cli({"search", "--interface", LabEnv::AAddress(), "--wait", kWait});
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_TRUE(table.out.starts_with("NAME ")) << table.out;
+    EXPECT_NE(table.out.find(std::string(kChineseName) + " "), std::string::npos);
+    EXPECT_NE(table.out.find(std::string(kLongName) + "  "), std::string::npos);
+    EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 4);
+}
+
+TEST_F(CliLabTest, SearchExitStatuses)
+{
+    // Segment B has no simulator: nobody answers.
+    const ProcessResult none =
+        Cli({"search", "--interface", LabEnv::BAddress(), "--wait", "300", "--format", "json"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "[]\n");
+    EXPECT_EQ(none.err, "ostrell-cli: no device answered\n");
+
+    const ProcessResult foreign = Cli({"search", "--interface", "203.0.113.9", "--wait", "300"});
+    EXPECT_EQ(foreign.status, 2);
+    EXPECT_EQ(foreign.err, "ostrell-cli: --interface 203.0.113.9: no network interface of this "
+                           "host has this IPv4 address\n");
+
+    const ProcessResult bad = Cli({"search", "--format", "yaml"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(m_sim->Received("search-request").empty());
+}
+
+TEST_F(CliLabTest, SetSendsTheDevicesOwnBlockWithOnlyTheGivenFieldsReplaced)
+{
+    DeviceInfo expected = SearchRecord(kMac1);
+    const ProcessResult set = Cli({"set", "--mac", kMac1, "--ip", "198.18.1.60", "--dhcp", "off",
+                                   "--interface", LabEnv::AAddress(), "--wait", kWait});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out, std::string("set-network command sent to ") + kMac1 + "\n");
+
+    const auto commands = m_sim->WaitForReceived("set-network", 1);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_TRUE(commands[0].accepted) << commands[0].reason;
+    EXPECT_EQ(commands[0].userName, "admin");
+    EXPECT_EQ(commands[0].targetMac, kMac1);
+    expected.StoreAddressText(DeviceInfo::AddressField::IpAddress, "198.18.1.60");
+    expected.SetDhcpEnabled(false);
+    const auto block = expected.NetworkSettings();
+    ASSERT_EQ(commands[0].bytes.size(), kSetNetworkSize);
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), commands[0].bytes.begin() + 64));
+
+    const auto after = SearchJson();
+    ASSERT_TRUE(after.contains(kMac1));
+    EXPECT_EQ(after.at(kMac1).at("ip"), "198.18.1.60");
+    EXPECT_EQ(after.at(kMac1).at("dhcp"), false);
+    EXPECT_EQ(after.at(kMac1).at("mask"), "255.255.255.0");
+}
+
+TEST_F(CliLabTest, SetRefusesInvalidAddressesAndUnknownMacsWithNothingSent)
+{
+    const std::string a = LabEnv::AAddress();
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"set", "--mac", kMac1, "--mask", "255.255.255.255", "--interface", a},
+         "ostrell-cli: --mask '255.255.255.255' is not a valid IPv4 address\n"},
+        {{"set", "--mac", "02:00:00:00:00:09", "--ip", "198.18.1.61", "--interface", a, "--wait",
+          kWait},
+         "ostrell-cli: no device with MAC address '02:00:00:00:00:09' answered the search; "
+         "nothing was sent\n"},
+        {{"set", "--mac", kMac3, "--ip", "198.18.1.61", "--interface", a, "--wait", kWait},
+         "ostrell-cli: the device's secondary DNS '' is not a valid IPv4 address; give --dns2; "
+         "nothing was sent\n"},
+        {{"reboot", "--mac", "02:00:00:00:00:09", "--interface", a, "--wait", kWait},
+         "ostrell-cli: no device with MAC address '02:00:00:00:00:09' answered the search; "
+         "nothing was sent\n"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult result = Cli(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(result.out, "");
+    }
+    const auto received = m_sim->Received();
+    EXPECT_TRUE(std::all_of(received.begin(), received.end(),
+                            [](const RecordedDatagram& d) { return d.kind == "search-request"; }));
+}
+
+TEST_F(CliLabTest, BatchGivesConsecutiveAddressesInTheOrderListed)
+{
+    const ProcessResult batch =
+        Cli({"batch", "--mac", std::string(kMac2) + "," + kMac1, "--begin", "198.18.1.70",
+             "--gateway", "198.18.1.254", "--interface", LabEnv::AAddress(), "--wait", kWait});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(batch.err, std::string("[1/2] ") + kMac2 +
+                             ": IP 198.18.1.70, gateway 198.18.1.254: sent\n" + "[2/2] " + kMac1 +
+                             ": IP 198.18.1.71, gateway 198.18.1.254: sent\n");
+    const auto commands = m_sim->WaitForReceived("set-network", 2);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].targetMac, kMac2);
+    EXPECT_EQ(commands[1].targetMac, kMac1);
+    EXPECT_GE(commands[1].timeMs - commands[0].timeMs, 950);
+
+    const auto after = SearchJson();
+    ASSERT_TRUE(after.contains(kMac1) && after.contains(kMac2));
+    EXPECT_EQ(after.at(kMac2).at("ip"), "198.18.1.70");
+    EXPECT_EQ(after.at(kMac1).at("ip"), "198.18.1.71");
+    EXPECT_EQ(after.at(kMac1).at("gateway"), "198.18.1.254");
+    EXPECT_EQ(after.at(kMac1).at("dhcp"), false);
+    EXPECT_EQ(after.at(kMac3).at("ip"), "198.18.1.52");
+}
+
+TEST_F(CliLabTest, ResetRestoresFactorySettingsAndRebootSilencesTheDevice)
+{
+    const std::string a = LabEnv::AAddress();
+    const ProcessResult reset = Cli({"reset", "--mac", kMac3, "--interface", a, "--wait", kWait});
+    ASSERT_EQ(reset.status, 0) << reset.err;
+    const ProcessResult reboot = Cli({"reboot", "--mac", kMac2, "--interface", a, "--wait", kWait});
+    ASSERT_EQ(reboot.status, 0) << reboot.err;
+    ASSERT_EQ(m_sim->WaitForReceived("factory-reset", 1).size(), 1u);
+    const auto reboots = m_sim->WaitForReceived("reboot", 1);
+    ASSERT_EQ(reboots.size(), 1u);
+    EXPECT_TRUE(reboots[0].accepted) << reboots[0].reason;
+
+    const auto after = SearchJson();
+    ASSERT_TRUE(after.contains(kMac3));
+    EXPECT_EQ(after.at(kMac3).at("ip"), "198.18.1.99");
+    EXPECT_FALSE(after.contains(kMac2)); // still rebooting
+}
+
+TEST_F(CliLabTest, PasswordComesFromAFileOrTheEnvironmentNeverFromArguments)
+{
+    const std::string a = LabEnv::AAddress();
+    const ProcessResult onCommandLine =
+        Cli({"reboot", "--mac", kMac1, "--password", kPassword, "--interface", a});
+    EXPECT_EQ(onCommandLine.status, 2);
+    EXPECT_EQ(onCommandLine.err, "ostrell-cli: reboot: unknown option '--password' (see "
+                                 "'ostrell-cli reboot --help')\n");
+
+    const ProcessResult missing = Cli({"reboot", "--mac", kMac1, "--interface", a}, std::nullopt);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.starts_with("ostrell-cli: no password given")) << missing.err;
+    EXPECT_TRUE(m_sim->Received().empty());
+
+    const std::filesystem::path file = m_configPath.string() + ".pw";
+    std::ofstream(file) << kPassword << '\n';
+    const ProcessResult fromFile = Cli({"reboot", "--mac", kMac1, "--password-file", file.string(),
+                                        "--interface", a, "--wait", kWait},
+                                       "wrong-password");
+    std::filesystem::remove(file);
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    const ProcessResult wrong =
+        Cli({"reboot", "--mac", kMac3, "--interface", a, "--wait", kWait}, "wrong-password");
+    ASSERT_EQ(wrong.status, 0) << wrong.err; // sent; the device decides
+
+    const auto reboots = m_sim->WaitForReceived("reboot", 2);
+    ASSERT_EQ(reboots.size(), 2u);
+    EXPECT_TRUE(reboots[0].accepted) << reboots[0].reason;
+    EXPECT_FALSE(reboots[1].accepted);
+}
+
+} // namespace
+} // namespace ostrell::cli
