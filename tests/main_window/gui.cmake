@@ -1,1 +1,5 @@
 # Qt Test / GUI tests (ostrell_add_test ... QT)
+ostrell_add_test(NAME main_window_vandrel_dlg_test QT TIMEOUT 120
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/vandrel_dlg_test.cpp
+                         ${CMAKE_CURRENT_LIST_DIR}/fake_search.h
+                 LIBS ostrell_gui Qt6::Test)

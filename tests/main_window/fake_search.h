@@ -1,0 +1,108 @@
+// A stand-in for the engine's search in window tests: answers with the devices
+// a test sets, optionally held back until the test releases it, and remembers
+// the local address each search was given.
+#pragma once
+
+#include "discovery/device_info.h"
+#include "main_window/vandrel_dlg.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrell::test {
+
+class FakeSearch
+{
+public:
+    void SetAnswer(std::vector<DeviceInfo> devices)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_answer = std::move(devices);
+    }
+    // Searches wait in the worker until Release().
+    void Hold()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_held = true;
+    }
+    void Release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_held = false;
+        m_changed.notify_all();
+    }
+    int searches() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_searches;
+    }
+    std::optional<std::string> lastAddress() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_lastAddress;
+    }
+
+    bool Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress)
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_searches;
+        m_lastAddress = localAddress ? std::optional<std::string>(localAddress) : std::nullopt;
+        m_changed.wait(lock, [this] { return !m_held; });
+        if (m_answer.empty()) {
+            return false;
+        }
+        std::uint32_t written = 0;
+        for (const DeviceInfo& device : m_answer) {
+            if (written + kDeviceInfoSize > *length) {
+                break;
+            }
+            std::memcpy(buffer + written, device.Bytes().data(), kDeviceInfoSize);
+            written += kDeviceInfoSize;
+        }
+        *length = written;
+        return true;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<DeviceInfo> m_answer;
+    bool m_held = false;
+    int m_searches = 0;
+    std::optional<std::string> m_lastAddress;
+};
+
+struct FakeWorld
+{
+    std::shared_ptr<FakeSearch> search = std::make_shared<FakeSearch>();
+    std::vector<std::string> addresses{"198.18.1.1", "198.18.11.1", "198.18.2.1"};
+    std::vector<QUrl> openedUrls;
+    std::vector<std::vector<DeviceInfo>> modifyDialogRuns;
+    bool modifySendsCommand = false;
+    int flushes = 0;
+
+    // Services pointing at this world; it must outlive the window.
+    CVandrelDlg::Services Services()
+    {
+        CVandrelDlg::Services services;
+        services.search = [search = search](std::uint8_t* b, std::uint32_t* l, const char* a) {
+            return search->Search(b, l, a);
+        };
+        services.flushNeighbourCache = [this] { ++flushes; };
+        services.interfaceAddresses = [this] { return addresses; };
+        services.openUrl = [this](const QUrl& url) { openedUrls.push_back(url); };
+        services.runModifyDialog = [this](std::vector<DeviceInfo> devices, QWidget*) {
+            modifyDialogRuns.push_back(std::move(devices));
+            return modifySendsCommand;
+        };
+        return services;
+    }
+};
+
+} // namespace ostrell::test

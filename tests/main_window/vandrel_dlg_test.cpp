@@ -1,0 +1,637 @@
+// The main window on the offscreen platform with a stand-in search: labels in
+// both languages, the status rules, columns and header, anchors, the search
+// workflow with its row states, sorting, the web page, Modify and closing.
+#include "app/settings_store.h"
+#include "device_fixtures.h"
+#include "fake_search.h"
+#include "i18n/lang.h"
+#include "main_window/device_list_header.h"
+#include "main_window/device_table_model.h"
+#include "main_window/search_worker.h"
+#include "main_window/vandrel_dlg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using ostrell::CVandrelDlg;
+using ostrell::DeviceInfo;
+using ostrell::test::FakeWorld;
+using ostrell::test::MakeDevice;
+
+namespace {
+
+template <typename T> T* Child(QWidget& window, const char* name)
+{
+    T* child = window.findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr) {
+        qFatal("no child %s", name);
+    }
+    return child;
+}
+
+QString Cell(const CVandrelDlg& window, int row, int column)
+{
+    const auto& model = window.model();
+    return model.data(model.index(row, column)).toString();
+}
+
+QColor TextColour(const CVandrelDlg& window, int row)
+{
+    const auto& model = window.model();
+    return model.data(model.index(row, 0), Qt::ForegroundRole).value<QColor>();
+}
+
+const QColor kBlack(0, 0, 0);
+const QColor kRed(255, 0, 0);
+const QColor kGrey(128, 128, 128);
+
+DeviceInfo Device(int n)
+{
+    return MakeDevice("cam" + std::to_string(n), "198.18.1." + std::to_string(10 + n),
+                      "00:11:22:33:44:" + std::to_string(10 + n));
+}
+
+} // namespace
+
+class VandrelDlgTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<FakeWorld> m_world;
+    std::unique_ptr<CVandrelDlg> m_window;
+
+    CVandrelDlg& OpenWindow(int language)
+    {
+        ostrell::LangSwitch(language);
+        m_world = std::make_unique<FakeWorld>();
+        m_window = std::make_unique<CVandrelDlg>(m_world->Services(), nullptr);
+        m_window->show();
+        return *m_window;
+    }
+
+    // Presses Search and waits until the stand-in answered with `devices`.
+    void Search(std::vector<DeviceInfo> devices)
+    {
+        m_world->search->SetAnswer(std::move(devices));
+        QSignalSpy done(m_window.get(), &CVandrelDlg::searchFinished);
+        Child<QPushButton>(*m_window, "searchButton")->click();
+        QVERIFY(done.wait(5000));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_settingsDir.isValid());
+        ostrell::SetSettingsFileForTesting(m_settingsDir.filePath(QStringLiteral("settings.ini")));
+    }
+
+    void cleanup()
+    {
+        if (m_world) {
+            m_world->search->Release();
+        }
+        m_window.reset();
+        QVERIFY(ostrell::WaitForSearchWorkers(std::chrono::seconds(5)));
+        m_world.reset();
+    }
+
+    void labelsFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("modify");
+        QTest::addColumn<QString>("header0");
+        QTest::addColumn<QString>("header6");
+        QTest::addColumn<QString>("languageMenu");
+        QTest::addColumn<QString>("about");
+        QTest::addColumn<QString>("interface1");
+        QTest::newRow("Simplified Chinese")
+            << 0 << QStringLiteral("搜索") << QStringLiteral("修改") << QStringLiteral("序号")
+            << QStringLiteral("IP地址") << QStringLiteral("语言选择")
+            << QStringLiteral("关于 Vandrel(&A)...") << QStringLiteral("网口 1: 198.18.11.1");
+        QTest::newRow("English") << 1 << QStringLiteral("Search") << QStringLiteral("Modify")
+                                 << QStringLiteral("NO") << QStringLiteral("IP Address")
+                                 << QStringLiteral("Language Selection")
+                                 << QStringLiteral("About Vandrel(&A)...")
+                                 << QStringLiteral("Interface 1: 198.18.11.1");
+    }
+
+    // Opened in one language, then switched to it from the other one through
+    // the menu: the same texts either way, and the check marks agree.
+    void labelsFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, search);
+        QFETCH(QString, modify);
+        QFETCH(QString, header0);
+        QFETCH(QString, header6);
+        QFETCH(QString, languageMenu);
+        QFETCH(QString, about);
+        QFETCH(QString, interface1);
+
+        for (const bool switched : {false, true}) {
+            CVandrelDlg& window = OpenWindow(switched ? 1 - language : language);
+            auto* interfaces = Child<QComboBox>(window, "interfaceList");
+            interfaces->setCurrentIndex(2);
+            if (switched) {
+                Child<QAction>(window, language == 0 ? "chineseAction" : "englishAction")
+                    ->trigger();
+                QCOMPARE(ostrell::ReadProfileString(QStringLiteral("Common"),
+                                                    QStringLiteral("Language"), QString()),
+                         language == 0 ? QStringLiteral("SimpleChinese")
+                                       : QStringLiteral("English"));
+            }
+            QCOMPARE(window.windowTitle(), QStringLiteral("Ostrell"));
+            QCOMPARE(Child<QPushButton>(window, "searchButton")->text(), search);
+            QCOMPARE(Child<QPushButton>(window, "modifyButton")->text(), modify);
+            const auto& model = window.model();
+            QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), header0);
+            QCOMPARE(model.headerData(6, Qt::Horizontal).toString(), header6);
+            QCOMPARE(Child<QMenu>(window, "languageMenu")->title(), languageMenu);
+            QCOMPARE(Child<QAction>(window, "aboutAction")->text(), about);
+            QCOMPARE(Child<QAction>(window, "chineseAction")->isChecked(), language == 0);
+            QCOMPARE(Child<QAction>(window, "englishAction")->isChecked(), language == 1);
+            QCOMPARE(Child<QAction>(window, "chineseAction")->text(), QStringLiteral("简体中文"));
+            QCOMPARE(interfaces->count(), 3);
+            QCOMPARE(interfaces->itemText(1), interface1);
+            QCOMPARE(interfaces->currentIndex(), 2);
+            QCOMPARE(interfaces->currentData().toByteArray(), QByteArray("198.18.2.1"));
+            cleanup();
+        }
+    }
+
+    void pickingTheCurrentLanguageRewritesWordAndChecks()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        ostrell::WriteProfileString(QStringLiteral("Common"), QStringLiteral("Language"),
+                                    QStringLiteral("junk"));
+        auto* english = Child<QAction>(window, "englishAction");
+        english->trigger(); // unchecks it first, as a click on a checked entry does
+        QVERIFY(english->isChecked());
+        QVERIFY(!Child<QAction>(window, "chineseAction")->isChecked());
+        QCOMPARE(ostrell::ReadProfileString(QStringLiteral("Common"), QStringLiteral("Language"),
+                                            QString()),
+                 QStringLiteral("English"));
+    }
+
+    void statusLabelRulesOnASwitch()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        auto* status = Child<QLabel>(window, "statusLabel");
+        window.OnLanguageMenu(0);
+        QCOMPARE(status->text(), QString()); // nothing started yet: stays empty
+
+        m_world->search->Hold();
+        m_world->search->SetAnswer({Device(1)});
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+        window.OnSearchClicked();
+        QCOMPARE(status->text(), QStringLiteral("正在搜索设备..."));
+        window.OnLanguageMenu(1);
+        QCOMPARE(status->text(), QStringLiteral("Searching for device..."));
+        m_world->search->Release();
+        QVERIFY(done.wait(5000));
+        QCOMPARE(status->text(), QStringLiteral("1 devices were found"));
+        QCOMPARE(Cell(window, 0, 5), QStringLiteral("OFF"));
+
+        window.OnLanguageMenu(0);
+        QCOMPARE(status->text(), QStringLiteral("1 台设备被找到"));
+        // Cells keep the language they were made in.
+        QCOMPARE(Cell(window, 0, 5), QStringLiteral("OFF"));
+
+        Search({});
+        QCOMPARE(status->text(), QStringLiteral("未找到设备"));
+        window.OnLanguageMenu(1);
+        QCOMPARE(status->text(), QStringLiteral("Device not found"));
+    }
+
+    void columnSettings()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
+        const QList<int> fixed{0, 4, 5, 12, 13, 15};
+        const QList<int> widths{50,  110, 90,  140, 110, 70, 108, 108,
+                                108, 108, 108, 120, 80,  80, 150, 105};
+        QCOMPARE(header->count(), 16);
+        for (int column = 0; column < 16; ++column) {
+            QCOMPARE(header->sectionResizeMode(column),
+                     fixed.contains(column) ? QHeaderView::Fixed : QHeaderView::Interactive);
+            QCOMPARE(header->sectionSize(column), widths[column]);
+        }
+        QCOMPARE(header->contextMenuPolicy(), Qt::PreventContextMenu);
+        QCOMPARE(window.model()
+                         .headerData(5, Qt::Horizontal, Qt::TextAlignmentRole)
+                         .value<Qt::Alignment>() &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignHCenter);
+
+        // Automatic widths: a tenth of the header, only when above 108 pixels.
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int frame = window.width() - header->width();
+        window.resize(1089 + frame, window.height());
+        QTRY_COMPARE(header->width(), 1089);
+        QCOMPARE(header->sectionSize(1), 110);
+        QCOMPARE(header->sectionSize(2), 90);
+        window.resize(1090 + frame, window.height());
+        QTRY_COMPARE(header->width(), 1090);
+        for (int column = 0; column < 16; ++column) {
+            QCOMPARE(header->sectionSize(column), fixed.contains(column) ? widths[column] : 109);
+        }
+    }
+
+    void draggingBelowTheFloorKeepsTheWidth()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
+        auto drag = [header](int column, int by) {
+            const int edge =
+                header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+            const QPoint from(edge, header->height() / 2);
+            const QPoint to(edge + by, header->height() / 2);
+            QWidget* target = header->viewport();
+            QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &press);
+            for (int step = 1; step <= 4; ++step) {
+                const QPoint at = from + (to - from) * step / 4;
+                QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton,
+                                 Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(target, &move);
+            }
+            QMouseEvent release(QEvent::MouseButtonRelease, to, target->mapToGlobal(to),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &release);
+        };
+        drag(3, 40); // resizable, 140 -> 180
+        QCOMPARE(header->sectionSize(3), 180);
+        drag(3, -100); // would end at 80: stops at the last width not below 108
+        QVERIFY(header->sectionSize(3) >= 108);
+        QVERIFY(header->sectionSize(3) < 180);
+        drag(2, -20); // 90 wide already: any narrower width is refused
+        QCOMPARE(header->sectionSize(2), 90);
+        drag(4, 30); // fixed
+        QCOMPARE(header->sectionSize(4), 110);
+    }
+
+    void resizingKeepsTheAnchors()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.minimumSize(), window.size());
+        QVERIFY(!window.isSizeGripEnabled());
+        const QList<QWidget*> movers{
+            Child<QLabel>(window, "statusLabel"), Child<QComboBox>(window, "interfaceList"),
+            Child<QPushButton>(window, "searchButton"), Child<QPushButton>(window, "modifyButton")};
+        auto* bar = Child<QProgressBar>(window, "progressBar");
+        auto* list = Child<QTableView>(window, "deviceList");
+        QList<QRect> before;
+        for (QWidget* widget : movers) {
+            before.append(widget->geometry());
+        }
+        const QRect barBefore = bar->geometry();
+        const QRect listBefore = list->geometry();
+
+        window.resize(window.width() + 200, window.height() + 100);
+        QTRY_COMPARE(list->geometry().height(), listBefore.height() + 100);
+        for (int i = 0; i < movers.size(); ++i) {
+            QCOMPARE(movers[i]->geometry(), before[i].translated(200, 0));
+        }
+        QCOMPARE(bar->geometry(), barBefore.adjusted(0, 0, 200, 0));
+        QCOMPARE(list->geometry(), listBefore.adjusted(0, 0, 200, 100));
+
+        window.resize(10, 10);
+        QTRY_COMPARE(window.size(), window.minimumSize());
+    }
+
+    void coloursOfWindowBarAndHeader()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage shot = window.grab().toImage();
+        auto* bar = Child<QProgressBar>(window, "progressBar");
+        const QPoint beside = bar->geometry().bottomLeft() + QPoint(0, 4);
+        QCOMPARE(shot.pixelColor(beside), QColor(79, 75, 76));
+
+        bar->setValue(50);
+        const QImage barShot = bar->grab().toImage();
+        QCOMPARE(barShot.pixelColor(bar->width() / 4, bar->height() / 2), QColor(0, 0, 255));
+        QCOMPARE(barShot.pixelColor(bar->width() * 3 / 4, bar->height() / 2), QColor(Qt::white));
+
+        QCOMPARE(Child<QLabel>(window, "statusLabel")->palette().color(QPalette::WindowText),
+                 QColor(Qt::white));
+
+        auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
+        const auto& theme = header->theme();
+        QCOMPARE(theme.face, QColor(188, 233, 237));
+        QCOMPARE(theme.shadow, QColor(135, 216, 222));
+        QCOMPARE(theme.darkShadow, QColor(109, 208, 216));
+        QCOMPARE(theme.highlight, QColor(200, 237, 240));
+        QCOMPARE(header->height(), header->fontMetrics().height() + 6);
+        QCOMPARE(header->grab().toImage().pixelColor(25, header->height() - 3),
+                 QColor(188, 233, 237));
+
+        window.OnColumnClick(0);
+        QCOMPARE(header->sortTriangleColumn(), 0);
+        const QImage sorted = header->grab().toImage();
+        bool triangle = false;
+        for (int x = 0; x < 50 && !triangle; ++x) {
+            for (int y = 0; y < sorted.height() && !triangle; ++y) {
+                triangle = sorted.pixelColor(x, y) == QColor(172, 168, 153);
+            }
+        }
+        QVERIFY(triangle);
+    }
+
+    // Three searches: three answer; two of them and a new one; nobody.
+    void searchWorkflowAndRowStates()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        auto* searchButton = Child<QPushButton>(window, "searchButton");
+        auto* bar = Child<QProgressBar>(window, "progressBar");
+        auto* status = Child<QLabel>(window, "statusLabel");
+        auto* interfaces = Child<QComboBox>(window, "interfaceList");
+        interfaces->setCurrentIndex(1);
+
+        m_world->search->Hold();
+        m_world->search->SetAnswer({Device(1), Device(2), Device(3)});
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+        searchButton->click();
+        QVERIFY(!searchButton->isEnabled());
+        QVERIFY(window.searchRunning());
+        QCOMPARE(m_world->flushes, 1);
+        // The window stays responsive and the bar moves while the search waits.
+        QTRY_VERIFY(bar->value() >= 9);
+        m_world->search->Release();
+        QVERIFY(done.wait(5000));
+        QCOMPARE(m_world->search->lastAddress(), std::optional<std::string>("198.18.11.1"));
+        QVERIFY(searchButton->isEnabled());
+        QCOMPARE(bar->value(), 100);
+        QCOMPARE(status->text(), QStringLiteral("3 devices were found"));
+        QCOMPARE(window.model().rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(Cell(window, row, 0), QString::number(row + 1));
+            QCOMPARE(Cell(window, row, 1), QStringLiteral("cam%1").arg(row + 1));
+            QCOMPARE(TextColour(window, row), kBlack);
+            QCOMPARE(window.model()
+                         .data(window.model().index(row, 3), Qt::BackgroundRole)
+                         .value<QColor>(),
+                     QColor(Qt::white));
+        }
+        QCOMPARE(window.successfulSearches(), 1u);
+
+        Search({Device(1), Device(4), Device(3)});
+        QCOMPARE(window.model().rowCount(), 4);
+        QCOMPARE(TextColour(window, 0), kBlack);
+        QCOMPARE(TextColour(window, 1), kGrey);
+        QCOMPARE(TextColour(window, 2), kBlack);
+        QCOMPARE(TextColour(window, 3), kRed);
+        QCOMPARE(Cell(window, 3, 0), QStringLiteral("4"));
+        QCOMPARE(Cell(window, 3, 1), QStringLiteral("cam4"));
+
+        m_world->search->Hold();
+        m_world->search->SetAnswer({});
+        searchButton->click();
+        // The grey row went, the rest turned grey and were renumbered.
+        QCOMPARE(window.model().rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(TextColour(window, row), kGrey);
+            QCOMPARE(Cell(window, row, 0), QString::number(row + 1));
+        }
+        QCOMPARE(Cell(window, 1, 1), QStringLiteral("cam3"));
+        m_world->search->Release();
+        QVERIFY(done.wait(5000));
+        QCOMPARE(status->text(), QStringLiteral("Device not found"));
+        QCOMPARE(window.foundCount(), 0u);
+        QCOMPARE(window.successfulSearches(), 2u);
+        QCOMPARE(TextColour(window, 0), kGrey);
+    }
+
+    void firstSearchWithoutDevicesKeepsNextRowsBlack()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        Search({});
+        QCOMPARE(window.successfulSearches(), 0u);
+        QCOMPARE(window.model().rowCount(), 0);
+        Search({Device(1), Device(2)});
+        QCOMPARE(TextColour(window, 0), kBlack);
+        QCOMPARE(TextColour(window, 1), kBlack);
+    }
+
+    void progressStepsWrapPastTheMaximum()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        auto* bar = Child<QProgressBar>(window, "progressBar");
+        bar->setValue(0);
+        for (int tick = 0; tick < 30; ++tick) {
+            window.OnProgressTick();
+        }
+        QCOMPARE(bar->value(), 90);
+        for (int tick = 0; tick < 4; ++tick) {
+            window.OnProgressTick();
+        }
+        QCOMPARE(bar->value(), 2);
+    }
+
+    void selectedRowUsesSelectionColours()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Search({Device(1), Device(2)});
+        auto* list = Child<QTableView>(window, "deviceList");
+        list->selectRow(1);
+        const QImage shot = list->viewport()->grab().toImage();
+        const QRect selected = list->visualRect(window.model().index(1, 3));
+        const QRect plain = list->visualRect(window.model().index(0, 3));
+        const QPoint inside(selected.right() - 3, selected.center().y());
+        QCOMPARE(shot.pixelColor(inside),
+                 list->palette().color(QPalette::Active, QPalette::Highlight));
+        QCOMPARE(shot.pixelColor(QPoint(plain.right() - 3, plain.center().y())), QColor(Qt::white));
+    }
+
+    void sortingByHeaderClicks()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        DeviceInfo a = MakeDevice("bravo", "10.0.0.10", "00:00:00:00:00:01");
+        DeviceInfo b = MakeDevice("alpha", "10.0.0.2", "00:00:00:00:00:02");
+        DeviceInfo c = MakeDevice("Charlie", "10.0.0.9", "00:00:00:00:00:03");
+        Search({a, b, c});
+        auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
+
+        window.OnColumnClick(6);
+        QCOMPARE(Cell(window, 0, 6), QStringLiteral("10.0.0.2"));
+        QCOMPARE(Cell(window, 2, 6), QStringLiteral("10.0.0.10"));
+        QVERIFY(header->sortTriangleAscending());
+        window.OnColumnClick(6);
+        QCOMPARE(Cell(window, 0, 6), QStringLiteral("10.0.0.10"));
+        QCOMPARE(Cell(window, 2, 6), QStringLiteral("10.0.0.2"));
+        QVERIFY(!header->sortTriangleAscending());
+
+        // Another column keeps the last direction.
+        window.OnColumnClick(1);
+        QCOMPARE(header->sortTriangleColumn(), 1);
+        QCOMPARE(Cell(window, 0, 1), QStringLiteral("Charlie"));
+        QCOMPARE(Cell(window, 2, 1), QStringLiteral("alpha"));
+
+        // The header itself: a click sorts ascending again on column 0.
+        window.OnColumnClick(0);
+        window.OnColumnClick(0);
+        QCOMPARE(Cell(window, 0, 0), QStringLiteral("1"));
+        QCOMPARE(Cell(window, 2, 0), QStringLiteral("3"));
+
+        // A New row keeps its red colour wherever it lands.
+        Search({a, b, c, MakeDevice("delta", "10.0.0.1", "00:00:00:00:00:04")});
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        QCOMPARE(header->sortTriangleColumn(), 1);
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(TextColour(window, row),
+                     Cell(window, row, 1) == QStringLiteral("delta") ? kRed : kBlack);
+        }
+    }
+
+    void openingDevicePages()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DeviceInfo standard = Device(1);
+        DeviceInfo other = Device(2);
+        other.SetWebPort(8080);
+        DeviceInfo hostile = Device(3);
+        hostile.SetIpAddress("1.2.3.4/x?y");
+        Search({standard, other, hostile});
+        window.OpenDevicePage(0);
+        window.OpenDevicePage(1);
+        window.OpenDevicePage(2);
+        window.OpenDevicePage(-1);
+        window.OpenDevicePage(7);
+        QCOMPARE(m_world->openedUrls.size(), std::size_t{2});
+        QCOMPARE(m_world->openedUrls[0], QUrl(QStringLiteral("http://198.18.1.11")));
+        QCOMPARE(m_world->openedUrls[1], QUrl(QStringLiteral("http://198.18.1.12:8080")));
+
+        // A grey row opens nothing; a red one does.
+        Search({Device(4)});
+        window.OpenDevicePage(0);
+        QCOMPARE(m_world->openedUrls.size(), std::size_t{2});
+        window.OpenDevicePage(3);
+        QCOMPARE(m_world->openedUrls.back(), QUrl(QStringLiteral("http://198.18.1.14")));
+
+        // A double-click on a row reaches the same handler.
+        auto* list = Child<QTableView>(window, "deviceList");
+        const QRect cell = list->visualRect(window.model().index(3, 2));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(m_world->openedUrls.size(), std::size_t{4});
+    }
+
+    void modifyTakesSelectedRowsButStaleOnes()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        auto* list = Child<QTableView>(window, "deviceList");
+        Search({Device(1), Device(2), Device(3)});
+        Search({Device(1), Device(3)}); // Device 2 turns grey
+
+        window.OnModifyClicked(); // nothing selected
+        QVERIFY(m_world->modifyDialogRuns.empty());
+        list->selectRow(1);
+        window.OnModifyClicked(); // only the grey row
+        QVERIFY(m_world->modifyDialogRuns.empty());
+
+        list->selectionModel()->select(window.model().index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list->selectionModel()->select(window.model().index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        window.OnModifyClicked();
+        QCOMPARE(m_world->modifyDialogRuns.size(), std::size_t{1});
+        const auto& handed = m_world->modifyDialogRuns[0];
+        QCOMPARE(handed.size(), std::size_t{2});
+        QCOMPARE(handed[0], Device(1));
+        QCOMPARE(handed[1], Device(3));
+        QCOMPARE(m_world->search->searches(), 2);
+
+        // A dialog that sent a command starts a search at once.
+        m_world->modifySendsCommand = true;
+        m_world->search->Hold();
+        list->selectRow(0);
+        Child<QPushButton>(window, "modifyButton")->click();
+        QVERIFY(window.searchRunning());
+        QVERIFY(!Child<QPushButton>(window, "searchButton")->isEnabled());
+        QCOMPARE(TextColour(window, 0), kGrey);
+
+        // Every row is grey while a search runs, so Modify has nothing to hand over.
+        list->selectRow(0);
+        window.OnModifyClicked();
+        QCOMPARE(m_world->modifyDialogRuns.size(), std::size_t{2});
+
+        // A search asked for while one runs waits for it and then runs.
+        QTRY_COMPARE(m_world->search->searches(), 3);
+        window.OnSearchClicked();
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+        m_world->search->Release();
+        QTRY_COMPARE(done.count(), 2);
+        QCOMPARE(m_world->search->searches(), 4);
+        QVERIFY(!window.searchRunning());
+    }
+
+    void closingWhileSearchingDropsTheResult()
+    {
+        OpenWindow(1);
+        m_world->search->Hold();
+        m_world->search->SetAnswer({Device(1)});
+        m_window->OnSearchClicked();
+        QTRY_COMPARE(m_world->search->searches(), 1);
+        m_window.reset();
+        m_world->search->Release();
+        QVERIFY(ostrell::WaitForSearchWorkers(std::chrono::seconds(5)));
+        QCoreApplication::processEvents();
+    }
+
+    // The worker's result is already queued when the window goes.
+    void closingWithAQueuedResult()
+    {
+        OpenWindow(1);
+        m_world->search->SetAnswer({Device(1)});
+        m_window->OnSearchClicked();
+        QTest::qWait(50); // the worker posts and waits for the window
+        m_window.reset();
+        QVERIFY(ostrell::WaitForSearchWorkers(std::chrono::seconds(5)));
+    }
+
+    void enterAndEscapeClose()
+    {
+        CVandrelDlg& window = OpenWindow(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* list = Child<QTableView>(window, "deviceList");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(!window.isVisible());
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* search = Child<QPushButton>(window, "searchButton");
+        m_world->search->SetAnswer({});
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+        search->setFocus();
+        QTest::keyClick(search, Qt::Key_Return); // presses the focused button instead
+        QVERIFY(window.isVisible());
+        QVERIFY(done.wait(5000));
+
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+};
+
+QTEST_MAIN(VandrelDlgTest)
+#include "vandrel_dlg_test.moc"
