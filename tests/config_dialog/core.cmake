@@ -8,3 +8,5 @@ ostrell_add_test(NAME config_store_fields_test SOURCES ${CMAKE_CURRENT_LIST_DIR}
 ostrell_add_test(NAME config_batch_assignment_test
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/batch_assignment_test.cpp
                  LIBS ostrell_core GTest::gtest_main)
+ostrell_add_test(NAME config_address_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/address_check_test.cpp
+                 LIBS ostrell_core GTest::gtest_main)

@@ -3,7 +3,8 @@
 #include "cli/commands.h"
 #include "cli/credentials.h"
 #include "cli/device_lookup.h"
-#include "config_dialog/address_rule.h"
+#include "config_dialog/address_check.h"
+#include "config_dialog/store_fields.h"
 
 #include <array>
 #include <optional>
@@ -19,7 +20,7 @@ struct AddressOption
     DeviceInfo::AddressField field;
 };
 
-// The order in which the configuration dialog checks the addresses.
+// In the order of AddressTexts, which is the order the addresses are checked in.
 constexpr std::array<AddressOption, 5> kAddressOptions = {{
     {"ip", "IP address", DeviceInfo::AddressField::IpAddress},
     {"mask", "subnet mask", DeviceInfo::AddressField::SubnetMask},
@@ -71,13 +72,12 @@ int RunSet(const CommandLine& commandLine, CliContext& context)
         device.SetDhcpEnabled(*dhcp);
     }
     // The device's own addresses go back too, so they must pass the same rule.
-    for (const AddressOption& address : kAddressOptions) {
-        const std::string text = device.AddressText(address.field);
-        if (!IsValidAddress(text)) {
-            throw CliError("the device's " + std::string(address.label) + " '" + text +
-                           "' is not a valid IPv4 address; give --" + std::string(address.option) +
-                           "; nothing was sent");
-        }
+    const AddressTexts texts = ReadAddressTexts(device);
+    if (const auto invalid = FirstInvalidAddress(texts)) {
+        const AddressOption& address = kAddressOptions[*invalid];
+        throw CliError("the device's " + std::string(address.label) + " '" + texts[*invalid] +
+                       "' is not a valid IPv4 address; give --" + std::string(address.option) +
+                       "; nothing was sent");
     }
 
     const std::string targetMac = device.MacAddress();
