@@ -198,6 +198,12 @@ void CVandrelDlg::BuildControls()
     layout->addLayout(topRow);
     layout->addWidget(m_deviceList, 1);
 
+    // The template's tab order; the focus starts on its first control.
+    setTabOrder(m_searchButton, m_modifyButton);
+    setTabOrder(m_modifyButton, m_deviceList);
+    setTabOrder(m_deviceList, m_interfaceList);
+    m_searchButton->setFocus();
+
     connect(m_searchButton, &QPushButton::clicked, this, &CVandrelDlg::OnSearchClicked);
     connect(m_modifyButton, &QPushButton::clicked, this, &CVandrelDlg::OnModifyClicked);
     connect(m_header, &QHeaderView::sectionClicked, this, &CVandrelDlg::OnColumnClick);

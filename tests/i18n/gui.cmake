@@ -1,1 +1,3 @@
 # Qt Test / GUI tests (ostrell_add_test ... QT)
+ostrell_add_test(NAME i18n_about_dlg_test QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/about_dlg_test.cpp
+                 LIBS ostrell_gui Qt6::Test)
