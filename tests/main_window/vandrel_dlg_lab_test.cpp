@@ -1,0 +1,147 @@
+// The main window with the real engine inside the network lab, against
+// simulated devices: the interface entries of the lab host, and searches that
+// fill the list, confirm, add and grey out rows, and sort.
+#include "discovery/search.h"
+#include "i18n/lang.h"
+#include "lab_support.h"
+#include "main_window/device_table_model.h"
+#include "main_window/search_worker.h"
+#include "main_window/vandrel_dlg.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+using ostrell::CVandrelDlg;
+using ostrell::DevSim;
+using ostrell::LabEnv;
+
+namespace {
+
+// Shorter than the real three seconds: these tests are about the window.
+constexpr std::uint32_t kWindowMs = 700;
+
+QString Cell(const CVandrelDlg& window, int row, int column)
+{
+    const auto& model = window.model();
+    return model.data(model.index(row, column)).toString();
+}
+
+QColor TextColour(const CVandrelDlg& window, int row)
+{
+    const auto& model = window.model();
+    return model.data(model.index(row, 0), Qt::ForegroundRole).value<QColor>();
+}
+
+// A simulated device in one A namespace; answers after `delayMs`, so that the
+// order of answers is known.
+std::unique_ptr<DevSim> StartDevice(int position, int identity, int delayMs)
+{
+    return std::make_unique<DevSim>(
+        LabEnv::ADeviceNamespaces().at(static_cast<std::size_t>(position)),
+        std::vector<std::string>{"--count", "1", "--id-base", std::to_string(identity),
+                                 "--delay-ms", std::to_string(delayMs), "--quiet"});
+}
+
+} // namespace
+
+class VandrelDlgLabTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (!LabEnv::Inside()) {
+            QSKIP("needs the network lab: run through scripts/lab.sh run");
+        }
+    }
+
+    void interfaceEntriesOfTheLabHost()
+    {
+        ostrell::LangSwitch(1);
+        CVandrelDlg window;
+        auto* interfaces = window.findChild<QComboBox*>(QStringLiteral("interfaceList"));
+        QCOMPARE(interfaces->count(), 3);
+        QCOMPARE(interfaces->itemText(0), QStringLiteral("Interface 0: 198.18.1.1"));
+        QCOMPARE(interfaces->itemText(1), QStringLiteral("Interface 1: 198.18.11.1"));
+        QCOMPARE(interfaces->itemText(2), QStringLiteral("Interface 2: 198.18.2.1"));
+        QCOMPARE(interfaces->currentIndex(), 0);
+
+        interfaces->setCurrentIndex(2);
+        window.OnLanguageMenu(0);
+        QCOMPARE(interfaces->itemText(2), QStringLiteral("网口 2: 198.18.2.1"));
+        QCOMPARE(interfaces->currentIndex(), 2);
+        QCOMPARE(interfaces->currentData().toByteArray(), QByteArray("198.18.2.1"));
+    }
+
+    void searchesAgainstSimulatedDevices()
+    {
+        ostrell::LangSwitch(1);
+        auto services = CVandrelDlg::Services::Real();
+        services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address) {
+            return ostrell::SearchDevicesWithWindow(buffer, length, address, kWindowMs);
+        };
+        services.flushNeighbourCache = [] {};
+        CVandrelDlg window(services, nullptr);
+        window.show();
+        auto* searchButton = window.findChild<QPushButton*>(QStringLiteral("searchButton"));
+        auto* status = window.findChild<QLabel*>(QStringLiteral("statusLabel"));
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+
+        auto first = StartDevice(0, 1, 0);
+        auto second = StartDevice(1, 2, 150);
+        auto third = StartDevice(2, 3, 300);
+        QVERIFY2(first->Running() && second->Running() && third->Running(),
+                 first->Output().c_str());
+
+        searchButton->click();
+        QVERIFY(!searchButton->isEnabled());
+        QVERIFY(done.wait(10000));
+        QVERIFY(searchButton->isEnabled());
+        QCOMPARE(status->text(), QStringLiteral("3 devices were found"));
+        QCOMPARE(window.model().rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(Cell(window, row, 0), QString::number(row + 1));
+            QCOMPARE(Cell(window, row, 6), QStringLiteral("198.18.1.1%1").arg(row));
+            QCOMPARE(TextColour(window, row), QColor(0, 0, 0));
+        }
+        QCOMPARE(first->Received("search-request").size(), std::size_t{2});
+
+        // The second device falls silent and a new one answers in its place.
+        second.reset();
+        auto fourth = StartDevice(1, 4, 150);
+        QVERIFY(fourth->Running());
+        window.OnLanguageMenu(0);
+        searchButton->click();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(status->text(), QStringLiteral("3 台设备被找到"));
+        QCOMPARE(window.model().rowCount(), 4);
+        QCOMPARE(TextColour(window, 0), QColor(0, 0, 0));
+        QCOMPARE(TextColour(window, 1), QColor(128, 128, 128));
+        QCOMPARE(TextColour(window, 2), QColor(0, 0, 0));
+        QCOMPARE(TextColour(window, 3), QColor(255, 0, 0));
+        QCOMPARE(Cell(window, 3, 0), QStringLiteral("4"));
+        QCOMPARE(Cell(window, 3, 6), QStringLiteral("198.18.1.11"));
+        QVERIFY(Cell(window, 3, 11) != Cell(window, 1, 11));
+
+        // Sorting by the MAC address column, then back by number.
+        window.OnColumnClick(11);
+        window.OnColumnClick(11);
+        // The new row compares level with every row; wherever it lands it stays red.
+        for (int row = 0; row < 4; ++row) {
+            const bool isNew = Cell(window, row, 0) == QStringLiteral("4");
+            QCOMPARE(TextColour(window, row) == QColor(255, 0, 0), isNew);
+        }
+        window.OnColumnClick(0);
+        window.OnColumnClick(0);
+        QCOMPARE(Cell(window, 0, 0), QStringLiteral("1"));
+        QCOMPARE(Cell(window, 2, 0), QStringLiteral("3"));
+    }
+};
+
+QTEST_MAIN(VandrelDlgLabTest)
+#include "vandrel_dlg_lab_test.moc"
