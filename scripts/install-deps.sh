@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev
     iproute2 procps
     nlohmann-json3-dev # device simulator and its tests only; the product uses none
-    xvfb xauth x11-apps imagemagick fonts-noto-cjk
+    xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk
 )
 
 missing=()
