@@ -124,6 +124,8 @@ void CVandrelDlg::InitMainWindow()
                         units.Y(kTemplateHeight) + m_menuBar->sizeHint().height());
     setMinimumSize(initial);
     resize(initial);
+    // The focus starts on the first control of the tab order.
+    m_searchButton->setFocus();
 }
 
 void CVandrelDlg::BuildControls()
@@ -170,6 +172,9 @@ void CVandrelDlg::BuildControls()
     m_deviceList->setModel(m_model);
     m_header->ApplyColumnSettings();
     m_deviceList->verticalHeader()->hide();
+    // Report-view rows: one line of text with a small margin.
+    m_deviceList->verticalHeader()->setMinimumSectionSize(1);
+    m_deviceList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     m_deviceList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_deviceList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_deviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -198,11 +203,10 @@ void CVandrelDlg::BuildControls()
     layout->addLayout(topRow);
     layout->addWidget(m_deviceList, 1);
 
-    // The template's tab order; the focus starts on its first control.
+    // The template's tab order.
     setTabOrder(m_searchButton, m_modifyButton);
     setTabOrder(m_modifyButton, m_deviceList);
     setTabOrder(m_deviceList, m_interfaceList);
-    m_searchButton->setFocus();
 
     connect(m_searchButton, &QPushButton::clicked, this, &CVandrelDlg::OnSearchClicked);
     connect(m_modifyButton, &QPushButton::clicked, this, &CVandrelDlg::OnModifyClicked);

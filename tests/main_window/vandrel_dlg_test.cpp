@@ -11,6 +11,7 @@
 #include "main_window/vandrel_dlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -612,7 +613,8 @@ private slots:
     void enterAndEscapeClose()
     {
         CVandrelDlg& window = OpenWindow(1);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), Child<QPushButton>(window, "searchButton"));
         auto* list = Child<QTableView>(window, "deviceList");
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Return);

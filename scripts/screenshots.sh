@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Screenshots of the real program on a real X server (Xvfb, the xcb platform),
+# one per language, for a person to look at.
+#
+#   scripts/screenshots.sh [--search] [--language WORD]... OUTDIR
+#
+# Runs only inside the network lab (scripts/lab.sh run [--fleet] -- ...): the
+# program is never started on the host's own network. For each language word
+# (default: SimpleChinese and English) it starts `ostrell` with that stored
+# language and a settings directory of its own, waits for the main window,
+# with --search presses Search (the focus starts there) and waits for the
+# search to end, saves OUTDIR/ostrell-WORD.png and checks that the picture is
+# not blank. Prints the path of every picture. Needs Xvfb, xdotool, xwininfo
+# and ImageMagick.
+set -euo pipefail
+
+usage() {
+    sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2
+    exit 2
+}
+
+search=false
+languages=()
+while (($# > 0)); do
+    case $1 in
+    --search) search=true ;;
+    --language)
+        (($# >= 2)) || usage
+        languages+=("$2")
+        shift
+        ;;
+    -h | --help) usage ;;
+    -*) usage ;;
+    *) break ;;
+    esac
+    shift
+done
+(($# == 1)) || usage
+outdir=$1
+((${#languages[@]} > 0)) || languages=(SimpleChinese English)
+
+if [[ -z ${OSTRELL_LAB_HOST_NS:-} ]]; then
+    echo "screenshots.sh: not inside the network lab; run it through scripts/lab.sh run" >&2
+    exit 1
+fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${OSTRELL_BIN_DIR:-$root/build/bin}/ostrell
+[[ -x $program ]] || {
+    echo "screenshots.sh: no program at $program" >&2
+    exit 1
+}
+mkdir -p "$outdir"
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number nobody holds: the lock files live in the shared /tmp.
+display_number=90
+while [[ -e /tmp/.X$display_number-lock || -e /tmp/.X11-unix/X$display_number ]]; do
+    display_number=$((display_number + 1))
+done
+export DISPLAY=:$display_number
+Xvfb "$DISPLAY" -screen 0 1400x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    xwininfo -root >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xwininfo -root >/dev/null 2>&1 || {
+    echo "screenshots.sh: Xvfb did not start" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+}
+
+status=0
+for word in "${languages[@]}"; do
+    config=$work/config-$word
+    mkdir -p "$config/Brenmoor"
+    printf '[Common]\nLanguage=%s\n' "$word" >"$config/Brenmoor/ostrell.conf"
+
+    XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb "$program" \
+        >"$work/ostrell-$word.log" 2>&1 &
+    app_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ostrell$' | head -n1) || true
+    if [[ -z $window ]]; then
+        echo "screenshots.sh: the main window did not open ($word)" >&2
+        cat "$work/ostrell-$word.log" >&2
+        status=1
+        continue
+    fi
+    sleep 0.5
+    if $search; then
+        xdotool windowfocus --sync "$window"
+        xdotool key space
+        # The search window is three seconds; the list fills right after it.
+        sleep 4
+    fi
+    picture=$outdir/ostrell-$word.png
+    import -window "$window" "$picture"
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+
+    # Blank means one colour everywhere.
+    spread=$(convert "$picture" -format '%[fx:standard_deviation]' info:)
+    if awk -v s="$spread" 'BEGIN { exit !(s < 0.01) }'; then
+        echo "screenshots.sh: $picture is blank" >&2
+        status=1
+        continue
+    fi
+    echo "$picture"
+done
+exit $status
