@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The main job: install what is missing, build, and show the tool at work
-# against a simulated fleet inside a private network lab (scripts/lab.sh),
-# never on this machine's real network. Needs root for the lab.
+# The main job: install what is missing, build, and open Ostrell against a
+# simulated fleet inside a private network lab (scripts/lab.sh), never on
+# this machine's real network. Needs root for the lab.
 #
-# Interim form: it searches both lab segments with ostrell-cli when that is
-# built; the desktop program takes its place once it is ready.
+# With a usable local $DISPLAY the window opens there and the lab lives until
+# you close it. Otherwise the program runs on a virtual X server (Xvfb),
+# Search is pressed once and a screenshot is saved; its path is printed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,18 +14,21 @@ cd "$root"
 "$root/scripts/build.sh" "$root/build"
 
 export OSTRELL_BIN_DIR="$root/build/bin"
-exec "$root/scripts/lab.sh" run --fleet -- bash -c '
-    echo "main-job: lab host addresses:"
-    ip -brief -4 address show | grep -v "^lo "
-    if [[ -x "$OSTRELL_BIN_DIR/ostrell-cli" ]]; then
-        for address in "$OSTRELL_LAB_A_ADDR" "$OSTRELL_LAB_B_ADDR"; do
-            echo "main-job: searching from $address"
-            "$OSTRELL_BIN_DIR/ostrell-cli" search --interface "$address"
-        done
-    else
-        echo "main-job: ostrell-cli is not built; simulators listening:"
-        for ns in $OSTRELL_LAB_A_DEVICE_NS $OSTRELL_LAB_B_DEVICE_NS; do
-            ip netns exec "$ns" ss -uanp | grep 16258
-        done
-    fi
-'
+
+# The lab runs in network namespaces of its own, where X's abstract socket is
+# out of reach: only a local display with its socket file in /tmp/.X11-unix can
+# be used from there.
+display_usable() {
+    [[ ${DISPLAY:-} =~ ^:([0-9]+)(\.[0-9]+)?$ ]] || return 1
+    [[ -S /tmp/.X11-unix/X${BASH_REMATCH[1]} ]] || return 1
+    xwininfo -root >/dev/null 2>&1
+}
+
+if display_usable; then
+    echo "main-job: opening Ostrell on $DISPLAY inside the lab; close the window to end"
+    exec "$root/scripts/lab.sh" run --fleet -- "$OSTRELL_BIN_DIR/ostrell"
+fi
+
+echo "main-job: no usable display; running Ostrell on Xvfb inside the lab"
+exec "$root/scripts/lab.sh" run --fleet -- \
+    "$root/scripts/screenshots.sh" --search "$root/build/screenshots"
