@@ -251,8 +251,14 @@ run() {
     ((fleet == 0)) || start_fleet
 
     # In the background so that a signal reaches our trap at once; stdin is
-    # passed on explicitly so that an interactive shell still reads the terminal.
-    ip netns exec "$lab_host_ns" "$@" <&0 &
+    # passed on explicitly so that an interactive shell still reads the
+    # terminal, and Ctrl-C is given back to CMD (a background job starts with
+    # SIGINT ignored, which would make it unstoppable in `run -- bash`).
+    local restore_signals=()
+    if env --default-signal=INT,QUIT true 2>/dev/null; then
+        restore_signals=(env --default-signal=INT,QUIT)
+    fi
+    ip netns exec "$lab_host_ns" "${restore_signals[@]}" "$@" <&0 &
     child=$!
     local status=0
     wait "$child" || status=$?
