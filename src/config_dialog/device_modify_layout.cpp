@@ -128,7 +128,7 @@ void CDeviceModifyDlg::BuildControls()
 
     auto* singleGrid = new QGridLayout(singleArea);
     singleGrid->addWidget(m_singleModeRadio, 0, 0, 1, 2);
-    singleGrid->addWidget(m_dhcpCheck, 1, 0, 1, 2, Qt::AlignLeft);
+    singleGrid->addWidget(m_dhcpCheck, 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
     AddRow(singleGrid, 2, 0, m_ipCaption, m_ipEdit);
     AddRow(singleGrid, 3, 0, m_macCaption, m_macEdit);
     AddRow(singleGrid, 4, 0, m_maskCaption, m_maskEdit);
@@ -152,7 +152,7 @@ void CDeviceModifyDlg::BuildControls()
 
     auto* batchGrid = new QGridLayout(batchArea);
     batchGrid->addWidget(m_batchModeRadio, 0, 0, 1, 2);
-    batchGrid->addWidget(m_batchDhcpCheck, 1, 0, 1, 2, Qt::AlignLeft);
+    batchGrid->addWidget(m_batchDhcpCheck, 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
     AddRow(batchGrid, 2, 0, m_beginCaption, m_beginEdit);
     AddRow(batchGrid, 3, 0, m_endCaption, m_endEdit);
     AddRow(batchGrid, 4, 0, m_batchGatewayCaption, m_batchGatewayEdit);

@@ -4,3 +4,17 @@ ostrell_add_test(NAME config_device_modify_dlg_test LAB QT TIMEOUT 240
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.h
                  LIBS ostrell_gui Qt6::Test)
+
+# Pictures of the dialog in both languages under Xvfb, saved in the build tree.
+# Run in the lab like everything that could reach a network.
+add_executable(config_dialog_screenshots ${CMAKE_CURRENT_LIST_DIR}/dialog_screenshots.cpp)
+target_link_libraries(config_dialog_screenshots PRIVATE ostrell_gui Qt6::Test ostrell_warnings)
+find_program(OSTRELL_XVFB_RUN xvfb-run)
+if(OSTRELL_XVFB_RUN)
+    add_test(NAME config_dialog_screenshots
+             COMMAND ${OSTRELL_LAB_SCRIPT} run -- ${OSTRELL_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                     $<TARGET_FILE:config_dialog_screenshots>)
+    set_tests_properties(config_dialog_screenshots PROPERTIES
+        LABELS "gui;lab"
+        ENVIRONMENT "OSTRELL_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots;LANG=C.UTF-8;QT_QPA_PLATFORM=xcb")
+endif()
