@@ -115,10 +115,11 @@ bool StdinIsTerminal()
 
 std::optional<std::string> ReadLineWithoutEcho(std::string_view prompt)
 {
-    std::cerr << prompt << std::flush;
     std::string line;
     {
+        // Echo goes off before the prompt shows, so nothing typed after it is seen.
         const EchoOff echoOff;
+        std::cerr << prompt << std::flush;
         if (!std::getline(std::cin, line)) {
             return std::nullopt;
         }

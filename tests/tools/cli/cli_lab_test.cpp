@@ -5,8 +5,10 @@
 #include "discovery/device_info.h"
 #include "discovery/search.h"
 #include "lab_support.h"
+#include "pty_program.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace ostrell::cli {
@@ -383,6 +386,42 @@ TEST_F(CliLabTest, PasswordComesFromAFileOrTheEnvironmentNeverFromArguments)
     ASSERT_EQ(reboots.size(), 2u);
     EXPECT_TRUE(reboots[0].accepted) << reboots[0].reason;
     EXPECT_FALSE(reboots[1].accepted);
+}
+
+TEST_F(CliLabTest, AsksForThePasswordWithoutEchoOnATerminal)
+{
+    using testing_support::PtyProgram;
+    const std::string cli = LabEnv::BinDir() + "/ostrell-cli";
+    const std::vector<std::string> environment = {"LANG=C.UTF-8"};
+    const std::string a = LabEnv::AAddress();
+
+    PtyProgram typed(cli, {"reboot", "--mac", kMac1, "--interface", a, "--wait", kWait},
+                     environment);
+    ASSERT_TRUE(typed.Started());
+    ASSERT_TRUE(typed.WaitForOutput("Password: ")) << typed.Output();
+    EXPECT_FALSE(typed.EchoOn());
+    typed.Type(std::string(kPassword) + "\n");
+    const int status = typed.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << typed.Output();
+    EXPECT_NE(typed.Output().find(std::string("reboot command sent to ") + kMac1),
+              std::string::npos)
+        << typed.Output();
+    EXPECT_EQ(typed.Output().find(kPassword), std::string::npos);
+    EXPECT_TRUE(typed.EchoOn());
+    const auto reboots = m_sim->WaitForReceived("reboot", 1);
+    ASSERT_EQ(reboots.size(), 1u);
+    EXPECT_TRUE(reboots[0].accepted) << reboots[0].reason;
+
+    // Ctrl+C at the prompt: nothing is sent and the terminal echoes again.
+    PtyProgram interrupted(cli, {"reboot", "--mac", kMac2, "--interface", a, "--wait", kWait},
+                           environment);
+    ASSERT_TRUE(interrupted.WaitForOutput("Password: ")) << interrupted.Output();
+    EXPECT_FALSE(interrupted.EchoOn());
+    interrupted.Signal(SIGINT);
+    const int interruptedStatus = interrupted.Wait();
+    EXPECT_TRUE(WIFSIGNALED(interruptedStatus) && WTERMSIG(interruptedStatus) == SIGINT);
+    EXPECT_TRUE(interrupted.EchoOn());
+    EXPECT_EQ(m_sim->Received("reboot").size(), 1u);
 }
 
 } // namespace
