@@ -1,6 +1,7 @@
 #include "main_window/vandrel_dlg.h"
 
 #include "app/settings_store.h"
+#include "config_dialog/device_modify_dlg.h"
 #include "discovery/search.h"
 #include "i18n/about_dlg.h"
 #include "i18n/language_word.h"
@@ -79,7 +80,11 @@ CVandrelDlg::Services CVandrelDlg::Services::Real()
     services.flushNeighbourCache = [] { platform::FlushNeighbourCache(); };
     services.interfaceAddresses = [] { return HostInterfaceAddresses(); };
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    services.runModifyDialog = [](std::vector<DeviceInfo>, QWidget*) { return false; };
+    services.runModifyDialog = [](std::vector<DeviceInfo> devices, QWidget* parent) {
+        CDeviceModifyDlg dialog(std::move(devices), parent);
+        dialog.exec();
+        return dialog.commandSent();
+    };
     return services;
 }
 

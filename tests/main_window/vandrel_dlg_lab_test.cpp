@@ -1,6 +1,8 @@
 // The main window with the real engine inside the network lab, against
 // simulated devices: the interface entries of the lab host, and searches that
 // fill the list, confirm, add and grey out rows, and sort.
+#include "app/settings_store.h"
+#include "config_dialog/device_modify_dlg.h"
 #include "discovery/search.h"
 #include "i18n/lang.h"
 #include "lab_support.h"
@@ -8,11 +10,15 @@
 #include "main_window/search_worker.h"
 #include "main_window/vandrel_dlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using ostrell::CVandrelDlg;
@@ -52,7 +58,16 @@ class VandrelDlgLabTest : public QObject
 {
     Q_OBJECT
 
+private:
+    QTemporaryDir m_settingsDir;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_settingsDir.isValid());
+        ostrell::SetSettingsFileForTesting(m_settingsDir.filePath(QStringLiteral("settings.ini")));
+    }
+
     void init()
     {
         if (!LabEnv::Inside()) {
@@ -140,6 +155,49 @@ private slots:
         window.OnColumnClick(0);
         QCOMPARE(Cell(window, 0, 0), QStringLiteral("1"));
         QCOMPARE(Cell(window, 2, 0), QStringLiteral("3"));
+    }
+
+    // Modify on the selected row opens the real configuration dialog; a reboot
+    // sent from it reaches the device, and closing the dialog searches again.
+    void rebootFromTheDialogThenSearchAgain()
+    {
+        ostrell::LangSwitch(1);
+        auto services = CVandrelDlg::Services::Real();
+        services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address) {
+            return ostrell::SearchDevicesWithWindow(buffer, length, address, kWindowMs);
+        };
+        services.flushNeighbourCache = [] {};
+        CVandrelDlg window(services, nullptr);
+        window.show();
+        auto device = StartDevice(0, 7, 0);
+        QVERIFY(device->Running());
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+        window.OnSearchClicked();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(window.model().rowCount(), 1);
+
+        window.findChild<QTableView*>(QStringLiteral("deviceList"))->selectRow(0);
+        bool dialogSeen = false;
+        QTimer::singleShot(0, &window, [&] {
+            auto* dialog =
+                qobject_cast<ostrell::CDeviceModifyDlg*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            dialogSeen = dialog->devices().size() == 1;
+            dialog->findChild<QPushButton*>(QStringLiteral("rebootButton"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("exitButton"))->click();
+        });
+        window.OnModifyClicked();
+        QVERIFY(dialogSeen);
+        QCOMPARE(device->WaitForReceived("reboot", 1).size(), std::size_t{1});
+        // The re-search has started: Search disabled, the row grey.
+        QVERIFY(window.searchRunning());
+        QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("searchButton"))->isEnabled());
+        QCOMPARE(
+            window.model().data(window.model().index(0, 0), Qt::ForegroundRole).value<QColor>(),
+            QColor(128, 128, 128));
+        QVERIFY(done.wait(10000));
     }
 };
 
