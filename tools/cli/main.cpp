@@ -30,6 +30,10 @@ int main(int argc, char** argv)
     cli::CliContext context{*link, std::cout, std::cerr, passwords,
                             [](std::uint32_t ms) { platform::SleepMs(ms); }};
     const int status = cli::RunCli(args, context);
-    std::cout.flush();
-    return std::cout ? status : cli::kExitError;
+    // A script must not take a cut-off listing for a whole one.
+    if (!std::cout.flush()) {
+        std::cerr << "ostrell-cli: could not write to standard output\n";
+        return cli::kExitError;
+    }
+    return status;
 }
