@@ -1,0 +1,55 @@
+// The neighbour-cache flush that precedes every search, inside the lab: an
+// entry of the lab host's table is gone soon after the call, which itself
+// returns without waiting.
+#include "lab_support.h"
+#include "platform/neighbour_cache.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string CommandOutput(const char* command)
+{
+    std::string output;
+    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command, "r"), pclose);
+    if (!pipe) {
+        return output;
+    }
+    std::array<char, 256> chunk{};
+    while (fgets(chunk.data(), static_cast<int>(chunk.size()), pipe.get()) != nullptr) {
+        output += chunk.data();
+    }
+    return output;
+}
+
+TEST(NeighbourCache, FlushEmptiesTheTable)
+{
+    OSTRELL_SKIP_UNLESS_IN_LAB();
+    ASSERT_EQ(std::system("ip neigh replace 198.18.1.77 lladdr 02:00:00:00:00:77 dev lab-a nud "
+                          "stale"),
+              0);
+    ASSERT_NE(CommandOutput("ip neigh show 198.18.1.77").find("02:00:00:00:00:77"),
+              std::string::npos);
+
+    const auto start = std::chrono::steady_clock::now();
+    ostrell::platform::FlushNeighbourCache();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (CommandOutput("ip neigh show 198.18.1.77").find("02:00:00:00:00:77") !=
+               std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(CommandOutput("ip neigh show 198.18.1.77").find("02:00:00:00:00:77"),
+              std::string::npos);
+}
+
+} // namespace
