@@ -38,6 +38,7 @@ int OpenInNamespace(const std::string& ns)
         local.sin_port = htons(16258);
         if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
             setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0 ||
+            setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) != 0 ||
             bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
             if (fd >= 0) {
                 close(fd);
@@ -94,6 +95,12 @@ std::optional<PeerDatagram> LabPeer::Receive(std::chrono::milliseconds timeout)
             in_pktinfo info{};
             std::memcpy(&info, CMSG_DATA(header), sizeof info);
             datagram.destinationAddress = ntohl(info.ipi_addr.s_addr);
+        }
+        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec stamp{};
+            std::memcpy(&stamp, CMSG_DATA(header), sizeof stamp);
+            datagram.kernelArrival =
+                std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec);
         }
     }
     return datagram;

@@ -19,8 +19,11 @@ struct PeerDatagram
     std::vector<std::uint8_t> bytes;
     std::uint32_t sourceAddress = 0; // host byte order
     std::uint16_t sourcePort = 0;
-    std::uint32_t destinationAddress = 0; // the IP header's destination
-    std::chrono::steady_clock::time_point arrival;
+    std::uint32_t destinationAddress = 0;          // the IP header's destination
+    std::chrono::steady_clock::time_point arrival; // when the test read it
+    // When the kernel received it (wall clock): for gaps between datagrams
+    // that do not depend on when the reading thread got to run.
+    std::chrono::nanoseconds kernelArrival{};
 };
 
 class LabPeer

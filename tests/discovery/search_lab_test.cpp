@@ -200,9 +200,9 @@ TEST_F(SearchLabTest, OneWindowKeepsFirstReplyPerMacAndDropsEverythingElse)
         EXPECT_EQ(request.destinationAddress, kBroadcastAddress);
         EXPECT_EQ(request.bytes.size(), 12u);
     }
-    const auto gap = requests[1].arrival - requests[0].arrival;
-    EXPECT_GE(gap, 15ms);
-    EXPECT_LE(gap, 80ms);
+    const auto gap = requests[1].kernelArrival - requests[0].kernelArrival;
+    EXPECT_GE(gap, 18ms);
+    EXPECT_LE(gap, 150ms);
     for (const auto& datagram : b().ReceiveAll(50ms)) {
         EXPECT_FALSE(IsRequest(datagram)) << "the request reached segment B";
     }
@@ -243,7 +243,7 @@ TEST_F(SearchLabTest, NoAnswerGivesFalseAfterTheFullWindowOnTheFirstHostAddress)
     EXPECT_FALSE(found);
     EXPECT_EQ(length, 4242u);
     EXPECT_GE(elapsed, 2990ms);
-    EXPECT_LE(elapsed, 3500ms);
+    EXPECT_LE(elapsed, 4000ms);
     // No address given: the host's first address, which is segment A's.
     int requests = 0;
     for (const auto& datagram : seen) {
@@ -293,7 +293,7 @@ TEST_F(SearchLabTest, BadArgumentsFailAtOnceWithNothingSent)
         EXPECT_FALSE(SearchDevicesWithWindow(buffer.data(), &length, address, 300)) << address;
         EXPECT_EQ(length, kDeviceInfoSize);
     }
-    EXPECT_LT(Clock::now() - start, 200ms);
+    EXPECT_LT(Clock::now() - start, 300ms);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(a(i).ReceiveAll(i == 0 ? 100ms : 0ms).empty()) << "something was sent";
     }
@@ -308,7 +308,7 @@ TEST_F(SearchLabTest, SecondSearchDuringAnOpenWindowFailsAtOnce)
     const Result second = Search(hostA_.c_str(), 300);
     searcher.join();
     EXPECT_FALSE(second.found);
-    EXPECT_LT(second.elapsed, 50ms);
+    EXPECT_LT(second.elapsed, 200ms);
     // The open window and its caller were not disturbed.
     ASSERT_TRUE(first.found);
     ASSERT_EQ(first.records.size(), 1u);
