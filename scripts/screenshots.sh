@@ -10,7 +10,10 @@
 # language and a settings directory of its own, waits for the main window,
 # with --search presses Search (the focus starts there) and waits for the
 # search to end, saves OUTDIR/ostrell-WORD.png and checks that the picture is
-# not blank. Prints the path of every picture. Needs Xvfb, xdotool, xwininfo
+# not blank; then closes the window (with --search while a second search runs)
+# and checks that the program ends at once and cleanly. Prints the path of
+# every picture. With OSTRELL_SCREENSHOT_SEARCHING=FILE it also saves the
+# window during that second search. Needs Xvfb, xdotool, xwininfo
 # and ImageMagick.
 set -euo pipefail
 
@@ -61,14 +64,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody holds: the lock files live in the shared /tmp.
-display_number=90
-while [[ -e /tmp/.X$display_number-lock || -e /tmp/.X11-unix/X$display_number ]]; do
-    display_number=$((display_number + 1))
-done
-export DISPLAY=:$display_number
-Xvfb "$DISPLAY" -screen 0 1400x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself and tells it through a pipe.
+exec 3> >(cat >"$work/display")
+Xvfb -displayfd 3 -screen 0 1400x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
 for _ in $(seq 50); do
     xwininfo -root >/dev/null 2>&1 && break
     sleep 0.1
@@ -92,20 +97,43 @@ for word in "${languages[@]}"; do
     if [[ -z $window ]]; then
         echo "screenshots.sh: the main window did not open ($word)" >&2
         cat "$work/ostrell-$word.log" >&2
+        kill "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null || true
+        app_pid=
         status=1
         continue
     fi
     sleep 0.5
+    # The keyboard focus starts on Search, the first control.
+    xdotool windowfocus --sync "$window"
     if $search; then
-        xdotool windowfocus --sync "$window"
         xdotool key space
         # The search window is three seconds; the list fills right after it.
         sleep 4
     fi
     picture=$outdir/ostrell-$word.png
     import -window "$window" "$picture"
-    kill "$app_pid"
-    wait "$app_pid" 2>/dev/null || true
+
+    # Closing the window ends the program at once, also in the middle of a
+    # search. (Pressing Search disabled it and moved the focus on to Modify.)
+    if $search; then
+        xdotool key shift+Tab space
+        sleep 0.3
+        [[ -n ${OSTRELL_SCREENSHOT_SEARCHING:-} ]] && import -window "$window" "$OSTRELL_SCREENSHOT_SEARCHING"
+    fi
+    xdotool key Escape
+    for _ in $(seq 30); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        echo "screenshots.sh: the program did not end within 3 s of closing its window ($word)" >&2
+        status=1
+    elif ! wait "$app_pid"; then
+        echo "screenshots.sh: the program failed when its window closed ($word)" >&2
+        cat "$work/ostrell-$word.log" >&2
+        status=1
+    fi
     app_pid=
 
     # Blank means one colour everywhere.
