@@ -234,6 +234,10 @@ run() {
     (($# > 0)) || usage
     [[ $(id -u) -eq 0 ]] || die "needs root (ip netns)"
 
+    # Leftovers of runs that were killed outright (ctest timeouts, SIGKILL)
+    # would pile up otherwise; live labs are never touched.
+    cleanup_stale >/dev/null
+
     export OSTRELL_BIN_DIR=${OSTRELL_BIN_DIR:-$root/build/bin}
     fleet_dir=
     trap 'teardown' EXIT

@@ -135,6 +135,8 @@ ParsedOptions ParseDevsimOptions(std::span<const std::string> arguments,
                 options.emptyDelay = std::chrono::milliseconds(reader.Number(option, 60000));
             } else if (option == "--quiet") {
                 options.quiet = true;
+            } else if (option == "--allow-host-network") {
+                options.allowHostNetwork = true;
             } else {
                 throw UsageError{"unknown option " + option};
             }
@@ -208,6 +210,11 @@ Output:
                          accepted or why not); holds credentials, mode 0600
   --ready-file FILE      written once the simulator listens
   --quiet                no line per received datagram on standard output
+
+Safety:
+  --allow-host-network   run outside a named network namespace; by default the
+                         simulator runs only inside one (as scripts/lab.sh makes
+                         them), away from real networks
 )";
 }
 

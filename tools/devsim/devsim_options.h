@@ -30,6 +30,9 @@ struct DevsimOptions
     std::chrono::milliseconds emptyDelay{0};
     std::uint32_t seed = 1;
     bool quiet = false;
+    // The simulator answers whoever searches; by default it runs only inside
+    // a named network namespace such as the lab's (see main.cpp).
+    bool allowHostNetwork = false;
 };
 
 struct ParsedOptions

@@ -8,12 +8,27 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <pthread.h>
 
 namespace {
 
 using namespace ostrell::devsim;
+
+// True when this process runs in a named network namespace (one that
+// `ip netns add` created, as the lab does), so away from the machine's own
+// network. Anything else, unknown included, counts as the real network.
+bool InNamedNetworkNamespace()
+{
+    std::error_code failure;
+    for (const auto& entry : std::filesystem::directory_iterator("/run/netns", failure)) {
+        if (std::filesystem::equivalent(entry.path(), "/proc/self/ns/net", failure)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::optional<std::vector<SimulatedDevice>> BuildFleet(DevsimOptions& options, std::string& error)
 {
@@ -52,6 +67,12 @@ int main(int argc, char** argv)
         return 2;
     }
     DevsimOptions& options = *parsed.options;
+    if (!options.allowHostNetwork && !InNamedNetworkNamespace()) {
+        std::cerr << "ostrell-devsim: refusing to answer searches on this machine's own network;\n"
+                     "run it inside the lab (scripts/lab.sh run -- ...), or pass "
+                     "--allow-host-network\n";
+        return 2;
+    }
     std::string error;
     auto fleet = BuildFleet(options, error);
     if (!fleet) {

@@ -9,11 +9,17 @@
 #include "raw_udp_client.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace ostrell {
 namespace {
@@ -312,8 +318,9 @@ TEST_F(DevsimLabTest, RecordsMalformedDatagramsWithTheReasonTheyWereRefused)
         EXPECT_FALSE(line.accepted);
         EXPECT_TRUE(line.devices.empty());
     }
-    // None of them rebooted the device.
+    // None of them rebooted the device, and none of them upset the simulator.
     EXPECT_EQ(Devices(Search(client, 200ms, LabEnv::AAddress())).size(), 1u);
+    EXPECT_EQ(sim.Stop(), 0) << "SIGTERM should end the simulator cleanly\n" << sim.Output();
 }
 
 TEST_F(DevsimLabTest, BurstOf600DevicesArrivesWhole)
@@ -329,6 +336,37 @@ TEST_F(DevsimLabTest, BurstOf600DevicesArrivesWhole)
     }
     EXPECT_EQ(replies.size(), 600u);
     EXPECT_EQ(macs.size(), 600u);
+}
+
+// The guard against answering on a real network, tried in a fresh anonymous
+// namespace (only a loopback that is down), so that even a broken guard
+// reaches nothing.
+TEST(DevsimSafetyTest, RefusesToRunOutsideANamedNetworkNamespace)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "unshare --net needs root";
+    }
+    const std::string program = LabEnv::BinDir() + "/ostrell-devsim";
+    std::vector<std::string> argv = {"unshare", "--net", program, "--count", "1"};
+    std::vector<char*> pointers;
+    for (auto& argument : argv) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawnp(&pid, "unshare", nullptr, nullptr, pointers.data(), environ), 0);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            FAIL() << "the simulator kept running outside a named namespace";
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 } // namespace
