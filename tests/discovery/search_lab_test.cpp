@@ -2,6 +2,7 @@
 // Host namespace: lab-a holds 198.18.1.1 (and 198.18.11.1), lab-b 198.18.2.1.
 #include "discovery/datagrams.h"
 #include "discovery/search.h"
+#include "discovery/socket_discover.h"
 #include "lab_peer.h"
 
 #include <array>
@@ -313,6 +314,24 @@ TEST_F(SearchLabTest, SecondSearchDuringAnOpenWindowFailsAtOnce)
     ASSERT_TRUE(first.found);
     ASSERT_EQ(first.records.size(), 1u);
     EXPECT_EQ(first.records[0].MacAddress(), MacOf(9));
+}
+
+TEST_F(SearchLabTest, ShutdownEndsAnOpenWindowPromptlyAndClosesItsSocket)
+{
+    auto engine = std::make_unique<CSocketDiscover>();
+    {
+        const auto lock = engine->SendStepLock();
+        engine->SetLocalAddress(hostA_.c_str());
+        ASSERT_TRUE(engine->OpenRecvSocket());
+    }
+    ASSERT_TRUE(engine->StartRecvThread()); // a 3000 ms window
+    std::this_thread::sleep_for(100ms);
+    const auto start = Clock::now();
+    engine.reset();
+    EXPECT_LT(Clock::now() - start, 500ms);
+    // Nothing of it is left to take the next search's replies.
+    Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(3), "198.18.1.10"), hostA_); });
+    EXPECT_TRUE(Search(hostA_.c_str(), 300).found);
 }
 
 } // namespace
