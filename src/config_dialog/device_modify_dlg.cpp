@@ -54,6 +54,8 @@ CDeviceModifyDlg::CDeviceModifyDlg(std::vector<DeviceInfo> devices, QWidget* par
     connect(this, &QDialog::finished, this, [this] { m_windowExists = false; });
 
     m_batchTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the pause is at least a second.
+    m_batchTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_batchTimer, &QTimer::timeout, this, &CDeviceModifyDlg::RunBatchStep);
 }
 

@@ -523,7 +523,7 @@ private slots:
         QVERIFY(dialog.isVisible());
 
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.batchRunning(), 5000);
-        QVERIFY(clock.elapsed() >= 2 * CDeviceModifyDlg::kBatchPauseMs - 50);
+        QVERIFY(clock.elapsed() >= 2 * CDeviceModifyDlg::kBatchPauseMs);
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Network Settings"));
         QCOMPARE(Text(dialog, "ipEdit"), QStringLiteral("198.18.1.60"));
@@ -539,7 +539,7 @@ private slots:
             QCOMPARE(received[i].bytes,
                      ostrell::test::ExpectedSetNetwork("admin", "ruvek", expected));
         }
-        QVERIFY(received[1].timeMs - received[0].timeMs >= CDeviceModifyDlg::kBatchPauseMs - 50);
+        QVERIFY(received[1].timeMs - received[0].timeMs >= CDeviceModifyDlg::kBatchPauseMs - 5);
         QVERIFY(dialog.devices()[2] == m_devices[2]);
         QVERIFY(dialog.commandSent());
         QTest::qWait(300);
