@@ -11,7 +11,7 @@
 #       an interactive shell inside the lab.
 #   scripts/lab.sh cleanup-stale
 #       Removes namespaces left behind by labs whose script no longer runs
-#       (for instance after a SIGKILL).
+#       (for instance after a SIGKILL); every `run` does this first, too.
 #
 # Topology (each segment is a bridge in a "switch" namespace of its own, so the
 # host namespace holds only lo, lab-a and lab-b):
@@ -260,7 +260,7 @@ run() {
     # SIGINT ignored, which would make it unstoppable in `run -- bash`).
     local restore_signals=()
     if env --default-signal=INT,QUIT true 2>/dev/null; then
-        restore_signals=(env --default-signal=INT,QUIT)
+        restore_signals=(env "--default-signal=INT,QUIT")
     fi
     ip netns exec "$lab_host_ns" "${restore_signals[@]}" "$@" <&0 &
     child=$!
