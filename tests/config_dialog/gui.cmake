@@ -1,3 +1,7 @@
+# The message boxes behind their seam (nothing is sent).
+ostrell_add_test(NAME config_message_box_test QT
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/message_box_test.cpp LIBS ostrell_gui Qt6::Test)
+
 # The configuration dialog against the engine and ostrell-devsim in the lab.
 ostrell_add_test(NAME config_device_modify_dlg_test LAB QT TIMEOUT 240
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/device_modify_dlg_test.cpp
