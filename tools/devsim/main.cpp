@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // Signals are taken by sigwait below; block them before any thread starts
+    // Signals are taken by sigtimedwait below; block them before any thread starts
     // so that none of them receives one.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -110,8 +110,10 @@ int main(int argc, char** argv)
         std::cout << "devsim: " << deviceCount << " device(s) listening on UDP port "
                   << ostrell::kPort << std::endl;
     }
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    // Wake up now and then: a simulator whose socket broke ends by itself.
+    const timespec checkInterval{0, 200'000'000};
+    while (!simulator.Failed() && sigtimedwait(&stopSignals, nullptr, &checkInterval) < 0) {
+    }
     simulator.Stop();
     return simulator.Failed() ? 1 : 0;
 }
