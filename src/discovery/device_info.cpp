@@ -35,6 +35,11 @@ DeviceInfo DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize> 
     return info;
 }
 
+std::span<const std::uint8_t, kBasicInfoSize> DeviceInfo::BasicInfo() const
+{
+    return std::span<const std::uint8_t, kDeviceInfoSize>(bytes_).first<kBasicInfoSize>();
+}
+
 std::span<const std::uint8_t, kNetworkSettingsSize> DeviceInfo::NetworkSettings() const
 {
     return std::span<const std::uint8_t, kDeviceInfoSize>(bytes_)

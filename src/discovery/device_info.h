@@ -56,6 +56,9 @@ public:
     std::span<const std::uint8_t, kDeviceInfoSize> Bytes() const { return bytes_; }
     std::span<std::uint8_t, kDeviceInfoSize> Bytes() { return bytes_; }
 
+    // Who the device is (bytes 0..147), shown read-only.
+    std::span<const std::uint8_t, kBasicInfoSize> BasicInfo() const;
+    // The settings block (bytes 148..723) that the set-network command sends back.
     std::span<const std::uint8_t, kNetworkSettingsSize> NetworkSettings() const;
     std::span<std::uint8_t, kNetworkSettingsSize> NetworkSettings();
 

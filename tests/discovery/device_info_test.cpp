@@ -137,6 +137,8 @@ TEST(DeviceInfoTest, NetworkSettingsIsTheTail576Bytes)
     EXPECT_EQ(block.data(), info.Bytes().data() + 148);
     EXPECT_EQ(block[0], 2);      // dhcpEnabled
     EXPECT_EQ(block[556], 0x40); // dataPort low byte
+    EXPECT_EQ(info.BasicInfo().data(), info.Bytes().data());
+    EXPECT_EQ(info.BasicInfo().size(), 148u);
     info.NetworkSettings()[575] = 0xEE;
     EXPECT_EQ(info.Bytes()[723], 0xEE);
 }
