@@ -24,7 +24,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using ostrell::CVandrelDlg;
 using ostrell::DeviceInfo;
@@ -605,7 +607,14 @@ private slots:
         OpenWindow(1);
         m_world->search->SetAnswer({Device(1)});
         m_window->OnSearchClicked();
-        QTest::qWait(50); // the worker posts and waits for the window
+        // Without running the event loop: the worker posts its result and
+        // waits for the window, which goes before handling it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (m_world->search->searches() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QCOMPARE(ostrell::RunningSearchWorkers(), 1);
         m_window.reset();
         QVERIFY(ostrell::WaitForSearchWorkers(std::chrono::seconds(5)));
     }
