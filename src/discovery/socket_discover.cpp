@@ -29,8 +29,12 @@ CSocketDiscover::CSocketDiscover() = default;
 
 CSocketDiscover::~CSocketDiscover()
 {
-    // Run() belongs to this class: its thread must end before our members go.
+    // An open window ends at its next look at the flags; a search still in
+    // progress (its caller's thread may outlive the window) then returns
+    // before the store and the event go. Run() belongs to this class, so its
+    // thread must end before our members do.
     stopping_.store(true);
+    const std::lock_guard searchDone(searchMutex_);
     StopRecvThread();
 }
 

@@ -124,6 +124,12 @@ std::vector<PeerDatagram> LabPeer::ReceiveAll(std::chrono::milliseconds window)
     return all;
 }
 
+void LabPeer::Drain()
+{
+    while (Receive(std::chrono::milliseconds(0))) {
+    }
+}
+
 bool LabPeer::SendTo(std::span<const std::uint8_t> bytes, const std::string& address,
                      std::uint16_t port)
 {

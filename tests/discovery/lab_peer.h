@@ -41,6 +41,8 @@ public:
     std::optional<PeerDatagram> Receive(std::chrono::milliseconds timeout);
     // Every datagram that arrives within `window`.
     std::vector<PeerDatagram> ReceiveAll(std::chrono::milliseconds window);
+    // Drops whatever is already queued.
+    void Drain();
 
     bool SendTo(std::span<const std::uint8_t> bytes, const std::string& address,
                 std::uint16_t port = 16258);

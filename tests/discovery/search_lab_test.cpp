@@ -316,20 +316,26 @@ TEST_F(SearchLabTest, SecondSearchDuringAnOpenWindowFailsAtOnce)
     EXPECT_EQ(first.records[0].MacAddress(), MacOf(9));
 }
 
-TEST_F(SearchLabTest, ShutdownEndsAnOpenWindowPromptlyAndClosesItsSocket)
+TEST_F(SearchLabTest, ShutdownEndsAnOpenWindowPromptlyAndWaitsForItsSearch)
 {
     auto engine = std::make_unique<CSocketDiscover>();
-    {
-        const auto lock = engine->SendStepLock();
-        engine->SetLocalAddress(hostA_.c_str());
-        ASSERT_TRUE(engine->OpenRecvSocket());
-    }
-    ASSERT_TRUE(engine->StartRecvThread()); // a 3000 ms window
-    std::this_thread::sleep_for(100ms);
+    std::vector<std::uint8_t> buffer(kDeviceInfoSize);
+    std::uint32_t length = kDeviceInfoSize;
+    bool found = true;
+    // The engine must not go while its search still runs; the sanitizer
+    // builds of this test catch any use of it after that.
+    std::thread searcher([&, raw = engine.get()] {
+        found = raw->Search(buffer.data(), &length, hostA_.c_str(), 3000);
+    });
+    std::this_thread::sleep_for(200ms);
     const auto start = Clock::now();
     engine.reset();
-    EXPECT_LT(Clock::now() - start, 500ms);
+    const auto shutdown = Clock::now() - start;
+    searcher.join();
+    EXPECT_LT(shutdown, 500ms);
+    EXPECT_FALSE(found);
     // Nothing of it is left to take the next search's replies.
+    a(0).Drain(); // the requests of the search that was cut short
     Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(3), "198.18.1.10"), hostA_); });
     EXPECT_TRUE(Search(hostA_.c_str(), 300).found);
 }
