@@ -14,6 +14,9 @@ namespace {
 // shutdown does not wait for a whole window.
 constexpr std::uint32_t kWaitSliceMs = 100;
 
+// The program's own result buffer holds this many records.
+constexpr std::size_t kUsualResultRecords = 512;
+
 constexpr std::size_t kReplyMacOffset = kHeaderSize + DeviceInfo::kMacAddressOffset;
 
 bool SameMac(const SearchReplyDatagram& a, const SearchReplyDatagram& b)
@@ -109,9 +112,9 @@ bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const 
     timeout_ = windowMs;
     completion_.Reset();
     storeLimit_ = *length / kDeviceInfoSize;
-    if (store_.capacity() < storeLimit_) {
-        store_.reserve(storeLimit_);
-    }
+    // Room for the usual result up front; a larger caller buffer lets the
+    // store grow only as replies come.
+    store_.reserve(std::min<std::size_t>(storeLimit_, kUsualResultRecords));
     {
         // The send step: the receive side starts first, so that no answer
         // to the request can come before the window is open.
