@@ -38,7 +38,9 @@ public:
     // reaches the interface holding `interfaceAddress`: unicast to any of its
     // addresses and broadcasts alike, and nothing from other interfaces.
     // (Linux does not hand broadcasts to a socket bound to a unicast address,
-    // so this is the wildcard address restricted to that one device.)
+    // so this is the wildcard address restricted to that one device; where
+    // such a socket does get broadcasts, as on Windows, binding to the
+    // address itself is the equivalent.)
     bool BindToInterfaceOf(std::uint32_t interfaceAddress, std::uint16_t port);
 
     // One datagram to destination:port. True when the system took it.

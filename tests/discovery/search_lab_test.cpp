@@ -265,21 +265,31 @@ TEST_F(SearchLabTest, BufferSmallerThanOneRecordGivesTrueWithLengthZero)
     EXPECT_EQ(result.length, 0u);
 }
 
-TEST_F(SearchLabTest, EmptyDatagramEndsTheWindowAndKeepsEarlierReplies)
+TEST_F(SearchLabTest, EmptyOrOversizedDatagramEndsTheWindowAndKeepsEarlierReplies)
 {
-    Responder responder(a(0), [&] {
-        a(0).SendTo(Reply(MacOf(7), "198.18.1.10"), hostA_);
-        std::this_thread::sleep_for(100ms);
-        a(1).SendTo({}, hostA_);
-        std::this_thread::sleep_for(50ms);
-        a(2).SendTo(Reply(MacOf(8), "198.18.1.12"), hostA_);
-    });
-    const Result result = Search(hostA_.c_str(), 2500);
-    responder.Finish();
-    ASSERT_TRUE(result.found);
-    ASSERT_EQ(result.records.size(), 1u);
-    EXPECT_EQ(result.records[0].MacAddress(), MacOf(7));
-    EXPECT_LT(result.elapsed, 1000ms);
+    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> enders = {
+        {"empty datagram", {}},
+        {"datagram over 8192 bytes", std::vector<std::uint8_t>(9000, 0x49)},
+    };
+    for (const auto& [name, ender] : enders) {
+        SCOPED_TRACE(name);
+        Responder responder(a(0), [&, &ender = ender] {
+            a(0).SendTo(Reply(MacOf(7), "198.18.1.10"), hostA_);
+            std::this_thread::sleep_for(100ms);
+            a(1).SendTo(ender, hostA_);
+            std::this_thread::sleep_for(50ms);
+            a(2).SendTo(Reply(MacOf(8), "198.18.1.12"), hostA_);
+        });
+        const Result result = Search(hostA_.c_str(), 2500);
+        responder.Finish();
+        ASSERT_TRUE(result.found);
+        ASSERT_EQ(result.records.size(), 1u);
+        EXPECT_EQ(result.records[0].MacAddress(), MacOf(7));
+        EXPECT_LT(result.elapsed, 1000ms);
+        for (int i = 0; i < 3; ++i) {
+            a(i).Drain();
+        }
+    }
 }
 
 TEST_F(SearchLabTest, BadArgumentsFailAtOnceWithNothingSent)
