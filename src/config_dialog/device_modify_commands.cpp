@@ -1,5 +1,6 @@
 // The command buttons of the configuration dialog: the credentials check,
 // Apply for one device or a batch, Factory Reset and Reboot Device.
+#include "config_dialog/address_check.h"
 #include "config_dialog/address_rule.h"
 #include "config_dialog/batch_run_state.h"
 #include "config_dialog/device_modify_dlg.h"
@@ -83,12 +84,9 @@ void CDeviceModifyDlg::ApplySingle()
     static constexpr std::u16string_view kInvalidKeys[] = {
         u"IDS_INVALID_IP", u"IDS_INVALID_SUBNET_MASK", u"IDS_INVALID_DEFAULT_GATEWAY",
         u"IDS_INVALID_PRIMARY_DNS", u"IDS_INVALID_SECONDARY_DNS"};
-    const AddressTexts texts = ReadAddressTexts(record);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (!IsValidAddress(texts[i])) {
-            Warn(kInvalidKeys[i]);
-            return;
-        }
+    if (const auto invalid = FirstInvalidAddress(ReadAddressTexts(record))) {
+        Warn(kInvalidKeys[*invalid]);
+        return;
     }
     if (SendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
                        record.NetworkSettings().data())) {
