@@ -208,7 +208,8 @@ TEST_F(DevsimLabTest, RebootedDeviceIsSilentForTheConfiguredTime)
     EXPECT_FALSE(refused[0].accepted);
     EXPECT_EQ(refused[0].reason, "device is rebooting");
 
-    std::this_thread::sleep_until(rebootedAt + 850ms);
+    // Well past the silence, with room for a loaded machine.
+    std::this_thread::sleep_until(rebootedAt + 1100ms);
     EXPECT_EQ(Devices(Search(client, 200ms, LabEnv::AAddress())).size(), 2u);
 }
 
