@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Prints every benchmark's figures. Builds first; the ones that touch the
+# network (the engine burst, and start-up because it enumerates interfaces) run
+# inside a fresh network lab. Needs root for the lab.
+#
+#   scripts/bench.sh [BUILD_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+"$root/scripts/build.sh" "$build" >/dev/null
+bin=$build/bin
+
+echo "== device list, 512 devices (GUI-free)"
+"$bin/list_bench"
+if [[ -x $bin/search_done_bench ]]; then
+    echo "== OnSearchDone with 512 devices (offscreen)"
+    QT_QPA_PLATFORM=offscreen "$bin/search_done_bench"
+fi
+echo "== engine: replies kept against burst size (in the lab)"
+"$root/scripts/lab.sh" run -- "$bin/engine_burst_bench"
+if [[ -x $bin/startup_bench ]]; then
+    echo "== start-up to first paint (in the lab, offscreen)"
+    OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/startup.sh" "$bin"
+fi
