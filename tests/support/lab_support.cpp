@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <spawn.h>
@@ -151,6 +152,14 @@ DevSim::DevSim(std::string networkNamespace, std::vector<std::string> arguments)
 
 DevSim::~DevSim()
 {
+    // A simulator that does not end cleanly on SIGTERM (a crash, a sanitizer
+    // report, a hang) is a fault even when the test itself passed.
+    if (running_) {
+        const int status = Stop();
+        if (status != 0) {
+            ADD_FAILURE() << "ostrell-devsim ended with status " << status << ":\n" << Output();
+        }
+    }
     Stop();
     if (!directory_.empty()) {
         std::error_code ignored;

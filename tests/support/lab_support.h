@@ -52,7 +52,8 @@ struct RecordedDatagram
 // ostrell-devsim running in one device namespace of the lab. The constructor
 // starts it (`ip netns exec NS ostrell-devsim ARGS --record ... --ready-file ...`,
 // spawned with an argument vector, no shell) and waits until it listens; the
-// destructor stops it with SIGTERM and waits for it.
+// destructor stops it with SIGTERM and waits for it, and fails the test when
+// the simulator does not end cleanly (crash, sanitizer report, hang).
 //
 //   DevSim sim(LabEnv::ADeviceNamespaces()[0], {"--count", "3"});
 //   ASSERT_TRUE(sim.Running()) << sim.Output();
