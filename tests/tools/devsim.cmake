@@ -7,3 +7,7 @@ ostrell_add_test(NAME devsim_lab_test
                  SOURCES ${devsim_test_dir}/devsim_lab_test.cpp ${devsim_test_dir}/raw_udp_client.cpp
                  LIBS ostrell_devsim_lib GTest::gtest_main LABELS devsim LAB TIMEOUT 120)
 add_dependencies(devsim_lab_test ostrell-devsim)
+# scripts/lab.sh itself; it builds labs of its own, so it does not run in one.
+ostrell_add_test(NAME lab_script_test SOURCES ${devsim_test_dir}/lab_script_test.cpp
+                 LIBS GTest::gtest_main LABELS devsim TIMEOUT 120)
+add_dependencies(lab_script_test ostrell-devsim)
