@@ -91,8 +91,16 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
     const std::vector<DeviceInfo> found = context.link.Search(interfaceAddress, waitMs);
     // Every device must have answered before the first command leaves.
     std::vector<DeviceInfo> devices;
-    for (const std::string& mac : macs) {
-        devices.push_back(FindDevice(found, mac));
+    for (std::size_t i = 0; i < macs.size(); ++i) {
+        devices.push_back(FindDevice(found, macs[i]));
+        // Spellings that differ only in letter case can reach the same device,
+        // which would then take two addresses of the run.
+        for (std::size_t k = 0; k < i; ++k) {
+            if (devices[k].MacAddress() == devices[i].MacAddress()) {
+                throw CliError("the MAC addresses '" + macs[k] + "' and '" + macs[i] +
+                               "' name the same device");
+            }
+        }
     }
 
     const BatchAssignment assignment =

@@ -208,6 +208,15 @@ TEST_F(CommandsTest, UnknownMacsAreRefusedAndLetterCaseIsForgiven)
     EXPECT_EQ(RunTool({"reboot", "--mac", "aa:bb:cc:dd:ee:ff"}).status, kExitSuccess);
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent[0].targetMac, "AA:BB:CC:DD:EE:FF"); // the device's own text
+
+    // Two spellings of one device would give it two addresses of the run.
+    link.sent.clear();
+    const ToolRun run = RunTool({"batch", "--mac", "AA:BB:CC:DD:EE:FF,aa:bb:cc:dd:ee:ff", "--begin",
+                                 "198.18.1.50", "--gateway", "198.18.1.1"});
+    EXPECT_EQ(run.status, kExitError);
+    EXPECT_EQ(run.err, "ostrell-cli: the MAC addresses 'AA:BB:CC:DD:EE:FF' and "
+                       "'aa:bb:cc:dd:ee:ff' name the same device\n");
+    EXPECT_TRUE(link.sent.empty());
 }
 
 TEST_F(CommandsTest, ResetAndRebootSendTheirCommandWithTheCredentials)
