@@ -124,7 +124,9 @@ private slots:
             QCOMPARE(Cell(window, row, 6), QStringLiteral("198.18.1.1%1").arg(row));
             QCOMPARE(TextColour(window, row), QColor(0, 0, 0));
         }
-        QCOMPARE(first->Received("search-request").size(), std::size_t{2});
+        const auto requests = first->Received("search-request");
+        QCOMPARE(requests.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(requests[0].from), QStringLiteral("198.18.1.1:16258"));
 
         // The second device falls silent and a new one answers in its place.
         second.reset();
@@ -155,6 +157,25 @@ private slots:
         window.OnColumnClick(0);
         QCOMPARE(Cell(window, 0, 0), QStringLiteral("1"));
         QCOMPARE(Cell(window, 2, 0), QStringLiteral("3"));
+    }
+
+    void searchGoesOutFromTheChosenEntry()
+    {
+        auto services = CVandrelDlg::Services::Real();
+        services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address) {
+            return ostrell::SearchDevicesWithWindow(buffer, length, address, kWindowMs);
+        };
+        services.flushNeighbourCache = [] {};
+        CVandrelDlg window(services, nullptr);
+        auto device = StartDevice(0, 9, 0);
+        QVERIFY(device->Running());
+        window.findChild<QComboBox*>(QStringLiteral("interfaceList"))->setCurrentIndex(1);
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+        window.OnSearchClicked();
+        QVERIFY(done.wait(10000));
+        const auto requests = device->WaitForReceived("search-request", 2);
+        QCOMPARE(requests.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(requests[0].from), QStringLiteral("198.18.11.1:16258"));
     }
 
     // Modify on the selected row opens the real configuration dialog; a reboot
