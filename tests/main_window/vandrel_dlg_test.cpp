@@ -4,6 +4,7 @@
 #include "app/settings_store.h"
 #include "device_fixtures.h"
 #include "fake_search.h"
+#include "i18n/about_dlg.h"
 #include "i18n/lang.h"
 #include "main_window/device_list_header.h"
 #include "main_window/device_table_model.h"
@@ -24,6 +25,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -189,6 +191,21 @@ private slots:
         QCOMPARE(ostrell::ReadProfileString(QStringLiteral("Common"), QStringLiteral("Language"),
                                             QString()),
                  QStringLiteral("English"));
+    }
+
+    void aboutItemOpensTheAboutBox()
+    {
+        CVandrelDlg& window = OpenWindow(0);
+        QString title;
+        QTimer::singleShot(0, &window, [&title] {
+            if (auto* about =
+                    qobject_cast<ostrell::CAboutDlg*>(QApplication::activeModalWidget())) {
+                title = about->windowTitle();
+                about->accept();
+            }
+        });
+        Child<QAction>(window, "aboutAction")->trigger();
+        QCOMPARE(title, QStringLiteral("关于Ostrell"));
     }
 
     void statusLabelRulesOnASwitch()
