@@ -490,8 +490,14 @@ private slots:
         Search({a, b, c});
         auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
 
+        auto* list = Child<QTableView>(window, "deviceList");
+        list->selectRow(2); // Charlie
         window.OnColumnClick(6);
         QCOMPARE(Cell(window, 0, 6), QStringLiteral("10.0.0.2"));
+        // The selection moves with its row.
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(Cell(window, selected[0].row(), 1), QStringLiteral("Charlie"));
         QCOMPARE(Cell(window, 2, 6), QStringLiteral("10.0.0.10"));
         QVERIFY(header->sortTriangleAscending());
         window.OnColumnClick(6);
