@@ -54,6 +54,12 @@ program=${OSTRELL_BIN_DIR:-$root/build/bin}/ostrell
 }
 mkdir -p "$outdir"
 
+# In a sanitizer build the X libraries run instrumented too; one of them trips
+# AddressSanitizer's strict string checks without fault (see the file).
+if [[ -n ${ASAN_OPTIONS:-} ]]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:suppressions=$root/scripts/xcb-asan.supp"
+fi
+
 work=$(mktemp -d)
 xvfb_pid=
 app_pid=
