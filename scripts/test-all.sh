@@ -9,11 +9,17 @@ cd "$root"
 "$root/scripts/install-deps.sh"
 
 jobs=$(nproc)
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+# xkbcommon-x11 (under Qt's X11 platform) passes strndup names without a NUL,
+# which is valid but trips strict_string_checks in every test on a real X server.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$root/scripts/xcb-asan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 # Qt's own libraries are not instrumented; their one-time allocations are not ours.
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
+
+# Tests need assertions and line-level speed, not debug info: -O1 keeps the
+# flow-based warnings on and the three builds well inside the CI budget.
+test_flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1)
 
 run_ctest() {
     local dir=$1
@@ -22,15 +28,15 @@ run_ctest() {
 }
 
 echo "== build and test (plain)"
-"$root/scripts/build.sh" build
-run_ctest build
+"$root/scripts/build.sh" build-test "${test_flags[@]}"
+run_ctest build-test
 
 echo "== build and test (address + undefined behaviour sanitizers)"
-"$root/scripts/build.sh" build-asan -DOSTRELL_SANITIZE=address,undefined
+"$root/scripts/build.sh" build-asan "${test_flags[@]}" -DOSTRELL_SANITIZE=address,undefined
 run_ctest build-asan
 
 echo "== build and test the discovery engine (thread sanitizer)"
-"$root/scripts/build.sh" build-tsan -DOSTRELL_SANITIZE=thread -DOSTRELL_BUILD_GUI=OFF
+"$root/scripts/build.sh" build-tsan "${test_flags[@]}" -DOSTRELL_SANITIZE=thread -DOSTRELL_BUILD_GUI=OFF
 run_ctest build-tsan -L engine
 
 echo "test-all: every run passed"

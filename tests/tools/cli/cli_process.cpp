@@ -61,6 +61,8 @@ std::string ReadFile(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+} // namespace
+
 std::vector<char*> CStrings(std::vector<std::string>& strings)
 {
     std::vector<char*> pointers;
@@ -70,8 +72,6 @@ std::vector<char*> CStrings(std::vector<std::string>& strings)
     pointers.push_back(nullptr);
     return pointers;
 }
-
-} // namespace
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment)

@@ -15,6 +15,9 @@ struct ProcessResult
     std::string err;
 };
 
+// argv/envp for exec-style calls: pointers into `strings`, null-terminated.
+std::vector<char*> CStrings(std::vector<std::string>& strings);
+
 // `environment` replaces the whole environment ("NAME=value" entries).
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment);

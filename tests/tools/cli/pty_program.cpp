@@ -1,5 +1,7 @@
 #include "pty_program.h"
 
+#include "cli_process.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -10,19 +12,6 @@
 #include <unistd.h>
 
 namespace ostrell::cli::testing_support {
-namespace {
-
-std::vector<char*> CStrings(std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    for (std::string& s : strings) {
-        pointers.push_back(s.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-} // namespace
 
 PtyProgram::PtyProgram(const std::string& program, const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment)
