@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -152,7 +153,8 @@ void CVandrelDlg::BuildControls()
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_statusLabel->setFixedWidth(units.X(kStatusWidth));
+    m_statusBaseWidth = units.X(kStatusWidth);
+    m_statusLabel->setFixedWidth(m_statusBaseWidth);
     QPalette labelPalette = m_statusLabel->palette();
     labelPalette.setColor(QPalette::WindowText, Qt::white);
     m_statusLabel->setPalette(labelPalette);
@@ -281,6 +283,7 @@ void CVandrelDlg::OnLanguageChanged()
     m_modifyButton->setText(UiText(u"IDC_BTN_MODIFY"));
     setWindowTitle(UiText(u"IDS_OSTRELL"));
 
+    FitStatusLabel();
     if (!m_statusLabel->text().isEmpty()) {
         if (!m_searchButton->isEnabled()) {
             m_statusLabel->setText(UiText(u"IDS_SEARCHING"));
@@ -293,6 +296,22 @@ void CVandrelDlg::OnLanguageChanged()
 
     RelabelInterfaceList(*m_interfaceList);
     m_model->RelabelHeaders();
+}
+
+// The template's width cuts "Searching for device..." in English; widen the
+// label to the longest text it can show in this language so none is cut.
+void CVandrelDlg::FitStatusLabel()
+{
+    const QFontMetrics metrics(m_statusLabel->font());
+    const QString texts[] = {UiText(u"IDS_SEARCHING"), UiText(u"IDS_NOT_FOUND_DEVICE"),
+                             QStringLiteral("%1 %2")
+                                 .arg(kSearchBufferSize / kDeviceInfoSize)
+                                 .arg(UiText(u"IDS_FOUND_DEVICE"))};
+    int width = m_statusBaseWidth;
+    for (const QString& text : texts) {
+        width = std::max(width, metrics.horizontalAdvance(text) + metrics.averageCharWidth());
+    }
+    m_statusLabel->setFixedWidth(width);
 }
 
 QString CVandrelDlg::FoundCountText() const

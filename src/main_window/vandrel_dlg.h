@@ -93,12 +93,14 @@ private:
     void SetLanguageChecks(int languageIndex);
     void StopProgressTimer();
     QString FoundCountText() const;
+    void FitStatusLabel();
 
     Services m_services;
     std::shared_ptr<SearchHandOver> m_handOver;
 
     int m_timerId = 0;
     QLabel* m_statusLabel = nullptr;
+    int m_statusBaseWidth = 0;
     QProgressBar* m_progressBar = nullptr;
     QTableView* m_deviceList = nullptr;
     QComboBox* m_interfaceList = nullptr;
