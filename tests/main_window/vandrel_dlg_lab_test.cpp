@@ -9,6 +9,7 @@
 #include "main_window/device_table_model.h"
 #include "main_window/search_worker.h"
 #include "main_window/vandrel_dlg.h"
+#include "model_probe.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,22 +25,24 @@
 using ostrell::CVandrelDlg;
 using ostrell::DevSim;
 using ostrell::LabEnv;
+using ostrell::testing::Cell;
+using ostrell::testing::TextColour;
 
 namespace {
 
 // Shorter than the real three seconds: these tests are about the window.
 constexpr std::uint32_t kWindowMs = 700;
 
-QString Cell(const CVandrelDlg& window, int row, int column)
+// The real engine with a short window; the host's neighbour table is the
+// lab's own, but flushing it is not what these tests are about.
+CVandrelDlg::Services LabServices()
 {
-    const auto& model = window.model();
-    return model.data(model.index(row, column)).toString();
-}
-
-QColor TextColour(const CVandrelDlg& window, int row)
-{
-    const auto& model = window.model();
-    return model.data(model.index(row, 0), Qt::ForegroundRole).value<QColor>();
+    auto services = CVandrelDlg::Services::Real();
+    services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address) {
+        return ostrell::SearchDevicesWithWindow(buffer, length, address, kWindowMs);
+    };
+    services.flushNeighbourCache = [] {};
+    return services;
 }
 
 // A simulated device in one A namespace; answers after `delayMs`, so that the
@@ -96,12 +99,7 @@ private slots:
     void searchesAgainstSimulatedDevices()
     {
         ostrell::LangSwitch(1);
-        auto services = CVandrelDlg::Services::Real();
-        services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address) {
-            return ostrell::SearchDevicesWithWindow(buffer, length, address, kWindowMs);
-        };
-        services.flushNeighbourCache = [] {};
-        CVandrelDlg window(services, nullptr);
+        CVandrelDlg window(LabServices(), nullptr);
         window.show();
         auto* searchButton = window.findChild<QPushButton*>(QStringLiteral("searchButton"));
         auto* status = window.findChild<QLabel*>(QStringLiteral("statusLabel"));
@@ -161,12 +159,7 @@ private slots:
 
     void searchGoesOutFromTheChosenEntry()
     {
-        auto services = CVandrelDlg::Services::Real();
-        services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address) {
-            return ostrell::SearchDevicesWithWindow(buffer, length, address, kWindowMs);
-        };
-        services.flushNeighbourCache = [] {};
-        CVandrelDlg window(services, nullptr);
+        CVandrelDlg window(LabServices(), nullptr);
         auto device = StartDevice(0, 9, 0);
         QVERIFY(device->Running());
         window.findChild<QComboBox*>(QStringLiteral("interfaceList"))->setCurrentIndex(1);
@@ -183,12 +176,7 @@ private slots:
     void rebootFromTheDialogThenSearchAgain()
     {
         ostrell::LangSwitch(1);
-        auto services = CVandrelDlg::Services::Real();
-        services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address) {
-            return ostrell::SearchDevicesWithWindow(buffer, length, address, kWindowMs);
-        };
-        services.flushNeighbourCache = [] {};
-        CVandrelDlg window(services, nullptr);
+        CVandrelDlg window(LabServices(), nullptr);
         window.show();
         auto device = StartDevice(0, 7, 0);
         QVERIFY(device->Running());

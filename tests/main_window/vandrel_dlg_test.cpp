@@ -10,6 +10,7 @@
 #include "main_window/device_table_model.h"
 #include "main_window/search_worker.h"
 #include "main_window/vandrel_dlg.h"
+#include "model_probe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,8 @@ using ostrell::CVandrelDlg;
 using ostrell::DeviceInfo;
 using ostrell::test::FakeWorld;
 using ostrell::test::MakeDevice;
+using ostrell::testing::Cell;
+using ostrell::testing::TextColour;
 
 namespace {
 
@@ -44,18 +47,6 @@ template <typename T> T* Child(QWidget& window, const char* name)
         qFatal("no child %s", name);
     }
     return child;
-}
-
-QString Cell(const CVandrelDlg& window, int row, int column)
-{
-    const auto& model = window.model();
-    return model.data(model.index(row, column)).toString();
-}
-
-QColor TextColour(const CVandrelDlg& window, int row)
-{
-    const auto& model = window.model();
-    return model.data(model.index(row, 0), Qt::ForegroundRole).value<QColor>();
 }
 
 const QColor kBlack(0, 0, 0);
