@@ -2,41 +2,69 @@
 
 #include "discovery/datagrams.h"
 #include "discovery/socket_discover.h"
+#include "platform/system_error_text.h"
 
 #include <span>
 
 namespace ostrell {
 
-bool SendSetNetwork(const char* targetMac, const char* userName, const char* password,
-                    const std::uint8_t* networkSettings576)
+SendOutcome TrySendSetNetwork(const char* targetMac, const char* userName, const char* password,
+                              const std::uint8_t* networkSettings576)
 {
     if (targetMac == nullptr || userName == nullptr || password == nullptr ||
         networkSettings576 == nullptr) {
-        return false;
+        return {};
     }
     const auto datagram =
         BuildSetNetworkCommand(targetMac, userName, password,
                                std::span<const std::uint8_t, kNetworkSettingsSize>(
                                    networkSettings576, kNetworkSettingsSize));
-    return datagram && Engine().SendCommand(*datagram);
+    return datagram ? Engine().SendCommand(*datagram) : SendOutcome{};
+}
+
+SendOutcome TrySendFactoryReset(const char* targetMac, const char* userName, const char* password)
+{
+    if (targetMac == nullptr || userName == nullptr || password == nullptr) {
+        return {};
+    }
+    const auto datagram = BuildFactoryResetCommand(targetMac, userName, password);
+    return datagram ? Engine().SendCommand(*datagram) : SendOutcome{};
+}
+
+SendOutcome TrySendReboot(const char* targetMac, const char* userName, const char* password)
+{
+    if (targetMac == nullptr || userName == nullptr || password == nullptr) {
+        return {};
+    }
+    const auto datagram = BuildRebootCommand(targetMac, userName, password);
+    return datagram ? Engine().SendCommand(*datagram) : SendOutcome{};
+}
+
+bool SendSetNetwork(const char* targetMac, const char* userName, const char* password,
+                    const std::uint8_t* networkSettings576)
+{
+    return TrySendSetNetwork(targetMac, userName, password, networkSettings576).sent;
 }
 
 bool SendFactoryReset(const char* targetMac, const char* userName, const char* password)
 {
-    if (targetMac == nullptr || userName == nullptr || password == nullptr) {
-        return false;
-    }
-    const auto datagram = BuildFactoryResetCommand(targetMac, userName, password);
-    return datagram && Engine().SendCommand(*datagram);
+    return TrySendFactoryReset(targetMac, userName, password).sent;
 }
 
 bool SendReboot(const char* targetMac, const char* userName, const char* password)
 {
-    if (targetMac == nullptr || userName == nullptr || password == nullptr) {
-        return false;
+    return TrySendReboot(targetMac, userName, password).sent;
+}
+
+std::string DescribeSendOutcome(const SendOutcome& outcome)
+{
+    if (outcome.sent) {
+        return "sent";
     }
-    const auto datagram = BuildRebootCommand(targetMac, userName, password);
-    return datagram && Engine().SendCommand(*datagram);
+    if (outcome.systemError == 0) {
+        return "an argument is missing or does not fit its field";
+    }
+    return "the system refused to send it: " + platform::SystemErrorText(outcome.systemError);
 }
 
 } // namespace ostrell

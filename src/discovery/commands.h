@@ -3,16 +3,17 @@
 // before any search) to 255.255.255.255:16258, sent once, followed by a
 // 20 ms pause; no answer is awaited.
 //
-// True once a socket was open and the datagram was handed to it, even when
-// the system then refused it: true never means that the device acted.
-// False, with nothing sent, when an argument is null, when no socket could be
-// opened, or when a text does not fit its field: user name and password at
-// most 15 bytes, the target MAC text at most 19. Such texts are refused rather
+// True when the system took the datagram: true never means that the device
+// acted. False, with nothing sent, when an argument is null, when a text does
+// not fit its field (user name and password at most 15 bytes, the target MAC
+// text at most 19), when no socket could be opened, or when the system
+// refused the datagram (a firewall rule, for one). Texts are refused rather
 // than cut, because a cut MAC text could name another device and a cut
 // password is a wrong one.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ostrell {
 
@@ -22,5 +23,25 @@ bool SendSetNetwork(const char* targetMac, const char* userName, const char* pas
                     const std::uint8_t* networkSettings576);
 bool SendFactoryReset(const char* targetMac, const char* userName, const char* password);
 bool SendReboot(const char* targetMac, const char* userName, const char* password);
+
+// What became of one command.
+struct SendOutcome
+{
+    bool sent = false;
+    // The system's error number when a socket step or the send was refused;
+    // 0 when an argument was refused (or the command went out).
+    int systemError = 0;
+};
+
+// Plain English words for an outcome that is not sent ("the system refused
+// to send it: Operation not permitted", "an argument does not fit its
+// field").
+std::string DescribeSendOutcome(const SendOutcome& outcome);
+
+// The senders above, saying why a command did not go out.
+SendOutcome TrySendSetNetwork(const char* targetMac, const char* userName, const char* password,
+                              const std::uint8_t* networkSettings576);
+SendOutcome TrySendFactoryReset(const char* targetMac, const char* userName, const char* password);
+SendOutcome TrySendReboot(const char* targetMac, const char* userName, const char* password);
 
 } // namespace ostrell

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ostrell {
 
@@ -17,5 +18,38 @@ bool SearchDevices(std::uint8_t* buffer, std::uint32_t* length, const char* loca
 // The same with a receive window of `windowMs`, for tools and tests.
 bool SearchDevicesWithWindow(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
                              std::uint32_t windowMs);
+
+// How a search ended. Everything but Found and NoDevice means that the search
+// never ran (nothing or not all of the request was sent, no window opened), so
+// "no device" would be a false answer.
+enum class SearchStatus
+{
+    Found,          // at least one device answered
+    NoDevice,       // the window ran its time and no device answered
+    BadArgument,    // no buffer or no length was given
+    Busy,           // another search was in progress
+    NoSuchAddress,  // no interface of this host holds the local address
+    PortInUse,      // another program holds port 16258 without sharing it
+    SocketFailed,   // the system refused a step of setting up the socket
+    ThreadFailed,   // the receive thread could not start
+    RequestRefused, // the system refused to send the search request
+};
+
+struct SearchOutcome
+{
+    SearchStatus status = SearchStatus::NoDevice;
+    // The system's error number of a refused step; 0 when there is none.
+    int systemError = 0;
+
+    bool Ran() const { return status == SearchStatus::Found || status == SearchStatus::NoDevice; }
+};
+
+// Plain English words for the outcome ("port 16258 is in use by another
+// program", the system's error text for a refused step).
+std::string DescribeSearchOutcome(const SearchOutcome& outcome);
+
+// SearchDevicesWithWindow that says why it found nothing.
+SearchOutcome SearchDevicesReporting(std::uint8_t* buffer, std::uint32_t* length,
+                                     const char* localAddress, std::uint32_t windowMs);
 
 } // namespace ostrell

@@ -4,7 +4,9 @@
 #include "platform/clock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace ostrell {
 
@@ -66,7 +68,7 @@ void CSocketDiscover::Run()
     anyAccepted_ = false;
     const std::uint32_t start = platform::TickCountMs();
     SearchReplyDatagram reply;
-    while (running_.load() && !stopping_.load()) {
+    while (running_.load() && !stopping_.load() && !abortWindow_.load()) {
         const std::uint32_t elapsed = platform::TickCountMs() - start;
         if (elapsed > timeout_) {
             break;
@@ -78,6 +80,9 @@ void CSocketDiscover::Run()
         const DatagramWait result = WaitDatagram(reply.data(), length, wait);
         if (result == DatagramWait::Ended) {
             break;
+        }
+        if (result == DatagramWait::Dropped) {
+            continue;
         }
         if (result == DatagramWait::TimedOut) {
             if (wait == remaining) {
@@ -102,40 +107,77 @@ void CSocketDiscover::Run()
 bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
                              std::uint32_t windowMs)
 {
+    return SearchReporting(buffer, length, localAddress, windowMs).status == SearchStatus::Found;
+}
+
+namespace {
+
+SearchStatus SocketFailure(int error)
+{
+    switch (error) {
+    case EADDRINUSE:
+        return SearchStatus::PortInUse;
+    case ENODEV:
+    case EADDRNOTAVAIL:
+        return SearchStatus::NoSuchAddress;
+    default:
+        return SearchStatus::SocketFailed;
+    }
+}
+
+} // namespace
+
+SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32_t* length,
+                                               const char* localAddress, std::uint32_t windowMs)
+{
     if (buffer == nullptr || length == nullptr) {
-        return false;
+        return {SearchStatus::BadArgument, 0};
     }
     const std::unique_lock search(searchMutex_, std::try_to_lock);
     if (!search.owns_lock() || running_.load()) {
-        return false;
+        return {SearchStatus::Busy, 0};
     }
     timeout_ = windowMs;
     completion_.Reset();
+    abortWindow_.store(false);
     storeLimit_ = *length / kDeviceInfoSize;
     // Room for the usual result up front; a larger caller buffer lets the
     // store grow only as replies come.
     store_.reserve(std::min<std::size_t>(storeLimit_, kUsualResultRecords));
+    std::optional<SearchOutcome> refused;
     {
         // The send step: the receive side starts first, so that no answer
         // to the request can come before the window is open.
         auto sendStep = SendStepLock();
         SetLocalAddress(localAddress);
         if (!OpenRecvSocket()) {
-            return false;
+            return {SocketFailure(LastError()), LastError()};
         }
         if (!StartRecvThread()) {
             CloseRecvSocket();
-            return false;
+            return {SearchStatus::ThreadFailed, LastError()};
         }
         const SearchRequestDatagram request = BuildSearchRequest();
         for (std::uint32_t i = 0; i < kSearchRequestRepeats; ++i) {
-            SendDatagram(request);
+            if (!SendDatagram(request)) {
+                refused = SearchOutcome{SearchStatus::RequestRefused, LastError()};
+                break;
+            }
             platform::SleepMs(kSendPauseMs);
         }
     }
+    if (refused) {
+        // The window closes its socket under the send step lock, so it is
+        // told to end only once that lock is free.
+        abortWindow_.store(true);
+    }
     completion_.Wait();
+    if (refused) {
+        store_.clear();
+        return *refused;
+    }
     if (!anyAccepted_) {
-        return false;
+        return {SearchStatus::NoDevice, 0};
     }
     std::uint32_t room = *length;
     std::uint32_t offset = 0;
@@ -149,10 +191,10 @@ bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const 
     }
     store_.clear();
     *length = offset;
-    return true;
+    return {SearchStatus::Found, 0};
 }
 
-bool CSocketDiscover::SendCommand(std::span<const std::uint8_t> datagram)
+SendOutcome CSocketDiscover::SendCommand(std::span<const std::uint8_t> datagram)
 {
     const auto sendStep = SendStepLock();
     SetLocalAddress(localAddressText_);
@@ -160,12 +202,13 @@ bool CSocketDiscover::SendCommand(std::span<const std::uint8_t> datagram)
     // (see OpenRecvSocket); otherwise a send socket of its own.
     const bool viaRecvSocket = recvSocket_.IsOpen() && recvSocketAddress_ == localAddress_;
     if (!viaRecvSocket && !OpenSendSocket()) {
-        return false;
+        return {false, LastError()};
     }
-    SendDatagram(datagram);
+    const bool sent = SendDatagram(datagram);
+    const int error = sent ? 0 : LastError();
     platform::SleepMs(kSendPauseMs);
     CloseSendSocket();
-    return true;
+    return {sent, error};
 }
 
 CSocketDiscover& Engine()

@@ -5,7 +5,9 @@
 // the same instance, its local address and its send step.
 #pragma once
 
+#include "discovery/commands.h"
 #include "discovery/datagrams.h"
+#include "discovery/search.h"
 #include "discovery/udp_manager.h"
 #include "platform/auto_reset_event.h"
 
@@ -33,11 +35,16 @@ public:
     // progress or the receive side could not start.
     bool Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
                 std::uint32_t windowMs);
+    // The same, saying why nothing was found. A refused request send ends the
+    // window at once: no device can have been asked.
+    SearchOutcome SearchReporting(std::uint8_t* buffer, std::uint32_t* length,
+                                  const char* localAddress, std::uint32_t windowMs);
 
     // Sends one command datagram as a send step of its own: from the last
     // search's interface address, port 16258, to 255.255.255.255:16258, then
-    // the 20 ms pause. False when no socket could carry it.
-    bool SendCommand(std::span<const std::uint8_t> datagram);
+    // the 20 ms pause. Not sent when no socket could carry it or the system
+    // refused the datagram (a firewall rule, for one).
+    SendOutcome SendCommand(std::span<const std::uint8_t> datagram);
 
 private:
     bool AcceptReply(const SearchReplyDatagram& reply);
@@ -53,6 +60,8 @@ private:
     // for one record still gives true).
     bool anyAccepted_ = false;
     std::atomic<bool> stopping_{false};
+    // Ends the current window early (its request could not be sent).
+    std::atomic<bool> abortWindow_{false};
     // Held for a whole search, so that a second one finds it taken and fails
     // at once rather than sharing the store.
     std::mutex searchMutex_;

@@ -3,6 +3,7 @@
 #include "platform/ipv4_text.h"
 #include "platform/network_interfaces.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -46,12 +47,11 @@ void UDPManager::SetLocalAddress(const char* text)
 bool UDPManager::OpenRecvSocket()
 {
     recvSocket_.Close();
-    if (!recvSocket_.Open()) {
-        return false;
-    }
-    const bool ready = recvSocket_.SetReuseAddress(true) &&
-                       recvSocket_.BindToInterfaceOf(localAddress_, localPort_);
+    const unsigned index = platform::InterfaceIndexForAddress(platform::Ipv4Text(localAddress_));
+    const bool ready = recvSocket_.Open() && recvSocket_.SetReuseAddress(true) &&
+                       recvSocket_.BindToInterface(index, localPort_, interfaceBinding_);
     if (!ready) {
+        lastError_ = recvSocket_.LastError();
         recvSocket_.Close();
         return false;
     }
@@ -59,6 +59,7 @@ bool UDPManager::OpenRecvSocket()
     recvSocket_.SetBroadcast(true);
     recvBufferSize_.store(recvSocket_.ReceiveBufferSize());
     recvSocketAddress_ = localAddress_;
+    recvInterfaceIndex_ = index;
     return true;
 }
 
@@ -70,10 +71,9 @@ void UDPManager::CloseRecvSocket()
 bool UDPManager::OpenSendSocket()
 {
     sendSocket_.Close();
-    if (!sendSocket_.Open()) {
-        return false;
-    }
-    if (!sendSocket_.SetReuseAddress(true) || !sendSocket_.Bind(localAddress_, localPort_)) {
+    if (!sendSocket_.Open() || !sendSocket_.SetReuseAddress(true) ||
+        !sendSocket_.Bind(localAddress_, localPort_)) {
+        lastError_ = sendSocket_.LastError();
         sendSocket_.Close();
         return false;
     }
@@ -89,12 +89,22 @@ void UDPManager::CloseSendSocket()
 bool UDPManager::SendDatagram(std::span<const std::uint8_t> bytes)
 {
     if (recvSocket_.IsOpen() && recvSocketAddress_ == localAddress_) {
-        return recvSocket_.SendFrom(bytes, localAddress_, destinationAddress_, destinationPort_);
-    }
-    if (!sendSocket_.IsOpen()) {
+        if (recvSocket_.SendFrom(bytes, localAddress_, destinationAddress_, destinationPort_,
+                                 recvInterfaceIndex_)) {
+            return true;
+        }
+        lastError_ = recvSocket_.LastError();
         return false;
     }
-    return sendSocket_.SendTo(bytes, destinationAddress_, destinationPort_);
+    if (!sendSocket_.IsOpen()) {
+        lastError_ = EBADF;
+        return false;
+    }
+    if (sendSocket_.SendTo(bytes, destinationAddress_, destinationPort_)) {
+        return true;
+    }
+    lastError_ = sendSocket_.LastError();
+    return false;
 }
 
 UDPManager::DatagramWait UDPManager::WaitDatagram(std::uint8_t* buffer, std::uint32_t& length,
@@ -110,8 +120,16 @@ UDPManager::DatagramWait UDPManager::WaitDatagram(std::uint8_t* buffer, std::uin
     }
     std::memset(scratch_, 0, sizeof scratch_);
     const auto received = recvSocket_.ReceiveFrom(scratch_);
-    if (!received || received->truncated || received->size == 0) {
-        return DatagramWait::Ended;
+    if (!received) {
+        // A signal or a datagram dropped between the wait and the read is
+        // no reason to close the window.
+        const int error = recvSocket_.LastError();
+        const bool passing = error == EINTR || error == EAGAIN || error == ENOMEM ||
+                             error == ENOBUFS || error == ECONNREFUSED;
+        return passing ? DatagramWait::Dropped : DatagramWait::Ended;
+    }
+    if (received->truncated || received->size == 0 || received->otherInterface) {
+        return DatagramWait::Dropped;
     }
     const auto size = static_cast<std::uint32_t>(received->size);
     if (size <= length) {
@@ -129,7 +147,8 @@ bool UDPManager::StartRecvThread()
     StopRecvThread();
     try {
         thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& failure) {
+        lastError_ = failure.code().value();
         return false;
     }
     return true;

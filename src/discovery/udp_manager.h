@@ -31,7 +31,9 @@ public:
     void SetLocalAddress(const char* text);
 
     // Opens the receive socket on the local address's interface, port 16258,
-    // taking unicast and broadcast datagrams of that interface only.
+    // taking unicast and broadcast datagrams of that interface only. The
+    // interface is found by its index, so an address with a label of its own
+    // ("eth0:1") works like any other.
     bool OpenRecvSocket();
     void CloseRecvSocket();
     // Opens the send socket bound to local address:16258 with broadcast on.
@@ -44,16 +46,31 @@ public:
     // must be open. True when the system took the datagram.
     bool SendDatagram(std::span<const std::uint8_t> bytes);
 
+    // The system's error number of the last socket step that failed.
+    int LastError() const { return lastError_; }
+
+    // How the receive socket is restricted to its interface; tests force the
+    // fallback of kernels that refuse a device binding. Caller holds
+    // SendStepLock().
+    void SetInterfaceBinding(platform::UdpSocket::InterfaceBinding binding)
+    {
+        interfaceBinding_ = binding;
+    }
+
     enum class DatagramWait
     {
         Received,
         TimedOut,
+        // A datagram was read and passed over: empty, larger than the scratch
+        // buffer, or from another interface. Any host can send those, so
+        // they never end a window.
+        Dropped,
+        // The socket failed.
         Ended
     };
     // Waits up to `waitMs` for one datagram on the receive socket. On
     // Received, `length` is the datagram's size and, when that is not more
-    // than the given length, the bytes are in `buffer`. Ended: the read
-    // failed, the datagram was larger than the scratch buffer, or it was empty.
+    // than the given length, the bytes are in `buffer`.
     DatagramWait WaitDatagram(std::uint8_t* buffer, std::uint32_t& length, std::uint32_t waitMs);
 
     // Joins the previous receive thread and starts a new one running Run().
@@ -90,8 +107,12 @@ protected:
     std::uint16_t destinationPort_ = kPort;
     std::uint16_t localPort_ = kPort;
     std::thread thread_;
-    // The address the receive socket was opened for (its interface).
+    // The address the receive socket was opened for, and its interface.
     std::uint32_t recvSocketAddress_ = 0;
+    unsigned recvInterfaceIndex_ = 0;
+    platform::UdpSocket::InterfaceBinding interfaceBinding_ =
+        platform::UdpSocket::InterfaceBinding::DeviceWherePermitted;
+    int lastError_ = 0;
     std::mutex sendStepMutex_;
     char localAddressText_[128] = {};
     std::uint8_t scratch_[kScratchSize] = {};

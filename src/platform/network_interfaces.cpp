@@ -68,7 +68,9 @@ std::vector<InterfaceAddress> ListAddresses(bool includeLoopback)
             continue;
         }
         const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-        result.push_back({entry->ifa_name, DottedText(address->sin_addr)});
+        const std::string name = entry->ifa_name;
+        result.push_back(
+            {name, DottedText(address->sin_addr), if_nametoindex(DeviceNameOfLabel(name).c_str())});
     }
     return result;
 }
@@ -101,6 +103,21 @@ std::string InterfaceNameForAddress(const std::string& address)
         }
     }
     return {};
+}
+
+unsigned InterfaceIndexForAddress(const std::string& address)
+{
+    for (const InterfaceAddress& entry : ListAddresses(true)) {
+        if (entry.address == address) {
+            return entry.index;
+        }
+    }
+    return 0;
+}
+
+std::string DeviceNameOfLabel(const std::string& interfaceName)
+{
+    return interfaceName.substr(0, interfaceName.find(':'));
 }
 
 } // namespace ostrell::platform

@@ -9,8 +9,12 @@ namespace ostrell::platform {
 
 struct InterfaceAddress
 {
+    // As getifaddrs names it: an address with a label of its own shows the
+    // label ("eth0:1"), which is not a device name.
     std::string interfaceName;
     std::string address; // dotted decimal
+    // The device's index (from the name before any ':'); 0 when unknown.
+    unsigned index = 0;
 };
 
 // Every IPv4 address of every non-loopback interface, in the system's own
@@ -27,5 +31,13 @@ std::string FirstHostIpv4Address();
 // Name of the interface (loopback included) that holds `address` (dotted
 // text), or "" when none does.
 std::string InterfaceNameForAddress(const std::string& address);
+
+// Index of the interface (loopback included) that holds `address`, or 0 when
+// none does.
+unsigned InterfaceIndexForAddress(const std::string& address);
+
+// The device name of an interface name as getifaddrs gives it: the part
+// before the first ':' ("eth0:1" -> "eth0").
+std::string DeviceNameOfLabel(const std::string& interfaceName);
 
 } // namespace ostrell::platform

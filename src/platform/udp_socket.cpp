@@ -1,16 +1,19 @@
 #include "platform/udp_socket.h"
 
-#include "platform/network_interfaces.h"
-
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
+
+// Linux 5.0 and later; older headers lack the name.
+#ifndef SO_BINDTOIFINDEX
+#define SO_BINDTOIFINDEX 62
+#endif
 
 namespace ostrell::platform {
 
@@ -30,9 +33,18 @@ bool SetIntOption(int descriptor, int level, int name, int value)
     return setsockopt(descriptor, level, name, &value, sizeof value) == 0;
 }
 
+// Where the kernel refuses a device binding for lack of privilege (or does
+// not know the option), the socket's own filter takes over.
+bool RefusedForLackOfRights(int error)
+{
+    return error == EPERM || error == EACCES || error == ENOPROTOOPT;
+}
+
 } // namespace
 
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1))
+UdpSocket::UdpSocket(UdpSocket&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      filterIndex_(std::exchange(other.filterIndex_, 0)), lastError_(other.lastError_)
 {}
 
 UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
@@ -40,6 +52,8 @@ UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
     if (this != &other) {
         Close();
         descriptor_ = std::exchange(other.descriptor_, -1);
+        filterIndex_ = std::exchange(other.filterIndex_, 0);
+        lastError_ = other.lastError_;
     }
     return *this;
 }
@@ -49,11 +63,17 @@ UdpSocket::~UdpSocket()
     Close();
 }
 
+bool UdpSocket::Fail()
+{
+    lastError_ = errno;
+    return false;
+}
+
 bool UdpSocket::Open()
 {
     Close();
     descriptor_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
-    return descriptor_ >= 0;
+    return descriptor_ >= 0 || Fail();
 }
 
 void UdpSocket::Close()
@@ -62,16 +82,17 @@ void UdpSocket::Close()
         close(descriptor_);
         descriptor_ = -1;
     }
+    filterIndex_ = 0;
 }
 
 bool UdpSocket::SetReuseAddress(bool on)
 {
-    return SetIntOption(descriptor_, SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0);
+    return SetIntOption(descriptor_, SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0) || Fail();
 }
 
 bool UdpSocket::SetBroadcast(bool on)
 {
-    return SetIntOption(descriptor_, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
+    return SetIntOption(descriptor_, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0) || Fail();
 }
 
 bool UdpSocket::SetReceiveBufferSize(int bytes)
@@ -81,7 +102,7 @@ bool UdpSocket::SetReceiveBufferSize(int bytes)
     if (SetIntOption(descriptor_, SOL_SOCKET, SO_RCVBUFFORCE, bytes)) {
         return true;
     }
-    return SetIntOption(descriptor_, SOL_SOCKET, SO_RCVBUF, bytes);
+    return SetIntOption(descriptor_, SOL_SOCKET, SO_RCVBUF, bytes) || Fail();
 }
 
 int UdpSocket::ReceiveBufferSize() const
@@ -97,24 +118,47 @@ int UdpSocket::ReceiveBufferSize() const
 bool UdpSocket::Bind(std::uint32_t address, std::uint16_t port)
 {
     const sockaddr_in local = SocketAddress(address, port);
-    return bind(descriptor_, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+    return bind(descriptor_, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 ||
+           Fail();
 }
 
-bool UdpSocket::BindToInterfaceOf(std::uint32_t interfaceAddress, std::uint16_t port)
+bool UdpSocket::BindToInterface(unsigned index, std::uint16_t port, InterfaceBinding binding)
 {
-    in_addr address{};
-    address.s_addr = htonl(interfaceAddress);
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address, text, sizeof text);
-    const std::string device = InterfaceNameForAddress(text);
-    if (device.empty()) {
+    if (index == 0) {
+        errno = ENODEV;
+        return Fail();
+    }
+    // The arrival interface of every datagram, for the filter.
+    if (!SetIntOption(descriptor_, IPPROTO_IP, IP_PKTINFO, 1)) {
+        return Fail();
+    }
+    bool bound = false;
+    if (binding == InterfaceBinding::DeviceWherePermitted) {
+        const int byIndex = static_cast<int>(index);
+        if (setsockopt(descriptor_, SOL_SOCKET, SO_BINDTOIFINDEX, &byIndex, sizeof byIndex) == 0) {
+            bound = true;
+        } else if (!RefusedForLackOfRights(errno)) {
+            return Fail();
+        } else {
+            // Kernels before 5.0 know only the device name (a real device
+            // name: an address label such as "eth0:1" is refused).
+            char name[IF_NAMESIZE] = {};
+            if (if_indextoname(index, name) == nullptr) {
+                return Fail();
+            }
+            if (setsockopt(descriptor_, SOL_SOCKET, SO_BINDTODEVICE, name,
+                           static_cast<socklen_t>(std::strlen(name))) == 0) {
+                bound = true;
+            } else if (!RefusedForLackOfRights(errno)) {
+                return Fail();
+            }
+        }
+    }
+    if (!Bind(INADDR_ANY, port)) {
         return false;
     }
-    if (setsockopt(descriptor_, SOL_SOCKET, SO_BINDTODEVICE, device.c_str(),
-                   static_cast<socklen_t>(device.size())) != 0) {
-        return false;
-    }
-    return Bind(INADDR_ANY, port);
+    filterIndex_ = bound ? 0 : index;
+    return true;
 }
 
 bool UdpSocket::SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destination,
@@ -122,11 +166,12 @@ bool UdpSocket::SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destin
 {
     const sockaddr_in to = SocketAddress(destination, port);
     return sendto(descriptor_, bytes.data(), bytes.size(), 0,
-                  reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
+                  reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0 ||
+           Fail();
 }
 
 bool UdpSocket::SendFrom(std::span<const std::uint8_t> bytes, std::uint32_t source,
-                         std::uint32_t destination, std::uint16_t port)
+                         std::uint32_t destination, std::uint16_t port, unsigned interfaceIndex)
 {
     sockaddr_in to = SocketAddress(destination, port);
     iovec data{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
@@ -143,9 +188,10 @@ bool UdpSocket::SendFrom(std::span<const std::uint8_t> bytes, std::uint32_t sour
     header->cmsg_type = IP_PKTINFO;
     header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
     in_pktinfo info{};
+    info.ipi_ifindex = static_cast<int>(interfaceIndex);
     info.ipi_spec_dst.s_addr = htonl(source);
     std::memcpy(CMSG_DATA(header), &info, sizeof info);
-    return sendmsg(descriptor_, &message, 0) >= 0;
+    return sendmsg(descriptor_, &message, 0) >= 0 || Fail();
 }
 
 UdpSocket::WaitResult UdpSocket::WaitReadable(std::uint32_t milliseconds)
@@ -158,23 +204,45 @@ UdpSocket::WaitResult UdpSocket::WaitReadable(std::uint32_t milliseconds)
     if (ready == 0 || errno == EINTR) {
         return WaitResult::TimedOut;
     }
+    Fail();
     return WaitResult::Failed;
 }
 
 std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t> buffer)
 {
     sockaddr_in from{};
-    socklen_t fromLength = sizeof from;
-    // MSG_TRUNC makes the call report the datagram's real size.
-    const ssize_t size = recvfrom(descriptor_, buffer.data(), buffer.size(), MSG_TRUNC,
-                                  reinterpret_cast<sockaddr*>(&from), &fromLength);
+    iovec data{buffer.data(), buffer.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    // MSG_TRUNC makes the call report the datagram's real size; MSG_DONTWAIT
+    // keeps a datagram the system dropped after the wait from blocking the read.
+    const ssize_t size = recvmsg(descriptor_, &message, MSG_TRUNC | MSG_DONTWAIT);
     if (size < 0) {
+        Fail();
         return std::nullopt;
     }
     Received received;
     received.size = static_cast<std::size_t>(size);
     received.truncated = received.size > buffer.size();
     received.sender = ntohl(from.sin_addr.s_addr);
+    if (filterIndex_ != 0) {
+        // Without the arrival interface the datagram cannot be placed: drop it.
+        received.otherInterface = true;
+        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+             header = CMSG_NXTHDR(&message, header)) {
+            if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO) {
+                in_pktinfo info{};
+                std::memcpy(&info, CMSG_DATA(header), sizeof info);
+                received.otherInterface = static_cast<unsigned>(info.ipi_ifindex) != filterIndex_;
+            }
+        }
+    }
     return received;
 }
 

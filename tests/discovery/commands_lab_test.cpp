@@ -8,6 +8,7 @@
 #include "lab_support.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -175,6 +176,47 @@ TEST_F(CommandsLabTest, ACommandDuringAnOpenWindowLeavesFromTheSearchAddress)
     EXPECT_EQ(ParseCommand(reboot->bytes)->command, kCmdReboot);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].MacAddress(), "02:00:00:00:00:09");
+}
+
+TEST_F(CommandsLabTest, ACommandTheSystemRefusesIsReportedAsNotSent)
+{
+    DevSim sim(LabEnv::ADeviceNamespaces()[0], {"--count", "1", "--quiet"});
+    ASSERT_TRUE(sim.Running()) << sim.Output();
+    const auto found = SearchOn(LabEnv::AAddress());
+    ASSERT_EQ(found.size(), 1u);
+    const std::string mac = found[0].MacAddress();
+
+    // A firewall rule in this host dropping the command datagrams only
+    // (set-network 640 bytes, the short commands 64: UDP lengths 648 and 72).
+    ScopedLabChange table({"nft", "add", "table", "ip", "ostrell_test"},
+                          {"nft", "delete", "table", "ip", "ostrell_test"});
+    ASSERT_TRUE(table.Applied());
+    ASSERT_EQ(RunCommand({"nft", "add", "chain", "ip", "ostrell_test", "out",
+                          "{ type filter hook output priority 0 ; }"}),
+              0);
+    ASSERT_EQ(RunCommand({"nft", "add", "rule", "ip", "ostrell_test", "out", "udp", "dport",
+                          "16258", "udp", "length", "{ 72, 648 }", "drop"}),
+              0);
+
+    const SendOutcome set =
+        TrySendSetNetwork(mac.c_str(), "admin", "ruvek", found[0].NetworkSettings().data());
+    EXPECT_FALSE(set.sent);
+    EXPECT_EQ(set.systemError, EPERM);
+    EXPECT_EQ(DescribeSendOutcome(set), "the system refused to send it: Operation not permitted");
+    EXPECT_FALSE(SendReboot(mac.c_str(), "admin", "ruvek"));
+    EXPECT_FALSE(SendFactoryReset(mac.c_str(), "admin", "ruvek"));
+    // The same while a window is open: its socket carries the command then.
+    std::vector<DeviceInfo> during;
+    std::thread searcher([&] { during = SearchOn(LabEnv::AAddress()); });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(SendReboot(mac.c_str(), "admin", "ruvek"));
+    searcher.join();
+    EXPECT_EQ(during.size(), 1u) << "searches are not dropped by the rule";
+
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(sim.Received("set-network").empty());
+    EXPECT_TRUE(sim.Received("reboot").empty());
+    EXPECT_TRUE(sim.Received("factory-reset").empty());
 }
 
 } // namespace

@@ -4,13 +4,17 @@
 #include "discovery/search.h"
 #include "discovery/socket_discover.h"
 #include "lab_peer.h"
+#include "lab_support.h"
 
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace ostrell {
 namespace {
@@ -105,13 +109,14 @@ protected:
     };
 
     static Result Search(const char* address, std::uint32_t windowMs,
-                         std::uint32_t capacity = 512 * kDeviceInfoSize)
+                         std::uint32_t capacity = 512 * kDeviceInfoSize,
+                         CSocketDiscover& engine = Engine())
     {
         std::vector<std::uint8_t> buffer(capacity + 1, 0xCC);
         Result result;
         result.length = capacity;
         const auto start = Clock::now();
-        result.found = SearchDevicesWithWindow(buffer.data(), &result.length, address, windowMs);
+        result.found = engine.Search(buffer.data(), &result.length, address, windowMs);
         result.elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
         if (result.found) {
@@ -265,31 +270,137 @@ TEST_F(SearchLabTest, BufferSmallerThanOneRecordGivesTrueWithLengthZero)
     EXPECT_EQ(result.length, 0u);
 }
 
-TEST_F(SearchLabTest, EmptyOrOversizedDatagramEndsTheWindowAndKeepsEarlierReplies)
+TEST_F(SearchLabTest, EmptyAndOversizedDatagramsAreDroppedWithoutEndingTheWindow)
 {
-    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> enders = {
-        {"empty datagram", {}},
-        {"datagram over 8192 bytes", std::vector<std::uint8_t>(9000, 0x49)},
-    };
-    for (const auto& [name, ender] : enders) {
-        SCOPED_TRACE(name);
-        Responder responder(a(0), [&, &ender = ender] {
-            a(0).SendTo(Reply(MacOf(7), "198.18.1.10"), hostA_);
+    // Any host on the segment can send these; the window still runs its time.
+    Responder responder(a(0), [&] {
+        a(0).SendTo(Reply(MacOf(7), "198.18.1.10"), hostA_);
+        for (int i = 0; i < 8; ++i) {
             std::this_thread::sleep_for(100ms);
-            a(1).SendTo(ender, hostA_);
-            std::this_thread::sleep_for(50ms);
-            a(2).SendTo(Reply(MacOf(8), "198.18.1.12"), hostA_);
+            a(1).SendTo({}, hostA_);
+            a(1).Broadcast({});
+        }
+        a(1).SendTo(std::vector<std::uint8_t>(9000, 0x49), hostA_);
+        std::this_thread::sleep_for(50ms);
+        a(2).SendTo(Reply(MacOf(8), "198.18.1.12"), hostA_);
+    });
+    const Result result = Search(hostA_.c_str(), 1500);
+    responder.Finish();
+    ASSERT_TRUE(result.found);
+    ASSERT_EQ(result.records.size(), 2u);
+    EXPECT_EQ(result.records[0].MacAddress(), MacOf(7));
+    EXPECT_EQ(result.records[1].MacAddress(), MacOf(8));
+    EXPECT_GE(result.elapsed, 1490ms);
+}
+
+// The chosen address may be a labelled one ("lab-a:1", which is no device
+// name), and the interface restriction may be the kernel's or, where the
+// kernel refuses a device binding, the socket's own filter: in every case the
+// search goes out from that address and keeps that interface's unicast and
+// broadcast replies only.
+TEST_F(SearchLabTest, EveryBindingAndAddressLabelKeepsOnlyTheChosenInterface)
+{
+    using Binding = platform::UdpSocket::InterfaceBinding;
+    const std::string labelled = "198.18.1.2";
+    ScopedLabChange label(
+        {"ip", "addr", "add", labelled + "/24", "dev", "lab-a", "label", "lab-a:1"},
+        {"ip", "addr", "del", labelled + "/24", "dev", "lab-a"});
+    ASSERT_TRUE(label.Applied());
+
+    struct Case
+    {
+        const char* name;
+        Binding binding;
+        std::string address;
+    };
+    const Case cases[] = {
+        {"device binding, plain address", Binding::DeviceWherePermitted, hostA_},
+        {"device binding, labelled address", Binding::DeviceWherePermitted, labelled},
+        {"own filter, plain address", Binding::FilterOnly, hostA_},
+        {"own filter, labelled address", Binding::FilterOnly, labelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSocketDiscover engine;
+        {
+            const auto lock = engine.SendStepLock();
+            engine.SetInterfaceBinding(c.binding);
+        }
+        Responder responder(a(0), [&] {
+            a(0).SendTo(Reply(MacOf(1), "198.18.1.10"), c.address);
+            a(1).Broadcast(Reply(MacOf(2), "198.18.1.11"));
+            // Segment B is another interface, even for a datagram addressed
+            // to the chosen address.
+            b().SendTo(Reply(MacOf(11), "198.18.2.10"), c.address);
+            b().Broadcast(Reply(MacOf(12), "198.18.2.10"));
         });
-        const Result result = Search(hostA_.c_str(), 2500);
-        responder.Finish();
+        const Result result = Search(c.address.c_str(), 500, 512 * kDeviceInfoSize, engine);
+        const auto& seen = responder.Finish();
         ASSERT_TRUE(result.found);
-        ASSERT_EQ(result.records.size(), 1u);
-        EXPECT_EQ(result.records[0].MacAddress(), MacOf(7));
-        EXPECT_LT(result.elapsed, 1000ms);
+        ASSERT_EQ(result.records.size(), 2u);
+        EXPECT_EQ(result.records[0].MacAddress(), MacOf(1));
+        EXPECT_EQ(result.records[1].MacAddress(), MacOf(2));
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(test::AddressText(seen.front().sourceAddress), c.address);
+        EXPECT_EQ(seen.front().sourcePort, 16258);
         for (int i = 0; i < 3; ++i) {
             a(i).Drain();
         }
+        for (const auto& datagram : b().ReceiveAll(50ms)) {
+            EXPECT_FALSE(IsRequest(datagram)) << "the request reached segment B";
+        }
     }
+}
+
+TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
+{
+    std::vector<std::uint8_t> buffer(kDeviceInfoSize);
+    std::uint32_t length = kDeviceInfoSize;
+    const auto outcome = [&](const char* address) {
+        return SearchDevicesReporting(buffer.data(), &length, address, 300);
+    };
+
+    EXPECT_EQ(outcome("198.19.0.1").status, SearchStatus::NoSuchAddress);
+    EXPECT_EQ(SearchDevicesReporting(nullptr, &length, hostA_.c_str(), 300).status,
+              SearchStatus::BadArgument);
+
+    {
+        // Another program holding the port without sharing it.
+        const int holder = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_port = htons(16258);
+        ASSERT_EQ(bind(holder, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+        const auto start = Clock::now();
+        const SearchOutcome taken = outcome(hostA_.c_str());
+        EXPECT_LT(Clock::now() - start, 200ms);
+        close(holder);
+        EXPECT_EQ(taken.status, SearchStatus::PortInUse);
+        EXPECT_FALSE(taken.Ran());
+        EXPECT_EQ(DescribeSearchOutcome(taken), "port 16258 is in use by another program");
+    }
+    {
+        // A firewall rule refusing the request: nothing went out, so this is
+        // no "no device".
+        ScopedLabChange table({"nft", "add", "table", "ip", "ostrell_test"},
+                              {"nft", "delete", "table", "ip", "ostrell_test"});
+        ASSERT_TRUE(table.Applied());
+        ASSERT_EQ(RunCommand({"nft", "add", "chain", "ip", "ostrell_test", "out",
+                              "{ type filter hook output priority 0 ; }"}),
+                  0);
+        ASSERT_EQ(RunCommand({"nft", "add", "rule", "ip", "ostrell_test", "out", "udp", "dport",
+                              "16258", "udp", "length", "20", "drop"}),
+                  0);
+        const auto start = Clock::now();
+        const SearchOutcome refused = outcome(hostA_.c_str());
+        EXPECT_LT(Clock::now() - start, 200ms);
+        EXPECT_EQ(refused.status, SearchStatus::RequestRefused);
+        EXPECT_EQ(DescribeSearchOutcome(refused),
+                  "the search request could not be sent: Operation not permitted");
+    }
+    // Nothing of the failed starts is left: the next search runs its window.
+    Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(4), "198.18.1.10"), hostA_); });
+    EXPECT_EQ(outcome(hostA_.c_str()).status, SearchStatus::Found);
 }
 
 TEST_F(SearchLabTest, BadArgumentsFailAtOnceWithNothingSent)
@@ -317,9 +428,13 @@ TEST_F(SearchLabTest, SecondSearchDuringAnOpenWindowFailsAtOnce)
     std::thread searcher([&] { first = Search(hostA_.c_str(), 600); });
     std::this_thread::sleep_for(200ms);
     const Result second = Search(hostA_.c_str(), 300);
+    std::vector<std::uint8_t> buffer(kDeviceInfoSize);
+    std::uint32_t length = kDeviceInfoSize;
+    const SearchOutcome third = SearchDevicesReporting(buffer.data(), &length, hostA_.c_str(), 300);
     searcher.join();
     EXPECT_FALSE(second.found);
     EXPECT_LT(second.elapsed, 200ms);
+    EXPECT_EQ(third.status, SearchStatus::Busy);
     // The open window and its caller were not disturbed.
     ASSERT_TRUE(first.found);
     ASSERT_EQ(first.records.size(), 1u);

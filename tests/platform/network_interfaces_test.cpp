@@ -1,4 +1,5 @@
 // Runs inside the lab, whose host namespace has a known set of interfaces.
+#include "lab_support.h"
 #include "platform/network_interfaces.h"
 
 #include <cstdlib>
@@ -25,6 +26,27 @@ TEST(NetworkInterfacesTest, ListsTheLabAddressesInInterfaceOrderWithoutLoopback)
     EXPECT_NE(addresses[0].interfaceName, addresses[2].interfaceName);
     EXPECT_EQ(InterfaceNameForAddress(Env("OSTRELL_LAB_B_ADDR")), addresses[2].interfaceName);
     EXPECT_EQ(InterfaceNameForAddress("198.19.99.99"), "");
+}
+
+TEST(NetworkInterfacesTest, ALabelledAddressBelongsToItsDeviceByIndex)
+{
+    ScopedLabChange label(
+        {"ip", "addr", "add", "198.18.1.2/24", "dev", "lab-a", "label", "lab-a:1"},
+        {"ip", "addr", "del", "198.18.1.2/24", "dev", "lab-a"});
+    ASSERT_TRUE(label.Applied());
+    EXPECT_EQ(InterfaceNameForAddress("198.18.1.2"), "lab-a:1");
+    const unsigned index = InterfaceIndexForAddress("198.18.1.2");
+    EXPECT_NE(index, 0u);
+    EXPECT_EQ(index, InterfaceIndexForAddress(Env("OSTRELL_LAB_A_ADDR")));
+    EXPECT_NE(index, InterfaceIndexForAddress(Env("OSTRELL_LAB_B_ADDR")));
+    EXPECT_EQ(InterfaceIndexForAddress("198.19.99.99"), 0u);
+}
+
+TEST(NetworkInterfacesTest, DeviceNameIsTheLabelUpToItsColon)
+{
+    EXPECT_EQ(DeviceNameOfLabel("eth0:1"), "eth0");
+    EXPECT_EQ(DeviceNameOfLabel("eth0"), "eth0");
+    EXPECT_EQ(DeviceNameOfLabel("br-lan:backup:2"), "br-lan");
 }
 
 TEST(NetworkInterfacesTest, FirstHostAddressIsAnAddressOfThisHost)

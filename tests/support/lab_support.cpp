@@ -69,6 +69,39 @@ std::optional<int> Reap(pid_t pid)
 
 } // namespace
 
+int RunCommand(const std::vector<std::string>& argv)
+{
+    std::vector<std::string> arguments = argv;
+    std::vector<char*> pointers;
+    for (auto& argument : arguments) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    pid_t pid = -1;
+    if (pointers.size() < 2 ||
+        ::posix_spawnp(&pid, pointers[0], nullptr, nullptr, pointers.data(), environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+ScopedLabChange::ScopedLabChange(std::vector<std::string> apply, std::vector<std::string> undo)
+    : undo_(std::move(undo)), applied_(RunCommand(apply) == 0)
+{}
+
+ScopedLabChange::~ScopedLabChange()
+{
+    if (applied_) {
+        RunCommand(undo_);
+    }
+}
+
 bool LabEnv::Inside()
 {
     return !HostNamespace().empty();

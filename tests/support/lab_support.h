@@ -34,6 +34,30 @@ struct LabEnv
         }                                                                                          \
     } while (false)
 
+// Runs a program found on PATH with an argument vector (no shell) and waits
+// for it; its exit status, or -1 when it could not start.
+int RunCommand(const std::vector<std::string>& argv);
+
+// A change to the lab's host namespace (an address, a firewall rule) made by
+// one command and undone by another when the object goes.
+//
+//   ScopedLabChange label({"ip", "addr", "add", ...}, {"ip", "addr", "del", ...});
+//   ASSERT_TRUE(label.Applied());
+class ScopedLabChange
+{
+public:
+    ScopedLabChange(std::vector<std::string> apply, std::vector<std::string> undo);
+    ~ScopedLabChange();
+    ScopedLabChange(const ScopedLabChange&) = delete;
+    ScopedLabChange& operator=(const ScopedLabChange&) = delete;
+
+    bool Applied() const { return applied_; }
+
+private:
+    std::vector<std::string> undo_;
+    bool applied_ = false;
+};
+
 // One line of the simulator's record file.
 struct RecordedDatagram
 {
