@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/credentials.h"
 #include "cli/device_lookup.h"
+#include "cli/terminal_safe.h"
 #include "config_dialog/address_rule.h"
 #include "config_dialog/batch_assignment.h"
 #include "config_dialog/batch_plan.h"
@@ -108,28 +109,41 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
             : BatchAssignment::Dhcp();
     const std::size_t affected = assignment.DevicesAffected(devices.size());
     const std::string total = std::to_string(devices.size());
-    std::size_t failures = 0;
+    std::vector<std::string> notSent;
     for (std::size_t i = 0; i < devices.size(); ++i) {
         DeviceInfo& device = devices[i];
         const std::string targetMac = device.MacAddress();
-        const std::string prefix = "[" + std::to_string(i + 1) + "/" + total + "] " + targetMac;
+        const std::string shownMac = EscapedDeviceText(targetMac);
+        const std::string prefix = "[" + std::to_string(i + 1) + "/" + total + "] " + shownMac;
         if (i >= affected) {
             context.err << prefix << ": skipped, past the end address\n";
             continue;
         }
         assignment.ApplyTo(device, i);
-        const std::string change =
-            run ? "IP " + device.IpAddress() + ", gateway " + device.DefaultGateway() : "DHCP on";
-        if (context.link.SendSetNetwork(targetMac, credentials, device.NetworkSettings())) {
+        const std::string change = run ? "IP " + EscapedDeviceText(device.IpAddress()) +
+                                             ", gateway " +
+                                             EscapedDeviceText(device.DefaultGateway())
+                                       : "DHCP on";
+        // A command the system refused is reported and the run goes on.
+        const SendOutcome outcome =
+            context.link.SendSetNetwork(targetMac, credentials, device.NetworkSettings());
+        if (outcome.sent) {
             context.err << prefix << ": " << change << ": sent\n" << std::flush;
         } else {
-            ++failures;
-            context.err << prefix << ": " << change << ": could not be sent\n" << std::flush;
+            notSent.push_back(shownMac);
+            context.err << prefix << ": " << change
+                        << ": could not be sent: " << DescribeSendOutcome(outcome) << '\n'
+                        << std::flush;
         }
         context.pause(kBatchPauseMs);
     }
-    if (failures > 0) {
-        throw CliError(std::to_string(failures) + " of " + total + " commands could not be sent");
+    if (!notSent.empty()) {
+        std::string list;
+        for (const std::string& mac : notSent) {
+            list += (list.empty() ? "" : ", ") + mac;
+        }
+        throw CliError(std::to_string(notSent.size()) + " of " + total +
+                       " commands could not be sent, to " + list);
     }
     return kExitSuccess;
 }

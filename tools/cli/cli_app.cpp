@@ -17,6 +17,9 @@ int RunParsed(const CommandLine& commandLine, CliContext& context)
         return kExitSuccess;
     }
     context.passwordSources.passwordFile = commandLine.Get("password-file");
+    context.passwordSources.warn = [&context](std::string_view message) {
+        context.err << "ostrell-cli: warning: " << message << '\n';
+    };
     if (commandLine.command == "search") {
         return RunSearch(commandLine, context);
     }

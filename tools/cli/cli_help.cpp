@@ -25,7 +25,8 @@ a prompt when standard input is a terminal. User names and passwords have at
 most 15 bytes.
 
 Exit status: 0 success; 1 no device answered a search; 2 bad arguments or
-any other error.
+any other error: a search that could not start, a command the system
+refused to send (a firewall rule, for one).
 )";
 
 constexpr std::string_view kSearchHelp =
@@ -40,8 +41,14 @@ the answers.
                     (default 3000)
   --format FORMAT   table (default), json or csv
 
+Device texts never reach the terminal raw: in the table and in CSV every
+control character a device sent (tab and line breaks included) is shown as
+'?'; JSON escapes them as \u00XX, so a value still decodes to the device's
+exact text.
+
 Exit status: 0 when at least one device answered, 1 when none did, 2 for bad
-arguments or when the search could not start.
+arguments or when the search could not start (the reason is printed, for
+instance "port 16258 is in use by another program").
 )";
 
 constexpr std::string_view kSetHelp =
@@ -65,7 +72,9 @@ characters.
   --user U          user name (default admin)
   --password-file FILE
                     read the password from FILE (one trailing line end is
-                    dropped); otherwise OSTRELL_PASSWORD or a prompt
+                    dropped; at most 4096 bytes are read; a warning when
+                    other users may read it); otherwise OSTRELL_PASSWORD or
+                    a prompt
   --wait MS         search window in milliseconds (default 3000)
 )";
 

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/credentials.h"
 #include "cli/device_lookup.h"
+#include "cli/terminal_safe.h"
 
 #include <vector>
 
@@ -19,13 +20,15 @@ int RunDeviceCommand(const CommandLine& commandLine, CliContext& context)
 
     const std::vector<DeviceInfo> devices = context.link.Search(interfaceAddress, waitMs);
     const std::string targetMac = FindDevice(devices, mac).MacAddress();
-    const bool sent = reboot ? context.link.SendReboot(targetMac, credentials)
-                             : context.link.SendFactoryReset(targetMac, credentials);
+    const SendOutcome outcome = reboot ? context.link.SendReboot(targetMac, credentials)
+                                       : context.link.SendFactoryReset(targetMac, credentials);
     const std::string what = reboot ? "reboot" : "factory-reset";
-    if (!sent) {
-        throw CliError("the " + what + " command to " + targetMac + " could not be sent");
+    const std::string shownMac = EscapedDeviceText(targetMac);
+    if (!outcome.sent) {
+        throw CliError("the " + what + " command to " + shownMac +
+                       " could not be sent: " + DescribeSendOutcome(outcome));
     }
-    context.out << what << " command sent to " << targetMac << '\n';
+    context.out << what << " command sent to " << shownMac << '\n';
     return kExitSuccess;
 }
 

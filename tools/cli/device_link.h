@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/credentials.h"
+#include "discovery/commands.h"
 #include "discovery/device_info.h"
 
 #include <cstdint>
@@ -20,16 +21,20 @@ public:
 
     // The devices that answered, in the order of their answers. An empty
     // interface address searches on the host's first IPv4 address. CliError
-    // when the search cannot start (no such interface, socket not usable).
+    // with the reason in plain words when the search cannot start (no such
+    // interface, port taken, socket not usable, request refused).
     virtual std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
                                            std::uint32_t windowMs) = 0;
 
-    // True once the command was handed to the network from the interface of
-    // the last search; no answer is awaited.
-    virtual bool SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
-                                std::span<const std::uint8_t, kNetworkSettingsSize> settings) = 0;
-    virtual bool SendFactoryReset(const std::string& targetMac, const Credentials& credentials) = 0;
-    virtual bool SendReboot(const std::string& targetMac, const Credentials& credentials) = 0;
+    // Sent once the system took the command, from the interface of the last
+    // search; no answer is awaited.
+    virtual SendOutcome
+    SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
+                   std::span<const std::uint8_t, kNetworkSettingsSize> settings) = 0;
+    virtual SendOutcome SendFactoryReset(const std::string& targetMac,
+                                         const Credentials& credentials) = 0;
+    virtual SendOutcome SendReboot(const std::string& targetMac,
+                                   const Credentials& credentials) = 0;
 };
 
 // The link through the process's discovery engine.

@@ -17,8 +17,7 @@ public:
     std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
                                    std::uint32_t windowMs) override
     {
-        // The engine answers false both for "nobody answered" and for "could
-        // not start"; checking the address first tells the two apart.
+        // The engine says so too, but this names the address.
         if (interfaceAddress.empty()) {
             if (platform::FirstHostIpv4Address().empty()) {
                 throw CliError("this host has no IPv4 address to search on");
@@ -31,7 +30,12 @@ public:
         auto length = static_cast<std::uint32_t>(buffer.size());
         const char* local = interfaceAddress.empty() ? nullptr : interfaceAddress.c_str();
         std::vector<DeviceInfo> devices;
-        if (!SearchDevicesWithWindow(buffer.data(), &length, local, windowMs)) {
+        const SearchOutcome outcome =
+            SearchDevicesReporting(buffer.data(), &length, local, windowMs);
+        if (!outcome.Ran()) {
+            throw CliError("the search could not start: " + DescribeSearchOutcome(outcome));
+        }
+        if (outcome.status != SearchStatus::Found) {
             return devices;
         }
         const std::size_t count = length / kDeviceInfoSize;
@@ -43,23 +47,25 @@ public:
         return devices;
     }
 
-    bool SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
-                        std::span<const std::uint8_t, kNetworkSettingsSize> settings) override
+    SendOutcome
+    SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
+                   std::span<const std::uint8_t, kNetworkSettingsSize> settings) override
     {
-        return ostrell::SendSetNetwork(targetMac.c_str(), credentials.userName.c_str(),
-                                       credentials.password.c_str(), settings.data());
+        return TrySendSetNetwork(targetMac.c_str(), credentials.userName.c_str(),
+                                 credentials.password.c_str(), settings.data());
     }
 
-    bool SendFactoryReset(const std::string& targetMac, const Credentials& credentials) override
+    SendOutcome SendFactoryReset(const std::string& targetMac,
+                                 const Credentials& credentials) override
     {
-        return ostrell::SendFactoryReset(targetMac.c_str(), credentials.userName.c_str(),
-                                         credentials.password.c_str());
-    }
-
-    bool SendReboot(const std::string& targetMac, const Credentials& credentials) override
-    {
-        return ostrell::SendReboot(targetMac.c_str(), credentials.userName.c_str(),
+        return TrySendFactoryReset(targetMac.c_str(), credentials.userName.c_str(),
                                    credentials.password.c_str());
+    }
+
+    SendOutcome SendReboot(const std::string& targetMac, const Credentials& credentials) override
+    {
+        return TrySendReboot(targetMac.c_str(), credentials.userName.c_str(),
+                             credentials.password.c_str());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "cli/output_formats.h"
 
+#include "cli/terminal_safe.h"
 #include "platform/utf8.h"
 
 #include <array>
@@ -63,30 +64,6 @@ constexpr std::array<Column, 15> kColumns = {{
     {"activated", [](const DeviceRecord& d) { return Boolean(d.activated); }},
 }};
 
-// Decodes one code point of well-formed UTF-8 at `i` and advances past it.
-char32_t NextCodePoint(std::string_view utf8, std::size_t& i)
-{
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 1;
-    char32_t codePoint = lead;
-    if (lead >= 0xF0) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else if (lead >= 0xE0) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    }
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-        codePoint = (codePoint << 6) | (byte(i + k) & 0x3F);
-    }
-    i += length;
-    return codePoint;
-}
-
 bool IsWide(char32_t c)
 {
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
@@ -98,28 +75,6 @@ bool IsWide(char32_t c)
            (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-bool IsControl(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-// Well-formed UTF-8 with control characters shown as '?'.
-std::string Printable(std::string_view text)
-{
-    const std::string clean = platform::SanitizeUtf8(text);
-    std::string out;
-    out.reserve(clean.size());
-    for (std::size_t i = 0; i < clean.size();) {
-        const std::size_t start = i;
-        if (IsControl(NextCodePoint(clean, i))) {
-            out.push_back('?');
-        } else {
-            out.append(clean, start, i - start);
-        }
-    }
-    return out;
-}
-
 std::string TableCell(const Column& column, const DeviceRecord& device)
 {
     // Words for people instead of the true/false of the script formats.
@@ -129,7 +84,7 @@ std::string TableCell(const Column& column, const DeviceRecord& device)
     if (column.key == "activated") {
         return device.activated ? "yes" : "no";
     }
-    return Printable(column.value(device).text);
+    return ControlsAsQuestionMarks(column.value(device).text);
 }
 
 } // namespace
@@ -153,37 +108,40 @@ std::string JsonString(std::string_view utf8)
     static constexpr char kHex[] = "0123456789abcdef";
     const std::string clean = platform::SanitizeUtf8(utf8);
     std::string out = "\"";
-    for (const char c : clean) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < clean.size();) {
+        const std::size_t start = i;
+        const char32_t c = NextCodePoint(clean, i);
         switch (c) {
-        case '"':
+        case U'"':
             out += "\\\"";
             break;
-        case '\\':
+        case U'\\':
             out += "\\\\";
             break;
-        case '\b':
+        case U'\b':
             out += "\\b";
             break;
-        case '\f':
+        case U'\f':
             out += "\\f";
             break;
-        case '\n':
+        case U'\n':
             out += "\\n";
             break;
-        case '\r':
+        case U'\r':
             out += "\\r";
             break;
-        case '\t':
+        case U'\t':
             out += "\\t";
             break;
         default:
-            if (byte < 0x20) {
+            // JSON needs only C0 escaped; DEL and C1 are escaped as well so
+            // that a terminal showing the document is not driven by them.
+            if (IsControlCodePoint(c)) {
                 out += "\\u00";
-                out.push_back(kHex[byte >> 4]);
-                out.push_back(kHex[byte & 0x0F]);
+                out.push_back(kHex[(c >> 4) & 0x0F]);
+                out.push_back(kHex[c & 0x0F]);
             } else {
-                out.push_back(c);
+                out.append(clean, start, i - start);
             }
         }
     }
@@ -248,7 +206,7 @@ std::string FormatCsv(std::span<const DeviceRecord> devices)
     for (const DeviceRecord& device : devices) {
         for (std::size_t col = 0; col < kColumns.size(); ++col) {
             out += col == 0 ? "" : ",";
-            out += CsvField(kColumns[col].value(device).text);
+            out += CsvField(ControlsAsQuestionMarks(kColumns[col].value(device).text));
         }
         out += '\n';
     }

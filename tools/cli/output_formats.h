@@ -22,7 +22,8 @@ enum class OutputFormat
 std::optional<OutputFormat> ParseOutputFormat(std::string_view word);
 
 // A JSON string literal, quotes included: quotes, backslashes and control
-// characters escaped, ill-formed UTF-8 replaced by U+FFFD.
+// characters (C0, DEL and C1) escaped, ill-formed UTF-8 replaced by U+FFFD.
+// The value decodes to the device's exact text.
 std::string JsonString(std::string_view utf8);
 
 // One CSV field, quoted (quotes doubled) when it holds a comma, a quote or a
@@ -35,9 +36,9 @@ std::size_t DisplayWidth(std::string_view utf8);
 
 // Each function returns the whole output, ending with a line end.
 std::string FormatJson(std::span<const DeviceRecord> devices);
+// Control characters that a device may have put into a text (tab included)
+// are shown as '?' in CSV and the table, so they cannot drive the terminal.
 std::string FormatCsv(std::span<const DeviceRecord> devices);
-// Control characters that a device may have put into a text are shown as '?'
-// so they cannot drive the terminal.
 std::string FormatTable(std::span<const DeviceRecord> devices);
 
 std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> devices);

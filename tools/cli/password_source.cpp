@@ -1,23 +1,27 @@
 #include "cli/password_source.h"
 
 #include "cli/cli_error.h"
-
-#include <fstream>
-#include <iterator>
+#include "platform/private_file.h"
 
 namespace ostrell::cli {
 namespace {
 
-std::string ReadPasswordFile(const std::string& path)
+std::string ReadPasswordFile(const std::string& path, const PasswordSources& sources)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw CliError("cannot read the password file '" + path + "'");
+    std::string error;
+    auto read = platform::ReadFileBounded(path, kMaxPasswordFileBytes, error);
+    if (!read) {
+        throw CliError("cannot read the password file '" + path + "': " + error);
     }
-    std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        throw CliError("cannot read the password file '" + path + "'");
+    if (read->tooLarge) {
+        throw CliError("the password file '" + path + "' is larger than " +
+                       std::to_string(kMaxPasswordFileBytes) + " bytes");
     }
+    if (sources.warn && platform::ReadableByOthers(path)) {
+        sources.warn("the password file '" + path +
+                     "' can be read by other users; make it private (chmod 600)");
+    }
+    std::string content = std::move(read->content);
     if (content.ends_with("\r\n")) {
         content.resize(content.size() - 2);
     } else if (content.ends_with('\n')) {
@@ -34,7 +38,7 @@ std::string ReadPasswordFile(const std::string& path)
 std::string ResolvePassword(const PasswordSources& sources)
 {
     if (sources.passwordFile) {
-        return ReadPasswordFile(*sources.passwordFile);
+        return ReadPasswordFile(*sources.passwordFile, sources);
     }
     if (sources.environmentValue) {
         return *sources.environmentValue;

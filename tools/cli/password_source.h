@@ -18,11 +18,19 @@ struct PasswordSources
     bool stdinIsTerminal = false;
     // Asks on the terminal without echo; nullopt when nothing could be read.
     std::function<std::optional<std::string>(std::string_view prompt)> prompt;
+    // Told of a password file that users other than its owner may read.
+    std::function<void(std::string_view message)> warn;
 };
 
+// A password has at most 15 bytes; a password file is read no further than
+// this, so that a wrong path such as /dev/zero cannot grow memory.
+inline constexpr std::size_t kMaxPasswordFileBytes = 4096;
+
 // The password from the first source that applies; CliError when none does or
-// the file cannot be read. A file holds one line: one trailing "\n" or "\r\n"
-// is dropped, an empty file means an empty password.
+// the file cannot be read or is larger than kMaxPasswordFileBytes. A file
+// holds one line: one trailing "\n" or "\r\n" is dropped, an empty file means
+// an empty password. A file that group or others may read is used, with a
+// warning.
 std::string ResolvePassword(const PasswordSources& sources);
 
 } // namespace ostrell::cli

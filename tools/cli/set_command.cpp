@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/credentials.h"
 #include "cli/device_lookup.h"
+#include "cli/terminal_safe.h"
 #include "config_dialog/address_check.h"
 #include "config_dialog/store_fields.h"
 
@@ -75,16 +76,20 @@ int RunSet(const CommandLine& commandLine, CliContext& context)
     const AddressTexts texts = ReadAddressTexts(device);
     if (const auto invalid = FirstInvalidAddress(texts)) {
         const AddressOption& address = kAddressOptions[*invalid];
-        throw CliError("the device's " + std::string(address.label) + " '" + texts[*invalid] +
-                       "' is not a valid IPv4 address; give --" + std::string(address.option) +
-                       "; nothing was sent");
+        throw CliError("the device's " + std::string(address.label) + " " +
+                       QuotedDeviceText(texts[*invalid]) + " is not a valid IPv4 address; give --" +
+                       std::string(address.option) + "; nothing was sent");
     }
 
     const std::string targetMac = device.MacAddress();
-    if (!context.link.SendSetNetwork(targetMac, credentials, device.NetworkSettings())) {
-        throw CliError("the set-network command to " + targetMac + " could not be sent");
+    const std::string shownMac = EscapedDeviceText(targetMac);
+    const SendOutcome outcome =
+        context.link.SendSetNetwork(targetMac, credentials, device.NetworkSettings());
+    if (!outcome.sent) {
+        throw CliError("the set-network command to " + shownMac +
+                       " could not be sent: " + DescribeSendOutcome(outcome));
     }
-    context.out << "set-network command sent to " << targetMac << '\n';
+    context.out << "set-network command sent to " << shownMac << '\n';
     return kExitSuccess;
 }
 

@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "fake_device_link.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -185,6 +186,17 @@ TEST_F(CommandsTest, SetRefusesADevicesOwnInvalidAddressNamingIt)
                        "give --dns2; nothing was sent\n");
     EXPECT_TRUE(link.sent.empty());
 
+    // The device chose every byte of that text: it is quoted with visible
+    // escapes, never raw (here an OSC 52 clipboard write, C1 CSI and DEL).
+    link.devices[0].SetSubnetMask("\x1b]52;c;aGk=\x07\xc2\x9b\x7f\\");
+    run = RunTool({"set", "--mac", "00:11:22:33:44:01"});
+    EXPECT_EQ(run.status, kExitError);
+    EXPECT_EQ(run.err,
+              "ostrell-cli: the device's subnet mask '\\x1b]52;c;aGk=\\x07\\u009b\\x7f\\\\' "
+              "is not a valid IPv4 address; give --mask; nothing was sent\n");
+    EXPECT_TRUE(link.sent.empty());
+    link.devices[0].SetSubnetMask("255.255.255.0");
+
     run = RunTool({"set", "--mac", "00:11:22:33:44:01", "--dns2", "198.18.1.4"});
     EXPECT_EQ(run.status, kExitSuccess);
     EXPECT_EQ(link.sent.size(), 1u);
@@ -232,10 +244,18 @@ TEST_F(CommandsTest, ResetAndRebootSendTheirCommandWithTheCredentials)
     EXPECT_EQ(link.sent[1].credentials.userName, "op");
     EXPECT_EQ(link.sent[1].credentials.password, kPassword);
 
-    link.sendSucceeds = false;
-    const ToolRun run = RunTool({"reboot", "--mac", "00:11:22:33:44:01"});
-    EXPECT_EQ(run.status, kExitError);
-    EXPECT_EQ(run.err, "ostrell-cli: the reboot command to 00:11:22:33:44:01 could not be sent\n");
+    link.sendOutcome = {false, EPERM};
+    for (const char* command : {"reboot", "reset", "set"}) {
+        const ToolRun run = RunTool({command, "--mac", "00:11:22:33:44:01"});
+        EXPECT_EQ(run.status, kExitError);
+        EXPECT_EQ(run.out, "");
+        const std::string what = command == std::string("reboot")  ? "reboot"
+                                 : command == std::string("reset") ? "factory-reset"
+                                                                   : "set-network";
+        EXPECT_EQ(run.err, "ostrell-cli: the " + what +
+                               " command to 00:11:22:33:44:01 could not be sent: the system "
+                               "refused to send it: Operation not permitted\n");
+    }
 }
 
 TEST_F(CommandsTest, NoPasswordSourceMeansNothingIsSearchedOrSent)
@@ -347,16 +367,22 @@ TEST_F(CommandsTest, BatchRefusesBadInputBeforeSending)
     EXPECT_TRUE(pauses.empty());
 }
 
-TEST_F(CommandsTest, BatchGoesOnAfterAFailedSendAndReportsIt)
+TEST_F(CommandsTest, BatchGoesOnAfterARefusedSendAndNamesTheDevicesAtTheEnd)
 {
-    link.sendSucceeds = false;
-    const ToolRun run =
-        RunTool({"batch", "--mac", "00:11:22:33:44:01,00:11:22:33:44:02", "--dhcp"});
+    link.refusedMacs = {"00:11:22:33:44:01", "00:11:22:33:44:02"};
+    const ToolRun run = RunTool(
+        {"batch", "--mac", "00:11:22:33:44:01,00:11:22:33:44:02,00:11:22:33:44:03", "--dhcp"});
     EXPECT_EQ(run.status, kExitError);
-    EXPECT_EQ(link.sent.size(), 2u);
-    EXPECT_NE(run.err.find("[2/2] 00:11:22:33:44:02: DHCP on: could not be sent"),
-              std::string::npos);
-    EXPECT_TRUE(run.err.ends_with("ostrell-cli: 2 of 2 commands could not be sent\n"));
+    EXPECT_EQ(link.sent.size(), 3u);
+    EXPECT_EQ(pauses.size(), 3u);
+    EXPECT_EQ(run.err,
+              "[1/3] 00:11:22:33:44:01: DHCP on: could not be sent: the system refused to send "
+              "it: Operation not permitted\n"
+              "[2/3] 00:11:22:33:44:02: DHCP on: could not be sent: the system refused to send "
+              "it: Operation not permitted\n"
+              "[3/3] 00:11:22:33:44:03: DHCP on: sent\n"
+              "ostrell-cli: 2 of 3 commands could not be sent, to 00:11:22:33:44:01, "
+              "00:11:22:33:44:02\n");
 }
 
 TEST_F(CommandsTest, HelpGoesToStandardOutputWithStatusZero)

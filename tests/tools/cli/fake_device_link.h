@@ -4,6 +4,8 @@
 
 #include "cli/device_link.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,9 @@ class FakeDeviceLink : public DeviceLink
 {
 public:
     std::vector<DeviceInfo> devices;
-    bool sendSucceeds = true;
+    // What every command gives, except those to the MACs in refusedMacs.
+    SendOutcome sendOutcome{true, 0};
+    std::vector<std::string> refusedMacs;
     int searches = 0;
     std::string lastInterface;
     std::uint32_t lastWindowMs = 0;
@@ -43,23 +47,33 @@ public:
         return devices;
     }
 
-    bool SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
-                        std::span<const std::uint8_t, kNetworkSettingsSize> settings) override
+    SendOutcome Outcome(const std::string& targetMac) const
+    {
+        if (std::find(refusedMacs.begin(), refusedMacs.end(), targetMac) != refusedMacs.end()) {
+            return {false, EPERM};
+        }
+        return sendOutcome;
+    }
+
+    SendOutcome
+    SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
+                   std::span<const std::uint8_t, kNetworkSettingsSize> settings) override
     {
         sent.push_back({"set-network", targetMac, credentials, {settings.begin(), settings.end()}});
-        return sendSucceeds;
+        return Outcome(targetMac);
     }
 
-    bool SendFactoryReset(const std::string& targetMac, const Credentials& credentials) override
+    SendOutcome SendFactoryReset(const std::string& targetMac,
+                                 const Credentials& credentials) override
     {
         sent.push_back({"factory-reset", targetMac, credentials, {}});
-        return sendSucceeds;
+        return Outcome(targetMac);
     }
 
-    bool SendReboot(const std::string& targetMac, const Credentials& credentials) override
+    SendOutcome SendReboot(const std::string& targetMac, const Credentials& credentials) override
     {
         sent.push_back({"reboot", targetMac, credentials, {}});
-        return sendSucceeds;
+        return Outcome(targetMac);
     }
 };
 

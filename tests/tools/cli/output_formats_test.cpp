@@ -43,7 +43,13 @@ TEST(JsonString, EscapesQuotesBackslashesAndControlCharacters)
              Case{"a\"b\\c", R"("a\"b\\c")"},
              Case{"\n\r\t\b\f", R"("\n\r\t\b\f")"},
              Case{std::string_view("\x01\x1f\0", 3), R"("\u0001\u001f\u0000")"},
-             Case{"\x7f", "\"\x7f\""},
+             // DEL and C1 (U+0080..U+009F, here CSI) too, so the document
+             // cannot drive a terminal that shows it.
+             Case{"\x7f", R"("\u007f")"},
+             Case{"a\xC2\x9B"
+                  "2J\xC2\x80\xC2\x9F",
+                  R"("a\u009b2J\u0080\u009f")"},
+             Case{"\xC2\xA0", "\"\xC2\xA0\""}, // U+00A0 is no control character
              Case{"\xE4\xB8\xAD", "\"\xE4\xB8\xAD\""},
              Case{"a\xFFz", "\"a\xEF\xBF\xBDz\""},
          }) {
@@ -106,6 +112,22 @@ TEST(FormatCsv, HeaderAndQuotedFields)
               "8.8.8.8,,00:11:22:33:44:55,80,8000,\"2020,01,02\",false\n");
 }
 
+TEST(FormatCsv, ControlCharactersOfDeviceTextsAreShownAsQuestionMarks)
+{
+    DeviceRecord hostile = Fixture();
+    hostile.name = "\x1b]0;t\x07\x1b[2J";
+    hostile.model = "a\xC2\x9B"
+                    "b\x7f\tc";
+    hostile.mask = "\x1b]52;c;aGk=\x07";
+    hostile.serial = "two\nlines";
+    const std::vector<DeviceRecord> records = {hostile};
+    EXPECT_EQ(FormatCsv(records),
+              "name,model,serial,firmware,dhcp,ip,mask,gateway,dns1,dns2,mac,web_port,data_port,"
+              "release_date,activated\n"
+              "?]0;t??[2J,a?b??c,two?lines,V2.03,true,198.18.1.10,?]52;c;aGk=?,198.18.1.1,"
+              "8.8.8.8,,00:11:22:33:44:55,80,8000,\"2020,01,02\",false\n");
+}
+
 TEST(DisplayWidth, CountsWideCharactersTwice)
 {
     EXPECT_EQ(DisplayWidth(""), 0u);
@@ -120,7 +142,7 @@ TEST(FormatTable, AlignsColumnsByDisplayWidthAndNeutralisesControlCharacters)
     DeviceRecord wide = Fixture();
     wide.name = "\xE4\xB8\xAD\xE6\x96\x87"; // two ideographs, four columns
     DeviceRecord hostile = Fixture();
-    hostile.name = "x\x1b[2Jy";
+    hostile.name = "x\x1b[2J\xC2\x9B\x7f\ty";
     hostile.dhcp = false;
     hostile.activated = true;
     const std::vector<DeviceRecord> records = {wide, hostile};
@@ -133,10 +155,10 @@ TEST(FormatTable, AlignsColumnsByDisplayWidthAndNeutralisesControlCharacters)
         start = end + 1;
     }
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[0].starts_with("NAME    MODEL  SERIAL  FIRMWARE  DHCP  IP  "));
+    EXPECT_TRUE(lines[0].starts_with("NAME       MODEL  SERIAL  FIRMWARE  DHCP  IP  "));
     EXPECT_TRUE(
-        lines[1].starts_with("\xE4\xB8\xAD\xE6\x96\x87    DS-1   SN1     V2.03     on    "));
-    EXPECT_TRUE(lines[2].starts_with("x?[2Jy  DS-1   SN1     V2.03     off   "));
+        lines[1].starts_with("\xE4\xB8\xAD\xE6\x96\x87       DS-1   SN1     V2.03     on    "));
+    EXPECT_TRUE(lines[2].starts_with("x?[2J???y  DS-1   SN1     V2.03     off   "));
     EXPECT_TRUE(lines[0].ends_with("RELEASE DATE  ACTIVATED"));
     EXPECT_TRUE(lines[1].ends_with("2020,01,02    no"));
     EXPECT_TRUE(lines[2].ends_with("2020,01,02    yes"));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace ostrell::cli {
 namespace {
@@ -69,7 +70,41 @@ TEST(ResolvePassword, BadFilesAreErrors)
     sources.passwordFile = twoLines.path();
     EXPECT_NE(ErrorOf(sources).find("holds more than one line"), std::string::npos);
     sources.passwordFile = "/nonexistent/ostrell/password";
-    EXPECT_NE(ErrorOf(sources).find("cannot read the password file"), std::string::npos);
+    EXPECT_EQ(ErrorOf(sources), "cannot read the password file '/nonexistent/ostrell/password': "
+                                "No such file or directory");
+    // An endless device file is read only up to the bound.
+    sources.passwordFile = "/dev/zero";
+    EXPECT_EQ(ErrorOf(sources), "the password file '/dev/zero' is larger than 4096 bytes");
+    const PasswordFile atTheBound(std::string(kMaxPasswordFileBytes, 'x'));
+    sources.passwordFile = atTheBound.path();
+    EXPECT_EQ(ResolvePassword(sources).size(), kMaxPasswordFileBytes)
+        << "read whole; the 15-byte limit refuses it later";
+}
+
+TEST(ResolvePassword, WarnsOfAFileOtherUsersCanRead)
+{
+    const PasswordFile file("secret\n");
+    std::vector<std::string> warnings;
+    PasswordSources sources;
+    sources.passwordFile = file.path();
+    sources.warn = [&warnings](std::string_view message) { warnings.emplace_back(message); };
+    const auto setMode = [&file](std::filesystem::perms mode) {
+        std::filesystem::permissions(file.path(), mode);
+    };
+    using std::filesystem::perms;
+    for (const perms mode : {perms::owner_read | perms::owner_write, perms::owner_read}) {
+        setMode(mode);
+        EXPECT_EQ(ResolvePassword(sources), "secret");
+    }
+    EXPECT_TRUE(warnings.empty());
+    for (const perms mode : {perms::owner_read | perms::group_read,
+                             perms::owner_read | perms::owner_write | perms::others_read}) {
+        setMode(mode);
+        EXPECT_EQ(ResolvePassword(sources), "secret");
+    }
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], "the password file '" + file.path() +
+                               "' can be read by other users; make it private (chmod 600)");
 }
 
 TEST(ResolvePassword, EnvironmentThenPromptOnATerminalThenError)

@@ -22,6 +22,7 @@ public:
     PtyProgram& operator=(const PtyProgram&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
 
     // Reads the terminal until `text` has appeared in everything read so far
     // or the timeout ends; true when it appeared.
