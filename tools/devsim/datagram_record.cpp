@@ -1,22 +1,17 @@
 #include "datagram_record.h"
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 namespace ostrell::devsim {
 
 std::optional<DatagramRecord> DatagramRecord::Create(const std::string& path, std::string& error)
 {
-    std::ofstream file(path, std::ios::out | std::ios::trunc);
+    auto file = platform::PrivateFile::Create(path, error);
     if (!file) {
-        error = "cannot write the record file " + path;
+        error = "record file: " + error;
         return std::nullopt;
     }
-    std::error_code ignored;
-    std::filesystem::permissions(
-        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-        std::filesystem::perm_options::replace, ignored);
-    return DatagramRecord(std::move(file));
+    return DatagramRecord(std::move(*file));
 }
 
 void DatagramRecord::Append(std::span<const std::uint8_t> datagram, const UdpAddress& from,
@@ -34,8 +29,7 @@ void DatagramRecord::Append(std::span<const std::uint8_t> datagram, const UdpAdd
     line["devices"] = verdict.devices;
     line["time_ms"] = elapsedMs;
     // Texts from the wire need not be UTF-8; replace rather than fail.
-    file_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    file_.flush();
+    file_.Write(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
 }
 
 std::string HexText(std::span<const std::uint8_t> bytes)

@@ -2,14 +2,15 @@
 // arrives, so tests can assert on the exact bytes a device was sent.
 //
 // The raw bytes include the login block, password too: the file is created
-// readable by its owner only.
+// readable by its owner only, never through a symbolic link, and a file that
+// cannot be made private is an error.
 #pragma once
 
 #include "device_fleet.h"
+#include "platform/private_file.h"
 #include "udp_endpoint.h"
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,9 +26,9 @@ public:
                 const Verdict& verdict, std::int64_t elapsedMs);
 
 private:
-    explicit DatagramRecord(std::ofstream file) : file_(std::move(file)) {}
+    explicit DatagramRecord(platform::PrivateFile file) : file_(std::move(file)) {}
 
-    std::ofstream file_;
+    platform::PrivateFile file_;
 };
 
 // Lower-case hex of the bytes, two digits each, no separators.

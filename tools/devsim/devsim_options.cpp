@@ -129,6 +129,14 @@ ParsedOptions ParseDevsimOptions(std::span<const std::string> arguments,
                 options.hostile.name32NoNul = true;
             } else if (option == "--broken-utf8") {
                 options.hostile.brokenUtf8 = true;
+            } else if (option == "--control-texts") {
+                options.hostile.controlTexts = true;
+            } else if (option == "--stray-empty-every-ms") {
+                const std::uint32_t every = reader.Number(option, 60000);
+                if (every == 0) {
+                    throw UsageError{option + " needs a whole number from 1 to 60000"};
+                }
+                options.strayEmptyEvery = std::chrono::milliseconds(every);
             } else if (option == "--send-empty-datagram") {
                 options.sendEmptyDatagram = true;
             } else if (option == "--empty-delay-ms") {
@@ -202,8 +210,13 @@ Hostile devices and datagrams, for tests (each adds devices after the others):
   --bad-command          a device whose reply carries command word 0x00010001
   --name-32-no-nul       a device whose UTF-8 name fills all 32 bytes, no NUL
   --broken-utf8          a device whose name is not valid UTF-8
+  --control-texts        a device whose name, model and subnet mask carry terminal
+                         control sequences (C0, C1, DEL); the mask is no address
   --send-empty-datagram  after answering a search, send the searcher an empty datagram
   --empty-delay-ms N     ... N ms after the last reply
+  --stray-empty-every-ms N
+                         after each search request, send the searcher an empty
+                         datagram every N ms for 3 s, as a noisy host might
 
 Output:
   --record FILE          one JSON line per received datagram (kind, raw hex,

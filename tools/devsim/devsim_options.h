@@ -28,6 +28,9 @@ struct DevsimOptions
     std::string readyPath;
     bool sendEmptyDatagram = false;
     std::chrono::milliseconds emptyDelay{0};
+    // Another host's noise: after each search request, an empty datagram to
+    // the searcher every this many ms for one search window; 0: none.
+    std::chrono::milliseconds strayEmptyEvery{0};
     std::uint32_t seed = 1;
     bool quiet = false;
     // The simulator answers whoever searches; by default it runs only inside

@@ -141,6 +141,13 @@ bool AddHostileDevices(std::vector<SimulatedDevice>& fleet, const HostileOptions
     if (hostile.brokenUtf8) {
         add([](SimulatedDevice& d) { d.info.SetDeviceNameBytes(kBrokenUtf8Name); });
     }
+    if (hostile.controlTexts) {
+        add([](SimulatedDevice& d) {
+            d.info.SetDeviceNameBytes(kControlName);
+            d.info.SetDeviceModel(std::string(kControlModel));
+            d.info.SetSubnetMask(std::string(kControlMask));
+        });
+    }
     return true;
 }
 

@@ -42,12 +42,22 @@ struct HostileOptions
     bool badCommand = false;
     bool name32NoNul = false;
     bool brokenUtf8 = false;
+    // Name, model and subnet mask carrying terminal control sequences; the
+    // mask is no address either.
+    bool controlTexts = false;
 };
 
 // Names used by the hostile devices, exposed for tests.
 inline constexpr std::string_view kName32NoNul = "AB一号楼东侧监控摄像机"; // 32 bytes
 inline constexpr std::string_view kBrokenUtf8Name = "Broken \xA9 name 前门";
 static_assert(kName32NoNul.size() == DeviceInfo::kShortTextSize);
+// A window-title change (OSC 0, ended by BEL) and a clear-screen (CSI 2J).
+inline constexpr std::string_view kControlName = "\x1b]0;owned\x07\x1b[2J";
+// C1 CSI (U+009B as UTF-8) and DEL.
+inline constexpr std::string_view kControlModel = "OS\xC2\x9B"
+                                                  "2J\x7f";
+// An OSC 52 clipboard write.
+inline constexpr std::string_view kControlMask = "\x1b]52;c;aGk=\x07";
 
 std::vector<SimulatedDevice> GenerateFleet(const FleetOptions& options);
 

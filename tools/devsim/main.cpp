@@ -95,6 +95,7 @@ int main(int argc, char** argv)
     settings.readyPath = options.readyPath;
     settings.sendEmptyDatagram = options.sendEmptyDatagram;
     settings.emptyDelay = options.emptyDelay;
+    settings.strayEmptyEvery = options.strayEmptyEvery;
     settings.seed = options.seed;
     if (!options.quiet) {
         settings.log = [](const std::string& line) {

@@ -200,6 +200,14 @@ void Simulator::Answer(const ReceivedDatagram& request, const Verdict& verdict)
     if (settings_.sendEmptyDatagram) {
         schedule_->Add(last + settings_.emptyDelay, {}, request.from);
     }
+    if (settings_.strayEmptyEvery.count() > 0) {
+        // Bounded by the window, so the noise stops by itself.
+        constexpr std::chrono::milliseconds kNoiseSpan{kSearchWindowMs};
+        for (auto at = settings_.strayEmptyEvery; at <= kNoiseSpan;
+             at += settings_.strayEmptyEvery) {
+            schedule_->Add(now + at, {}, request.from);
+        }
+    }
 }
 
 void Simulator::SendDue(Clock::time_point now)

@@ -31,6 +31,9 @@ struct SimulatorSettings
     // After the replies to each search, one empty datagram to the searcher.
     bool sendEmptyDatagram = false;
     std::chrono::milliseconds emptyDelay{0};
+    // After each search request, an empty datagram to the searcher this
+    // often, for one search window; 0: none.
+    std::chrono::milliseconds strayEmptyEvery{0};
     std::uint32_t seed = 1;
     // Receives one line per datagram (never a password).
     std::function<void(const std::string&)> log;

@@ -1,5 +1,6 @@
 // ostrell-devsim's logic without a network: options, JSON fleets, generated
 // fleets and the devices' decisions on commands.
+#include "datagram_record.h"
 #include "device_fleet.h"
 #include "devsim_options.h"
 #include "discovery/datagrams.h"
@@ -12,9 +13,47 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <unistd.h>
 
 namespace ostrell::devsim {
 namespace {
+
+// The record file holds passwords.
+TEST(DatagramRecordTest, FileIsPrivateAndNeverFollowsASymbolicLink)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("ostrell-record-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    const auto mode = [](const fs::path& path) {
+        return fs::status(path).permissions() & fs::perms::all;
+    };
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    std::string error;
+
+    // New, and existing with wider rights: both end up 0600.
+    const fs::path existing = dir / "existing.jsonl";
+    std::ofstream(existing) << "old\n";
+    fs::permissions(existing,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    for (const fs::path& path : {dir / "new.jsonl", existing}) {
+        EXPECT_TRUE(DatagramRecord::Create(path.string(), error)) << error;
+        EXPECT_EQ(mode(path), ownerOnly) << path;
+        EXPECT_EQ(fs::file_size(path), 0u);
+    }
+
+    // A symbolic link planted where the record goes is refused, its target untouched.
+    const fs::path target = dir / "target";
+    std::ofstream(target) << "keep\n";
+    fs::create_symlink(target, dir / "link.jsonl");
+    EXPECT_FALSE(DatagramRecord::Create((dir / "link.jsonl").string(), error));
+    EXPECT_NE(error.find("link.jsonl"), std::string::npos) << error;
+    EXPECT_EQ(fs::file_size(target), 5u);
+
+    EXPECT_FALSE(DatagramRecord::Create((dir / "missing" / "record.jsonl").string(), error));
+    fs::remove_all(dir);
+}
 
 TEST(DevsimOptionsTest, PasswordComesFromOptionThenFileThenEnvironmentThenDefault)
 {
@@ -57,10 +96,15 @@ TEST(DevsimOptionsTest, RefusesUnknownOptionsBadNumbersAndConflicts)
 {
     const auto none = [](const char*) { return std::optional<std::string>(); };
     const std::vector<std::vector<std::string>> refused = {
-        {"--frobnicate"},       {"--count"},
-        {"--count", "x"},       {"--reply", "multicast"},
-        {"--ip-base", "1.2.3"}, {"--count", "2", "--config", "fleet.json"},
-        {"--user", ""},         {"--size", "9000"},
+        {"--frobnicate"},
+        {"--count"},
+        {"--count", "x"},
+        {"--reply", "multicast"},
+        {"--ip-base", "1.2.3"},
+        {"--count", "2", "--config", "fleet.json"},
+        {"--user", ""},
+        {"--size", "9000"},
+        {"--stray-empty-every-ms", "0"},
     };
     for (const auto& arguments : refused) {
         SCOPED_TRACE(arguments.front());
@@ -70,7 +114,8 @@ TEST(DevsimOptionsTest, RefusesUnknownOptionsBadNumbersAndConflicts)
     }
     const auto parsed = ParseDevsimOptions(
         std::vector<std::string>{"--count", "7", "--reply", "broadcast", "--ip-base", "198.18.1.50",
-                                 "--size", "737", "--burst", "600"},
+                                 "--size", "737", "--burst", "600", "--control-texts",
+                                 "--stray-empty-every-ms", "100"},
         none);
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->fleet.count, 7u);
@@ -78,6 +123,8 @@ TEST(DevsimOptionsTest, RefusesUnknownOptionsBadNumbersAndConflicts)
     EXPECT_EQ(FormatDottedAddress(parsed.options->fleet.ipBase), "198.18.1.50");
     EXPECT_EQ(parsed.options->hostile.replySize, 737u);
     EXPECT_EQ(parsed.options->fleet.burst, 600u);
+    EXPECT_TRUE(parsed.options->hostile.controlTexts);
+    EXPECT_EQ(parsed.options->strayEmptyEvery, std::chrono::milliseconds(100));
 }
 
 TEST(DevsimFleetTest, GeneratedFleetsHaveDistinctMacsAndVariedDevices)
