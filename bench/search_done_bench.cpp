@@ -69,7 +69,7 @@ int main(int argc, char* argv[])
 
     ostrell::CVandrelDlg::Services services;
     services.search = [](std::uint8_t*, std::uint32_t*, const char*) { return false; };
-    services.flushNeighbourCache = [] {};
+    services.flushNeighbourCache = [](const std::string&) {};
     services.interfaceAddresses = [] { return std::vector<std::string>{"198.18.1.1"}; };
     services.openUrl = [](const QUrl&) {};
     services.runModifyDialog = [](std::vector<ostrell::DeviceInfo>, QWidget*) { return false; };

@@ -78,7 +78,9 @@ CVandrelDlg::Services CVandrelDlg::Services::Real()
     services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* localAddress) {
         return SearchDevices(buffer, length, localAddress);
     };
-    services.flushNeighbourCache = [] { platform::FlushNeighbourCache(); };
+    services.flushNeighbourCache = [](const std::string& localAddress) {
+        platform::FlushNeighbourCache(localAddress);
+    };
     services.interfaceAddresses = [] { return HostInterfaceAddresses(); };
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     services.runModifyDialog = [](std::vector<DeviceInfo> devices, QWidget* parent) {
@@ -331,9 +333,9 @@ void CVandrelDlg::OnSearchClicked()
     m_timerId = startTimer(kProgressPeriodMs);
     m_statusLabel->setText(UiText(u"IDS_SEARCHING"));
     m_deviceList->clearSelection();
-    m_services.flushNeighbourCache();
-    m_model->list().BeginSearch();
     m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
+    m_services.flushNeighbourCache(m_localAddress.value_or(std::string()));
+    m_model->list().BeginSearch();
 
     m_searching = StartSearchWorker(m_handOver, m_services.search, m_localAddress);
     if (!m_searching) {

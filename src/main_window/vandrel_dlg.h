@@ -41,7 +41,8 @@ public:
     struct Services
     {
         SearchFunction search;
-        std::function<void()> flushNeighbourCache;
+        // With the address about to be searched on (empty: the host's first).
+        std::function<void(const std::string& localAddress)> flushNeighbourCache;
         std::function<std::vector<std::string>()> interfaceAddresses;
         std::function<void(const QUrl&)> openUrl;
         // Runs the configuration dialog modally for the devices; true when it sent a command.

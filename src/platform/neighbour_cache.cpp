@@ -4,13 +4,20 @@
 #include <shellapi.h>
 #include <windows.h>
 #else
+#include "platform/network_interfaces.h"
+
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <net/if.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -23,24 +30,87 @@ extern char** environ;
 
 namespace ostrell::platform {
 
+FlushAction DecideNeighbourFlush(bool privileged, bool flushInFlight, bool interfaceKnown)
+{
+    if (!privileged) {
+        return FlushAction::SkipUnprivileged;
+    }
+    if (!interfaceKnown) {
+        return FlushAction::SkipNoInterface;
+    }
+    return flushInFlight ? FlushAction::SkipInFlight : FlushAction::Run;
+}
+
+namespace {
+
+std::atomic<bool> g_flushInFlight{false};
+
+} // namespace
+
+bool FlushTurn::TryBegin()
+{
+    bool expected = false;
+    return g_flushInFlight.compare_exchange_strong(expected, true);
+}
+
+void FlushTurn::End()
+{
+    g_flushInFlight.store(false);
+}
+
+bool FlushTurn::InFlight() const
+{
+    return g_flushInFlight.load();
+}
+
 #ifdef _WIN32
 
-void FlushNeighbourCache()
+namespace {
+
+bool ProcessIsElevated()
 {
-    // The shell's "runas" verb asks the user to approve; that may take a while,
-    // so it runs on a thread of its own and nobody waits for it.
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return false;
+    }
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    const bool elevated =
+        GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+        elevation.TokenIsElevated != 0;
+    CloseHandle(token);
+    return elevated;
+}
+
+} // namespace
+
+void FlushNeighbourCache(const std::string& /*localAddress*/)
+{
+    // Only an elevated process flushes: asking for approval at every search
+    // would be a prompt each time. arp knows no per-interface flush by
+    // address here, so the whole cache goes.
+    FlushTurn turn;
+    if (DecideNeighbourFlush(ProcessIsElevated(), turn.InFlight(), true) != FlushAction::Run ||
+        !turn.TryBegin()) {
+        return;
+    }
     try {
         std::thread([] {
             SHELLEXECUTEINFOW info{};
             info.cbSize = sizeof(info);
-            info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-            info.lpVerb = L"runas";
+            info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOCLOSEPROCESS;
+            info.lpVerb = L"open";
             info.lpFile = L"arp";
             info.lpParameters = L" -d *";
             info.nShow = SW_HIDE;
-            ShellExecuteExW(&info);
+            if (ShellExecuteExW(&info) && info.hProcess != nullptr) {
+                WaitForSingleObject(info.hProcess, INFINITE);
+                CloseHandle(info.hProcess);
+            }
+            FlushTurn().End();
         }).detach();
     } catch (const std::system_error&) {
+        turn.End();
     }
 }
 
@@ -81,35 +151,86 @@ pid_t SpawnQuietly(const std::vector<std::string>& arguments)
     return result == 0 ? pid : -1;
 }
 
+// Root, or CAP_NET_ADMIN among the effective capabilities.
+bool HoldsNetworkAdminRight()
+{
+    if (geteuid() == 0) {
+        return true;
+    }
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0) {
+        return false;
+    }
+    return (data[CAP_TO_INDEX(CAP_NET_ADMIN)].effective & CAP_TO_MASK(CAP_NET_ADMIN)) != 0;
+}
+
+// A process that is not root holds the capability only for itself; the
+// ambient set hands it to the `ip` it starts. Best effort: without it the
+// flush fails quietly.
+void PassNetworkAdminRightToChildren()
+{
+    if (geteuid() == 0) {
+        return;
+    }
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0) {
+        return;
+    }
+    data[CAP_TO_INDEX(CAP_NET_ADMIN)].inheritable |= CAP_TO_MASK(CAP_NET_ADMIN);
+    if (syscall(SYS_capset, &header, data) == 0) {
+        prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_RAISE, CAP_NET_ADMIN, 0, 0);
+    }
+}
+
+// The device name of the interface holding the address; "" when none does.
+std::string DeviceForAddress(const std::string& localAddress)
+{
+    const std::string address = localAddress.empty() ? FirstHostIpv4Address() : localAddress;
+    const unsigned index = address.empty() ? 0 : InterfaceIndexForAddress(address);
+    char name[IF_NAMESIZE] = {};
+    if (index == 0 || if_indextoname(index, name) == nullptr) {
+        return {};
+    }
+    return name;
+}
+
 } // namespace
 
-void FlushNeighbourCache()
+void FlushNeighbourCache(const std::string& localAddress)
 {
+    const bool privileged = HoldsNetworkAdminRight();
+    const std::string device = privileged ? DeviceForAddress(localAddress) : std::string();
+    FlushTurn turn;
+    if (DecideNeighbourFlush(privileged, turn.InFlight(), !device.empty()) != FlushAction::Run ||
+        !turn.TryBegin()) {
+        return;
+    }
     const std::string ip = FirstExecutable({"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip", "/bin/ip"});
     if (ip.empty()) {
+        turn.End();
         return;
     }
-    std::vector<std::string> arguments{ip, "neigh", "flush", "all"};
-    if (geteuid() != 0) {
-        const std::string helper = FirstExecutable({"/usr/bin/pkexec", "/bin/pkexec"});
-        if (helper.empty()) {
-            return;
-        }
-        arguments.insert(arguments.begin(), helper);
-    }
-    const pid_t pid = SpawnQuietly(arguments);
+    PassNetworkAdminRightToChildren();
+    const pid_t pid = SpawnQuietly({ip, "neigh", "flush", "dev", device});
     if (pid <= 0) {
+        turn.End();
         return;
     }
-    // Collect the child when it ends so that it leaves no zombie; nobody waits
-    // for this thread.
+    // Collect the child when it ends so that it leaves no zombie, and give
+    // the turn back then; nobody waits for this thread.
     try {
         std::thread([pid] {
             int status = 0;
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
+            FlushTurn().End();
         }).detach();
     } catch (const std::system_error&) {
+        // Without the thread the child is collected by nobody; the turn is
+        // given back so that later searches still flush.
+        turn.End();
     }
 }
 

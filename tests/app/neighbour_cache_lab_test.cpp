@@ -1,6 +1,6 @@
-// The neighbour-cache flush that precedes every search, inside the lab: an
-// entry of the lab host's table is gone soon after the call, which itself
-// returns without waiting.
+// The neighbour-cache flush that precedes every search, inside the lab (as
+// root): the searched interface's entry is gone soon after the call, which
+// itself returns without waiting; another interface's entry stays.
 #include "lab_support.h"
 #include "platform/neighbour_cache.h"
 
@@ -29,27 +29,35 @@ std::string CommandOutput(const char* command)
     return output;
 }
 
-TEST(NeighbourCache, FlushEmptiesTheTable)
+bool HasEntry(const char* address, const char* mac)
+{
+    return CommandOutput((std::string("ip neigh show ") + address).c_str()).find(mac) !=
+           std::string::npos;
+}
+
+TEST(NeighbourCache, FlushEmptiesOnlyTheSearchedInterfacesEntries)
 {
     OSTRELL_SKIP_UNLESS_IN_LAB();
     ASSERT_EQ(std::system("ip neigh replace 198.18.1.77 lladdr 02:00:00:00:00:77 dev lab-a nud "
                           "stale"),
               0);
-    ASSERT_NE(CommandOutput("ip neigh show 198.18.1.77").find("02:00:00:00:00:77"),
-              std::string::npos);
+    ASSERT_EQ(std::system("ip neigh replace 198.18.2.77 lladdr 02:00:00:00:00:78 dev lab-b nud "
+                          "stale"),
+              0);
+    ASSERT_TRUE(HasEntry("198.18.1.77", "02:00:00:00:00:77"));
 
+    // Segment A's second address names the same device.
     const auto start = std::chrono::steady_clock::now();
-    ostrell::platform::FlushNeighbourCache();
+    ostrell::platform::FlushNeighbourCache(ostrell::LabEnv::A2Address());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (CommandOutput("ip neigh show 198.18.1.77").find("02:00:00:00:00:77") !=
-               std::string::npos &&
+    while (HasEntry("198.18.1.77", "02:00:00:00:00:77") &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(CommandOutput("ip neigh show 198.18.1.77").find("02:00:00:00:00:77"),
-              std::string::npos);
+    EXPECT_FALSE(HasEntry("198.18.1.77", "02:00:00:00:00:77"));
+    EXPECT_TRUE(HasEntry("198.18.2.77", "02:00:00:00:00:78"));
 }
 
 } // namespace

@@ -94,7 +94,7 @@ struct FakeWorld
         services.search = [search = search](std::uint8_t* b, std::uint32_t* l, const char* a) {
             return search->Search(b, l, a);
         };
-        services.flushNeighbourCache = [this] { ++flushes; };
+        services.flushNeighbourCache = [this](const std::string&) { ++flushes; };
         services.interfaceAddresses = [this] { return addresses; };
         services.openUrl = [this](const QUrl& url) { openedUrls.push_back(url); };
         services.runModifyDialog = [this](std::vector<DeviceInfo> devices, QWidget*) {

@@ -41,7 +41,7 @@ CVandrelDlg::Services LabServices()
     services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address) {
         return ostrell::SearchDevicesWithWindow(buffer, length, address, kWindowMs);
     };
-    services.flushNeighbourCache = [] {};
+    services.flushNeighbourCache = [](const std::string&) {};
     return services;
 }
 
