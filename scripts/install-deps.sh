@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev
     libgtest-dev libgmock-dev
     iproute2 procps
+    nftables # lab tests: a firewall rule that refuses the command datagrams
     nlohmann-json3-dev # device simulator and its tests only; the product uses none
     xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk
 )

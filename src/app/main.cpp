@@ -1,10 +1,14 @@
 #include "app/vandrel_app.h"
 #include "main_window/search_worker.h"
+#include "platform/core_dumps.h"
 
 #include <cstdlib>
 
 int main(int argc, char* argv[])
 {
+    // The window holds passwords (typed, and the stored default); a crash
+    // must not write them to disk.
+    ostrell::platform::DisableCoreDumps();
     {
         ostrell::CVandrelApp app(argc, argv);
         app.InitInstance();

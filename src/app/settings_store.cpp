@@ -1,6 +1,9 @@
 #include "app/settings_store.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <memory>
 
@@ -46,11 +49,25 @@ QString ReadProfileString(const QString& section, const QString& name, const QSt
     return value.toString();
 }
 
+// The file may hold DefaultPassword: it is private to the user. A new file is
+// made private before the first write (QSettings keeps the rights of the file
+// it replaces); one written by an older version is made private after.
 void WriteProfileString(const QString& section, const QString& name, const QString& value)
 {
     const auto store = OpenStore();
+    const QString path = store->fileName();
+    const bool isFile = store->format() == QSettings::IniFormat || !path.contains(u'\\');
+    constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (isFile && !QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly, kPrivate);
+    }
     store->setValue(Key(section, name), value);
     store->sync();
+    if (isFile) {
+        QFile::setPermissions(path, kPrivate);
+    }
 }
 
 void SetSettingsFileForTesting(const QString& iniPath)

@@ -43,6 +43,29 @@ TEST_F(SettingsStore, WrittenValueIsReadBackAndLandsInItsSection)
     EXPECT_EQ(file.readAll(), QByteArray("[Common]\nLanguage=English\n"));
 }
 
+// The file may hold DefaultPassword.
+TEST_F(SettingsStore, AWrittenFileIsPrivateToTheUser)
+{
+    constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto rights = [this] {
+        // ReadUser/WriteUser mirror the owner bits for the current user; look at the bits only.
+        return QFile::permissions(m_path) &
+               (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    };
+    ostrell::WriteProfileString(QStringLiteral("Common"), QStringLiteral("Language"),
+                                QStringLiteral("English"));
+    EXPECT_EQ(rights(), kPrivate);
+
+    // A file an older version left readable by everyone is made private too.
+    ASSERT_TRUE(
+        QFile::setPermissions(m_path, kPrivate | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ostrell::WriteProfileString(QStringLiteral("Common"), QStringLiteral("DefaultPassword"),
+                                QStringLiteral("x"));
+    EXPECT_EQ(rights(), kPrivate);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
