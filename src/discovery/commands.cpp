@@ -2,7 +2,6 @@
 
 #include "discovery/datagrams.h"
 #include "discovery/socket_discover.h"
-#include "platform/system_error_text.h"
 
 #include <span>
 
@@ -61,10 +60,10 @@ std::string DescribeSendOutcome(const SendOutcome& outcome)
     if (outcome.sent) {
         return "sent";
     }
-    if (outcome.systemError == 0) {
+    if (outcome.systemError.empty()) {
         return "an argument is missing or does not fit its field";
     }
-    return "the system refused to send it: " + platform::SystemErrorText(outcome.systemError);
+    return "the system refused to send it: " + outcome.systemError;
 }
 
 } // namespace ostrell

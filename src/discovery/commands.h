@@ -28,9 +28,9 @@ bool SendReboot(const char* targetMac, const char* userName, const char* passwor
 struct SendOutcome
 {
     bool sent = false;
-    // The system's error number when a socket step or the send was refused;
-    // 0 when an argument was refused (or the command went out).
-    int systemError = 0;
+    // The system's words when a socket step or the send was refused; empty
+    // when an argument was refused (or the command went out).
+    std::string systemError;
 };
 
 // Plain English words for an outcome that is not sent ("the system refused

@@ -2,7 +2,6 @@
 
 #include "discovery/protocol.h"
 #include "discovery/socket_discover.h"
-#include "platform/system_error_text.h"
 
 namespace ostrell {
 
@@ -26,8 +25,8 @@ SearchOutcome SearchDevicesReporting(std::uint8_t* buffer, std::uint32_t* length
 std::string DescribeSearchOutcome(const SearchOutcome& outcome)
 {
     const auto withError = [&outcome](std::string text) {
-        if (outcome.systemError != 0) {
-            text += ": " + platform::SystemErrorText(outcome.systemError);
+        if (!outcome.systemError.empty()) {
+            text += ": " + outcome.systemError;
         }
         return text;
     };

@@ -38,8 +38,8 @@ enum class SearchStatus
 struct SearchOutcome
 {
     SearchStatus status = SearchStatus::NoDevice;
-    // The system's error number of a refused step; 0 when there is none.
-    int systemError = 0;
+    // The system's words for a refused step; empty when there are none.
+    std::string systemError;
 
     bool Ran() const { return status == SearchStatus::Found || status == SearchStatus::NoDevice; }
 };

@@ -4,7 +4,6 @@
 #include "platform/clock.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -112,16 +111,15 @@ bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const 
 
 namespace {
 
-SearchStatus SocketFailure(int error)
+SearchOutcome SocketFailure(platform::UdpSocket::ErrorKind kind, const std::string& text)
 {
-    switch (error) {
-    case EADDRINUSE:
-        return SearchStatus::PortInUse;
-    case ENODEV:
-    case EADDRNOTAVAIL:
-        return SearchStatus::NoSuchAddress;
+    switch (kind) {
+    case platform::UdpSocket::ErrorKind::AddressInUse:
+        return {SearchStatus::PortInUse, {}};
+    case platform::UdpSocket::ErrorKind::NoInterface:
+        return {SearchStatus::NoSuchAddress, {}};
     default:
-        return SearchStatus::SocketFailed;
+        return {SearchStatus::SocketFailed, text};
     }
 }
 
@@ -131,11 +129,11 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
                                                const char* localAddress, std::uint32_t windowMs)
 {
     if (buffer == nullptr || length == nullptr) {
-        return {SearchStatus::BadArgument, 0};
+        return {SearchStatus::BadArgument, {}};
     }
     const std::unique_lock search(searchMutex_, std::try_to_lock);
     if (!search.owns_lock() || running_.load()) {
-        return {SearchStatus::Busy, 0};
+        return {SearchStatus::Busy, {}};
     }
     timeout_ = windowMs;
     completion_.Reset();
@@ -151,16 +149,16 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
         auto sendStep = SendStepLock();
         SetLocalAddress(localAddress);
         if (!OpenRecvSocket()) {
-            return {SocketFailure(LastError()), LastError()};
+            return SocketFailure(LastErrorKind(), LastErrorText());
         }
         if (!StartRecvThread()) {
             CloseRecvSocket();
-            return {SearchStatus::ThreadFailed, LastError()};
+            return {SearchStatus::ThreadFailed, LastErrorText()};
         }
         const SearchRequestDatagram request = BuildSearchRequest();
         for (std::uint32_t i = 0; i < kSearchRequestRepeats; ++i) {
             if (!SendDatagram(request)) {
-                refused = SearchOutcome{SearchStatus::RequestRefused, LastError()};
+                refused = SearchOutcome{SearchStatus::RequestRefused, LastErrorText()};
                 break;
             }
             platform::SleepMs(kSendPauseMs);
@@ -177,7 +175,7 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
         return *refused;
     }
     if (!anyAccepted_) {
-        return {SearchStatus::NoDevice, 0};
+        return {SearchStatus::NoDevice, {}};
     }
     std::uint32_t room = *length;
     std::uint32_t offset = 0;
@@ -191,7 +189,7 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
     }
     store_.clear();
     *length = offset;
-    return {SearchStatus::Found, 0};
+    return {SearchStatus::Found, {}};
 }
 
 SendOutcome CSocketDiscover::SendCommand(std::span<const std::uint8_t> datagram)
@@ -202,10 +200,10 @@ SendOutcome CSocketDiscover::SendCommand(std::span<const std::uint8_t> datagram)
     // (see OpenRecvSocket); otherwise a send socket of its own.
     const bool viaRecvSocket = recvSocket_.IsOpen() && recvSocketAddress_ == localAddress_;
     if (!viaRecvSocket && !OpenSendSocket()) {
-        return {false, LastError()};
+        return {false, LastErrorText()};
     }
     const bool sent = SendDatagram(datagram);
-    const int error = sent ? 0 : LastError();
+    const std::string error = sent ? std::string() : LastErrorText();
     platform::SleepMs(kSendPauseMs);
     CloseSendSocket();
     return {sent, error};

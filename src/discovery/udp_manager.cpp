@@ -3,7 +3,6 @@
 #include "platform/ipv4_text.h"
 #include "platform/network_interfaces.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -48,10 +47,11 @@ bool UDPManager::OpenRecvSocket()
 {
     recvSocket_.Close();
     const unsigned index = platform::InterfaceIndexForAddress(platform::Ipv4Text(localAddress_));
-    const bool ready = recvSocket_.Open() && recvSocket_.SetReuseAddress(true) &&
-                       recvSocket_.BindToInterface(index, localPort_, interfaceBinding_);
+    const bool ready =
+        recvSocket_.Open() && recvSocket_.SetReuseAddress(true) &&
+        recvSocket_.BindToInterface(localAddress_, index, localPort_, interfaceBinding_);
     if (!ready) {
-        lastError_ = recvSocket_.LastError();
+        NoteFailureOf(recvSocket_);
         recvSocket_.Close();
         return false;
     }
@@ -73,7 +73,7 @@ bool UDPManager::OpenSendSocket()
     sendSocket_.Close();
     if (!sendSocket_.Open() || !sendSocket_.SetReuseAddress(true) ||
         !sendSocket_.Bind(localAddress_, localPort_)) {
-        lastError_ = sendSocket_.LastError();
+        NoteFailureOf(sendSocket_);
         sendSocket_.Close();
         return false;
     }
@@ -93,17 +93,18 @@ bool UDPManager::SendDatagram(std::span<const std::uint8_t> bytes)
                                  recvInterfaceIndex_)) {
             return true;
         }
-        lastError_ = recvSocket_.LastError();
+        NoteFailureOf(recvSocket_);
         return false;
     }
     if (!sendSocket_.IsOpen()) {
-        lastError_ = EBADF;
+        lastErrorKind_ = platform::UdpSocket::ErrorKind::Other;
+        lastErrorText_ = "no socket is open";
         return false;
     }
     if (sendSocket_.SendTo(bytes, destinationAddress_, destinationPort_)) {
         return true;
     }
-    lastError_ = sendSocket_.LastError();
+    NoteFailureOf(sendSocket_);
     return false;
 }
 
@@ -123,10 +124,9 @@ UDPManager::DatagramWait UDPManager::WaitDatagram(std::uint8_t* buffer, std::uin
     if (!received) {
         // A signal or a datagram dropped between the wait and the read is
         // no reason to close the window.
-        const int error = recvSocket_.LastError();
-        const bool passing = error == EINTR || error == EAGAIN || error == ENOMEM ||
-                             error == ENOBUFS || error == ECONNREFUSED;
-        return passing ? DatagramWait::Dropped : DatagramWait::Ended;
+        return recvSocket_.LastErrorKind() == platform::UdpSocket::ErrorKind::Interrupted
+                   ? DatagramWait::Dropped
+                   : DatagramWait::Ended;
     }
     if (received->truncated || received->size == 0 || received->otherInterface) {
         return DatagramWait::Dropped;
@@ -148,10 +148,17 @@ bool UDPManager::StartRecvThread()
     try {
         thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error& failure) {
-        lastError_ = failure.code().value();
+        lastErrorKind_ = platform::UdpSocket::ErrorKind::Other;
+        lastErrorText_ = failure.code().message();
         return false;
     }
     return true;
+}
+
+void UDPManager::NoteFailureOf(const platform::UdpSocket& socket)
+{
+    lastErrorKind_ = socket.LastErrorKind();
+    lastErrorText_ = socket.LastErrorText();
 }
 
 void UDPManager::StopRecvThread()

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <mutex>
 #include <span>
+#include <string>
 #include <thread>
 
 namespace ostrell {
@@ -46,8 +47,9 @@ public:
     // must be open. True when the system took the datagram.
     bool SendDatagram(std::span<const std::uint8_t> bytes);
 
-    // The system's error number of the last socket step that failed.
-    int LastError() const { return lastError_; }
+    // The last socket step that failed: its kind and the system's words.
+    platform::UdpSocket::ErrorKind LastErrorKind() const { return lastErrorKind_; }
+    const std::string& LastErrorText() const { return lastErrorText_; }
 
     // How the receive socket is restricted to its interface; tests force the
     // fallback of kernels that refuse a device binding. Caller holds
@@ -112,7 +114,11 @@ protected:
     unsigned recvInterfaceIndex_ = 0;
     platform::UdpSocket::InterfaceBinding interfaceBinding_ =
         platform::UdpSocket::InterfaceBinding::DeviceWherePermitted;
-    int lastError_ = 0;
+    platform::UdpSocket::ErrorKind lastErrorKind_ = platform::UdpSocket::ErrorKind::None;
+    std::string lastErrorText_;
+
+    // Keeps the failure of `socket`'s last call.
+    void NoteFailureOf(const platform::UdpSocket& socket);
     std::mutex sendStepMutex_;
     char localAddressText_[128] = {};
     std::uint8_t scratch_[kScratchSize] = {};

@@ -75,6 +75,10 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDC_STATIC_VERSION", u"Ostrell， Version 2.0"},
     {u"IDS_ABOUT_OSTRELL", u"关于Ostrell"},
     {u"IDS_LANGUAGE", u"语言选择"},
+    {u"IDS_SEARCH_NOT_STARTED", u"搜索未能开始：%1"},
+    {u"IDS_PORT_IN_USE", u"端口 16258 正被其他程序占用"},
+    {u"IDS_COMMAND_NOT_SENT", u"发往 %1 的命令未能发出：%2"},
+    {u"IDS_BATCH_NOT_SENT", u"以下设备的命令未能发出：\n%1"},
     {u"", u""},
 };
 
@@ -148,6 +152,10 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDC_STATIC_VERSION", u"Ostrell, Version 2.0"},
     {u"IDS_ABOUT_OSTRELL", u"About Ostrell"},
     {u"IDS_LANGUAGE", u"Language Selection"},
+    {u"IDS_SEARCH_NOT_STARTED", u"The search could not start: %1"},
+    {u"IDS_PORT_IN_USE", u"port 16258 is in use by another program"},
+    {u"IDS_COMMAND_NOT_SENT", u"The command to %1 could not be sent: %2"},
+    {u"IDS_BATCH_NOT_SENT", u"The commands to these devices could not be sent:\n%1"},
     {u"", u""},
 };
 

@@ -9,16 +9,19 @@ namespace ostrell::platform {
 
 struct InterfaceAddress
 {
-    // As getifaddrs names it: an address with a label of its own shows the
-    // label ("eth0:1"), which is not a device name.
+    // As the system names it: on Linux an address with a label of its own
+    // shows the label ("eth0:1"), which is not a device name.
     std::string interfaceName;
-    std::string address; // dotted decimal
-    // The device's index (from the name before any ':'); 0 when unknown.
+    std::string address;  // dotted decimal
+    int prefixLength = 0; // of the address's subnet: 24 for 255.255.255.0
+    // The device's index (on Linux from the name before any ':'); 0 when unknown.
     unsigned index = 0;
 };
 
 // Every IPv4 address of every non-loopback interface, in the system's own
-// (getifaddrs) order, which is stable between calls.
+// order (getifaddrs, GetAdaptersAddresses), which is stable between calls. On
+// Windows an adapter without an IPv4 address is listed once as 0.0.0.0, as
+// Windows tools show it.
 std::vector<InterfaceAddress> ListIpv4Addresses();
 
 // The host's first IPv4 address as dotted text, or "" when it has none.
@@ -29,7 +32,7 @@ std::vector<InterfaceAddress> ListIpv4Addresses();
 std::string FirstHostIpv4Address();
 
 // Name of the interface (loopback included) that holds `address` (dotted
-// text), or "" when none does.
+// text), or "" when none does; never an adapter for 0.0.0.0.
 std::string InterfaceNameForAddress(const std::string& address);
 
 // Index of the interface (loopback included) that holds `address`, or 0 when

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +29,10 @@ public:
     bool Write(std::string_view text);
 
 private:
-    explicit PrivateFile(int descriptor) : descriptor_(descriptor) {}
+    explicit PrivateFile(std::intptr_t handle) : handle_(handle) {}
 
-    int descriptor_ = -1;
+    // A descriptor on POSIX systems, a HANDLE on Windows; -1 for none.
+    std::intptr_t handle_ = -1;
 };
 
 struct BoundedRead

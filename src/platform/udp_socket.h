@@ -1,12 +1,14 @@
 // An IPv4 UDP socket owned by one object: closed when the object goes. Only
-// the options the discovery engine needs, each reporting success (and the
-// system's error number of a failure through LastError()).
+// the options the discovery engine needs, each reporting success (a failure's
+// kind and the system's text through LastErrorKind() and LastErrorText()).
+// One implementation per system (udp_socket_posix.cpp, udp_socket_win.cpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace ostrell::platform {
 
@@ -22,7 +24,7 @@ public:
 
     // Creates the socket, closing any previous one first.
     bool Open();
-    bool IsOpen() const { return descriptor_ >= 0; }
+    bool IsOpen() const { return handle_ != kNoHandle; }
     void Close();
 
     bool SetReuseAddress(bool on);
@@ -46,14 +48,17 @@ public:
         FilterOnly
     };
 
-    // Binds to 0.0.0.0:port so that the socket takes every IPv4 datagram
-    // that reaches interface `index` (unicast to any of its addresses and
-    // broadcasts alike) and nothing from other interfaces. The kernel does
-    // the restriction (SO_BINDTOIFINDEX, else SO_BINDTODEVICE) where it
-    // permits; where it refuses (before Linux 5.7 both need CAP_NET_RAW),
-    // ReceiveFrom marks datagrams from other interfaces instead, by the
-    // interface index IP_PKTINFO reports.
-    bool BindToInterface(unsigned index, std::uint16_t port,
+    // Binds so that the socket takes, on `port`, every IPv4 datagram that
+    // reaches interface `index`, which holds `interfaceAddress`: unicast to
+    // any of its addresses and broadcasts alike, and nothing from other
+    // interfaces. Linux does not hand broadcasts to a socket bound to a
+    // unicast address, so there this is 0.0.0.0 restricted by the kernel
+    // (SO_BINDTOIFINDEX, else SO_BINDTODEVICE) where it permits; where it
+    // refuses (before Linux 5.7 both need CAP_NET_RAW), ReceiveFrom marks
+    // datagrams from other interfaces instead, by the interface index
+    // IP_PKTINFO reports. Windows does hand them over, so there it is the
+    // address itself.
+    bool BindToInterface(std::uint32_t interfaceAddress, unsigned index, std::uint16_t port,
                          InterfaceBinding binding = InterfaceBinding::DeviceWherePermitted);
     // True when BindToInterface fell back to the socket's own filter.
     bool FiltersByInterface() const { return filterIndex_ != 0; }
@@ -62,7 +67,7 @@ public:
     bool SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destination, std::uint16_t port);
     // The same with the source address pinned to `source` and, when
     // `interfaceIndex` is not 0, the outgoing interface too, for a socket
-    // bound to the wildcard address.
+    // bound by BindToInterface(source, interfaceIndex, ...).
     bool SendFrom(std::span<const std::uint8_t> bytes, std::uint32_t source,
                   std::uint32_t destination, std::uint16_t port, unsigned interfaceIndex = 0);
 
@@ -76,26 +81,41 @@ public:
 
     struct Received
     {
-        std::size_t size = 0;     // the datagram's full size, even when it did not fit
+        // The datagram's full size, even when it did not fit (Windows does not
+        // tell it: there a datagram that did not fit reads as buffer size + 1).
+        std::size_t size = 0;
         std::uint32_t sender = 0; // host byte order
         bool truncated = false;   // larger than the buffer: only its start was kept
         // Arrived on another interface than the one BindToInterface chose
         // (only possible while FiltersByInterface()).
         bool otherInterface = false;
     };
-    // Reads one datagram; nullopt when the read fails.
+    // Reads one datagram without blocking; nullopt when the read fails.
     std::optional<Received> ReceiveFrom(std::span<std::uint8_t> buffer);
 
-    // The system's error number of the last call that failed; stays until
-    // another call fails.
-    int LastError() const { return lastError_; }
+    enum class ErrorKind
+    {
+        None,
+        AddressInUse, // another socket holds the address and port without sharing
+        NoInterface,  // no interface has the address or index
+        Interrupted,  // a signal, or nothing to read after all: worth another try
+        Other
+    };
+    // The last failed call of this socket: its kind and the system's text.
+    ErrorKind LastErrorKind() const { return lastErrorKind_; }
+    const std::string& LastErrorText() const { return lastErrorText_; }
 
 private:
+    // Records the calling thread's last system error for this socket; false.
     bool Fail();
 
-    int descriptor_ = -1;
+    // A descriptor on POSIX systems, a SOCKET on Windows; both fit, and both
+    // systems' "no socket" values read as -1 here.
+    static constexpr std::intptr_t kNoHandle = -1;
+    std::intptr_t handle_ = kNoHandle;
     unsigned filterIndex_ = 0;
-    int lastError_ = 0;
+    ErrorKind lastErrorKind_ = ErrorKind::None;
+    std::string lastErrorText_;
 };
 
 } // namespace ostrell::platform

@@ -201,7 +201,7 @@ TEST_F(CommandsLabTest, ACommandTheSystemRefusesIsReportedAsNotSent)
     const SendOutcome set =
         TrySendSetNetwork(mac.c_str(), "admin", "ruvek", found[0].NetworkSettings().data());
     EXPECT_FALSE(set.sent);
-    EXPECT_EQ(set.systemError, EPERM);
+    EXPECT_EQ(set.systemError, "Operation not permitted");
     EXPECT_EQ(DescribeSendOutcome(set), "the system refused to send it: Operation not permitted");
     EXPECT_FALSE(SendReboot(mac.c_str(), "admin", "ruvek"));
     EXPECT_FALSE(SendFactoryReset(mac.c_str(), "admin", "ruvek"));

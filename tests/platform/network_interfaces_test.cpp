@@ -22,12 +22,18 @@ TEST(NetworkInterfacesTest, ListsTheLabAddressesInInterfaceOrderWithoutLoopback)
     EXPECT_EQ(addresses[0].address, Env("OSTRELL_LAB_A_ADDR"));
     EXPECT_EQ(addresses[1].address, Env("OSTRELL_LAB_A2_ADDR"));
     EXPECT_EQ(addresses[2].address, Env("OSTRELL_LAB_B_ADDR"));
+    for (const InterfaceAddress& entry : addresses) {
+        EXPECT_EQ(entry.prefixLength, 24) << entry.address; // the lab's segments are /24
+    }
     EXPECT_EQ(addresses[0].interfaceName, addresses[1].interfaceName);
     EXPECT_NE(addresses[0].interfaceName, addresses[2].interfaceName);
     EXPECT_EQ(InterfaceNameForAddress(Env("OSTRELL_LAB_B_ADDR")), addresses[2].interfaceName);
     EXPECT_EQ(InterfaceNameForAddress("198.19.99.99"), "");
+    EXPECT_EQ(InterfaceNameForAddress("0.0.0.0"), "");
 }
 
+#ifndef _WIN32
+// Address labels are a Linux thing.
 TEST(NetworkInterfacesTest, ALabelledAddressBelongsToItsDeviceByIndex)
 {
     ScopedLabChange label(
@@ -41,6 +47,8 @@ TEST(NetworkInterfacesTest, ALabelledAddressBelongsToItsDeviceByIndex)
     EXPECT_NE(index, InterfaceIndexForAddress(Env("OSTRELL_LAB_B_ADDR")));
     EXPECT_EQ(InterfaceIndexForAddress("198.19.99.99"), 0u);
 }
+
+#endif
 
 TEST(NetworkInterfacesTest, DeviceNameIsTheLabelUpToItsColon)
 {

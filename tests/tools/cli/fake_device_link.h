@@ -31,7 +31,7 @@ class FakeDeviceLink : public DeviceLink
 public:
     std::vector<DeviceInfo> devices;
     // What every command gives, except those to the MACs in refusedMacs.
-    SendOutcome sendOutcome{true, 0};
+    SendOutcome sendOutcome{true, {}};
     std::vector<std::string> refusedMacs;
     int searches = 0;
     std::string lastInterface;
@@ -50,7 +50,7 @@ public:
     SendOutcome Outcome(const std::string& targetMac) const
     {
         if (std::find(refusedMacs.begin(), refusedMacs.end(), targetMac) != refusedMacs.end()) {
-            return {false, EPERM};
+            return {false, "Operation not permitted"};
         }
         return sendOutcome;
     }

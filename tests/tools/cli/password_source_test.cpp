@@ -3,12 +3,12 @@
 #include "cli/cli_error.h"
 #include "cli/credentials.h"
 #include "cli/password_source.h"
+#include "lab_support.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace ostrell::cli {
@@ -17,10 +17,7 @@ namespace {
 class PasswordFile
 {
 public:
-    explicit PasswordFile(std::string_view content)
-        : m_path(
-              std::filesystem::temp_directory_path() /
-              ("ostrell-cli-pw-" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++)))
+    explicit PasswordFile(std::string_view content) : m_path(UniqueTempPath("ostrell-cli-pw"))
     {
         std::ofstream(m_path, std::ios::binary) << content;
     }
@@ -31,7 +28,6 @@ public:
     std::string path() const { return m_path.string(); }
 
 private:
-    static inline int s_counter = 0;
     std::filesystem::path m_path;
 };
 
@@ -70,17 +66,22 @@ TEST(ResolvePassword, BadFilesAreErrors)
     sources.passwordFile = twoLines.path();
     EXPECT_NE(ErrorOf(sources).find("holds more than one line"), std::string::npos);
     sources.passwordFile = "/nonexistent/ostrell/password";
-    EXPECT_EQ(ErrorOf(sources), "cannot read the password file '/nonexistent/ostrell/password': "
-                                "No such file or directory");
+    EXPECT_TRUE(ErrorOf(sources).starts_with(
+        "cannot read the password file '/nonexistent/ostrell/password': "))
+        << "with the system's words";
+#ifndef _WIN32
     // An endless device file is read only up to the bound.
     sources.passwordFile = "/dev/zero";
     EXPECT_EQ(ErrorOf(sources), "the password file '/dev/zero' is larger than 4096 bytes");
+#endif
     const PasswordFile atTheBound(std::string(kMaxPasswordFileBytes, 'x'));
     sources.passwordFile = atTheBound.path();
     EXPECT_EQ(ResolvePassword(sources).size(), kMaxPasswordFileBytes)
         << "read whole; the 15-byte limit refuses it later";
 }
 
+#ifndef _WIN32
+// Mode bits; on Windows the user's own folders keep files private.
 TEST(ResolvePassword, WarnsOfAFileOtherUsersCanRead)
 {
     const PasswordFile file("secret\n");
@@ -106,6 +107,8 @@ TEST(ResolvePassword, WarnsOfAFileOtherUsersCanRead)
     EXPECT_EQ(warnings[0], "the password file '" + file.path() +
                                "' can be read by other users; make it private (chmod 600)");
 }
+
+#endif
 
 TEST(ResolvePassword, EnvironmentThenPromptOnATerminalThenError)
 {

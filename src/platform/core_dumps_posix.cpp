@@ -1,21 +1,17 @@
 #include "platform/core_dumps.h"
 
-#ifndef _WIN32
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#endif
 
 namespace ostrell::platform {
 
 void DisableCoreDumps()
 {
-#ifndef _WIN32
     // A zero limit stops core files; not dumpable also stops a core_pattern
     // pipe (systemd-coredump) and other users' debuggers.
     const rlimit none{0, 0};
     setrlimit(RLIMIT_CORE, &none);
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-#endif
 }
 
 } // namespace ostrell::platform

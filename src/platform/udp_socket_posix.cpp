@@ -6,6 +6,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -33,6 +34,11 @@ bool SetIntOption(int descriptor, int level, int name, int value)
     return setsockopt(descriptor, level, name, &value, sizeof value) == 0;
 }
 
+int Descriptor(std::intptr_t handle)
+{
+    return static_cast<int>(handle);
+}
+
 // Where the kernel refuses a device binding for lack of privilege (or does
 // not know the option), the socket's own filter takes over.
 bool RefusedForLackOfRights(int error)
@@ -40,20 +46,42 @@ bool RefusedForLackOfRights(int error)
     return error == EPERM || error == EACCES || error == ENOPROTOOPT;
 }
 
+UdpSocket::ErrorKind KindOf(int error)
+{
+    switch (error) {
+    case EADDRINUSE:
+        return UdpSocket::ErrorKind::AddressInUse;
+    case ENODEV:
+    case ENXIO:
+    case EADDRNOTAVAIL:
+        return UdpSocket::ErrorKind::NoInterface;
+    case EINTR:
+    case EAGAIN:
+    case ENOMEM:
+    case ENOBUFS:
+    case ECONNREFUSED:
+        return UdpSocket::ErrorKind::Interrupted;
+    default:
+        return UdpSocket::ErrorKind::Other;
+    }
+}
+
 } // namespace
 
 UdpSocket::UdpSocket(UdpSocket&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
-      filterIndex_(std::exchange(other.filterIndex_, 0)), lastError_(other.lastError_)
+    : handle_(std::exchange(other.handle_, kNoHandle)),
+      filterIndex_(std::exchange(other.filterIndex_, 0)), lastErrorKind_(other.lastErrorKind_),
+      lastErrorText_(std::move(other.lastErrorText_))
 {}
 
 UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
 {
     if (this != &other) {
         Close();
-        descriptor_ = std::exchange(other.descriptor_, -1);
+        handle_ = std::exchange(other.handle_, kNoHandle);
         filterIndex_ = std::exchange(other.filterIndex_, 0);
-        lastError_ = other.lastError_;
+        lastErrorKind_ = other.lastErrorKind_;
+        lastErrorText_ = std::move(other.lastErrorText_);
     }
     return *this;
 }
@@ -65,51 +93,54 @@ UdpSocket::~UdpSocket()
 
 bool UdpSocket::Fail()
 {
-    lastError_ = errno;
+    const int error = errno;
+    lastErrorKind_ = KindOf(error);
+    lastErrorText_ = std::strerror(error);
     return false;
 }
 
 bool UdpSocket::Open()
 {
     Close();
-    descriptor_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
-    return descriptor_ >= 0 || Fail();
+    const int descriptor = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+    handle_ = descriptor >= 0 ? descriptor : kNoHandle;
+    return IsOpen() || Fail();
 }
 
 void UdpSocket::Close()
 {
-    if (descriptor_ >= 0) {
-        close(descriptor_);
-        descriptor_ = -1;
+    if (IsOpen()) {
+        close(Descriptor(handle_));
+        handle_ = kNoHandle;
     }
     filterIndex_ = 0;
 }
 
 bool UdpSocket::SetReuseAddress(bool on)
 {
-    return SetIntOption(descriptor_, SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0) || Fail();
+    return SetIntOption(Descriptor(handle_), SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0) || Fail();
 }
 
 bool UdpSocket::SetBroadcast(bool on)
 {
-    return SetIntOption(descriptor_, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0) || Fail();
+    return SetIntOption(Descriptor(handle_), SOL_SOCKET, SO_BROADCAST, on ? 1 : 0) || Fail();
 }
 
 bool UdpSocket::SetReceiveBufferSize(int bytes)
 {
     // SO_RCVBUFFORCE passes net.core.rmem_max for a privileged process; an
     // ordinary user gets what SO_RCVBUF allows.
-    if (SetIntOption(descriptor_, SOL_SOCKET, SO_RCVBUFFORCE, bytes)) {
+    if (SetIntOption(Descriptor(handle_), SOL_SOCKET, SO_RCVBUFFORCE, bytes)) {
         return true;
     }
-    return SetIntOption(descriptor_, SOL_SOCKET, SO_RCVBUF, bytes) || Fail();
+    return SetIntOption(Descriptor(handle_), SOL_SOCKET, SO_RCVBUF, bytes) || Fail();
 }
 
 int UdpSocket::ReceiveBufferSize() const
 {
     int value = 0;
     socklen_t length = sizeof value;
-    if (getsockopt(descriptor_, SOL_SOCKET, SO_RCVBUF, &value, &length) != 0) {
+    if (getsockopt(Descriptor(handle_), SOL_SOCKET, SO_RCVBUF, &value, &length) != 0) {
         return 0;
     }
     return value;
@@ -118,24 +149,27 @@ int UdpSocket::ReceiveBufferSize() const
 bool UdpSocket::Bind(std::uint32_t address, std::uint16_t port)
 {
     const sockaddr_in local = SocketAddress(address, port);
-    return bind(descriptor_, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 ||
+    return bind(Descriptor(handle_), reinterpret_cast<const sockaddr*>(&local), sizeof local) ==
+               0 ||
            Fail();
 }
 
-bool UdpSocket::BindToInterface(unsigned index, std::uint16_t port, InterfaceBinding binding)
+bool UdpSocket::BindToInterface(std::uint32_t /*interfaceAddress*/, unsigned index,
+                                std::uint16_t port, InterfaceBinding binding)
 {
+    const int descriptor = Descriptor(handle_);
     if (index == 0) {
         errno = ENODEV;
         return Fail();
     }
     // The arrival interface of every datagram, for the filter.
-    if (!SetIntOption(descriptor_, IPPROTO_IP, IP_PKTINFO, 1)) {
+    if (!SetIntOption(descriptor, IPPROTO_IP, IP_PKTINFO, 1)) {
         return Fail();
     }
     bool bound = false;
     if (binding == InterfaceBinding::DeviceWherePermitted) {
         const int byIndex = static_cast<int>(index);
-        if (setsockopt(descriptor_, SOL_SOCKET, SO_BINDTOIFINDEX, &byIndex, sizeof byIndex) == 0) {
+        if (setsockopt(descriptor, SOL_SOCKET, SO_BINDTOIFINDEX, &byIndex, sizeof byIndex) == 0) {
             bound = true;
         } else if (!RefusedForLackOfRights(errno)) {
             return Fail();
@@ -146,7 +180,7 @@ bool UdpSocket::BindToInterface(unsigned index, std::uint16_t port, InterfaceBin
             if (if_indextoname(index, name) == nullptr) {
                 return Fail();
             }
-            if (setsockopt(descriptor_, SOL_SOCKET, SO_BINDTODEVICE, name,
+            if (setsockopt(descriptor, SOL_SOCKET, SO_BINDTODEVICE, name,
                            static_cast<socklen_t>(std::strlen(name))) == 0) {
                 bound = true;
             } else if (!RefusedForLackOfRights(errno)) {
@@ -165,7 +199,7 @@ bool UdpSocket::SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destin
                        std::uint16_t port)
 {
     const sockaddr_in to = SocketAddress(destination, port);
-    return sendto(descriptor_, bytes.data(), bytes.size(), 0,
+    return sendto(Descriptor(handle_), bytes.data(), bytes.size(), 0,
                   reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0 ||
            Fail();
 }
@@ -191,12 +225,12 @@ bool UdpSocket::SendFrom(std::span<const std::uint8_t> bytes, std::uint32_t sour
     info.ipi_ifindex = static_cast<int>(interfaceIndex);
     info.ipi_spec_dst.s_addr = htonl(source);
     std::memcpy(CMSG_DATA(header), &info, sizeof info);
-    return sendmsg(descriptor_, &message, 0) >= 0 || Fail();
+    return sendmsg(Descriptor(handle_), &message, 0) >= 0 || Fail();
 }
 
 UdpSocket::WaitResult UdpSocket::WaitReadable(std::uint32_t milliseconds)
 {
-    pollfd entry{descriptor_, POLLIN, 0};
+    pollfd entry{Descriptor(handle_), POLLIN, 0};
     const int ready = poll(&entry, 1, static_cast<int>(milliseconds));
     if (ready > 0) {
         return (entry.revents & POLLIN) != 0 ? WaitResult::Readable : WaitResult::Failed;
@@ -222,7 +256,7 @@ std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t
     message.msg_controllen = sizeof control;
     // MSG_TRUNC makes the call report the datagram's real size; MSG_DONTWAIT
     // keeps a datagram the system dropped after the wait from blocking the read.
-    const ssize_t size = recvmsg(descriptor_, &message, MSG_TRUNC | MSG_DONTWAIT);
+    const ssize_t size = recvmsg(Descriptor(handle_), &message, MSG_TRUNC | MSG_DONTWAIT);
     if (size < 0) {
         Fail();
         return std::nullopt;

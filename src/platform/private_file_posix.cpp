@@ -1,8 +1,8 @@
 #include "platform/private_file.h"
 
-#include "platform/system_error_text.h"
-
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,44 +15,43 @@ std::optional<PrivateFile> PrivateFile::Create(const std::string& path, std::str
     const int descriptor =
         open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {
-        error = "cannot create " + path + ": " + SystemErrorText(errno);
+        error = "cannot create " + path + ": " + std::strerror(errno);
         return std::nullopt;
     }
     PrivateFile file(descriptor);
     // The mode given to open() applies only to a new file.
     if (fchmod(descriptor, 0600) != 0) {
-        error = "cannot make " + path + " private to its owner: " + SystemErrorText(errno);
+        error = "cannot make " + path + " private to its owner: " + std::strerror(errno);
         return std::nullopt;
     }
     return file;
 }
 
-PrivateFile::PrivateFile(PrivateFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1))
+PrivateFile::PrivateFile(PrivateFile&& other) noexcept : handle_(std::exchange(other.handle_, -1))
 {}
 
 PrivateFile& PrivateFile::operator=(PrivateFile&& other) noexcept
 {
     if (this != &other) {
-        if (descriptor_ >= 0) {
-            close(descriptor_);
+        if (handle_ >= 0) {
+            close(static_cast<int>(handle_));
         }
-        descriptor_ = std::exchange(other.descriptor_, -1);
+        handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
 }
 
 PrivateFile::~PrivateFile()
 {
-    if (descriptor_ >= 0) {
-        close(descriptor_);
+    if (handle_ >= 0) {
+        close(static_cast<int>(handle_));
     }
 }
 
 bool PrivateFile::Write(std::string_view text)
 {
     while (!text.empty()) {
-        const ssize_t written = write(descriptor_, text.data(), text.size());
+        const ssize_t written = write(static_cast<int>(handle_), text.data(), text.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -69,7 +68,7 @@ std::optional<BoundedRead> ReadFileBounded(const std::string& path, std::size_t 
 {
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        error = SystemErrorText(errno);
+        error = std::strerror(errno);
         return std::nullopt;
     }
     BoundedRead result;
@@ -82,7 +81,7 @@ std::optional<BoundedRead> ReadFileBounded(const std::string& path, std::size_t 
             if (errno == EINTR) {
                 continue;
             }
-            error = SystemErrorText(errno);
+            error = std::strerror(errno);
             close(descriptor);
             return std::nullopt;
         }

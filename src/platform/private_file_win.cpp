@@ -1,0 +1,119 @@
+#include "platform/private_file.h"
+#include "platform/winsock_session.h"
+
+#include <string>
+#include <utility>
+#include <windows.h>
+
+namespace ostrell::platform {
+
+namespace {
+
+std::wstring Wide(const std::string& utf8)
+{
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    if (size <= 0) {
+        return {};
+    }
+    std::wstring result(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, result.data(), size);
+    result.pop_back(); // the terminating NUL
+    return result;
+}
+
+std::string LastErrorText()
+{
+    return WindowsErrorText(GetLastError());
+}
+
+} // namespace
+
+std::optional<PrivateFile> PrivateFile::Create(const std::string& path, std::string& error)
+{
+    // No sharing while open, and a reparse point (a link) is opened itself,
+    // never followed. The user's own folders give the file to the user only.
+    const HANDLE handle =
+        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = "cannot create " + path + ": " + LastErrorText();
+        return std::nullopt;
+    }
+    return PrivateFile(static_cast<std::intptr_t>(reinterpret_cast<INT_PTR>(handle)));
+}
+
+PrivateFile::PrivateFile(PrivateFile&& other) noexcept : handle_(std::exchange(other.handle_, -1))
+{}
+
+PrivateFile& PrivateFile::operator=(PrivateFile&& other) noexcept
+{
+    if (this != &other) {
+        if (handle_ != -1) {
+            CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        }
+        handle_ = std::exchange(other.handle_, -1);
+    }
+    return *this;
+}
+
+PrivateFile::~PrivateFile()
+{
+    if (handle_ != -1) {
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    }
+}
+
+bool PrivateFile::Write(std::string_view text)
+{
+    while (!text.empty()) {
+        DWORD written = 0;
+        if (!WriteFile(reinterpret_cast<HANDLE>(handle_), text.data(),
+                       static_cast<DWORD>(text.size()), &written, nullptr)) {
+            return false;
+        }
+        text.remove_prefix(written);
+    }
+    return true;
+}
+
+std::optional<BoundedRead> ReadFileBounded(const std::string& path, std::size_t maxBytes,
+                                           std::string& error)
+{
+    const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = LastErrorText();
+        return std::nullopt;
+    }
+    // One byte past the bound tells "exactly the bound" from "more".
+    std::string buffer(maxBytes + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        DWORD got = 0;
+        if (!ReadFile(handle, buffer.data() + filled, static_cast<DWORD>(buffer.size() - filled),
+                      &got, nullptr)) {
+            error = LastErrorText();
+            CloseHandle(handle);
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += got;
+    }
+    CloseHandle(handle);
+    BoundedRead result;
+    result.tooLarge = filled > maxBytes;
+    buffer.resize(filled > maxBytes ? maxBytes : filled);
+    result.content = std::move(buffer);
+    return result;
+}
+
+bool ReadableByOthers(const std::string& /*path*/)
+{
+    // Access on Windows is a matter of the file's ACL, which the user's own
+    // folders keep to the user; nothing a mode bit could tell.
+    return false;
+}
+
+} // namespace ostrell::platform
