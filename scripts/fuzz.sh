@@ -22,7 +22,9 @@ fi
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DOSTRELL_FUZZ=ON -DOSTRELL_BUILD_GUI=OFF \
     >/dev/null
 
-export ASAN_OPTIONS=abort_on_error=1:strict_string_checks=1
+# A small quarantine, no fill of new blocks and short allocation stacks nearly
+# double the runs per second; out-of-bounds and use-after-free reports stay.
+export ASAN_OPTIONS=abort_on_error=1:strict_string_checks=1:quarantine_size_mb=8:max_malloc_fill_size=0:malloc_context_size=2
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Runs of all passes, one "target runs" line each.
