@@ -1,6 +1,7 @@
 // The state before the first switch, in a process of its own: no language, no
 // texts, and a first switch to either language that really loads it.
 #include "i18n/lang.h"
+#include "i18n/lang_table.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ TEST(LangInitialState, NoLanguageUntilTheFirstSwitchLoadsOne)
     SetUiLanguageHook({});
     EXPECT_EQ(hookIndex, 0);
     EXPECT_EQ(LangIndex(), 0);
-    EXPECT_EQ(LangMapSize(), 67u);
+    EXPECT_EQ(LangMapSize(), kLangTables[kLanguageEnglish].size() - 1);
     EXPECT_EQ(LangText(u"IDOK"), u"\u786E\u5B9A");
 }
 

@@ -58,11 +58,11 @@ TEST_F(LangSwitchTest, SwitchingReplacesTheTextsAndTheIndex)
     ASSERT_TRUE(LangSwitch(kLanguageSimplifiedChinese));
     EXPECT_EQ(LangIndex(), kLanguageSimplifiedChinese);
     EXPECT_EQ(LangText(u"IDS_LANGUAGE"), kChineseLanguage);
-    EXPECT_EQ(LangMapSize(), 67u);
+    EXPECT_EQ(LangMapSize(), kLangTables[kLanguageEnglish].size() - 1);
     ASSERT_TRUE(LangSwitch(kLanguageEnglish));
     EXPECT_EQ(LangIndex(), kLanguageEnglish);
     EXPECT_EQ(LangText(u"IDS_LANGUAGE"), kEnglishLanguage);
-    EXPECT_EQ(LangMapSize(), 67u);
+    EXPECT_EQ(LangMapSize(), kLangTables[kLanguageEnglish].size() - 1);
 }
 
 TEST_F(LangSwitchTest, ObserversAreToldInRegistrationOrderAfterTextsAndIndexChanged)
@@ -95,7 +95,7 @@ TEST_F(LangSwitchTest, CurrentOrInvalidIndexNotifiesNobodyAndChangesNothing)
         EXPECT_EQ(LangSwitch(c.index), c.result);
         EXPECT_EQ(LangIndex(), kLanguageEnglish);
         EXPECT_EQ(LangText(u"IDS_LANGUAGE"), kEnglishLanguage);
-        EXPECT_EQ(LangMapSize(), 67u);
+        EXPECT_EQ(LangMapSize(), kLangTables[kLanguageEnglish].size() - 1);
     }
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(hookCalls, 0);
