@@ -5,6 +5,7 @@
 #include "fleet_config.h"
 #include "platform/network_interfaces.h"
 #include "simulator.h"
+#include "version.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -60,6 +61,10 @@ int main(int argc, char** argv)
     });
     if (parsed.help) {
         std::cout << DevsimUsage();
+        return 0;
+    }
+    if (parsed.version) {
+        std::cout << "ostrell-devsim " << ostrell::kVersion << '\n';
         return 0;
     }
     if (!parsed.options) {
