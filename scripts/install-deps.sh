@@ -10,6 +10,8 @@ packages=(
     iproute2 procps
     nlohmann-json3-dev # device simulator and its tests only; the product uses none
     xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk
+    # Debian packages and the files installed beside the programs
+    dpkg-dev lintian desktop-file-utils appstream man-db bash-completion qt6-qpa-plugins
 )
 
 missing=()
