@@ -1,11 +1,18 @@
+#include "app/information_options.h"
 #include "app/vandrel_app.h"
 #include "main_window/search_worker.h"
 #include "platform/core_dumps.h"
 
 #include <cstdlib>
+#include <iostream>
+#include <span>
 
 int main(int argc, char* argv[])
 {
+    if (const auto status = ostrell::AnswerInformationOption(
+            std::span<char* const>(argv + (argc > 0 ? 1 : 0), argv + argc), std::cout)) {
+        return *status;
+    }
     // The window holds passwords (typed, and the stored default); a crash
     // must not write them to disk.
     ostrell::platform::DisableCoreDumps();

@@ -42,6 +42,7 @@ struct ParsedOptions
 {
     std::optional<DevsimOptions> options;
     bool help = false;
+    bool version = false;
     std::string error;
 };
 
