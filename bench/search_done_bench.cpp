@@ -68,7 +68,9 @@ int main(int argc, char* argv[])
     const std::vector<std::uint8_t> records = Records();
 
     ostrell::CVandrelDlg::Services services;
-    services.search = [](std::uint8_t*, std::uint32_t*, const char*) { return false; };
+    services.search = [](std::uint8_t*, std::uint32_t*, const char*) {
+        return ostrell::SearchOutcome{ostrell::SearchStatus::NoDevice, {}};
+    };
     services.flushNeighbourCache = [](const std::string&) {};
     services.interfaceAddresses = [] { return std::vector<std::string>{"198.18.1.1"}; };
     services.openUrl = [](const QUrl&) {};

@@ -56,6 +56,20 @@ void DeviceList::RemoveRows(int first, int last)
     observer.AfterRowsRemoved();
 }
 
+void DeviceList::RestoreRows(Snapshot snapshot)
+{
+    if (rowCount() > 0) {
+        RemoveRows(0, rowCount() - 1);
+    }
+    if (snapshot.rows.empty()) {
+        return;
+    }
+    DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
+    observer.BeforeRowsAppended(0, static_cast<int>(snapshot.rows.size()) - 1);
+    m_rows = std::move(snapshot.rows);
+    observer.AfterRowsAppended();
+}
+
 void DeviceList::BeginSearch()
 {
     // From the bottom up, so each removal leaves the indices above it valid;

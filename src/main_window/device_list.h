@@ -74,6 +74,17 @@ private:
         DeviceListEntry entry;
     };
 
+public:
+    // The rows as they are, to be put back when a search that BeginSearch
+    // prepared for never started.
+    struct Snapshot
+    {
+        std::vector<Row> rows;
+    };
+    Snapshot Rows() const { return {m_rows}; }
+    void RestoreRows(Snapshot snapshot);
+
+private:
     std::size_t Index(int row) const { return static_cast<std::size_t>(row); }
     void RemoveRows(int first, int last);
 

@@ -44,7 +44,8 @@ bool SearchHandOver::Attached()
     return m_context != nullptr;
 }
 
-void SearchHandOver::Deliver(const std::uint8_t* records, std::uint32_t count)
+void SearchHandOver::Deliver(const std::uint8_t* records, std::uint32_t count,
+                             const SearchOutcome& outcome)
 {
     std::promise<void> done;
     std::future<void> handled = done.get_future();
@@ -58,9 +59,9 @@ void SearchHandOver::Deliver(const std::uint8_t* records, std::uint32_t count)
         auto release = std::make_shared<Release>(std::move(done));
         QMetaObject::invokeMethod(
             m_context,
-            [self = shared_from_this(), release, records, count] {
+            [self = shared_from_this(), release, records, count, outcome] {
                 if (self->Attached()) {
-                    self->m_receiver(records, count);
+                    self->m_receiver(records, count, outcome);
                 }
             },
             Qt::QueuedConnection);

@@ -4,6 +4,8 @@
 // the worker is released at once.
 #pragma once
 
+#include "discovery/search.h"
+
 #include <QPointer>
 #include <cstdint>
 #include <functional>
@@ -17,7 +19,8 @@ namespace ostrell {
 class SearchHandOver : public std::enable_shared_from_this<SearchHandOver>
 {
 public:
-    using Receiver = std::function<void(const std::uint8_t* records, std::uint32_t count)>;
+    using Receiver = std::function<void(const std::uint8_t* records, std::uint32_t count,
+                                        const SearchOutcome& outcome)>;
 
     // receiver runs on context's thread; context must outlive the hand-over or
     // Detach() must be called (on context's thread) before it goes.
@@ -29,7 +32,7 @@ public:
     // From the worker thread: runs the receiver with the records and returns
     // when it has run, or at once when the window has detached (also while the
     // call was queued).
-    void Deliver(const std::uint8_t* records, std::uint32_t count);
+    void Deliver(const std::uint8_t* records, std::uint32_t count, const SearchOutcome& outcome);
 
 private:
     SearchHandOver(QObject* context, Receiver receiver);

@@ -32,10 +32,12 @@ void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchF
     std::vector<std::uint8_t> buffer(kSearchBufferSize);
     std::uint32_t length = kSearchBufferSize;
     const char* address = localAddress ? localAddress->c_str() : nullptr;
-    if (search(buffer.data(), &length, address)) {
-        handOver->Deliver(buffer.data(), static_cast<std::uint32_t>(length / kDeviceInfoSize));
+    const SearchOutcome outcome = search(buffer.data(), &length, address);
+    if (outcome.status == SearchStatus::Found) {
+        handOver->Deliver(buffer.data(), static_cast<std::uint32_t>(length / kDeviceInfoSize),
+                          outcome);
     } else {
-        handOver->Deliver(nullptr, 0);
+        handOver->Deliver(nullptr, 0, outcome);
     }
 }
 

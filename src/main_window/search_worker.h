@@ -2,6 +2,7 @@
 // engine's blocking search and hands the records to the window.
 #pragma once
 
+#include "discovery/search.h"
 #include "main_window/search_hand_over.h"
 
 #include <chrono>
@@ -14,14 +15,15 @@
 namespace ostrell {
 
 // The engine's search, replaceable in tests: (buffer, in/out length in bytes,
-// local address or null) -> success.
-using SearchFunction = std::function<bool(std::uint8_t*, std::uint32_t*, const char*)>;
+// local address or null) -> how it ended.
+using SearchFunction = std::function<SearchOutcome(std::uint8_t*, std::uint32_t*, const char*)>;
 
 // Room for 512 records of 724 bytes.
 inline constexpr std::uint32_t kSearchBufferSize = 370688;
 
-// Runs one search and delivers (records, count) through the hand-over; a failed
-// search delivers (null, 0). Frees its buffer after the hand-over returns.
+// Runs one search and delivers (records, count, outcome) through the
+// hand-over; a search that found nothing delivers (null, 0, outcome). Frees its
+// buffer after the hand-over returns.
 void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchFunction& search,
                   const std::optional<std::string>& localAddress);
 

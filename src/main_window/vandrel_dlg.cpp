@@ -2,6 +2,7 @@
 
 #include "app/settings_store.h"
 #include "config_dialog/device_modify_dlg.h"
+#include "config_dialog/message_box.h"
 #include "discovery/search.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang_qt.h"
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace ostrell {
 namespace {
@@ -76,7 +78,7 @@ CVandrelDlg::Services CVandrelDlg::Services::Real()
 {
     Services services;
     services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* localAddress) {
-        return SearchDevices(buffer, length, localAddress);
+        return SearchDevicesReporting(buffer, length, localAddress, kSearchWindowMs);
     };
     services.flushNeighbourCache = [](const std::string& localAddress) {
         platform::FlushNeighbourCache(localAddress);
@@ -96,8 +98,13 @@ CVandrelDlg::CVandrelDlg(QWidget* parent) : CVandrelDlg(Services::Real(), parent
 CVandrelDlg::CVandrelDlg(Services services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services)),
       m_handOver(
-          SearchHandOver::Create(this, [this](const std::uint8_t* records, std::uint32_t count) {
-              OnSearchDone(records, count);
+          SearchHandOver::Create(this, [this](const std::uint8_t* records, std::uint32_t count,
+                                              const SearchOutcome& outcome) {
+              if (outcome.Ran()) {
+                  OnSearchDone(records, count);
+              } else {
+                  OnSearchNotStarted(outcome);
+              }
           }))
 {
     InitMainWindow();
@@ -335,12 +342,17 @@ void CVandrelDlg::OnSearchClicked()
     m_deviceList->clearSelection();
     m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
     m_services.flushNeighbourCache(m_localAddress.value_or(std::string()));
+    // Kept until the search has started: one that never does leaves the
+    // list as it was.
+    m_listBeforeSearch = m_model->list().Rows();
+    m_statusWasEmpty = m_statusLabel->text().isEmpty();
     m_model->list().BeginSearch();
 
     m_searching = StartSearchWorker(m_handOver, m_services.search, m_localAddress);
     if (!m_searching) {
         StopProgressTimer();
         m_searchButton->setEnabled(true);
+        m_model->list().RestoreRows(std::exchange(m_listBeforeSearch, {}));
         m_deviceList->viewport()->update();
     }
 }
@@ -374,6 +386,7 @@ void CVandrelDlg::OnProgressTick()
 
 void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count)
 {
+    m_listBeforeSearch = {};
     StopProgressTimer();
     m_progressBar->setValue(kProgressMaximum);
     m_searchButton->setEnabled(true);
@@ -399,6 +412,30 @@ void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count)
         m_searchPending = false;
         QTimer::singleShot(0, this, &CVandrelDlg::OnSearchClicked);
     }
+}
+
+void CVandrelDlg::OnSearchNotStarted(const SearchOutcome& outcome)
+{
+    StopProgressTimer();
+    m_progressBar->setValue(0);
+    m_searchButton->setEnabled(true);
+    m_searching = false;
+    m_searchPending = false;
+    // Nothing was asked of the devices, so nothing turns grey or goes.
+    m_model->list().RestoreRows(std::exchange(m_listBeforeSearch, {}));
+    if (m_statusWasEmpty) {
+        m_statusLabel->clear();
+    } else {
+        m_statusLabel->setText(m_foundCount == 0 ? UiText(u"IDS_NOT_FOUND_DEVICE")
+                                                 : FoundCountText());
+    }
+    m_deviceList->viewport()->update();
+    const QString reason = outcome.status == SearchStatus::PortInUse
+                               ? UiText(u"IDS_PORT_IN_USE")
+                               : QString::fromStdString(DescribeSearchOutcome(outcome));
+    ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),
+                       UiText(u"IDS_SEARCH_NOT_STARTED").arg(reason)});
+    emit searchFinished();
 }
 
 void CVandrelDlg::OnColumnClick(int column)

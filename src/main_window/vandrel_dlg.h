@@ -60,6 +60,9 @@ public:
     // Handlers of the window's events.
     void OnSearchClicked();
     void OnSearchDone(const std::uint8_t* records, std::uint32_t count);
+    // A search that never started (port taken, socket refused, ...): a
+    // warning with the reason, and the list as it was before Search.
+    void OnSearchNotStarted(const SearchOutcome& outcome);
     void OnProgressTick();
     void OnModifyClicked();
     void OnColumnClick(int column);
@@ -120,6 +123,10 @@ private:
     QAction* m_aboutAction = nullptr;
 
     bool m_searching = false;
+    // The list and status as they were when Search was pressed, until the
+    // search has started.
+    DeviceList::Snapshot m_listBeforeSearch;
+    bool m_statusWasEmpty = true;
     // A search asked for while one ran (the re-search after a change): started
     // as soon as the running one ends.
     bool m_searchPending = false;

@@ -48,14 +48,24 @@ public:
         return m_lastAddress;
     }
 
-    bool Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress)
+    // Searches end so instead of answering, until a Found outcome is set.
+    void SetFailure(SearchOutcome outcome)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_failure = std::move(outcome);
+    }
+
+    SearchOutcome Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress)
     {
         std::unique_lock lock(m_mutex);
         ++m_searches;
         m_lastAddress = localAddress ? std::optional<std::string>(localAddress) : std::nullopt;
         m_changed.wait(lock, [this] { return !m_held; });
+        if (m_failure.status != SearchStatus::Found) {
+            return m_failure;
+        }
         if (m_answer.empty()) {
-            return false;
+            return {SearchStatus::NoDevice, {}};
         }
         std::uint32_t written = 0;
         for (const DeviceInfo& device : m_answer) {
@@ -66,7 +76,7 @@ public:
             written += kDeviceInfoSize;
         }
         *length = written;
-        return true;
+        return {SearchStatus::Found, {}};
     }
 
 private:
@@ -76,6 +86,7 @@ private:
     bool m_held = false;
     int m_searches = 0;
     std::optional<std::string> m_lastAddress;
+    SearchOutcome m_failure{SearchStatus::Found, {}};
 };
 
 struct FakeWorld

@@ -39,7 +39,7 @@ CVandrelDlg::Services LabServices()
 {
     auto services = CVandrelDlg::Services::Real();
     services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address) {
-        return ostrell::SearchDevicesWithWindow(buffer, length, address, kWindowMs);
+        return ostrell::SearchDevicesReporting(buffer, length, address, kWindowMs);
     };
     services.flushNeighbourCache = [](const std::string&) {};
     return services;

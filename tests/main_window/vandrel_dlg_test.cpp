@@ -2,6 +2,7 @@
 // both languages, the status rules, columns and header, anchors, the search
 // workflow with its row states, sorting, the web page, Modify and closing.
 #include "app/settings_store.h"
+#include "config_dialog/message_box.h"
 #include "device_fixtures.h"
 #include "fake_search.h"
 #include "i18n/about_dlg.h"
@@ -33,6 +34,11 @@
 
 using ostrell::CVandrelDlg;
 using ostrell::DeviceInfo;
+using ostrell::MessageAnswer;
+using ostrell::MessageKind;
+using ostrell::MessageRequest;
+using ostrell::SearchStatus;
+using ostrell::SetMessageHandler;
 using ostrell::test::FakeWorld;
 using ostrell::test::MakeDevice;
 using ostrell::testing::Cell;
@@ -439,6 +445,57 @@ private slots:
         Search({Device(1), Device(2)});
         QCOMPARE(TextColour(window, 0), kBlack);
         QCOMPARE(TextColour(window, 1), kBlack);
+    }
+
+    // A search that never started is no "no device": a warning says why, in
+    // the current language, and the rows keep their states and colours.
+    void searchThatNeverStartedWarnsAndKeepsTheList_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("port taken, English")
+            << 1 << static_cast<int>(SearchStatus::PortInUse)
+            << QStringLiteral(
+                   "The search could not start: port 16258 is in use by another program");
+        QTest::newRow("port taken, Chinese")
+            << 0 << static_cast<int>(SearchStatus::PortInUse)
+            << QStringLiteral("\u641C\u7D22\u672A\u80FD\u5F00\u59CB\uFF1A\u7AEF\u53E3 16258 "
+                              "\u6B63\u88AB\u5176\u4ED6\u7A0B\u5E8F\u5360\u7528");
+        QTest::newRow("request refused, English")
+            << 1 << static_cast<int>(SearchStatus::RequestRefused)
+            << QStringLiteral("The search could not start: the search request could not be sent: "
+                              "Operation not permitted");
+    }
+    void searchThatNeverStartedWarnsAndKeepsTheList()
+    {
+        QFETCH(int, language);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        CVandrelDlg& window = OpenWindow(language);
+        Search({Device(1), Device(2)});
+        Search({Device(2)}); // row 1 grey, row 2 black
+        const QString statusBefore = Child<QLabel>(window, "statusLabel")->text();
+        std::vector<MessageRequest> shown;
+        SetMessageHandler([&shown](QWidget*, const MessageRequest& request) {
+            shown.push_back(request);
+            return MessageAnswer::Ok;
+        });
+        m_world->search->SetFailure({static_cast<SearchStatus>(status), "Operation not permitted"});
+        QSignalSpy done(m_window.get(), &CVandrelDlg::searchFinished);
+        Child<QPushButton>(window, "searchButton")->click();
+        QVERIFY(done.wait(5000));
+        SetMessageHandler({});
+
+        QCOMPARE(shown.size(), std::size_t{1});
+        QVERIFY(shown[0].kind == MessageKind::Warning);
+        QCOMPARE(shown[0].text, text);
+        QCOMPARE(window.model().rowCount(), 2);
+        QCOMPARE(TextColour(window, 0), kGrey);
+        QCOMPARE(TextColour(window, 1), kBlack);
+        QCOMPARE(Child<QLabel>(window, "statusLabel")->text(), statusBefore);
+        QVERIFY(Child<QPushButton>(window, "searchButton")->isEnabled());
+        QVERIFY(!window.searchRunning());
     }
 
     void progressStepsWrapPastTheMaximum()
