@@ -7,6 +7,7 @@
 #include "config_dialog/device_modify_dlg.h"
 #include "config_dialog/input_blocker.h"
 
+#include <QStringList>
 #include <memory>
 
 namespace ostrell {
@@ -17,6 +18,8 @@ struct CDeviceModifyDlg::BatchRun
     std::size_t affected = 0;
     std::size_t next = 0;
     std::unique_ptr<InputBlocker> blocker;
+    // "MAC: reason" of every device whose command could not go out.
+    QStringList notSent;
 };
 
 } // namespace ostrell

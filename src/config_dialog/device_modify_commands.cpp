@@ -7,12 +7,14 @@
 #include "config_dialog/message_box.h"
 #include "config_dialog/store_fields.h"
 #include "discovery/commands.h"
+#include "discovery/readings.h"
 #include "i18n/lang_qt.h"
 #include "platform/code_page.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStringList>
 #include <algorithm>
 #include <cstring>
 
@@ -47,6 +49,33 @@ constexpr const char* kFactorySecondaryDns = "8.8.8.8";
 void CDeviceModifyDlg::Warn(std::u16string_view key)
 {
     ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"), UiText(key)});
+}
+
+namespace {
+
+QString MacText(const DeviceInfo& device)
+{
+    return QString::fromStdString(LocalText(device.MacAddress()));
+}
+
+QString ReasonText(const SendOutcome& outcome)
+{
+    return QString::fromStdString(DescribeSendOutcome(outcome));
+}
+
+} // namespace
+
+bool CDeviceModifyDlg::CommandWentOut(const SendOutcome& outcome, const DeviceInfo& device)
+{
+    if (outcome.sent) {
+        m_commandSent = 1;
+        return true;
+    }
+    // A command the system refused is no command sent: the user hears why,
+    // and the window does not search for a change that cannot have happened.
+    ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),
+                       UiText(u"IDS_COMMAND_NOT_SENT").arg(MacText(device), ReasonText(outcome))});
+    return false;
 }
 
 bool CDeviceModifyDlg::CheckCredentials()
@@ -88,10 +117,9 @@ void CDeviceModifyDlg::ApplySingle()
         Warn(kInvalidKeys[*invalid]);
         return;
     }
-    if (SendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
-                       record.NetworkSettings().data())) {
-        m_commandSent = 1;
-    }
+    CommandWentOut(TrySendSetNetwork(record.MacAddress().c_str(), m_userName.data(),
+                                     m_password.data(), record.NetworkSettings().data()),
+                   record);
 }
 
 void CDeviceModifyDlg::ApplyBatch()
@@ -139,10 +167,15 @@ void CDeviceModifyDlg::RunBatchStep()
     ShowBatchProgress();
     DeviceInfo& record = m_devices[index];
     m_batch->assignment.ApplyTo(record, index);
-    // A device whose command could not go out keeps its assignment; the run goes on.
-    if (SendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
-                       record.NetworkSettings().data())) {
+    // A device whose command could not go out keeps its assignment; the run
+    // goes on and names it at its end.
+    const SendOutcome outcome =
+        TrySendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
+                          record.NetworkSettings().data());
+    if (outcome.sent) {
         m_commandSent = 1;
+    } else {
+        m_batch->notSent.push_back(MacText(record) + QStringLiteral(": ") + ReasonText(outcome));
     }
     m_batchTimer.start(kBatchPauseMs);
 }
@@ -155,9 +188,14 @@ void CDeviceModifyDlg::ShowBatchProgress()
 
 void CDeviceModifyDlg::FinishBatch()
 {
+    const QStringList notSent = std::move(m_batch->notSent);
     m_batch.reset(); // restores the pointer and lets input in again
     setWindowTitle(UiText(u"IDS_NETWORK_SETTING"));
     ShowDevice();
+    if (!notSent.isEmpty()) {
+        ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),
+                           UiText(u"IDS_BATCH_NOT_SENT").arg(notSent.join(u'\n'))});
+    }
 }
 
 void CDeviceModifyDlg::OnFactoryReset()
@@ -166,10 +204,10 @@ void CDeviceModifyDlg::OnFactoryReset()
         return;
     }
     SetFactoryFields();
-    if (SendFactoryReset(m_devices.at(m_current).MacAddress().c_str(), m_userName.data(),
-                         m_password.data())) {
-        m_commandSent = 1;
-    }
+    const DeviceInfo& device = m_devices.at(m_current);
+    CommandWentOut(
+        TrySendFactoryReset(device.MacAddress().c_str(), m_userName.data(), m_password.data()),
+        device);
 }
 
 void CDeviceModifyDlg::SetFactoryFields()
@@ -188,10 +226,9 @@ void CDeviceModifyDlg::OnReboot()
     if (m_batch || !CheckCredentials()) {
         return;
     }
-    if (SendReboot(m_devices.at(m_current).MacAddress().c_str(), m_userName.data(),
-                   m_password.data())) {
-        m_commandSent = 1;
-    }
+    const DeviceInfo& device = m_devices.at(m_current);
+    CommandWentOut(TrySendReboot(device.MacAddress().c_str(), m_userName.data(), m_password.data()),
+                   device);
 }
 
 } // namespace ostrell

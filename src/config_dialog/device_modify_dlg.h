@@ -6,6 +6,7 @@
 #pragma once
 
 #include "config_dialog/batch_assignment.h"
+#include "discovery/commands.h"
 #include "discovery/device_info.h"
 #include "i18n/lang.h"
 
@@ -84,6 +85,9 @@ private:
     void OnReboot();
 
     void Warn(std::u16string_view key);
+    // True when the command went out (and m_commandSent is set); otherwise a
+    // warning naming the device and the system's reason.
+    bool CommandWentOut(const SendOutcome& outcome, const DeviceInfo& device);
     void ShowBatchProgress();
 
     std::vector<DeviceInfo> m_devices;

@@ -713,6 +713,54 @@ private slots:
         QCOMPARE(after.size(), std::size_t{3});
         QVERIFY(after == m_devices);
     }
+
+    // A firewall rule of this host refuses the command datagrams: no command
+    // counts as sent, the user hears which and why, and a batch goes on to
+    // the end and then names every device whose command did not go out.
+    void commandsTheSystemRefusesAreReportedAndNotCounted()
+    {
+        ostrell::ScopedLabChange table({"nft", "add", "table", "ip", "ostrell_test"},
+                                       {"nft", "delete", "table", "ip", "ostrell_test"});
+        QVERIFY(table.Applied());
+        QCOMPARE(ostrell::RunCommand({"nft", "add", "chain", "ip", "ostrell_test", "out",
+                                      "{ type filter hook output priority 0 ; }"}),
+                 0);
+        QCOMPARE(ostrell::RunCommand({"nft", "add", "rule", "ip", "ostrell_test", "out", "udp",
+                                      "dport", "16258", "udp", "length", "{ 72, 648 }", "drop"}),
+                 0);
+        const auto mac = [this](std::size_t i) {
+            return QString::fromStdString(m_devices[i].MacAddress());
+        };
+        const QString refused =
+            QStringLiteral("the system refused to send it: Operation not permitted");
+
+        CDeviceModifyDlg dialog(m_devices);
+        dialog.show();
+        Click(dialog, "applyButton");
+        Click(dialog, "rebootButton");
+        const QString one = QStringLiteral("Warning|The command to ") + mac(0) +
+                            QStringLiteral(" could not be sent: ") + refused;
+        QCOMPARE(ShownTexts(), (std::vector<QString>{one, one}));
+        QVERIFY(!dialog.commandSent());
+
+        m_messages->Clear();
+        Click(dialog, "batchModeRadio");
+        Click(dialog, "batchDhcpCheck");
+        m_messages->Answer(MessageAnswer::Ok);
+        Click(dialog, "applyButton");
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.batchRunning(), 6000);
+        QCOMPARE(m_messages->shown().size(), std::size_t{2}); // the confirmation, then this
+        QCOMPARE(ShownTexts()[1],
+                 QStringLiteral("Warning|The commands to these devices could not be sent:\n") +
+                     mac(0) + QStringLiteral(": ") + refused + QStringLiteral("\n") + mac(1) +
+                     QStringLiteral(": ") + refused + QStringLiteral("\n") + mac(2) +
+                     QStringLiteral(": ") + refused);
+        QVERIFY(!dialog.commandSent());
+        dialog.reject();
+        QTest::qWait(200);
+        QVERIFY(m_sim->Received("set-network").empty());
+        QVERIFY(m_sim->Received("reboot").empty());
+    }
 };
 
 QTEST_MAIN(DeviceModifyDlgTest)
