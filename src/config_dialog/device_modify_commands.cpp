@@ -149,8 +149,10 @@ void CDeviceModifyDlg::ApplyBatch()
     // The run goes on timer ticks so the window keeps painting and shows how
     // far it is, while the blocker keeps every input out until it ends.
     m_batch = std::make_unique<BatchRun>(BatchRun{*assignment,
-                                                  assignment->DevicesAffected(m_devices.size()), 0,
-                                                  std::make_unique<InputBlocker>(this)});
+                                                  assignment->DevicesAffected(m_devices.size()),
+                                                  0,
+                                                  std::make_unique<InputBlocker>(this),
+                                                  {}});
     RunBatchStep();
 }
 

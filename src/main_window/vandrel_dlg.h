@@ -5,6 +5,7 @@
 
 #include "discovery/device_info.h"
 #include "i18n/lang.h"
+#include "main_window/device_list.h"
 #include "main_window/search_worker.h"
 
 #include <QBrush>
