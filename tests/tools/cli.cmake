@@ -8,5 +8,5 @@ endforeach()
 find_package(nlohmann_json 3 REQUIRED)
 ostrell_add_test(NAME cli_lab_test SOURCES ${cli_test_dir}/cli_lab_test.cpp ${cli_test_dir}/cli_process.cpp
                  ${cli_test_dir}/pty_program.cpp
-                 LIBS ostrell_core nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
+                 LIBS ostrell_cli_lib nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
 add_dependencies(cli_lab_test ostrell-cli ostrell-devsim)

@@ -1,6 +1,9 @@
 // ostrell-cli end to end inside the network lab: the program searches and
 // sends on the lab's interfaces to ostrell-devsim, which records every
 // datagram it receives and acts on the commands.
+#include "cli/cli_app.h"
+#include "cli/cli_context.h"
+#include "cli/device_link.h"
 #include "cli_process.h"
 #include "discovery/device_info.h"
 #include "discovery/search.h"
@@ -15,6 +18,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -235,6 +240,39 @@ TEST_F(CliLabTest, SearchPrintsEveryDeviceInEachFormat)
     EXPECT_NE(table.out.find(std::string(kChineseName) + " "), std::string::npos);
     EXPECT_NE(table.out.find(std::string(kLongName) + "  "), std::string::npos);
     EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 4);
+}
+
+TEST_F(CliLabTest, SearchThatFillsItsBoundListsWhatItKeptAndSaysSo)
+{
+    // The program's own code with a bound of two records, against three devices.
+    const std::unique_ptr<DeviceLink> link = MakeEngineDeviceLink(2);
+    std::ostringstream out;
+    std::ostringstream err;
+    CliContext context{*link, out, err, {}, [](std::uint32_t) {}};
+    const std::vector<std::string> arguments = {
+        "search", "--interface", LabEnv::AAddress(), "--wait", kWait, "--format", "json"};
+    EXPECT_EQ(RunCli(arguments, context), 0) << err.str();
+    EXPECT_EQ(nlohmann::json::parse(out.str()).size(), 2u);
+    EXPECT_EQ(err.str(), "ostrell-cli: the search kept its limit of 2 devices; more devices may "
+                         "have answered and are not listed\n");
+}
+
+// A large site: thousands of devices answer the same request at once.
+TEST(CliLargeSiteLabTest, SearchListsFiveThousandDevices)
+{
+    OSTRELL_SKIP_UNLESS_IN_LAB();
+    DevSim sim(LabEnv::ADeviceNamespaces().at(0), {"--count", "5000", "--quiet"});
+    ASSERT_TRUE(sim.Running()) << sim.Output();
+    const ProcessResult result = RunProgram(
+        LabEnv::BinDir() + "/ostrell-cli",
+        {"search", "--interface", LabEnv::AAddress(), "--format", "json"}, {"LANG=C.UTF-8"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    std::set<std::string> macs;
+    for (const auto& device : nlohmann::json::parse(result.out)) {
+        macs.insert(device.at("mac").get<std::string>());
+    }
+    EXPECT_GE(macs.size(), 4995u);
 }
 
 TEST_F(CliLabTest, SearchExitStatuses)
