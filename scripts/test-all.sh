@@ -40,12 +40,21 @@ echo "== build and test the discovery engine (thread sanitizer)"
 "$root/scripts/build.sh" build-tsan "${test_flags[@]}" -DOSTRELL_SANITIZE=thread -DOSTRELL_BUILD_GUI=OFF
 run_ctest build-tsan -L engine
 
-# ==== fuzzing: a short pass of every fuzz target ==========================
-# About 20 seconds per target on a clang build of its own (build-fuzz), one
-# target at a time; any finding fails the run and keeps its input in
-# build-fuzz/findings. Long passes: scripts/fuzz.sh SECONDS.
+# ---- packaging -------------------------------------------------------------
+# The Debian packages, installed on this machine with apt, checked as a user
+# would meet them (version, man pages, menu entry, AppStream data, icon, shell
+# completion), then removed without a trace. Its own release build of the
+# programs only (no tests).
+echo "== Debian packages: build, lintian, install, check, remove"
+"$root/scripts/check-package.sh" build-package
+# ---- end of packaging -------------------------------------------------------
+
+# ---- fuzzing ---------------------------------------------------------------
+# A short pass of every fuzz target: about 20 seconds each on a clang build of
+# its own (build-fuzz), one target at a time; any finding fails the run and
+# keeps its input in build-fuzz/findings. Long passes: scripts/fuzz.sh SECONDS.
 echo "== fuzz targets (short pass)"
 "$root/scripts/fuzz.sh" 20
-# ==== end of fuzzing ========================================================
+# ---- end of fuzzing ---------------------------------------------------------
 
 echo "test-all: every run passed"
