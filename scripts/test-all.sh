@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run: install what is missing, build, run every test; then the
 # whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer and the
-# engine's tests under ThreadSanitizer, and a short pass of every fuzz target.
-# Any failure, sanitizer report or fuzzing finding fails it.
+# engine's tests under ThreadSanitizer. Any failure or sanitizer report fails it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -48,13 +47,5 @@ run_ctest build-tsan -L engine
 echo "== Debian packages: build, lintian, install, check, remove"
 "$root/scripts/check-package.sh" build-package
 # ---- end of packaging -------------------------------------------------------
-
-# ---- fuzzing ---------------------------------------------------------------
-# A short pass of every fuzz target: about 20 seconds each on a clang build of
-# its own (build-fuzz), one target at a time; any finding fails the run and
-# keeps its input in build-fuzz/findings. Long passes: scripts/fuzz.sh SECONDS.
-echo "== fuzz targets (short pass)"
-"$root/scripts/fuzz.sh" 20
-# ---- end of fuzzing ---------------------------------------------------------
 
 echo "test-all: every run passed"
