@@ -191,6 +191,9 @@ void CVandrelDlg::BuildControls()
     // Report-view rows: one line of text with a small margin.
     m_deviceList->verticalHeader()->setMinimumSectionSize(1);
     m_deviceList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    // Every row the same height, never measured from its contents: scrolling
+    // and sorting stay cheap with thousands of rows.
+    m_deviceList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_deviceList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_deviceList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_deviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -292,7 +295,6 @@ void CVandrelDlg::OnLanguageChanged()
     m_modifyButton->setText(UiText(u"IDC_BTN_MODIFY"));
     setWindowTitle(UiText(u"IDS_OSTRELL"));
 
-    FitStatusLabel();
     if (!m_statusLabel->text().isEmpty()) {
         if (!m_searchButton->isEnabled()) {
             m_statusLabel->setText(UiText(u"IDS_SEARCHING"));
@@ -302,20 +304,23 @@ void CVandrelDlg::OnLanguageChanged()
             m_statusLabel->setText(FoundCountText());
         }
     }
+    FitStatusLabel();
 
     RelabelInterfaceList(*m_interfaceList);
     m_model->RelabelHeaders();
 }
 
 // The template's width cuts "Searching for device..." in English; widen the
-// label to the longest text it can show in this language so none is cut.
+// label to the longest text it usually shows in this language so none is cut,
+// and further while it shows the longer notice of a search that filled its
+// bound.
 void CVandrelDlg::FitStatusLabel()
 {
     const QFontMetrics metrics(m_statusLabel->font());
-    const QString texts[] = {UiText(u"IDS_SEARCHING"), UiText(u"IDS_NOT_FOUND_DEVICE"),
-                             QStringLiteral("%1 %2")
-                                 .arg(kSearchBufferSize / kDeviceInfoSize)
-                                 .arg(UiText(u"IDS_FOUND_DEVICE"))};
+    const QString texts[] = {
+        UiText(u"IDS_SEARCHING"), UiText(u"IDS_NOT_FOUND_DEVICE"),
+        QStringLiteral("%1 %2").arg(m_services.searchRecordBound).arg(UiText(u"IDS_FOUND_DEVICE")),
+        m_statusLabel->text()};
     int width = m_statusBaseWidth;
     for (const QString& text : texts) {
         width = std::max(width, metrics.horizontalAdvance(text) + metrics.averageCharWidth());
@@ -325,6 +330,9 @@ void CVandrelDlg::FitStatusLabel()
 
 QString CVandrelDlg::FoundCountText() const
 {
+    if (m_searchFilledBound) {
+        return UiText(u"IDS_FOUND_DEVICE_LIMIT").arg(m_foundCount);
+    }
     return QStringLiteral("%1 %2").arg(m_foundCount).arg(UiText(u"IDS_FOUND_DEVICE"));
 }
 
@@ -339,6 +347,7 @@ void CVandrelDlg::OnSearchClicked()
     m_progressBar->setValue(0);
     m_timerId = startTimer(kProgressPeriodMs);
     m_statusLabel->setText(UiText(u"IDS_SEARCHING"));
+    FitStatusLabel();
     m_deviceList->clearSelection();
     m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
     m_services.flushNeighbourCache(m_localAddress.value_or(std::string()));
@@ -348,7 +357,8 @@ void CVandrelDlg::OnSearchClicked()
     m_statusWasEmpty = m_statusLabel->text().isEmpty();
     m_model->list().BeginSearch();
 
-    m_searching = StartSearchWorker(m_handOver, m_services.search, m_localAddress);
+    m_searching = StartSearchWorker(m_handOver, m_services.search, m_localAddress,
+                                    m_services.searchRecordBound);
     if (!m_searching) {
         StopProgressTimer();
         m_searchButton->setEnabled(true);
@@ -392,19 +402,17 @@ void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count)
     m_searchButton->setEnabled(true);
     m_searching = false;
     m_foundCount = count;
+    m_searchFilledBound = records != nullptr && count >= m_services.searchRecordBound;
     if (count >= 1 && records != nullptr) {
-        const std::span<const std::uint8_t> all(records, std::size_t{count} * kDeviceInfoSize);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const auto record =
-                all.subspan(std::size_t{i} * kDeviceInfoSize).first<kDeviceInfoSize>();
-            m_model->list().MergeDevice(DeviceInfo::FromBytes(record), m_successfulSearches > 0);
-        }
+        m_model->list().MergeRecords({records, std::size_t{count} * kDeviceInfoSize},
+                                     m_successfulSearches > 0);
         m_statusLabel->setText(FoundCountText());
         ++m_successfulSearches;
     } else {
         m_foundCount = 0;
         m_statusLabel->setText(UiText(u"IDS_NOT_FOUND_DEVICE"));
     }
+    FitStatusLabel();
     m_deviceList->viewport()->update();
     emit searchFinished();
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "discovery/device_info.h"
+#include "discovery/search.h"
 #include "i18n/lang.h"
 #include "main_window/device_list.h"
 #include "main_window/search_worker.h"
@@ -48,6 +49,8 @@ public:
         std::function<void(const QUrl&)> openUrl;
         // Runs the configuration dialog modally for the devices; true when it sent a command.
         std::function<bool(std::vector<DeviceInfo>, QWidget*)> runModifyDialog;
+        // The most records one search keeps; smaller only in tests.
+        std::uint32_t searchRecordBound = kSearchRecordBound;
 
         static Services Real();
     };
@@ -80,6 +83,9 @@ public:
     bool searchRunning() const { return m_searching; }
     std::uint32_t successfulSearches() const { return m_successfulSearches; }
     std::uint32_t foundCount() const { return m_foundCount; }
+    // Whether the last search kept as many records as it could take, so that
+    // devices may be missing from the list.
+    bool searchFilledBound() const { return m_searchFilledBound; }
     const DeviceTableModel& model() const { return *m_model; }
 
 signals:
@@ -115,6 +121,7 @@ private:
     DeviceTableModel* m_model = nullptr;
     std::uint32_t m_successfulSearches = 0;
     std::uint32_t m_foundCount = 0;
+    bool m_searchFilledBound = false;
     QBrush m_backgroundBrush;
     std::optional<std::string> m_localAddress;
     QMenuBar* m_menuBar = nullptr;

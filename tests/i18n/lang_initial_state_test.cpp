@@ -8,6 +8,12 @@
 namespace ostrell {
 namespace {
 
+// Every key of a table (the tables close with an empty entry).
+std::size_t KeyCount()
+{
+    return kLangTables[kLanguageEnglish].size() - 1;
+}
+
 TEST(LangInitialState, NoLanguageUntilTheFirstSwitchLoadsOne)
 {
     EXPECT_EQ(LangIndex(), 2);
@@ -22,7 +28,7 @@ TEST(LangInitialState, NoLanguageUntilTheFirstSwitchLoadsOne)
     SetUiLanguageHook({});
     EXPECT_EQ(hookIndex, 0);
     EXPECT_EQ(LangIndex(), 0);
-    EXPECT_EQ(LangMapSize(), kLangTables[kLanguageEnglish].size() - 1);
+    EXPECT_EQ(LangMapSize(), KeyCount());
     EXPECT_EQ(LangText(u"IDOK"), u"\u786E\u5B9A");
 }
 

@@ -166,18 +166,23 @@ constexpr ExpectedEntry kExpected[] = {
     {66, u"IDS_ABOUT_OSTRELL", u"About Ostrell", u"\u5173\u4E8EOstrell"},
     // 语言选择
     {67, u"IDS_LANGUAGE", u"Language Selection", u"\u8BED\u8A00\u9009\u62E9"},
-    // Added after the original entries, which keep their places.
+    // %1 台设备被找到（已达搜索上限，可能还有设备未列出）
+    {68, u"IDS_FOUND_DEVICE_LIMIT",
+     u"%1 devices were found (search limit reached; more may not be listed)",
+     u"%1 "
+     u"\u53F0\u8BBE\u5907\u88AB\u627E\u5230\uFF08\u5DF2\u8FBE\u641C\u7D22\u4E0A\u9650\uFF0C\u53EF"
+     u"\u80FD\u8FD8\u6709\u8BBE\u5907\u672A\u5217\u51FA\uFF09"},
     // 搜索未能开始：%1
-    {68, u"IDS_SEARCH_NOT_STARTED", u"The search could not start: %1",
+    {69, u"IDS_SEARCH_NOT_STARTED", u"The search could not start: %1",
      u"\u641C\u7D22\u672A\u80FD\u5F00\u59CB\uFF1A%1"},
     // 端口 16258 正被其他程序占用
-    {69, u"IDS_PORT_IN_USE", u"port 16258 is in use by another program",
+    {70, u"IDS_PORT_IN_USE", u"port 16258 is in use by another program",
      u"\u7AEF\u53E3 16258 \u6B63\u88AB\u5176\u4ED6\u7A0B\u5E8F\u5360\u7528"},
     // 发往 %1 的命令未能发出：%2
-    {70, u"IDS_COMMAND_NOT_SENT", u"The command to %1 could not be sent: %2",
+    {71, u"IDS_COMMAND_NOT_SENT", u"The command to %1 could not be sent: %2",
      u"\u53D1\u5F80 %1 \u7684\u547D\u4EE4\u672A\u80FD\u53D1\u51FA\uFF1A%2"},
     // 以下设备的命令未能发出：\n%1
-    {71, u"IDS_BATCH_NOT_SENT", u"The commands to these devices could not be sent:\n%1",
+    {72, u"IDS_BATCH_NOT_SENT", u"The commands to these devices could not be sent:\n%1",
      u"\u4EE5\u4E0B\u8BBE\u5907\u7684\u547D\u4EE4\u672A\u80FD\u53D1\u51FA\uFF1A\n%1"},
 };
 

@@ -5,6 +5,7 @@
 #include "cli/credentials.h"
 #include "discovery/commands.h"
 #include "discovery/device_info.h"
+#include "discovery/search.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,9 @@ public:
     // interface, port taken, socket not usable, request refused).
     virtual std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
                                            std::uint32_t windowMs) = 0;
+    // The most devices one search keeps: a search that returns this many may
+    // have missed others.
+    virtual std::uint32_t RecordBound() const = 0;
 
     // Sent once the system took the command, from the interface of the last
     // search; no answer is awaited.
@@ -37,7 +41,9 @@ public:
                                    const Credentials& credentials) = 0;
 };
 
-// The link through the process's discovery engine.
-std::unique_ptr<DeviceLink> MakeEngineDeviceLink();
+// The link through the process's discovery engine, keeping at most
+// `recordBound` devices per search (smaller than the program's bound only in
+// tests).
+std::unique_ptr<DeviceLink> MakeEngineDeviceLink(std::uint32_t recordBound = kSearchRecordBound);
 
 } // namespace ostrell::cli

@@ -33,6 +33,7 @@ public:
     // What every command gives, except those to the MACs in refusedMacs.
     SendOutcome sendOutcome{true, {}};
     std::vector<std::string> refusedMacs;
+    std::uint32_t recordBound = kSearchRecordBound;
     int searches = 0;
     std::string lastInterface;
     std::uint32_t lastWindowMs = 0;
@@ -46,6 +47,8 @@ public:
         lastWindowMs = windowMs;
         return devices;
     }
+
+    std::uint32_t RecordBound() const override { return recordBound; }
 
     SendOutcome Outcome(const std::string& targetMac) const
     {
