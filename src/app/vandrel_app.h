@@ -2,6 +2,8 @@
 // modal run of the main window. The process ends when the window closes.
 #pragma once
 
+#include "app/settings_store.h"
+
 #include <QApplication>
 
 namespace ostrell {
@@ -10,8 +12,9 @@ class CVandrelApp
 {
 public:
     // Arguments are handed to Qt only (its own options, such as -platform);
-    // the program takes none of its own.
-    CVandrelApp(int& argc, char** argv);
+    // the program takes none of its own. `settings` is where the language
+    // and the default password are kept.
+    CVandrelApp(int& argc, char** argv, SettingsStore settings = SettingsStore());
     ~CVandrelApp();
 
     CVandrelApp(const CVandrelApp&) = delete;
@@ -23,10 +26,7 @@ public:
 
 private:
     QApplication m_application;
+    SettingsStore m_settings;
 };
-
-// The language index stored in the per-user settings (Simplified Chinese
-// unless the word is exactly "English").
-int StoredLanguageIndex();
 
 } // namespace ostrell

@@ -101,13 +101,15 @@ int CompareText(std::string_view first, const DeviceListEntry* firstEntry, std::
     return Directed(order, direction);
 }
 
-RowComparison ComparisonForColumn(int column)
+RowComparison ComparisonFor(Column column)
 {
-    if (column >= kFirstAddressColumn && column <= kLastAddressColumn) {
-        return &CompareAddress;
-    }
-    if (column == kNumberColumn) {
+    switch (SpecOf(column).order) {
+    case ColumnOrder::Number:
         return &CompareNumber;
+    case ColumnOrder::Address:
+        return &CompareAddress;
+    case ColumnOrder::Text:
+        break;
     }
     return &CompareText;
 }

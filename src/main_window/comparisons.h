@@ -8,6 +8,7 @@
 // (DeviceList::SortByColumn).
 #pragma once
 
+#include "main_window/device_list_columns.h"
 #include "main_window/device_list_entry.h"
 
 #include <string_view>
@@ -34,7 +35,7 @@ int CompareText(std::string_view first, const DeviceListEntry* firstEntry, std::
 using RowComparison = int (*)(std::string_view, const DeviceListEntry*, std::string_view,
                               const DeviceListEntry*, int);
 
-// Addresses for columns 6 to 10, numbers for column 0, text for the rest.
-RowComparison ComparisonForColumn(int column);
+// The comparison the column table names for `column`.
+RowComparison ComparisonFor(Column column);
 
 } // namespace ostrell

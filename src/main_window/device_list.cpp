@@ -38,14 +38,16 @@ template <typename Less> void MergeSortIndices(std::vector<int>& order, Less les
     }
 }
 
+std::size_t CellIndex(Column column)
+{
+    return static_cast<std::size_t>(column);
+}
+
 } // namespace
 
-const std::string& DeviceList::cell(int row, int column) const
+const std::string& DeviceList::cell(int row, Column column) const
 {
-    if (column < 0 || column >= kColumnCount) {
-        throw std::out_of_range("device list column");
-    }
-    return m_rows.at(Index(row)).cells[static_cast<std::size_t>(column)];
+    return m_rows.at(Index(row)).cells.at(static_cast<std::size_t>(column));
 }
 
 void DeviceList::RemoveRows(int first, int last)
@@ -74,7 +76,7 @@ void DeviceList::BeginSearch()
         row = first - 1;
     }
     for (int row = 0; row < rowCount(); ++row) {
-        m_rows[Index(row)].cells[kNumberColumn] = std::to_string(row + 1);
+        m_rows[Index(row)].cells[CellIndex(Column::Number)] = std::to_string(row + 1);
     }
     if (rowCount() > 0 && m_observer) {
         m_observer->RowsChanged(0, rowCount() - 1);
@@ -88,7 +90,8 @@ int DeviceList::MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBe
     const std::string mac = LocalText(device.MacAddress());
     for (int row = 0; row < rowCount(); ++row) {
         Row& candidate = m_rows[Index(row)];
-        if (candidate.cells[kMacAddressColumn] == mac && candidate.cells[kIpAddressColumn] == ip) {
+        if (candidate.cells[CellIndex(Column::MacAddress)] == mac &&
+            candidate.cells[CellIndex(Column::IpAddress)] == ip) {
             candidate.entry.state = RowState::Current;
             if (m_observer) {
                 m_observer->RowsChanged(row, row);
@@ -98,8 +101,8 @@ int DeviceList::MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBe
     }
     const int row = rowCount();
     Row added;
-    for (int column = 0; column < kColumnCount; ++column) {
-        added.cells[static_cast<std::size_t>(column)] = CellText(device, column, row + 1);
+    for (const ColumnSpec& spec : kColumns) {
+        added.cells[CellIndex(spec.column)] = CellText(device, spec.column, row + 1);
     }
     added.entry.state = anySuccessfulSearchBefore ? RowState::New : RowState::Current;
     added.entry.device = device;
@@ -110,15 +113,15 @@ int DeviceList::MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBe
     return row;
 }
 
-void DeviceList::SortByColumn(int column, bool ascending)
+void DeviceList::SortByColumn(Column column, bool ascending)
 {
-    if (column < 0 || column >= kColumnCount) {
+    if (!ColumnAt(ColumnIndex(column))) {
         throw std::out_of_range("device list column");
     }
     m_sort.Record(column, ascending);
-    const RowComparison compare = ComparisonForColumn(column);
+    const RowComparison compare = ComparisonFor(column);
     const int direction = ascending ? kSortAscending : kSortDescending;
-    const auto c = static_cast<std::size_t>(column);
+    const std::size_t c = CellIndex(column);
 
     // New rows are level with every row, which no sort can honour for all
     // pairs at once by moving them. So they keep their places, and the other
@@ -153,7 +156,7 @@ void DeviceList::SortByColumn(int column, bool ascending)
     observer.AfterRowsReordered(order);
 }
 
-bool DeviceList::SortByHeaderClick(int column)
+bool DeviceList::SortByHeaderClick(Column column)
 {
     const bool ascending = m_sort.DirectionForClick(column);
     SortByColumn(column, ascending);
