@@ -1,10 +1,16 @@
-// The "local 8-bit code page" of the device texts, on Linux.
+// The "local 8-bit code page" of the device texts.
 //
-// The appliances send 8-bit texts in the code page of the Windows machines
-// they were set up from: for their users that is the Chinese code page
-// (GBK, a subset of GB18030) or plain ASCII, and device names are often UTF-8.
-// Linux desktops run UTF-8 locales, where decoding such bytes as UTF-8 alone
-// would show replacement characters for every Chinese name. So:
+// On Windows it is the system's ANSI code page (CP_ACP), as the appliances'
+// own tools use it: LocalCodePageName() is "CP936" and the like, converted
+// with MultiByteToWideChar/WideCharToMultiByte; a character the code page
+// cannot hold becomes '?'. A system whose ANSI code page is UTF-8 (65001)
+// follows the UTF-8 rule below.
+//
+// On Linux: the appliances send 8-bit texts in the code page of the Windows
+// machines they were set up from: for their users that is the Chinese code
+// page (GBK, a subset of GB18030) or plain ASCII, and device names are often
+// UTF-8. Linux desktops run UTF-8 locales, where decoding such bytes as UTF-8
+// alone would show replacement characters for every Chinese name. So:
 //
 //  * On a UTF-8 locale (and on the plain C/POSIX locale, whose ASCII is not a
 //    useful answer), the local code page is UTF-8 with GB18030 as the legacy
@@ -16,8 +22,8 @@
 //    own character set is the local code page, converted with iconv; a
 //    character the code page cannot hold becomes '?', its default character.
 //
-// The locale is read from the environment (LC_ALL, LC_CTYPE, LANG) once, without
-// touching the process's global locale.
+// The locale is read from the environment (LC_ALL, LC_CTYPE, LANG) once,
+// without touching the process's global locale.
 #pragma once
 
 #include <string>
@@ -32,11 +38,14 @@ std::string LocalToUtf8(std::string_view local);
 std::string Utf8ToLocal(std::string_view utf8);
 
 // The character set name behind the two conversions: "UTF-8" for the UTF-8
-// with GB18030 fallback rule, otherwise the locale's own (as iconv names it).
+// with GB18030 fallback rule, otherwise the locale's own (as iconv names it)
+// or, on Windows, "CP" and the code page number.
 std::string LocalCodePageName();
 
 // The conversions for an explicitly named character set, as used for
-// LocalCodePageName() != "UTF-8"; for tests and tools.
+// LocalCodePageName() != "UTF-8"; for tests and tools. Windows knows UTF-8,
+// GB18030, GBK, ISO-8859-1 and "CP<number>"; for an unknown name (on either
+// system) the text passes as UTF-8 with ill-formed parts replaced.
 std::string CharsetToUtf8(std::string_view text, const char* charset);
 std::string Utf8ToCharset(std::string_view utf8, const char* charset);
 

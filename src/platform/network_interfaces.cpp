@@ -1,89 +1,26 @@
 #include "platform/network_interfaces.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <memory>
-#include <net/if.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "platform/network_interfaces_system.h"
 
 namespace ostrell::platform {
 
 namespace {
 
-struct IfaddrsDeleter
-{
-    void operator()(ifaddrs* list) const { freeifaddrs(list); }
-};
-
-struct AddrinfoDeleter
-{
-    void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
-
-std::string DottedText(const in_addr& address)
-{
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
-}
-
-std::vector<std::string> ResolveHostName()
-{
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) {
-        return {};
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* raw = nullptr;
-    if (getaddrinfo(name, nullptr, &hints, &raw) != 0) {
-        return {};
-    }
-    const std::unique_ptr<addrinfo, AddrinfoDeleter> list(raw);
-    std::vector<std::string> addresses;
-    for (const addrinfo* entry = list.get(); entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_family == AF_INET && entry->ai_addr != nullptr) {
-            addresses.push_back(
-                DottedText(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr));
-        }
-    }
-    return addresses;
-}
-
-std::vector<InterfaceAddress> ListAddresses(bool includeLoopback)
-{
-    ifaddrs* raw = nullptr;
-    if (getifaddrs(&raw) != 0) {
-        return {};
-    }
-    const std::unique_ptr<ifaddrs, IfaddrsDeleter> list(raw);
-    std::vector<InterfaceAddress> result;
-    for (const ifaddrs* entry = list.get(); entry != nullptr; entry = entry->ifa_next) {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET ||
-            (!includeLoopback && (entry->ifa_flags & IFF_LOOPBACK) != 0)) {
-            continue;
-        }
-        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-        result.push_back({entry->ifa_name, DottedText(address->sin_addr)});
-    }
-    return result;
-}
+// An adapter listed without an address has nothing to bind or answer on.
+constexpr const char* kNoAddress = "0.0.0.0";
 
 } // namespace
 
 std::vector<InterfaceAddress> ListIpv4Addresses()
 {
-    return ListAddresses(false);
+    return SystemIpv4Addresses(false);
 }
 
 std::string FirstHostIpv4Address()
 {
-    const std::vector<InterfaceAddress> own = ListIpv4Addresses();
-    for (const std::string& resolved : ResolveHostName()) {
+    std::vector<InterfaceAddress> own = ListIpv4Addresses();
+    std::erase_if(own, [](const InterfaceAddress& entry) { return entry.address == kNoAddress; });
+    for (const std::string& resolved : HostNameIpv4Addresses()) {
         for (const InterfaceAddress& entry : own) {
             if (entry.address == resolved) {
                 return resolved;
@@ -95,7 +32,10 @@ std::string FirstHostIpv4Address()
 
 std::string InterfaceNameForAddress(const std::string& address)
 {
-    for (const InterfaceAddress& entry : ListAddresses(true)) {
+    if (address == kNoAddress) {
+        return {};
+    }
+    for (const InterfaceAddress& entry : SystemIpv4Addresses(true)) {
         if (entry.address == address) {
             return entry.interfaceName;
         }

@@ -10,11 +10,14 @@ namespace ostrell::platform {
 struct InterfaceAddress
 {
     std::string interfaceName;
-    std::string address; // dotted decimal
+    std::string address;  // dotted decimal
+    int prefixLength = 0; // of the address's subnet: 24 for 255.255.255.0
 };
 
 // Every IPv4 address of every non-loopback interface, in the system's own
-// (getifaddrs) order, which is stable between calls.
+// order (getifaddrs, GetAdaptersAddresses), which is stable between calls. On
+// Windows an adapter without an IPv4 address is listed once as 0.0.0.0, as
+// Windows tools show it.
 std::vector<InterfaceAddress> ListIpv4Addresses();
 
 // The host's first IPv4 address as dotted text, or "" when it has none.
@@ -25,7 +28,7 @@ std::vector<InterfaceAddress> ListIpv4Addresses();
 std::string FirstHostIpv4Address();
 
 // Name of the interface (loopback included) that holds `address` (dotted
-// text), or "" when none does.
+// text), or "" when none does; never an adapter for 0.0.0.0.
 std::string InterfaceNameForAddress(const std::string& address);
 
 } // namespace ostrell::platform

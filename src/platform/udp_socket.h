@@ -1,11 +1,13 @@
 // An IPv4 UDP socket owned by one object: closed when the object goes. Only
-// the options the discovery engine needs, each reporting success.
+// the options the discovery engine needs, each reporting success. One
+// implementation per system (udp_socket_posix.cpp, udp_socket_win.cpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace ostrell::platform {
 
@@ -21,7 +23,7 @@ public:
 
     // Creates the socket, closing any previous one first.
     bool Open();
-    bool IsOpen() const { return descriptor_ >= 0; }
+    bool IsOpen() const { return handle_ != kNoHandle; }
     void Close();
 
     bool SetReuseAddress(bool on);
@@ -38,15 +40,14 @@ public:
     // reaches the interface holding `interfaceAddress`: unicast to any of its
     // addresses and broadcasts alike, and nothing from other interfaces.
     // (Linux does not hand broadcasts to a socket bound to a unicast address,
-    // so this is the wildcard address restricted to that one device; where
-    // such a socket does get broadcasts, as on Windows, binding to the
-    // address itself is the equivalent.)
+    // so there this is the wildcard address restricted to that one device;
+    // Windows does, so there it is the address itself.)
     bool BindToInterfaceOf(std::uint32_t interfaceAddress, std::uint16_t port);
 
     // One datagram to destination:port. True when the system took it.
     bool SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destination, std::uint16_t port);
     // The same with the source address pinned to `source`, for a socket
-    // bound to the wildcard address.
+    // bound by BindToInterfaceOf(source, ...).
     bool SendFrom(std::span<const std::uint8_t> bytes, std::uint32_t source,
                   std::uint32_t destination, std::uint16_t port);
 
@@ -60,15 +61,23 @@ public:
 
     struct Received
     {
-        std::size_t size = 0;     // the datagram's full size, even when it did not fit
+        // The datagram's full size, even when it did not fit (Windows does not
+        // tell it: there a datagram that did not fit reads as buffer size + 1).
+        std::size_t size = 0;
         std::uint32_t sender = 0; // host byte order
         bool truncated = false;   // larger than the buffer: only its start was kept
     };
     // Reads one datagram; nullopt when the read fails.
     std::optional<Received> ReceiveFrom(std::span<std::uint8_t> buffer);
 
+    // The system's text for the calling thread's last failed socket call.
+    static std::string LastErrorText();
+
 private:
-    int descriptor_ = -1;
+    // A descriptor on POSIX systems, a SOCKET on Windows; both fit, and both
+    // systems' "no socket" values read as -1 here.
+    static constexpr std::intptr_t kNoHandle = -1;
+    std::intptr_t handle_ = kNoHandle;
 };
 
 } // namespace ostrell::platform

@@ -21,10 +21,14 @@ TEST(NetworkInterfacesTest, ListsTheLabAddressesInInterfaceOrderWithoutLoopback)
     EXPECT_EQ(addresses[0].address, Env("OSTRELL_LAB_A_ADDR"));
     EXPECT_EQ(addresses[1].address, Env("OSTRELL_LAB_A2_ADDR"));
     EXPECT_EQ(addresses[2].address, Env("OSTRELL_LAB_B_ADDR"));
+    for (const InterfaceAddress& entry : addresses) {
+        EXPECT_EQ(entry.prefixLength, 24) << entry.address; // the lab's segments are /24
+    }
     EXPECT_EQ(addresses[0].interfaceName, addresses[1].interfaceName);
     EXPECT_NE(addresses[0].interfaceName, addresses[2].interfaceName);
     EXPECT_EQ(InterfaceNameForAddress(Env("OSTRELL_LAB_B_ADDR")), addresses[2].interfaceName);
     EXPECT_EQ(InterfaceNameForAddress("198.19.99.99"), "");
+    EXPECT_EQ(InterfaceNameForAddress("0.0.0.0"), "");
 }
 
 TEST(NetworkInterfacesTest, FirstHostAddressIsAnAddressOfThisHost)

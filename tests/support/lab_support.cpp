@@ -1,21 +1,13 @@
 #include "lab_support.h"
 
-#include <cerrno>
-#include <csignal>
+#include <atomic>
 #include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <optional>
-#include <spawn.h>
+#include <random>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace ostrell {
 namespace {
@@ -48,23 +40,12 @@ std::vector<std::uint8_t> FromHex(const std::string& hex)
     return bytes;
 }
 
-std::string ReadFile(const std::string& path)
+std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream file(path);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// waitpid without blocking; the exit status, or nullopt while it runs.
-std::optional<int> Reap(pid_t pid)
-{
-    int status = 0;
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done != pid) {
-        return std::nullopt;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 } // namespace
@@ -101,46 +82,42 @@ std::string LabEnv::BinDir()
 {
     return Environment("OSTRELL_BIN_DIR");
 }
+std::string LabEnv::DevSimProgram()
+{
+    const std::string program = Environment("OSTRELL_DEVSIM");
+    return program.empty() ? BinDir() + "/ostrell-devsim" : program;
+}
+
+std::filesystem::path UniqueTempPath(std::string_view stem)
+{
+    static std::atomic<unsigned> counter{0};
+    static const unsigned long long salt = std::random_device{}();
+    return std::filesystem::temp_directory_path() /
+           (std::string(stem) + "-" + std::to_string(salt) + "-" + std::to_string(counter++));
+}
 
 DevSim::DevSim(std::string networkNamespace, std::vector<std::string> arguments)
 {
-    char pattern[] = "/tmp/ostrell-devsim-test.XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
+    directory_ = UniqueTempPath("ostrell-devsim-test");
+    std::error_code error;
+    if (!std::filesystem::create_directory(directory_, error)) {
+        directory_.clear();
         return;
     }
-    directory_ = pattern;
-    const std::string readyPath = directory_ + "/ready";
-    const std::string logPath = directory_ + "/output.log";
-
-    std::vector<std::string> argv = {"ip", "netns", "exec", std::move(networkNamespace),
-                                     LabEnv::BinDir() + "/ostrell-devsim"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    argv.insert(argv.end(), {"--record", directory_ + "/record.jsonl", "--ready-file", readyPath});
-    std::vector<char*> pointers;
-    for (auto& argument : argv) {
-        pointers.push_back(argument.data());
-    }
-    pointers.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    const int spawned = ::posix_spawnp(&pid_, "ip", &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        pid_ = -1;
+    std::filesystem::permissions(directory_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
+    pid_ = Start(networkNamespace, std::move(arguments));
+    if (pid_ < 0) {
         return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    // Wine starts the simulator through a shell, which takes a moment more.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (std::filesystem::exists(readyPath)) {
+        if (std::filesystem::exists(directory_ / "ready")) {
             running_ = true;
             return;
         }
-        if (const auto status = Reap(pid_)) {
+        if (const auto status = Reap()) {
             exitStatus_ = *status;
             pid_ = -1;
             return;
@@ -173,18 +150,20 @@ int DevSim::Stop()
     if (pid_ < 0) {
         return exitStatus_;
     }
-    ::kill(pid_, SIGTERM);
+    SendSignal(false);
     const auto deadline = std::chrono::steady_clock::now() + 3s;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (const auto status = Reap(pid_)) {
+        if (const auto status = Reap()) {
             exitStatus_ = *status;
             pid_ = -1;
             return exitStatus_;
         }
         std::this_thread::sleep_for(5ms);
     }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+    SendSignal(true);
+    for (int i = 0; i < 200 && !Reap(); ++i) {
+        std::this_thread::sleep_for(5ms);
+    }
     pid_ = -1;
     exitStatus_ = -1;
     return exitStatus_;
@@ -192,7 +171,7 @@ int DevSim::Stop()
 
 std::string DevSim::Output() const
 {
-    return directory_.empty() ? "(no temporary directory)" : ReadFile(directory_ + "/output.log");
+    return directory_.empty() ? "(no temporary directory)" : ReadFile(directory_ / "output.log");
 }
 
 std::vector<RecordedDatagram> DevSim::Received() const
@@ -201,7 +180,7 @@ std::vector<RecordedDatagram> DevSim::Received() const
     if (directory_.empty()) {
         return result;
     }
-    std::ifstream file(directory_ + "/record.jsonl");
+    std::ifstream file(directory_ / "record.jsonl");
     for (std::string line; std::getline(file, line);) {
         // A line still being written has no newline yet and does not parse.
         const auto json = nlohmann::json::parse(line, nullptr, false);

@@ -6,9 +6,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace ostrell {
@@ -24,8 +25,18 @@ struct LabEnv
     static std::string BAddress();                       // 198.18.2.1 on lab-b
     static std::vector<std::string> ADeviceNamespaces(); // three, on segment A
     static std::string BDeviceNamespace();               // one, on segment B
-    static std::string BinDir();                         // where ostrell-devsim lives
+    static std::string BinDir();                         // where the programs under test live
+    // The Linux simulator: OSTRELL_DEVSIM when set (a Windows build's tests
+    // run the Linux build's simulator), else BinDir()/ostrell-devsim.
+    static std::string DevSimProgram();
 };
+
+// A path in the temporary directory that no other test process uses.
+std::filesystem::path UniqueTempPath(std::string_view stem);
+
+// `path` as ostrell-devsim names it: the same path on Linux; under Wine the
+// Linux path behind the Windows one.
+std::string DevSimPath(const std::filesystem::path& path);
 
 #define OSTRELL_SKIP_UNLESS_IN_LAB()                                                               \
     do {                                                                                           \
@@ -51,9 +62,11 @@ struct RecordedDatagram
 
 // ostrell-devsim running in one device namespace of the lab. The constructor
 // starts it (`ip netns exec NS ostrell-devsim ARGS --record ... --ready-file ...`,
-// spawned with an argument vector, no shell) and waits until it listens; the
-// destructor stops it with SIGTERM and waits for it, and fails the test when
-// the simulator does not end cleanly (crash, sanitizer report, hang).
+// on Linux spawned with an argument vector, no shell; under Wine through
+// /bin/sh, which keeps its process number and exit status in files) and
+// waits until it listens; the destructor stops it with SIGTERM and waits for
+// it, and fails the test when the simulator does not end cleanly (crash,
+// sanitizer report, hang).
 //
 //   DevSim sim(LabEnv::ADeviceNamespaces()[0], {"--count", "3"});
 //   ASSERT_TRUE(sim.Running()) << sim.Output();
@@ -83,8 +96,15 @@ public:
     int Stop();
 
 private:
-    std::string directory_;
-    pid_t pid_ = -1;
+    // Starts the simulator; the process number, or -1.
+    long long Start(const std::string& networkNamespace, std::vector<std::string> arguments);
+    // The exit status once it has ended, else nullopt.
+    std::optional<int> Reap();
+    // SIGTERM, or SIGKILL when `kill`.
+    void SendSignal(bool kill);
+
+    std::filesystem::path directory_;
+    long long pid_ = -1;
     bool running_ = false;
     int exitStatus_ = -1;
 };

@@ -5,8 +5,20 @@ foreach(name args output_formats password_source commands)
                      LIBS ostrell_cli_lib GTest::gtest_main)
 endforeach()
 
-find_package(nlohmann_json 3 REQUIRED)
-ostrell_add_test(NAME cli_lab_test SOURCES ${cli_test_dir}/cli_lab_test.cpp ${cli_test_dir}/cli_process.cpp
-                 ${cli_test_dir}/pty_program.cpp
+if(WIN32)
+    set(cli_process_source ${cli_test_dir}/cli_process_win.cpp)
+else()
+    set(cli_process_source ${cli_test_dir}/cli_process_posix.cpp)
+endif()
+ostrell_add_test(NAME cli_lab_test SOURCES ${cli_test_dir}/cli_lab_test.cpp ${cli_process_source}
                  LIBS ostrell_core nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
-add_dependencies(cli_lab_test ostrell-cli ostrell-devsim)
+add_dependencies(cli_lab_test ostrell-cli)
+if(NOT WIN32)
+    # The prompt on a pseudo-terminal; a Windows console cannot be driven so under Wine.
+    ostrell_add_test(NAME cli_prompt_lab_test
+                     SOURCES ${cli_test_dir}/cli_prompt_lab_test.cpp ${cli_test_dir}/pty_program.cpp
+                             ${cli_process_source}
+                     LIBS ostrell_core nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
+    add_dependencies(cli_lab_test ostrell-devsim)
+    add_dependencies(cli_prompt_lab_test ostrell-cli ostrell-devsim)
+endif()

@@ -3,12 +3,12 @@
 #include "cli/cli_error.h"
 #include "cli/credentials.h"
 #include "cli/password_source.h"
+#include "lab_support.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 namespace ostrell::cli {
 namespace {
@@ -16,10 +16,7 @@ namespace {
 class PasswordFile
 {
 public:
-    explicit PasswordFile(std::string_view content)
-        : m_path(
-              std::filesystem::temp_directory_path() /
-              ("ostrell-cli-pw-" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++)))
+    explicit PasswordFile(std::string_view content) : m_path(UniqueTempPath("ostrell-cli-pw"))
     {
         std::ofstream(m_path, std::ios::binary) << content;
     }
@@ -30,7 +27,6 @@ public:
     std::string path() const { return m_path.string(); }
 
 private:
-    static inline int s_counter = 0;
     std::filesystem::path m_path;
 };
 

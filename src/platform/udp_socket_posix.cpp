@@ -1,6 +1,5 @@
-#include "platform/udp_socket.h"
-
 #include "platform/network_interfaces.h"
+#include "platform/udp_socket.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -30,16 +29,21 @@ bool SetIntOption(int descriptor, int level, int name, int value)
     return setsockopt(descriptor, level, name, &value, sizeof value) == 0;
 }
 
+int Descriptor(std::intptr_t handle)
+{
+    return static_cast<int>(handle);
+}
+
 } // namespace
 
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1))
+UdpSocket::UdpSocket(UdpSocket&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle))
 {}
 
 UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
 {
     if (this != &other) {
         Close();
-        descriptor_ = std::exchange(other.descriptor_, -1);
+        handle_ = std::exchange(other.handle_, kNoHandle);
     }
     return *this;
 }
@@ -52,43 +56,44 @@ UdpSocket::~UdpSocket()
 bool UdpSocket::Open()
 {
     Close();
-    descriptor_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
-    return descriptor_ >= 0;
+    const int descriptor = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+    handle_ = descriptor >= 0 ? descriptor : kNoHandle;
+    return IsOpen();
 }
 
 void UdpSocket::Close()
 {
-    if (descriptor_ >= 0) {
-        close(descriptor_);
-        descriptor_ = -1;
+    if (IsOpen()) {
+        close(Descriptor(handle_));
+        handle_ = kNoHandle;
     }
 }
 
 bool UdpSocket::SetReuseAddress(bool on)
 {
-    return SetIntOption(descriptor_, SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0);
+    return SetIntOption(Descriptor(handle_), SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0);
 }
 
 bool UdpSocket::SetBroadcast(bool on)
 {
-    return SetIntOption(descriptor_, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
+    return SetIntOption(Descriptor(handle_), SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
 }
 
 bool UdpSocket::SetReceiveBufferSize(int bytes)
 {
     // SO_RCVBUFFORCE passes net.core.rmem_max for a privileged process; an
     // ordinary user gets what SO_RCVBUF allows.
-    if (SetIntOption(descriptor_, SOL_SOCKET, SO_RCVBUFFORCE, bytes)) {
+    if (SetIntOption(Descriptor(handle_), SOL_SOCKET, SO_RCVBUFFORCE, bytes)) {
         return true;
     }
-    return SetIntOption(descriptor_, SOL_SOCKET, SO_RCVBUF, bytes);
+    return SetIntOption(Descriptor(handle_), SOL_SOCKET, SO_RCVBUF, bytes);
 }
 
 int UdpSocket::ReceiveBufferSize() const
 {
     int value = 0;
     socklen_t length = sizeof value;
-    if (getsockopt(descriptor_, SOL_SOCKET, SO_RCVBUF, &value, &length) != 0) {
+    if (getsockopt(Descriptor(handle_), SOL_SOCKET, SO_RCVBUF, &value, &length) != 0) {
         return 0;
     }
     return value;
@@ -97,7 +102,7 @@ int UdpSocket::ReceiveBufferSize() const
 bool UdpSocket::Bind(std::uint32_t address, std::uint16_t port)
 {
     const sockaddr_in local = SocketAddress(address, port);
-    return bind(descriptor_, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+    return bind(Descriptor(handle_), reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
 }
 
 bool UdpSocket::BindToInterfaceOf(std::uint32_t interfaceAddress, std::uint16_t port)
@@ -110,7 +115,7 @@ bool UdpSocket::BindToInterfaceOf(std::uint32_t interfaceAddress, std::uint16_t 
     if (device.empty()) {
         return false;
     }
-    if (setsockopt(descriptor_, SOL_SOCKET, SO_BINDTODEVICE, device.c_str(),
+    if (setsockopt(Descriptor(handle_), SOL_SOCKET, SO_BINDTODEVICE, device.c_str(),
                    static_cast<socklen_t>(device.size())) != 0) {
         return false;
     }
@@ -121,7 +126,7 @@ bool UdpSocket::SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destin
                        std::uint16_t port)
 {
     const sockaddr_in to = SocketAddress(destination, port);
-    return sendto(descriptor_, bytes.data(), bytes.size(), 0,
+    return sendto(Descriptor(handle_), bytes.data(), bytes.size(), 0,
                   reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
 }
 
@@ -145,12 +150,12 @@ bool UdpSocket::SendFrom(std::span<const std::uint8_t> bytes, std::uint32_t sour
     in_pktinfo info{};
     info.ipi_spec_dst.s_addr = htonl(source);
     std::memcpy(CMSG_DATA(header), &info, sizeof info);
-    return sendmsg(descriptor_, &message, 0) >= 0;
+    return sendmsg(Descriptor(handle_), &message, 0) >= 0;
 }
 
 UdpSocket::WaitResult UdpSocket::WaitReadable(std::uint32_t milliseconds)
 {
-    pollfd entry{descriptor_, POLLIN, 0};
+    pollfd entry{Descriptor(handle_), POLLIN, 0};
     const int ready = poll(&entry, 1, static_cast<int>(milliseconds));
     if (ready > 0) {
         return (entry.revents & POLLIN) != 0 ? WaitResult::Readable : WaitResult::Failed;
@@ -166,7 +171,7 @@ std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;
     // MSG_TRUNC makes the call report the datagram's real size.
-    const ssize_t size = recvfrom(descriptor_, buffer.data(), buffer.size(), MSG_TRUNC,
+    const ssize_t size = recvfrom(Descriptor(handle_), buffer.data(), buffer.size(), MSG_TRUNC,
                                   reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (size < 0) {
         return std::nullopt;
@@ -176,6 +181,11 @@ std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t
     received.truncated = received.size > buffer.size();
     received.sender = ntohl(from.sin_addr.s_addr);
     return received;
+}
+
+std::string UdpSocket::LastErrorText()
+{
+    return std::strerror(errno);
 }
 
 } // namespace ostrell::platform

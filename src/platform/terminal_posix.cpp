@@ -1,47 +1,16 @@
 #include "platform/terminal.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
-
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-#else
-#include <csignal>
 #include <iterator>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
-#endif
 
 namespace ostrell::platform {
 namespace {
 
-#if defined(_WIN32)
-// Switches console echo off for its lifetime.
-class EchoOff
-{
-public:
-    EchoOff() : m_handle(GetStdHandle(STD_INPUT_HANDLE))
-    {
-        m_active = GetConsoleMode(m_handle, &m_saved) != 0 &&
-                   SetConsoleMode(m_handle, m_saved & ~DWORD{ENABLE_ECHO_INPUT}) != 0;
-    }
-    ~EchoOff()
-    {
-        if (m_active) {
-            SetConsoleMode(m_handle, m_saved);
-        }
-    }
-    EchoOff(const EchoOff&) = delete;
-    EchoOff& operator=(const EchoOff&) = delete;
-
-private:
-    HANDLE m_handle;
-    DWORD m_saved = 0;
-    bool m_active = false;
-};
-#else
 // The settings to put back if a signal ends the process while echo is off;
 // read by the handler, so plain data written before the handler is installed.
 termios g_savedForSignal{};
@@ -100,17 +69,12 @@ private:
     bool m_active = false;
     bool m_handlersInstalled = false;
 };
-#endif
 
 } // namespace
 
 bool StdinIsTerminal()
 {
-#if defined(_WIN32)
-    return _isatty(_fileno(stdin)) != 0;
-#else
     return isatty(STDIN_FILENO) != 0;
-#endif
 }
 
 std::optional<std::string> ReadLineWithoutEcho(std::string_view prompt)

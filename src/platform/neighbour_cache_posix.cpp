@@ -1,50 +1,19 @@
 #include "platform/neighbour_cache.h"
 
-#ifdef _WIN32
-#include <shellapi.h>
-#include <windows.h>
-#else
+#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <unistd.h>
-#endif
-
-#include <cerrno>
-#include <string>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
-#ifndef _WIN32
 extern char** environ;
-#endif
 
 namespace ostrell::platform {
-
-#ifdef _WIN32
-
-void FlushNeighbourCache()
-{
-    // The shell's "runas" verb asks the user to approve; that may take a while,
-    // so it runs on a thread of its own and nobody waits for it.
-    try {
-        std::thread([] {
-            SHELLEXECUTEINFOW info{};
-            info.cbSize = sizeof(info);
-            info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-            info.lpVerb = L"runas";
-            info.lpFile = L"arp";
-            info.lpParameters = L" -d *";
-            info.nShow = SW_HIDE;
-            ShellExecuteExW(&info);
-        }).detach();
-    } catch (const std::system_error&) {
-    }
-}
-
-#else
 
 namespace {
 
@@ -112,7 +81,5 @@ void FlushNeighbourCache()
     } catch (const std::system_error&) {
     }
 }
-
-#endif
 
 } // namespace ostrell::platform

@@ -1,5 +1,4 @@
 #include "platform/code_page.h"
-
 #include "platform/utf8.h"
 
 #include <algorithm>

@@ -1,0 +1,135 @@
+#include "platform/code_page.h"
+#include "platform/utf8.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <windows.h>
+
+namespace ostrell::platform {
+
+namespace {
+
+constexpr UINT kGb18030 = 54936;
+constexpr UINT kUnknownCodePage = 0;
+
+std::string Upper(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return result;
+}
+
+UINT CodePageNamed(std::string_view charset)
+{
+    const std::string name = Upper(charset);
+    if (name == "UTF-8" || name == "UTF8") {
+        return CP_UTF8;
+    }
+    if (name == "GB18030") {
+        return kGb18030;
+    }
+    if (name == "GBK" || name == "GB2312") {
+        return 936;
+    }
+    if (name == "ISO-8859-1" || name == "LATIN1") {
+        return 28591;
+    }
+    if (name.size() > 2 && name.starts_with("CP") &&
+        std::all_of(name.begin() + 2, name.end(),
+                    [](unsigned char c) { return std::isdigit(c); })) {
+        return static_cast<UINT>(std::stoul(name.substr(2)));
+    }
+    return kUnknownCodePage;
+}
+
+std::wstring Widen(std::string_view text, UINT codePage)
+{
+    if (text.empty()) {
+        return {};
+    }
+    const int size =
+        MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(std::max(size, 0)), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                        size);
+    return result;
+}
+
+std::string Narrow(const std::wstring& text, UINT codePage)
+{
+    if (text.empty()) {
+        return {};
+    }
+    // UTF-8 and GB18030 hold every character and take neither a default
+    // character nor the no-best-fit flag.
+    const bool complete = codePage == CP_UTF8 || codePage == kGb18030;
+    const DWORD flags = complete ? 0 : WC_NO_BEST_FIT_CHARS;
+    const char defaultChar = '?';
+    const char* fallback = complete ? nullptr : &defaultChar;
+    const int size = WideCharToMultiByte(
+        codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0, fallback, nullptr);
+    std::string result(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(codePage, flags, text.data(), static_cast<int>(text.size()), result.data(),
+                        size, fallback, nullptr);
+    return result;
+}
+
+std::string Decode(std::string_view text, UINT codePage)
+{
+    if (codePage == kUnknownCodePage || !IsValidCodePage(codePage)) {
+        return SanitizeUtf8(text);
+    }
+    // Bytes the code page cannot decode come out as U+FFFD.
+    return SanitizeUtf8(Narrow(Widen(text, codePage), CP_UTF8));
+}
+
+std::string Encode(std::string_view utf8, UINT codePage)
+{
+    const std::string valid = SanitizeUtf8(utf8);
+    if (codePage == kUnknownCodePage || !IsValidCodePage(codePage)) {
+        return valid;
+    }
+    return Narrow(Widen(valid, CP_UTF8), codePage);
+}
+
+UINT LocalCodePage()
+{
+    return GetACP();
+}
+
+} // namespace
+
+std::string LocalCodePageName()
+{
+    const UINT codePage = LocalCodePage();
+    return codePage == CP_UTF8 ? "UTF-8" : "CP" + std::to_string(codePage);
+}
+
+std::string CharsetToUtf8(std::string_view text, const char* charset)
+{
+    return Decode(text, CodePageNamed(charset));
+}
+
+std::string Utf8ToCharset(std::string_view utf8, const char* charset)
+{
+    return Encode(utf8, CodePageNamed(charset));
+}
+
+std::string LocalToUtf8(std::string_view local)
+{
+    const UINT codePage = LocalCodePage();
+    if (codePage == CP_UTF8 && !IsValidUtf8(local)) {
+        // The same legacy fallback as on a UTF-8 Linux locale.
+        return Decode(local, kGb18030);
+    }
+    return Decode(local, codePage);
+}
+
+std::string Utf8ToLocal(std::string_view utf8)
+{
+    return Encode(utf8, LocalCodePage());
+}
+
+} // namespace ostrell::platform

@@ -1,0 +1,179 @@
+#include "platform/udp_socket.h"
+#include "platform/winsock_session.h"
+
+#include <utility>
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+namespace ostrell::platform {
+
+namespace {
+
+sockaddr_in SocketAddress(std::uint32_t address, std::uint16_t port)
+{
+    sockaddr_in result{};
+    result.sin_family = AF_INET;
+    result.sin_addr.s_addr = htonl(address);
+    result.sin_port = htons(port);
+    return result;
+}
+
+SOCKET Native(std::intptr_t handle)
+{
+    return static_cast<SOCKET>(handle);
+}
+
+bool SetIntOption(std::intptr_t handle, int level, int name, int value)
+{
+    return setsockopt(Native(handle), level, name, reinterpret_cast<const char*>(&value),
+                      sizeof value) == 0;
+}
+
+} // namespace
+
+UdpSocket::UdpSocket(UdpSocket&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle))
+{}
+
+UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        handle_ = std::exchange(other.handle_, kNoHandle);
+    }
+    return *this;
+}
+
+UdpSocket::~UdpSocket()
+{
+    Close();
+}
+
+bool UdpSocket::Open()
+{
+    Close();
+    if (!WinsockReady()) {
+        return false;
+    }
+    // Not inherited by child processes, like SOCK_CLOEXEC elsewhere.
+    const SOCKET socket =
+        WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+    handle_ = socket == INVALID_SOCKET ? kNoHandle : static_cast<std::intptr_t>(socket);
+    return IsOpen();
+}
+
+void UdpSocket::Close()
+{
+    if (IsOpen()) {
+        closesocket(Native(handle_));
+        handle_ = kNoHandle;
+    }
+}
+
+bool UdpSocket::SetReuseAddress(bool on)
+{
+    // The engine's receive and send sockets share local address:16258, which
+    // on Windows takes SO_REUSEADDR on both. A socket that shares nothing
+    // takes SO_EXCLUSIVEADDRUSE instead, so that no other program can bind
+    // the same port over it and read its datagrams.
+    if (on) {
+        return SetIntOption(handle_, SOL_SOCKET, SO_REUSEADDR, 1);
+    }
+    return SetIntOption(handle_, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, 1);
+}
+
+bool UdpSocket::SetBroadcast(bool on)
+{
+    return SetIntOption(handle_, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
+}
+
+bool UdpSocket::SetReceiveBufferSize(int bytes)
+{
+    // Windows grants what is asked, without a system-wide cap.
+    return SetIntOption(handle_, SOL_SOCKET, SO_RCVBUF, bytes);
+}
+
+int UdpSocket::ReceiveBufferSize() const
+{
+    int value = 0;
+    int length = sizeof value;
+    if (getsockopt(Native(handle_), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&value),
+                   &length) != 0) {
+        return 0;
+    }
+    return value;
+}
+
+bool UdpSocket::Bind(std::uint32_t address, std::uint16_t port)
+{
+    const sockaddr_in local = SocketAddress(address, port);
+    return bind(Native(handle_), reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+}
+
+bool UdpSocket::BindToInterfaceOf(std::uint32_t interfaceAddress, std::uint16_t port)
+{
+    // A Windows socket bound to an interface address receives that
+    // interface's broadcasts as well as its unicast datagrams.
+    return Bind(interfaceAddress, port);
+}
+
+bool UdpSocket::SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destination,
+                       std::uint16_t port)
+{
+    const sockaddr_in to = SocketAddress(destination, port);
+    return sendto(Native(handle_), reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<int>(bytes.size()), 0, reinterpret_cast<const sockaddr*>(&to),
+                  sizeof to) != SOCKET_ERROR;
+}
+
+bool UdpSocket::SendFrom(std::span<const std::uint8_t> bytes, std::uint32_t /*source*/,
+                         std::uint32_t destination, std::uint16_t port)
+{
+    // BindToInterfaceOf bound the socket to the source address itself.
+    return SendTo(bytes, destination, port);
+}
+
+UdpSocket::WaitResult UdpSocket::WaitReadable(std::uint32_t milliseconds)
+{
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(Native(handle_), &readable);
+    timeval timeout{};
+    timeout.tv_sec = static_cast<long>(milliseconds / 1000);
+    timeout.tv_usec = static_cast<long>(milliseconds % 1000) * 1000;
+    // The first argument is ignored on Windows.
+    const int ready = select(0, &readable, nullptr, nullptr, &timeout);
+    if (ready > 0) {
+        return WaitResult::Readable;
+    }
+    return ready == 0 ? WaitResult::TimedOut : WaitResult::Failed;
+}
+
+std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t> buffer)
+{
+    sockaddr_in from{};
+    int fromLength = sizeof from;
+    const int size = recvfrom(Native(handle_), reinterpret_cast<char*>(buffer.data()),
+                              static_cast<int>(buffer.size()), 0,
+                              reinterpret_cast<sockaddr*>(&from), &fromLength);
+    Received received;
+    if (size == SOCKET_ERROR) {
+        // Windows keeps the start of an oversized datagram, drops the rest and
+        // does not tell its size: report it as one byte more than the buffer.
+        if (WSAGetLastError() != WSAEMSGSIZE) {
+            return std::nullopt;
+        }
+        received.size = buffer.size() + 1;
+        received.truncated = true;
+    } else {
+        received.size = static_cast<std::size_t>(size);
+    }
+    received.sender = ntohl(from.sin_addr.s_addr);
+    return received;
+}
+
+std::string UdpSocket::LastErrorText()
+{
+    return WindowsErrorText(static_cast<unsigned long>(WSAGetLastError()));
+}
+
+} // namespace ostrell::platform

@@ -1,0 +1,183 @@
+// The discovery engine against ostrell-devsim only: no raw peers, nothing
+// but the engine's own calls in this process, so the same test runs on every
+// system the engine is built for (under Wine for the Windows build, against
+// the Linux simulator). The measured window and request gap are printed.
+#include "discovery/commands.h"
+#include "discovery/device_info.h"
+#include "discovery/search.h"
+#include "lab_support.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ostrell {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t offset,
+                                std::size_t count)
+{
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+            bytes.begin() + static_cast<std::ptrdiff_t>(offset + count)};
+}
+
+std::vector<std::uint8_t> Field(const std::string& text, std::size_t width)
+{
+    std::vector<std::uint8_t> field(width, 0);
+    std::copy(text.begin(), text.end(), field.begin());
+    return field;
+}
+
+struct SearchResult
+{
+    bool found = false;
+    std::vector<DeviceInfo> records;
+    std::chrono::milliseconds elapsed{};
+};
+
+// windowMs 0: the ordinary search with its own window.
+SearchResult Search(const std::string& address, std::uint32_t windowMs = 0)
+{
+    std::vector<std::uint8_t> buffer(64 * kDeviceInfoSize);
+    auto length = static_cast<std::uint32_t>(buffer.size());
+    SearchResult result;
+    const auto start = Clock::now();
+    result.found = windowMs == 0
+                       ? SearchDevices(buffer.data(), &length, address.c_str())
+                       : SearchDevicesWithWindow(buffer.data(), &length, address.c_str(), windowMs);
+    result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    if (result.found) {
+        for (std::uint32_t offset = 0; offset + kDeviceInfoSize <= length;
+             offset += kDeviceInfoSize) {
+            result.records.push_back(
+                DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
+                    buffer.data() + offset, kDeviceInfoSize)));
+        }
+    }
+    return result;
+}
+
+std::set<std::string> Macs(const std::vector<DeviceInfo>& records)
+{
+    std::set<std::string> macs;
+    for (const DeviceInfo& record : records) {
+        macs.insert(record.MacAddress());
+    }
+    return macs;
+}
+
+class EngineDevSimLabTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { OSTRELL_SKIP_UNLESS_IN_LAB(); }
+};
+
+TEST_F(EngineDevSimLabTest, WindowTakesUnicastAndBroadcastRepliesOfItsSegmentOnly)
+{
+    DevSim unicast(LabEnv::ADeviceNamespaces()[0],
+                   {"--count", "2", "--id-base", "100", "--reply", "unicast", "--quiet"});
+    DevSim broadcast(LabEnv::ADeviceNamespaces()[1],
+                     {"--count", "3", "--id-base", "200", "--reply", "broadcast", "--quiet"});
+    DevSim otherSegment(LabEnv::BDeviceNamespace(),
+                        {"--count", "2", "--id-base", "300", "--quiet"});
+    ASSERT_TRUE(unicast.Running()) << unicast.Output();
+    ASSERT_TRUE(broadcast.Running()) << broadcast.Output();
+    ASSERT_TRUE(otherSegment.Running()) << otherSegment.Output();
+
+    const SearchResult result = Search(LabEnv::AAddress());
+
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(result.records.size(), 5u);
+    const std::set<std::string> macs = Macs(result.records);
+    EXPECT_EQ(macs.size(), 5u); // two by unicast, three by broadcast, none from segment B
+    const auto requests = unicast.WaitForReceived("search-request", 2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].from, LabEnv::AAddress() + ":16258");
+    EXPECT_EQ(requests[0].bytes.size(), 12u);
+    EXPECT_EQ(broadcast.Received("search-request").size(), 2u);
+    EXPECT_TRUE(otherSegment.Received("search-request").empty()) << "the request reached segment B";
+
+    const auto gap = requests[1].timeMs - requests[0].timeMs;
+    std::printf("search window: %lld ms; gap between the two requests: %lld ms\n",
+                static_cast<long long>(result.elapsed.count()), static_cast<long long>(gap));
+    RecordProperty("window_ms", static_cast<int>(result.elapsed.count()));
+    RecordProperty("request_gap_ms", static_cast<int>(gap));
+    EXPECT_GE(result.elapsed, 2990ms);
+    EXPECT_LE(result.elapsed, 4000ms);
+    EXPECT_GE(gap, 15);
+    EXPECT_LE(gap, 150);
+}
+
+TEST_F(EngineDevSimLabTest, FirstReplyPerMacWins)
+{
+    // Two simulators play devices with the same MAC; the later one answers
+    // 200 ms after the request.
+    DevSim first(LabEnv::ADeviceNamespaces()[0],
+                 {"--count", "1", "--id-base", "7", "--ip-base", "198.18.1.50", "--quiet"});
+    DevSim later(LabEnv::ADeviceNamespaces()[1], {"--count", "1", "--id-base", "7", "--ip-base",
+                                                  "198.18.1.60", "--delay-ms", "200", "--quiet"});
+    ASSERT_TRUE(first.Running()) << first.Output();
+    ASSERT_TRUE(later.Running()) << later.Output();
+
+    const SearchResult result = Search(LabEnv::AAddress(), 800);
+
+    ASSERT_TRUE(result.found);
+    ASSERT_EQ(result.records.size(), 1u);
+    EXPECT_EQ(result.records[0].IpAddress(), "198.18.1.50");
+}
+
+TEST_F(EngineDevSimLabTest, CommandsReachTheSimulatorByteForByte)
+{
+    DevSim sim(LabEnv::BDeviceNamespace(), {"--count", "1", "--quiet"});
+    ASSERT_TRUE(sim.Running()) << sim.Output();
+    const SearchResult found = Search(LabEnv::BAddress(), 300);
+    ASSERT_EQ(found.records.size(), 1u);
+    DeviceInfo target = found.records[0];
+    const std::string mac = target.MacAddress();
+    target.StoreAddressText(DeviceInfo::AddressField::IpAddress, "198.18.2.77");
+
+    ASSERT_TRUE(SendSetNetwork(mac.c_str(), "admin", "ruvek", target.NetworkSettings().data()));
+    ASSERT_TRUE(SendFactoryReset(mac.c_str(), "admin", "ruvek"));
+    ASSERT_TRUE(SendReboot(mac.c_str(), "admin", "ruvek"));
+
+    const auto sets = sim.WaitForReceived("set-network", 1);
+    ASSERT_EQ(sets.size(), 1u);
+    const auto& set = sets[0].bytes;
+    EXPECT_EQ(sets[0].from, LabEnv::BAddress() + ":16258");
+    ASSERT_EQ(set.size(), 640u);
+    EXPECT_EQ(Slice(set, 0, 12), (std::vector<std::uint8_t>{'I', 'C', 'C', 'T', 0x11, 0x00, 0x03,
+                                                            0x00, 0x74, 0x02, 0x00, 0x00}));
+    EXPECT_EQ(Slice(set, 12, 16), Field("admin", 16));
+    EXPECT_EQ(Slice(set, 28, 16), Field("ruvek", 16));
+    EXPECT_EQ(Slice(set, 44, 20), Field(mac, 20));
+    const auto block = target.NetworkSettings();
+    EXPECT_EQ(Slice(set, 64, 576), std::vector<std::uint8_t>(block.begin(), block.end()));
+    EXPECT_TRUE(sets[0].accepted) << sets[0].reason;
+
+    const auto resets = sim.WaitForReceived("factory-reset", 1);
+    ASSERT_EQ(resets.size(), 1u);
+    ASSERT_EQ(resets[0].bytes.size(), 64u);
+    EXPECT_EQ(Slice(resets[0].bytes, 0, 12),
+              (std::vector<std::uint8_t>{'I', 'C', 'C', 'T', 0xFF, 0xFF, 0x03, 0x00, 52, 0, 0, 0}));
+    EXPECT_EQ(Slice(resets[0].bytes, 44, 20), Field(mac, 20));
+    EXPECT_TRUE(resets[0].accepted) << resets[0].reason;
+
+    const auto reboots = sim.WaitForReceived("reboot", 1);
+    ASSERT_EQ(reboots.size(), 1u);
+    ASSERT_EQ(reboots[0].bytes.size(), 64u);
+    EXPECT_EQ(Slice(reboots[0].bytes, 0, 12),
+              (std::vector<std::uint8_t>{'I', 'C', 'C', 'T', 0x01, 0x00, 0x07, 0x00, 52, 0, 0, 0}));
+    EXPECT_EQ(Slice(reboots[0].bytes, 12, 16), Field("admin", 16));
+    EXPECT_EQ(reboots[0].from, LabEnv::BAddress() + ":16258");
+}
+
+} // namespace
+} // namespace ostrell
