@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev
     iproute2 procps
     nlohmann-json3-dev # device simulator and its tests only; the product uses none
+    clang-14 libclang-rt-14-dev # the fuzz targets (scripts/fuzz.sh) and their FuzzedDataProvider.h
     xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk
 )
 
