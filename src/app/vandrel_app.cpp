@@ -1,5 +1,6 @@
 #include "app/vandrel_app.h"
 
+#include "app/stored_settings.h"
 #include "app/window_services.h"
 #include "i18n/lang.h"
 #include "i18n/qt_translation.h"

@@ -3,6 +3,7 @@
 // language word is written when a language is picked, the default password
 // only read.
 #include "app/settings_store.h"
+#include "app/stored_settings.h"
 #include "app/window_services.h"
 #include "i18n/lang_table.h"
 
