@@ -12,8 +12,8 @@ class CVandrelApp
 {
 public:
     // Arguments are handed to Qt only (its own options, such as -platform);
-    // the program takes none of its own. `settings` is where the language
-    // and the default password are kept.
+    // --version and --help were answered before (information_options.h).
+    // `settings` is where the language and the default password are kept.
     CVandrelApp(int& argc, char** argv, SettingsStore settings = SettingsStore());
     ~CVandrelApp();
 

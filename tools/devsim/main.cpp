@@ -6,6 +6,7 @@
 #include "platform/network_interfaces.h"
 #include "platform/network_namespace.h"
 #include "simulator.h"
+#include "version.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -46,6 +47,10 @@ int main(int argc, char** argv)
     });
     if (parsed.help) {
         std::cout << DevsimUsage();
+        return 0;
+    }
+    if (parsed.version) {
+        std::cout << "ostrell-devsim " << ostrell::kVersion << '\n';
         return 0;
     }
     if (!parsed.options) {
