@@ -5,6 +5,7 @@
 
 #include "config_dialog/device_modify_dlg.h"
 #include "discovery/device_info.h"
+#include "discovery/search.h"
 #include "i18n/lang.h"
 #include "main_window/search_worker.h"
 
@@ -49,6 +50,8 @@ public:
         std::function<bool(std::vector<DeviceInfo>, QWidget*)> runModifyDialog;
         // Keeps the language the user picked for the next start; may be empty.
         std::function<void(int languageIndex)> storeLanguage;
+        // The most records one search keeps; smaller only in tests.
+        std::uint32_t searchRecordBound = kSearchRecordBound;
 
         // The engine, the platform and the desktop; the configuration dialog
         // runs with `dialogServices`. Nothing stores the language.
