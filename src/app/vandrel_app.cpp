@@ -5,6 +5,7 @@
 #include "i18n/lang.h"
 #include "i18n/qt_translation.h"
 #include "main_window/vandrel_dlg.h"
+#include "version.h"
 
 #include <QIcon>
 
@@ -16,6 +17,11 @@ CVandrelApp::CVandrelApp(int& argc, char** argv, SettingsStore settings)
     // The settings path is Brenmoor/<program file's base name>; Qt takes the
     // application name from the program file when none is set.
     QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganisation));
+    QCoreApplication::setApplicationVersion(
+        QString::fromUtf8(kVersion.data(), qsizetype(kVersion.size())));
+    // Wayland matches the window to its menu entry and icon by this id.
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(kDesktopId.data(), qsizetype(kDesktopId.size())));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ostrell/ostrell.png")));
 }
 

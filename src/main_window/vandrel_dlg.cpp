@@ -284,7 +284,6 @@ void CVandrelDlg::OnLanguageChanged()
     m_modifyButton->setText(UiText(u"IDC_BTN_MODIFY"));
     setWindowTitle(UiText(u"IDS_OSTRELL"));
 
-    FitStatusLabel();
     if (!m_statusLabel->text().isEmpty()) {
         if (!m_searchButton->isEnabled()) {
             m_statusLabel->setText(UiText(u"IDS_SEARCHING"));
@@ -294,19 +293,23 @@ void CVandrelDlg::OnLanguageChanged()
             m_statusLabel->setText(FoundCountText());
         }
     }
+    FitStatusLabel();
 
     RelabelInterfaceList(*m_interfaceList);
     m_model->RelabelHeaders();
 }
 
 // The template's width cuts "Searching for device..." in English; widen the
-// label to the longest text it can show in this language so none is cut.
+// label to the longest text it usually shows in this language so none is cut,
+// and further while it shows the longer notice of a search that filled its
+// bound.
 void CVandrelDlg::FitStatusLabel()
 {
     const QFontMetrics metrics(m_statusLabel->font());
     const QString texts[] = {
         UiText(u"IDS_SEARCHING"), UiText(u"IDS_NOT_FOUND_DEVICE"),
-        QStringLiteral("%1 %2").arg(m_services.searchRecordBound).arg(UiText(u"IDS_FOUND_DEVICE"))};
+        QStringLiteral("%1 %2").arg(m_services.searchRecordBound).arg(UiText(u"IDS_FOUND_DEVICE")),
+        m_statusLabel->text()};
     int width = m_statusBaseWidth;
     for (const QString& text : texts) {
         width = std::max(width, metrics.horizontalAdvance(text) + metrics.averageCharWidth());
@@ -316,6 +319,9 @@ void CVandrelDlg::FitStatusLabel()
 
 QString CVandrelDlg::FoundCountText() const
 {
+    if (m_searchFilledBound) {
+        return UiText(u"IDS_FOUND_DEVICE_LIMIT").arg(m_foundCount);
+    }
     return QStringLiteral("%1 %2").arg(m_foundCount).arg(UiText(u"IDS_FOUND_DEVICE"));
 }
 
@@ -330,6 +336,7 @@ void CVandrelDlg::OnSearchClicked()
     m_progressBar->setValue(0);
     m_timerId = startTimer(kProgressPeriodMs);
     m_statusLabel->setText(UiText(u"IDS_SEARCHING"));
+    FitStatusLabel();
     m_deviceList->clearSelection();
     m_services.flushNeighbourCache();
     m_model->list().BeginSearch();
@@ -378,6 +385,7 @@ void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count)
     m_searchButton->setEnabled(true);
     m_searching = false;
     m_foundCount = count;
+    m_searchFilledBound = records != nullptr && count >= m_services.searchRecordBound;
     if (count >= 1 && records != nullptr) {
         m_model->list().MergeRecords({records, std::size_t{count} * kDeviceInfoSize},
                                      m_successfulSearches > 0);
@@ -387,6 +395,7 @@ void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count)
         m_foundCount = 0;
         m_statusLabel->setText(UiText(u"IDS_NOT_FOUND_DEVICE"));
     }
+    FitStatusLabel();
     m_deviceList->viewport()->update();
     emit searchFinished();
 

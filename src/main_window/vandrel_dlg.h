@@ -82,6 +82,9 @@ public:
     bool searchRunning() const { return m_searching; }
     std::uint32_t successfulSearches() const { return m_successfulSearches; }
     std::uint32_t foundCount() const { return m_foundCount; }
+    // Whether the last search kept as many records as it could take, so that
+    // devices may be missing from the list.
+    bool searchFilledBound() const { return m_searchFilledBound; }
     const DeviceTableModel& model() const { return *m_model; }
 
 signals:
@@ -117,6 +120,7 @@ private:
     DeviceTableModel* m_model = nullptr;
     std::uint32_t m_successfulSearches = 0;
     std::uint32_t m_foundCount = 0;
+    bool m_searchFilledBound = false;
     QBrush m_backgroundBrush;
     std::optional<std::string> m_localAddress;
     QMenuBar* m_menuBar = nullptr;
