@@ -90,6 +90,14 @@ void CheckList(const DeviceInfo& a, const DeviceInfo& b, int column)
     list.MergeDevice(b, false);
     const int rows = list.rowCount();
     FUZZ_REQUIRE(rows == 1 || rows == 2);
+    // The window merges a whole result at once; it must come to the same rows.
+    DeviceList whole;
+    const DeviceInfo result[] = {a, a, b};
+    whole.MergeDevices(result, false);
+    FUZZ_REQUIRE(whole.rowCount() == rows);
+    for (const ColumnSpec& spec : kColumns) {
+        FUZZ_REQUIRE(whole.cell(rows - 1, spec.column) == list.cell(rows - 1, spec.column));
+    }
     list.SortByColumn(static_cast<Column>(column), true);
     FUZZ_REQUIRE(list.rowCount() == rows);
     list.SortByColumn(static_cast<Column>(column), false);
