@@ -2,34 +2,24 @@
 // Apply for one device or a batch, Factory Reset and Reboot Device.
 #include "config_dialog/address_check.h"
 #include "config_dialog/address_rule.h"
-#include "config_dialog/batch_run_state.h"
+#include "config_dialog/address_texts.h"
+#include "config_dialog/batch_assignment.h"
+#include "config_dialog/batch_run.h"
 #include "config_dialog/device_modify_dlg.h"
+#include "config_dialog/line_edit_text.h"
 #include "config_dialog/message_box.h"
-#include "config_dialog/store_fields.h"
 #include "discovery/commands.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
-#include "platform/code_page.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QStringList>
-#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace ostrell {
 namespace {
-
-// What a 16-byte buffer of the original holds of a field: its text in the
-// local code page, cut to 15 bytes.
-std::string FieldText(const QLineEdit* edit)
-{
-    std::string local = platform::Utf8ToLocal(edit->text().toStdString());
-    local.resize(std::min<std::size_t>(local.size(), 15));
-    // A NUL typed into the field would end the text for every reader.
-    return local.substr(0, local.find('\0'));
-}
 
 void ReadInto(std::array<char, 16>& buffer, const QLineEdit* edit)
 {
@@ -117,8 +107,8 @@ void CDeviceModifyDlg::ApplySingle()
         Warn(kInvalidKeys[*invalid]);
         return;
     }
-    CommandWentOut(TrySendSetNetwork(record.MacAddress().c_str(), m_userName.data(),
-                                     m_password.data(), record.NetworkSettings().data()),
+    CommandWentOut(m_services.sendSetNetwork(record.MacAddress().c_str(), m_userName.data(),
+                                             m_password.data(), record.NetworkSettings().data()),
                    record);
 }
 
@@ -146,57 +136,50 @@ void CDeviceModifyDlg::ApplyBatch()
                            UiText(u"IDS_CONFIRM_BATCH_MODIFY")}) != MessageAnswer::Ok) {
         return;
     }
-    // The run goes on timer ticks so the window keeps painting and shows how
-    // far it is, while the blocker keeps every input out until it ends.
-    m_batch = std::make_unique<BatchRun>(BatchRun{*assignment,
-                                                  assignment->DevicesAffected(m_devices.size()),
-                                                  0,
-                                                  std::make_unique<InputBlocker>(this),
-                                                  {}});
-    RunBatchStep();
+    const BatchAssignment chosen = *assignment;
+    m_batchNotSent.clear();
+    m_batch = std::make_unique<BatchRun>(this, chosen.DevicesAffected(m_devices.size()),
+                                         [this, chosen](std::size_t index) {
+                                             chosen.ApplyTo(m_devices[index], index);
+                                             SendBatchStep(index);
+                                         });
+    connect(m_batch.get(), &BatchRun::progress, this, &CDeviceModifyDlg::ShowBatchProgress);
+    connect(m_batch.get(), &BatchRun::finished, this, &CDeviceModifyDlg::FinishBatch);
+    m_batch->Start();
 }
 
-void CDeviceModifyDlg::RunBatchStep()
+void CDeviceModifyDlg::SendBatchStep(std::size_t index)
 {
-    if (!m_batch) {
-        return;
-    }
-    if (m_batch->next >= m_batch->affected) {
-        FinishBatch();
-        return;
-    }
-    const std::size_t index = m_batch->next++;
-    ShowBatchProgress();
-    DeviceInfo& record = m_devices[index];
-    m_batch->assignment.ApplyTo(record, index);
+    const DeviceInfo& record = m_devices[index];
     // A device whose command could not go out keeps its assignment; the run
     // goes on and names it at its end.
     const SendOutcome outcome =
-        TrySendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
-                          record.NetworkSettings().data());
+        m_services.sendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
+                                  record.NetworkSettings().data());
     if (outcome.sent) {
         m_commandSent = 1;
     } else {
-        m_batch->notSent.push_back(MacText(record) + QStringLiteral(": ") + ReasonText(outcome));
+        m_batchNotSent.push_back(MacText(record) + QStringLiteral(": ") + ReasonText(outcome));
     }
-    m_batchTimer.start(kBatchPauseMs);
 }
 
 void CDeviceModifyDlg::ShowBatchProgress()
 {
     setWindowTitle(UiText(u"IDS_NETWORK_SETTING") +
-                   QStringLiteral(" (%1/%2)").arg(m_batch->next).arg(m_batch->affected));
+                   QStringLiteral(" (%1/%2)").arg(m_batch->started()).arg(m_batch->total()));
 }
 
 void CDeviceModifyDlg::FinishBatch()
 {
-    const QStringList notSent = std::move(m_batch->notSent);
-    m_batch.reset(); // restores the pointer and lets input in again
+    // The run is still delivering its signal: it goes once that has returned.
+    m_batch.release()->deleteLater();
     setWindowTitle(UiText(u"IDS_NETWORK_SETTING"));
     ShowDevice();
-    if (!notSent.isEmpty()) {
-        ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),
-                           UiText(u"IDS_BATCH_NOT_SENT").arg(notSent.join(u'\n'))});
+    if (!m_batchNotSent.isEmpty()) {
+        ShowMessage(
+            this,
+            {MessageKind::Warning, UiText(u"IDS_WARNING"),
+             UiText(u"IDS_BATCH_NOT_SENT").arg(std::exchange(m_batchNotSent, {}).join(u'\n'))});
     }
 }
 
@@ -207,9 +190,9 @@ void CDeviceModifyDlg::OnFactoryReset()
     }
     SetFactoryFields();
     const DeviceInfo& device = m_devices.at(m_current);
-    CommandWentOut(
-        TrySendFactoryReset(device.MacAddress().c_str(), m_userName.data(), m_password.data()),
-        device);
+    CommandWentOut(m_services.sendFactoryReset(device.MacAddress().c_str(), m_userName.data(),
+                                               m_password.data()),
+                   device);
 }
 
 void CDeviceModifyDlg::SetFactoryFields()
@@ -229,8 +212,9 @@ void CDeviceModifyDlg::OnReboot()
         return;
     }
     const DeviceInfo& device = m_devices.at(m_current);
-    CommandWentOut(TrySendReboot(device.MacAddress().c_str(), m_userName.data(), m_password.data()),
-                   device);
+    CommandWentOut(
+        m_services.sendReboot(device.MacAddress().c_str(), m_userName.data(), m_password.data()),
+        device);
 }
 
 } // namespace ostrell

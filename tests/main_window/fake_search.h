@@ -97,6 +97,7 @@ struct FakeWorld
     std::vector<std::vector<DeviceInfo>> modifyDialogRuns;
     bool modifySendsCommand = false;
     int flushes = 0;
+    std::vector<int> storedLanguages;
 
     // Services pointing at this world; it must outlive the window.
     CVandrelDlg::Services Services()
@@ -112,6 +113,7 @@ struct FakeWorld
             modifyDialogRuns.push_back(std::move(devices));
             return modifySendsCommand;
         };
+        services.storeLanguage = [this](int index) { storedLanguages.push_back(index); };
         return services;
     }
 };

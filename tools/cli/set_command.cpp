@@ -5,7 +5,7 @@
 #include "cli/device_lookup.h"
 #include "cli/terminal_safe.h"
 #include "config_dialog/address_check.h"
-#include "config_dialog/store_fields.h"
+#include "config_dialog/address_texts.h"
 
 #include <array>
 #include <optional>
