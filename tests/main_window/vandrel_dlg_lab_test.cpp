@@ -1,7 +1,6 @@
 // The main window with the real engine inside the network lab, against
 // simulated devices: the interface entries of the lab host, and searches that
 // fill the list, confirm, add and grey out rows, and sort.
-#include "app/settings_store.h"
 #include "config_dialog/device_modify_dlg.h"
 #include "discovery/search.h"
 #include "i18n/lang.h"
@@ -18,7 +17,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -62,16 +60,7 @@ class VandrelDlgLabTest : public QObject
 {
     Q_OBJECT
 
-private:
-    QTemporaryDir m_settingsDir;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_settingsDir.isValid());
-        ostrell::SetSettingsFileForTesting(m_settingsDir.filePath(QStringLiteral("settings.ini")));
-    }
-
     void init()
     {
         if (!LabEnv::Inside()) {
@@ -82,7 +71,7 @@ private slots:
     void interfaceEntriesOfTheLabHost()
     {
         ostrell::LangSwitch(1);
-        CVandrelDlg window;
+        CVandrelDlg window(CVandrelDlg::Services::Real());
         auto* interfaces = window.findChild<QComboBox*>(QStringLiteral("interfaceList"));
         QCOMPARE(interfaces->count(), 3);
         QCOMPARE(interfaces->itemText(0), QStringLiteral("Interface 0: 198.18.1.1"));
