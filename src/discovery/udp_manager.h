@@ -63,17 +63,20 @@ public:
     {
         Received,
         TimedOut,
-        // A datagram was read and passed over: empty, larger than the scratch
-        // buffer, or from another interface. Any host can send those, so
-        // they never end a window.
+        // Nothing could be read after all (a signal, a datagram the system
+        // dropped); no reason to end the window.
         Dropped,
         // The socket failed.
         Ended
     };
-    // Waits up to `waitMs` for one datagram on the receive socket. On
-    // Received, `length` is the datagram's size and, when that is not more
-    // than the given length, the bytes are in `buffer`.
-    DatagramWait WaitDatagram(std::uint8_t* buffer, std::uint32_t& length, std::uint32_t waitMs);
+    // Waits up to `waitMs` for datagrams on the receive socket, then reads
+    // every one already queued, as many as there are slots. On Received,
+    // `count` datagrams are in the first slots (each with its real size and
+    // whether it came from another interface); the caller drops what is no
+    // reply. Dropped: a read that found nothing after all. Ended: the wait or
+    // the read failed.
+    DatagramWait WaitDatagrams(std::span<platform::UdpSocket::ReceiveSlot> slots,
+                               std::size_t& count, std::uint32_t waitMs);
 
     // Joins the previous receive thread and starts a new one running Run().
     bool StartRecvThread();
@@ -100,8 +103,6 @@ protected:
     void StopRecvThread();
 
     static constexpr std::uint32_t kBroadcast = 0xFFFFFFFFu;
-    static constexpr std::size_t kScratchSize = 8192;
-
     std::atomic<bool> running_{false};
     std::atomic<int> recvBufferSize_{0};
     // Room for a burst of thousands of replies arriving back to back.
@@ -125,7 +126,6 @@ protected:
     void NoteFailureOf(const platform::UdpSocket& socket);
     std::mutex sendStepMutex_;
     char localAddressText_[128] = {};
-    std::uint8_t scratch_[kScratchSize] = {};
 };
 
 } // namespace ostrell

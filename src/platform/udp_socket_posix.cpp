@@ -1,6 +1,8 @@
 #include "platform/udp_socket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <net/if.h>
@@ -44,6 +46,24 @@ int Descriptor(std::intptr_t handle)
 bool RefusedForLackOfRights(int error)
 {
     return error == EPERM || error == EACCES || error == ENOPROTOOPT;
+}
+
+// While the socket filters by itself: whether the datagram of `message`
+// arrived on another interface than `index` (or cannot be placed).
+bool OtherInterface(msghdr& message, unsigned index)
+{
+    if (index == 0) {
+        return false;
+    }
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+         header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info{};
+            std::memcpy(&info, CMSG_DATA(header), sizeof info);
+            return static_cast<unsigned>(info.ipi_ifindex) != index;
+        }
+    }
+    return true;
 }
 
 UdpSocket::ErrorKind KindOf(int error)
@@ -265,19 +285,60 @@ std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t
     received.size = static_cast<std::size_t>(size);
     received.truncated = received.size > buffer.size();
     received.sender = ntohl(from.sin_addr.s_addr);
-    if (filterIndex_ != 0) {
-        // Without the arrival interface the datagram cannot be placed: drop it.
-        received.otherInterface = true;
-        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
-             header = CMSG_NXTHDR(&message, header)) {
-            if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO) {
-                in_pktinfo info{};
-                std::memcpy(&info, CMSG_DATA(header), sizeof info);
-                received.otherInterface = static_cast<unsigned>(info.ipi_ifindex) != filterIndex_;
+    received.otherInterface = OtherInterface(message, filterIndex_);
+    return received;
+}
+
+std::optional<std::size_t> UdpSocket::ReceiveMany(std::span<ReceiveSlot> slots)
+{
+    // Stack room for one batch; a longer span is read in several calls.
+    constexpr std::size_t kBatch = 64;
+    constexpr std::size_t kControlSize = CMSG_SPACE(sizeof(in_pktinfo));
+    std::size_t count = 0;
+    while (count < slots.size()) {
+        const std::size_t batch = std::min(kBatch, slots.size() - count);
+        std::array<mmsghdr, kBatch> messages{};
+        std::array<iovec, kBatch> vectors{};
+        std::array<sockaddr_in, kBatch> senders{};
+        // The arrival interface of each datagram, for the filter.
+        alignas(cmsghdr) std::array<std::array<char, kControlSize>, kBatch> controls{};
+        for (std::size_t i = 0; i < batch; ++i) {
+            const std::span<std::uint8_t> buffer = slots[count + i].buffer;
+            vectors[i] = {buffer.data(), buffer.size()};
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i].msg_hdr.msg_name = &senders[i];
+            messages[i].msg_hdr.msg_namelen = sizeof senders[i];
+            messages[i].msg_hdr.msg_control = controls[i].data();
+            messages[i].msg_hdr.msg_controllen = kControlSize;
+        }
+        // MSG_TRUNC: each length is the datagram's real size.
+        const int read = recvmmsg(Descriptor(handle_), messages.data(),
+                                  static_cast<unsigned>(batch), MSG_DONTWAIT | MSG_TRUNC, nullptr);
+        if (read < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                break;
             }
+            if (count == 0) {
+                Fail();
+                return std::nullopt;
+            }
+            break;
+        }
+        for (std::size_t i = 0; i < static_cast<std::size_t>(read); ++i) {
+            Received& received = slots[count + i].received;
+            received = Received{};
+            received.size = messages[i].msg_len;
+            received.truncated = received.size > slots[count + i].buffer.size();
+            received.sender = ntohl(senders[i].sin_addr.s_addr);
+            received.otherInterface = OtherInterface(messages[i].msg_hdr, filterIndex_);
+        }
+        count += static_cast<std::size_t>(read);
+        if (static_cast<std::size_t>(read) < batch) {
+            break;
         }
     }
-    return received;
+    return count;
 }
 
 } // namespace ostrell::platform
