@@ -84,7 +84,7 @@ ostrell::CVandrelDlg::Services StandInServices()
 {
     ostrell::CVandrelDlg::Services services;
     services.search = [](std::uint8_t*, std::uint32_t*, const char*) {
-        return ostrell::SearchOutcome{ostrell::SearchStatus::NoDevice, {}};
+        return ostrell::SearchOutcome{ostrell::SearchEnd::NoDevice, {}};
     };
     services.flushNeighbourCache = [](const std::string&) {};
     services.interfaceAddresses = [] { return std::vector<std::string>{"198.18.1.1"}; };

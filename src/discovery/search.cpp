@@ -31,23 +31,23 @@ std::string DescribeSearchOutcome(const SearchOutcome& outcome)
         return text;
     };
     switch (outcome.status) {
-    case SearchStatus::Found:
+    case SearchEnd::Found:
         return "devices answered";
-    case SearchStatus::NoDevice:
+    case SearchEnd::NoDevice:
         return "no device answered";
-    case SearchStatus::BadArgument:
+    case SearchEnd::BadArgument:
         return "no result buffer was given";
-    case SearchStatus::Busy:
+    case SearchEnd::Busy:
         return "another search is still running";
-    case SearchStatus::NoSuchAddress:
+    case SearchEnd::NoSuchAddress:
         return "no network interface of this host has the chosen address";
-    case SearchStatus::PortInUse:
+    case SearchEnd::PortInUse:
         return "port " + std::to_string(kPort) + " is in use by another program";
-    case SearchStatus::SocketFailed:
+    case SearchEnd::SocketFailed:
         return withError("the search socket could not be set up");
-    case SearchStatus::ThreadFailed:
+    case SearchEnd::ThreadFailed:
         return withError("the receive thread could not start");
-    case SearchStatus::RequestRefused:
+    case SearchEnd::RequestRefused:
         return withError("the search request could not be sent");
     }
     return "unknown failure";

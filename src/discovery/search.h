@@ -28,7 +28,7 @@ bool SearchDevicesWithWindow(std::uint8_t* buffer, std::uint32_t* length, const 
 // How a search ended. Everything but Found and NoDevice means that the search
 // never ran (nothing or not all of the request was sent, no window opened), so
 // "no device" would be a false answer.
-enum class SearchStatus
+enum class SearchEnd
 {
     Found,          // at least one device answered
     NoDevice,       // the window ran its time and no device answered
@@ -43,11 +43,11 @@ enum class SearchStatus
 
 struct SearchOutcome
 {
-    SearchStatus status = SearchStatus::NoDevice;
+    SearchEnd status = SearchEnd::NoDevice;
     // The system's words for a refused step; empty when there are none.
     std::string systemError;
 
-    bool Ran() const { return status == SearchStatus::Found || status == SearchStatus::NoDevice; }
+    bool Ran() const { return status == SearchEnd::Found || status == SearchEnd::NoDevice; }
 };
 
 // Plain English words for the outcome ("port 16258 is in use by another

@@ -123,7 +123,7 @@ void CSocketDiscover::Run()
 bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
                              std::uint32_t windowMs)
 {
-    return SearchReporting(buffer, length, localAddress, windowMs).status == SearchStatus::Found;
+    return SearchReporting(buffer, length, localAddress, windowMs).status == SearchEnd::Found;
 }
 
 namespace {
@@ -132,11 +132,11 @@ SearchOutcome SocketFailure(platform::UdpSocket::ErrorKind kind, const std::stri
 {
     switch (kind) {
     case platform::UdpSocket::ErrorKind::AddressInUse:
-        return {SearchStatus::PortInUse, {}};
+        return {SearchEnd::PortInUse, {}};
     case platform::UdpSocket::ErrorKind::NoInterface:
-        return {SearchStatus::NoSuchAddress, {}};
+        return {SearchEnd::NoSuchAddress, {}};
     default:
-        return {SearchStatus::SocketFailed, text};
+        return {SearchEnd::SocketFailed, text};
     }
 }
 
@@ -146,11 +146,11 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
                                                const char* localAddress, std::uint32_t windowMs)
 {
     if (buffer == nullptr || length == nullptr) {
-        return {SearchStatus::BadArgument, {}};
+        return {SearchEnd::BadArgument, {}};
     }
     const std::unique_lock search(searchMutex_, std::try_to_lock);
     if (!search.owns_lock() || running_.load()) {
-        return {SearchStatus::Busy, {}};
+        return {SearchEnd::Busy, {}};
     }
     timeout_ = windowMs;
     completion_.Reset();
@@ -167,12 +167,12 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
         }
         if (!StartRecvThread()) {
             CloseRecvSocket();
-            return {SearchStatus::ThreadFailed, LastErrorText()};
+            return {SearchEnd::ThreadFailed, LastErrorText()};
         }
         const SearchRequestDatagram request = BuildSearchRequest();
         for (std::uint32_t i = 0; i < kSearchRequestRepeats; ++i) {
             if (!SendDatagram(request)) {
-                refused = SearchOutcome{SearchStatus::RequestRefused, LastErrorText()};
+                refused = SearchOutcome{SearchEnd::RequestRefused, LastErrorText()};
                 break;
             }
             platform::SleepMs(kSendPauseMs);
@@ -189,7 +189,7 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
         return *refused;
     }
     if (!anyAccepted_) {
-        return {SearchStatus::NoDevice, {}};
+        return {SearchEnd::NoDevice, {}};
     }
     std::uint32_t room = *length;
     std::uint32_t offset = 0;
@@ -204,7 +204,7 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
     keptMacs_.clear();
     store_.clear();
     *length = offset;
-    return {SearchStatus::Found, {}};
+    return {SearchEnd::Found, {}};
 }
 
 SendOutcome CSocketDiscover::SendCommand(std::span<const std::uint8_t> datagram)

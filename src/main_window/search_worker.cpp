@@ -35,7 +35,7 @@ void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchF
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(length);
     const char* address = localAddress ? localAddress->c_str() : nullptr;
     const SearchOutcome outcome = search(buffer.get(), &length, address);
-    if (outcome.status == SearchStatus::Found) {
+    if (outcome.status == SearchEnd::Found) {
         handOver->Deliver(buffer.get(), static_cast<std::uint32_t>(length / kDeviceInfoSize),
                           outcome);
     } else {

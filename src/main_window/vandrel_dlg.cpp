@@ -437,7 +437,7 @@ void CVandrelDlg::OnSearchNotStarted(const SearchOutcome& outcome)
                                                  : FoundCountText());
     }
     m_deviceList->viewport()->update();
-    const QString reason = outcome.status == SearchStatus::PortInUse
+    const QString reason = outcome.status == SearchEnd::PortInUse
                                ? UiText(u"IDS_PORT_IN_USE")
                                : QString::fromStdString(DescribeSearchOutcome(outcome));
     ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),

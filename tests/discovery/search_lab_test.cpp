@@ -360,9 +360,9 @@ TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
         return SearchDevicesReporting(buffer.data(), &length, address, 300);
     };
 
-    EXPECT_EQ(outcome("198.19.0.1").status, SearchStatus::NoSuchAddress);
+    EXPECT_EQ(outcome("198.19.0.1").status, SearchEnd::NoSuchAddress);
     EXPECT_EQ(SearchDevicesReporting(nullptr, &length, hostA_.c_str(), 300).status,
-              SearchStatus::BadArgument);
+              SearchEnd::BadArgument);
 
     {
         // Another program holding the port without sharing it.
@@ -375,7 +375,7 @@ TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
         const SearchOutcome taken = outcome(hostA_.c_str());
         EXPECT_LT(Clock::now() - start, 200ms);
         close(holder);
-        EXPECT_EQ(taken.status, SearchStatus::PortInUse);
+        EXPECT_EQ(taken.status, SearchEnd::PortInUse);
         EXPECT_FALSE(taken.Ran());
         EXPECT_EQ(DescribeSearchOutcome(taken), "port 16258 is in use by another program");
     }
@@ -394,13 +394,13 @@ TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
         const auto start = Clock::now();
         const SearchOutcome refused = outcome(hostA_.c_str());
         EXPECT_LT(Clock::now() - start, 200ms);
-        EXPECT_EQ(refused.status, SearchStatus::RequestRefused);
+        EXPECT_EQ(refused.status, SearchEnd::RequestRefused);
         EXPECT_EQ(DescribeSearchOutcome(refused),
                   "the search request could not be sent: Operation not permitted");
     }
     // Nothing of the failed starts is left: the next search runs its window.
     Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(4), "198.18.1.10"), hostA_); });
-    EXPECT_EQ(outcome(hostA_.c_str()).status, SearchStatus::Found);
+    EXPECT_EQ(outcome(hostA_.c_str()).status, SearchEnd::Found);
 }
 
 TEST_F(SearchLabTest, BadArgumentsFailAtOnceWithNothingSent)
@@ -434,7 +434,7 @@ TEST_F(SearchLabTest, SecondSearchDuringAnOpenWindowFailsAtOnce)
     searcher.join();
     EXPECT_FALSE(second.found);
     EXPECT_LT(second.elapsed, 200ms);
-    EXPECT_EQ(third.status, SearchStatus::Busy);
+    EXPECT_EQ(third.status, SearchEnd::Busy);
     // The open window and its caller were not disturbed.
     ASSERT_TRUE(first.found);
     ASSERT_EQ(first.records.size(), 1u);

@@ -61,11 +61,11 @@ public:
         ++m_searches;
         m_lastAddress = localAddress ? std::optional<std::string>(localAddress) : std::nullopt;
         m_changed.wait(lock, [this] { return !m_held; });
-        if (m_failure.status != SearchStatus::Found) {
+        if (m_failure.status != SearchEnd::Found) {
             return m_failure;
         }
         if (m_answer.empty()) {
-            return {SearchStatus::NoDevice, {}};
+            return {SearchEnd::NoDevice, {}};
         }
         std::uint32_t written = 0;
         for (const DeviceInfo& device : m_answer) {
@@ -76,7 +76,7 @@ public:
             written += kDeviceInfoSize;
         }
         *length = written;
-        return {SearchStatus::Found, {}};
+        return {SearchEnd::Found, {}};
     }
 
 private:
@@ -86,7 +86,7 @@ private:
     bool m_held = false;
     int m_searches = 0;
     std::optional<std::string> m_lastAddress;
-    SearchOutcome m_failure{SearchStatus::Found, {}};
+    SearchOutcome m_failure{SearchEnd::Found, {}};
 };
 
 struct FakeWorld

@@ -36,7 +36,7 @@ using ostrell::DeviceInfo;
 using ostrell::MessageAnswer;
 using ostrell::MessageKind;
 using ostrell::MessageRequest;
-using ostrell::SearchStatus;
+using ostrell::SearchEnd;
 using ostrell::SetMessageHandler;
 using ostrell::test::Child;
 using ostrell::test::FakeWorld;
@@ -432,15 +432,15 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("text");
         QTest::newRow("port taken, English")
-            << 1 << static_cast<int>(SearchStatus::PortInUse)
+            << 1 << static_cast<int>(SearchEnd::PortInUse)
             << QStringLiteral(
                    "The search could not start: port 16258 is in use by another program");
         QTest::newRow("port taken, Chinese")
-            << 0 << static_cast<int>(SearchStatus::PortInUse)
+            << 0 << static_cast<int>(SearchEnd::PortInUse)
             << QStringLiteral("\u641C\u7D22\u672A\u80FD\u5F00\u59CB\uFF1A\u7AEF\u53E3 16258 "
                               "\u6B63\u88AB\u5176\u4ED6\u7A0B\u5E8F\u5360\u7528");
         QTest::newRow("request refused, English")
-            << 1 << static_cast<int>(SearchStatus::RequestRefused)
+            << 1 << static_cast<int>(SearchEnd::RequestRefused)
             << QStringLiteral("The search could not start: the search request could not be sent: "
                               "Operation not permitted");
     }
@@ -458,7 +458,7 @@ private slots:
             shown.push_back(request);
             return MessageAnswer::Ok;
         });
-        m_world->search->SetFailure({static_cast<SearchStatus>(status), "Operation not permitted"});
+        m_world->search->SetFailure({static_cast<SearchEnd>(status), "Operation not permitted"});
         QSignalSpy done(m_window.get(), &CVandrelDlg::searchFinished);
         Child<QPushButton>(window, "searchButton")->click();
         QVERIFY(done.wait(5000));

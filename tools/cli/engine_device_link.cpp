@@ -36,7 +36,7 @@ public:
         if (!outcome.Ran()) {
             throw CliError("the search could not start: " + DescribeSearchOutcome(outcome));
         }
-        if (outcome.status != SearchStatus::Found) {
+        if (outcome.status != SearchEnd::Found) {
             return devices;
         }
         const std::size_t count = length / kDeviceInfoSize;
