@@ -66,7 +66,7 @@ void CSocketDiscover::Run()
     anyAccepted_ = false;
     const std::uint32_t start = platform::TickCountMs();
     SearchReplyDatagram reply;
-    while (running_.load() && !stopping_.load()) {
+    while (running_.load() && !stopping_.load() && !stop_.stop_requested()) {
         const std::uint32_t elapsed = platform::TickCountMs() - start;
         if (elapsed > timeout_) {
             break;
@@ -100,7 +100,7 @@ void CSocketDiscover::Run()
 }
 
 bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                             std::uint32_t windowMs)
+                             std::uint32_t windowMs, std::stop_token stop)
 {
     if (buffer == nullptr || length == nullptr) {
         return false;
@@ -110,6 +110,7 @@ bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const 
         return false;
     }
     timeout_ = windowMs;
+    stop_ = std::move(stop);
     completion_.Reset();
     storeLimit_ = *length / kDeviceInfoSize;
     {
