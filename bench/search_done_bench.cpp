@@ -83,7 +83,7 @@ long ResidentKib()
 ostrell::CVandrelDlg::Services StandInServices()
 {
     ostrell::CVandrelDlg::Services services;
-    services.search = [](std::uint8_t*, std::uint32_t*, const char*) {
+    services.search = [](std::uint8_t*, std::uint32_t*, const char*, std::stop_token) {
         return ostrell::SearchOutcome{ostrell::SearchEnd::NoDevice, {}};
     };
     services.flushNeighbourCache = [](const std::string&) {};

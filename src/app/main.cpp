@@ -1,6 +1,5 @@
 #include "app/information_options.h"
 #include "app/vandrel_app.h"
-#include "main_window/search_worker.h"
 #include "platform/core_dumps.h"
 
 #include <cstdlib>
@@ -16,15 +15,9 @@ int main(int argc, char* argv[])
     // The window holds passwords (typed, and the stored default); a crash
     // must not write them to disk.
     ostrell::platform::DisableCoreDumps();
-    {
-        ostrell::CVandrelApp app(argc, argv);
-        app.InitInstance();
-    }
-    // A search still running when the window closed has its result dropped;
-    // ending here, without static destruction, keeps the discovery engine from
-    // being torn down under its thread and ends the process at once.
-    if (ostrell::RunningSearchWorkers() > 0) {
-        std::quick_exit(EXIT_SUCCESS);
-    }
+    // The window stops a search still running when it closes and waits for
+    // its thread, so everything is torn down in order from here on.
+    ostrell::CVandrelApp app(argc, argv);
+    app.InitInstance();
     return EXIT_SUCCESS;
 }

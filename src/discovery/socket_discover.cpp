@@ -80,7 +80,8 @@ void CSocketDiscover::Run()
         slots[i].buffer = room[i];
     }
     SearchReplyDatagram reply;
-    while (running_.load() && !stopping_.load() && !abortWindow_.load()) {
+    while (running_.load() && !stopping_.load() && !abortWindow_.load() &&
+           !stop_.stop_requested()) {
         const std::uint32_t elapsed = platform::TickCountMs() - start;
         if (elapsed > timeout_) {
             break;
@@ -121,9 +122,10 @@ void CSocketDiscover::Run()
 }
 
 bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                             std::uint32_t windowMs)
+                             std::uint32_t windowMs, std::stop_token stop)
 {
-    return SearchReporting(buffer, length, localAddress, windowMs).status == SearchEnd::Found;
+    return SearchReporting(buffer, length, localAddress, windowMs, std::move(stop)).status ==
+           SearchEnd::Found;
 }
 
 namespace {
@@ -143,7 +145,8 @@ SearchOutcome SocketFailure(platform::UdpSocket::ErrorKind kind, const std::stri
 } // namespace
 
 SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32_t* length,
-                                               const char* localAddress, std::uint32_t windowMs)
+                                               const char* localAddress, std::uint32_t windowMs,
+                                               std::stop_token stop)
 {
     if (buffer == nullptr || length == nullptr) {
         return {SearchEnd::BadArgument, {}};
@@ -153,6 +156,7 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
         return {SearchEnd::Busy, {}};
     }
     timeout_ = windowMs;
+    stop_ = std::move(stop);
     completion_.Reset();
     abortWindow_.store(false);
     storeLimit_ = *length / kDeviceInfoSize;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <stop_token>
 #include <string_view>
 #include <unordered_set>
 
@@ -35,12 +36,15 @@ public:
     // device answered, with *length set to the bytes written; false (length
     // unchanged) when none did, an argument was null, another search is in
     // progress or the receive side could not start.
+    // A requested `stop` ends the window early, at the receive thread's next
+    // look at its flags (at most 100 ms).
     bool Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                std::uint32_t windowMs);
+                std::uint32_t windowMs, std::stop_token stop = {});
     // The same, saying why nothing was found. A refused request send ends the
     // window at once: no device can have been asked.
     SearchOutcome SearchReporting(std::uint8_t* buffer, std::uint32_t* length,
-                                  const char* localAddress, std::uint32_t windowMs);
+                                  const char* localAddress, std::uint32_t windowMs,
+                                  std::stop_token stop = {});
 
     // Sends one command datagram as a send step of its own: from the last
     // search's interface address, port 16258, to 255.255.255.255:16258, then
@@ -68,6 +72,9 @@ private:
     std::atomic<bool> stopping_{false};
     // Ends the current window early (its request could not be sent).
     std::atomic<bool> abortWindow_{false};
+    // The caller's stop request of the current search; set before the
+    // receive thread starts.
+    std::stop_token stop_;
     // Held for a whole search, so that a second one finds it taken and fails
     // at once rather than sharing the store.
     std::mutex searchMutex_;
