@@ -80,7 +80,7 @@ void CSocketDiscover::Run()
     }
     SearchReplyDatagram reply;
     bool ended = false;
-    while (!ended && running_.load() && !stopping_.load()) {
+    while (!ended && running_.load() && !stopping_.load() && !stop_.stop_requested()) {
         const std::uint32_t elapsed = platform::TickCountMs() - start;
         if (elapsed > timeout_) {
             break;
@@ -117,7 +117,7 @@ void CSocketDiscover::Run()
 }
 
 bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                             std::uint32_t windowMs)
+                             std::uint32_t windowMs, std::stop_token stop)
 {
     if (buffer == nullptr || length == nullptr) {
         return false;
@@ -127,6 +127,7 @@ bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const 
         return false;
     }
     timeout_ = windowMs;
+    stop_ = std::move(stop);
     completion_.Reset();
     storeLimit_ = *length / kDeviceInfoSize;
     {

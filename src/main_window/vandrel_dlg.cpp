@@ -9,6 +9,7 @@
 #include "main_window/dialog_units.h"
 #include "main_window/interface_list.h"
 #include "main_window/search_hand_over.h"
+#include "main_window/status_text.h"
 #include "platform/neighbour_cache.h"
 
 #include <QAction>
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <span>
@@ -72,8 +72,9 @@ QPushButton* MakeButton(const QString& objectName, QWidget* parent)
 CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dialogServices)
 {
     Services services;
-    services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* localAddress) {
-        return SearchDevices(buffer, length, localAddress);
+    services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
+                         std::stop_token stop) {
+        return SearchDevices(buffer, length, localAddress, std::move(stop));
     };
     services.flushNeighbourCache = [] { platform::FlushNeighbourCache(); };
     services.interfaceAddresses = [] { return HostInterfaceAddresses(); };
@@ -94,14 +95,18 @@ CVandrelDlg::CVandrelDlg(Services services, QWidget* parent)
               OnSearchDone(records, count);
           }))
 {
+    m_progressTimer.setInterval(kProgressPeriodMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, &CVandrelDlg::OnProgressTick);
     InitMainWindow();
 }
 
 CVandrelDlg::~CVandrelDlg()
 {
-    // A search still running keeps its thread; its result is dropped from now on.
+    // In this order: no result reaches the window from now on, which also
+    // releases a worker waiting to hand one over; then a running search is
+    // told to stop and its thread ends (within about 100 ms).
     m_handOver->Detach();
-    StopProgressTimer();
+    m_searchRunner.Stop();
 }
 
 void CVandrelDlg::InitMainWindow()
@@ -284,16 +289,7 @@ void CVandrelDlg::OnLanguageChanged()
     m_modifyButton->setText(UiText(u"IDC_BTN_MODIFY"));
     setWindowTitle(UiText(u"IDS_OSTRELL"));
 
-    if (!m_statusLabel->text().isEmpty()) {
-        if (!m_searchButton->isEnabled()) {
-            m_statusLabel->setText(UiText(u"IDS_SEARCHING"));
-        } else if (m_foundCount == 0) {
-            m_statusLabel->setText(UiText(u"IDS_NOT_FOUND_DEVICE"));
-        } else {
-            m_statusLabel->setText(FoundCountText());
-        }
-    }
-    FitStatusLabel();
+    ShowStatus();
 
     RelabelInterfaceList(*m_interfaceList);
     m_model->RelabelHeaders();
@@ -317,55 +313,38 @@ void CVandrelDlg::FitStatusLabel()
     m_statusLabel->setFixedWidth(width);
 }
 
-QString CVandrelDlg::FoundCountText() const
+void CVandrelDlg::ShowStatus()
 {
-    if (m_searchFilledBound) {
-        return UiText(u"IDS_FOUND_DEVICE_LIMIT").arg(m_foundCount);
-    }
-    return QStringLiteral("%1 %2").arg(m_foundCount).arg(UiText(u"IDS_FOUND_DEVICE"));
+    m_statusLabel->setText(QString::fromStdU16String(StatusText(m_status)));
+    FitStatusLabel();
 }
 
 void CVandrelDlg::OnSearchClicked()
 {
-    if (m_searching) {
+    if (searchRunning()) {
         // One search at a time: this one starts when the running one ends.
         m_searchPending = true;
         return;
     }
+    const SearchStatus before = m_status;
     m_searchButton->setEnabled(false);
     m_progressBar->setValue(0);
-    m_timerId = startTimer(kProgressPeriodMs);
-    m_statusLabel->setText(UiText(u"IDS_SEARCHING"));
-    FitStatusLabel();
+    m_progressTimer.start();
+    m_status.phase = SearchPhase::Searching;
+    ShowStatus();
     m_deviceList->clearSelection();
     m_services.flushNeighbourCache();
     m_model->list().BeginSearch();
     m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
 
-    m_searching = StartSearchWorker(m_handOver, m_services.search, m_localAddress,
-                                    m_services.searchRecordBound);
-    if (!m_searching) {
-        StopProgressTimer();
+    if (!m_searchRunner.Start(m_handOver, m_services.search, m_localAddress,
+                              m_services.searchRecordBound)) {
+        m_progressTimer.stop();
+        m_status = before;
+        ShowStatus();
         m_searchButton->setEnabled(true);
         m_deviceList->viewport()->update();
     }
-}
-
-void CVandrelDlg::StopProgressTimer()
-{
-    if (m_timerId != 0) {
-        killTimer(m_timerId);
-        m_timerId = 0;
-    }
-}
-
-void CVandrelDlg::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == m_timerId) {
-        OnProgressTick();
-        return;
-    }
-    QDialog::timerEvent(event);
 }
 
 void CVandrelDlg::OnProgressTick()
@@ -380,22 +359,18 @@ void CVandrelDlg::OnProgressTick()
 
 void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count)
 {
-    StopProgressTimer();
+    m_progressTimer.stop();
     m_progressBar->setValue(kProgressMaximum);
     m_searchButton->setEnabled(true);
-    m_searching = false;
-    m_foundCount = count;
-    m_searchFilledBound = records != nullptr && count >= m_services.searchRecordBound;
-    if (count >= 1 && records != nullptr) {
+    const bool found = count >= 1 && records != nullptr;
+    m_status = {SearchPhase::Finished, found ? count : 0,
+                found && count >= m_services.searchRecordBound};
+    if (found) {
         m_model->list().MergeRecords({records, std::size_t{count} * kDeviceInfoSize},
                                      m_successfulSearches > 0);
-        m_statusLabel->setText(FoundCountText());
         ++m_successfulSearches;
-    } else {
-        m_foundCount = 0;
-        m_statusLabel->setText(UiText(u"IDS_NOT_FOUND_DEVICE"));
     }
-    FitStatusLabel();
+    ShowStatus();
     m_deviceList->viewport()->update();
     emit searchFinished();
 
