@@ -10,6 +10,9 @@ packages=(
     iproute2 procps
     nlohmann-json3-dev # device simulator and its tests only; the product uses none
     xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk
+    # The Windows build and its tests: mingw-w64, GoogleTest's sources to
+    # build for it, Wine to run the .exe files.
+    g++-mingw-w64-x86-64-posix googletest wine64
 )
 
 missing=()
