@@ -1,39 +1,50 @@
-// How long the main window's thread is busy with a search result of 512
-// devices: OnSearchDone into an empty list, into a list that already holds
-// all of them (every record compared with every row), and the repaint that
-// follows. Offscreen; the search itself is a stand-in, nothing is sent.
+// How long the main window's thread is busy with a search result: OnSearchDone
+// into an empty list, into a list that already holds all of them, and the
+// repaint that follows; for the usual 512 devices and for a result that fills
+// the search bound. With the full list also a header sort by IP address, by
+// name and by number (with and without the repaint), a scroll to the bottom,
+// and the memory the rows take. Offscreen; the search itself is a stand-in,
+// nothing is sent.
 #include "discovery/device_info.h"
+#include "discovery/search.h"
+#include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QScrollBar>
+#include <QTableView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kDevices = 512;
-constexpr int kRounds = 15;
+constexpr int kRounds = 9;
 
-std::vector<std::uint8_t> Records()
+std::vector<std::uint8_t> Records(int count)
 {
-    std::vector<std::uint8_t> buffer(kDevices * ostrell::kDeviceInfoSize);
-    for (int i = 0; i < kDevices; ++i) {
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(count) * ostrell::kDeviceInfoSize);
+    for (int i = 0; i < count; ++i) {
         ostrell::DeviceInfo device;
-        device.SetDeviceNameBytes("camera " + std::to_string(i));
+        // Names and serial numbers out of address order, so sorts move rows.
+        const int k = (i * 211) % count;
+        device.SetDeviceNameBytes("camera " + std::to_string(k));
         device.SetDeviceModel("OS-N100");
-        device.SetSerialNumber("OSN" + std::to_string(2026000000 + i));
+        device.SetSerialNumber("OSN" + std::to_string(2026000000 + k));
         device.SetFirmwareVersion(203);
         device.SetIpAddress("198.18." + std::to_string(1 + i / 250) + "." +
                             std::to_string(i % 250));
         device.SetSubnetMask("255.255.0.0");
         device.SetDefaultGateway("198.18.0.1");
-        char mac[18];
-        std::snprintf(mac, sizeof mac, "00:11:22:33:%02X:%02X", i / 256, i % 256);
+        char mac[24];
+        std::snprintf(mac, sizeof mac, "00:11:22:33:%02X:%02X", (i >> 8) & 0xFF, i & 0xFF);
         device.SetMacAddress(mac);
         device.SetWebPort(80);
         device.SetDataPort(8000);
@@ -42,12 +53,6 @@ std::vector<std::uint8_t> Records()
     }
     return buffer;
 }
-
-struct Figures
-{
-    std::vector<double> call;
-    std::vector<double> withRepaint;
-};
 
 double Median(std::vector<double> values)
 {
@@ -60,41 +65,114 @@ double Ms(std::chrono::steady_clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// VmRSS of this process in KiB, or -1.
+long ResidentKib()
 {
-    QApplication application(argc, argv);
-    const std::vector<std::uint8_t> records = Records();
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
 
+ostrell::CVandrelDlg::Services StandInServices()
+{
     ostrell::CVandrelDlg::Services services;
     services.search = [](std::uint8_t*, std::uint32_t*, const char*) { return false; };
     services.flushNeighbourCache = [] {};
     services.interfaceAddresses = [] { return std::vector<std::string>{"198.18.1.1"}; };
     services.openUrl = [](const QUrl&) {};
     services.runModifyDialog = [](std::vector<ostrell::DeviceInfo>, QWidget*) { return false; };
+    return services;
+}
 
-    Figures empty;
-    Figures full;
+// The time of `work` alone and with the repaint that follows it.
+struct Timing
+{
+    std::vector<double> call;
+    std::vector<double> withRepaint;
+
+    void Measure(const std::function<void()>& work)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const auto called = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents();
+        const auto painted = std::chrono::steady_clock::now();
+        call.push_back(Ms(called - start));
+        withRepaint.push_back(Ms(painted - start));
+    }
+
+    void Print(const char* what) const
+    {
+        std::printf("  %-30s %8.2f ms, with the repaint %8.2f ms\n", what, Median(call),
+                    Median(withRepaint));
+    }
+};
+
+void RunFor(int count, bool withSorts)
+{
+    const std::vector<std::uint8_t> records = Records(count);
+    const auto devices = static_cast<std::uint32_t>(count);
+    Timing empty;
+    Timing full;
+    Timing byAddress;
+    Timing byName;
+    Timing byNumber;
+    Timing scroll;
+    std::vector<double> rowsKib;
     for (int round = 0; round < kRounds; ++round) {
-        ostrell::CVandrelDlg window(services, nullptr);
+        ostrell::CVandrelDlg window(StandInServices(), nullptr);
         window.show();
         QCoreApplication::processEvents();
-        for (Figures* figures : {&empty, &full}) {
-            const auto start = std::chrono::steady_clock::now();
-            window.OnSearchDone(records.data(), kDevices);
-            const auto called = std::chrono::steady_clock::now();
-            QCoreApplication::processEvents();
-            const auto painted = std::chrono::steady_clock::now();
-            figures->call.push_back(Ms(called - start));
-            figures->withRepaint.push_back(Ms(painted - start));
+        empty.Measure([&] { window.OnSearchDone(records.data(), devices); });
+        full.Measure([&] { window.OnSearchDone(records.data(), devices); });
+        if (!withSorts) {
+            continue;
         }
+        byAddress.Measure([&] { window.OnColumnClick(ostrell::kIpAddressColumn); });
+        byName.Measure([&] { window.OnColumnClick(1); });
+        byNumber.Measure([&] { window.OnColumnClick(ostrell::kNumberColumn); });
+        auto* view = window.findChild<QTableView*>(QStringLiteral("deviceList"));
+        scroll.Measure(
+            [&] { view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum()); });
     }
-    std::printf("OnSearchDone with %d devices, median of %d rounds (offscreen):\n", kDevices,
-                kRounds);
-    std::printf("  into an empty list:        %7.2f ms, with the repaint %7.2f ms\n",
-                Median(empty.call), Median(empty.withRepaint));
-    std::printf("  into a list of all of them: %7.2f ms, with the repaint %7.2f ms\n",
-                Median(full.call), Median(full.withRepaint));
+    {
+        // Memory on its own, from a heap handed back to the system first.
+        ostrell::CVandrelDlg window(StandInServices(), nullptr);
+        window.show();
+        QCoreApplication::processEvents();
+        malloc_trim(0);
+        const long before = ResidentKib();
+        window.OnSearchDone(records.data(), devices);
+        QCoreApplication::processEvents();
+        rowsKib.push_back(static_cast<double>(ResidentKib() - before));
+    }
+    std::printf("OnSearchDone with %d devices, median of %d rounds (offscreen):\n", count, kRounds);
+    empty.Print("into an empty list:");
+    full.Print("into a list of all of them:");
+    if (withSorts) {
+        byAddress.Print("header sort by IP address:");
+        byName.Print("header sort by device name:");
+        byNumber.Print("header sort by number:");
+        scroll.Print("scroll to the last row:");
+    }
+    std::printf("  memory of the list (resident, after the first result and its repaint): "
+                "%.0f KiB\n",
+                Median(rowsKib));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    RunFor(512, false);
+    RunFor(static_cast<int>(ostrell::kSearchRecordBound), true);
     return 0;
 }

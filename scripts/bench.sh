@@ -10,10 +10,10 @@ build=${1:-$root/build}
 "$root/scripts/build.sh" "$build" >/dev/null
 bin=$build/bin
 
-echo "== device list, 512 devices (GUI-free)"
+echo "== device list, 512 and 16384 devices (GUI-free)"
 "$bin/list_bench"
 if [[ -x $bin/search_done_bench ]]; then
-    echo "== OnSearchDone with 512 devices (offscreen)"
+    echo "== OnSearchDone with 512 and 16384 devices, sorts, memory (offscreen)"
     QT_QPA_PLATFORM=offscreen "$bin/search_done_bench"
 fi
 echo "== engine: replies kept against burst size (in the lab)"

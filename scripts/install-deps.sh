@@ -9,7 +9,10 @@ packages=(
     libgtest-dev libgmock-dev
     iproute2 procps
     nlohmann-json3-dev # device simulator and its tests only; the product uses none
+    clang-14 libclang-rt-14-dev # the fuzz targets (scripts/fuzz.sh) and their FuzzedDataProvider.h
     xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk
+    # Debian packages and the files installed beside the programs
+    dpkg-dev lintian desktop-file-utils appstream man-db bash-completion qt6-qpa-plugins
     # The Windows build and its tests: mingw-w64, GoogleTest's sources to
     # build for it, Wine to run the .exe files.
     g++-mingw-w64-x86-64-posix googletest wine64

@@ -47,4 +47,13 @@ echo "== build and test the discovery engine (thread sanitizer)"
 "$root/scripts/build.sh" build-tsan "${test_flags[@]}" -DOSTRELL_SANITIZE=thread -DOSTRELL_BUILD_GUI=OFF
 run_ctest build-tsan -L engine
 
+# ---- packaging -------------------------------------------------------------
+# The Debian packages, installed on this machine with apt, checked as a user
+# would meet them (version, man pages, menu entry, AppStream data, icon, shell
+# completion), then removed without a trace. Its own release build of the
+# programs only (no tests).
+echo "== Debian packages: build, lintian, install, check, remove"
+"$root/scripts/check-package.sh" build-package
+# ---- end of packaging -------------------------------------------------------
+
 echo "test-all: every run passed"

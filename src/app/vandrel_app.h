@@ -10,7 +10,7 @@ class CVandrelApp
 {
 public:
     // Arguments are handed to Qt only (its own options, such as -platform);
-    // the program takes none of its own.
+    // --version and --help were answered before (information_options.h).
     CVandrelApp(int& argc, char** argv);
     ~CVandrelApp();
 

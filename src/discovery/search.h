@@ -5,6 +5,12 @@
 
 namespace ostrell {
 
+// The most records one search keeps, in the window and in the command-line
+// tool alike (about 12 MB of records). The engine's store never grows past the
+// caller's buffer, so a flood of forged replies cannot grow memory without
+// limit; a search that comes back with this many records may have missed some.
+inline constexpr std::uint32_t kSearchRecordBound = 16384;
+
 // Broadcasts the search request on the interface with the dotted address
 // `localAddress` (null or empty: the host's first IPv4 address) and collects
 // replies for 3000 ms. `buffer` receives 724-byte DeviceInfo records back to

@@ -3,6 +3,7 @@
 #include "config_dialog/address_rule.h"
 #include "main_window/cell_texts.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -21,32 +22,6 @@ int Directed(int order, int direction)
     return direction > 0 ? order : -order;
 }
 
-std::string DigitsOf(std::string_view text)
-{
-    std::string digits;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            digits += c;
-        }
-    }
-    return digits;
-}
-
-// A digit string read as a signed 32-bit number; values too large to fit stay
-// at the largest one rather than wrapping.
-std::int32_t DigitValue(const std::string& digits)
-{
-    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    std::int64_t value = 0;
-    for (const char c : digits) {
-        value = value * 10 + (c - '0');
-        if (value > kMax) {
-            return static_cast<std::int32_t>(kMax);
-        }
-    }
-    return static_cast<std::int32_t>(value);
-}
-
 unsigned char LowerAscii(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
@@ -54,15 +29,69 @@ unsigned char LowerAscii(unsigned char c)
 
 } // namespace
 
+std::uint32_t AddressSortKey(std::string_view text)
+{
+    return ParseInetAddr(text).value_or(0xFFFFFFFFU);
+}
+
+std::optional<std::int32_t> NumberSortKey(std::string_view text)
+{
+    // The decimal digits read as one number; values too large to fit stay at
+    // the largest one rather than wrapping.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    bool anyDigit = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            anyDigit = true;
+            value = std::min(value * 10 + (c - '0'), kMax);
+        }
+    }
+    if (!anyDigit) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::string TextSortKey(std::string_view text)
+{
+    // Byte order of UTF-8 is code point order, and folding only ASCII letters
+    // keeps the texts valid UTF-8.
+    std::string key(text);
+    for (char& c : key) {
+        c = static_cast<char>(LowerAscii(static_cast<unsigned char>(c)));
+    }
+    return key;
+}
+
+int OrderAddressKeys(std::uint32_t first, std::uint32_t second)
+{
+    return first < second ? -1 : (first > second ? 1 : 0);
+}
+
+int OrderNumberKeys(const std::optional<std::int32_t>& first,
+                    const std::optional<std::int32_t>& second)
+{
+    if (!first || !second) {
+        return 0;
+    }
+    return *first < *second ? -1 : (*first > *second ? 1 : 0);
+}
+
+int OrderTextKeys(const std::string& first, const std::string& second)
+{
+    // std::string compares its bytes as unsigned char, shorter first on a tie.
+    const int order = first.compare(second);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
 int CompareAddress(std::string_view first, const DeviceListEntry* firstEntry,
                    std::string_view second, const DeviceListEntry* secondEntry, int direction)
 {
     if (Level(firstEntry, secondEntry, direction)) {
         return 0;
     }
-    const std::uint32_t a = ParseInetAddr(first).value_or(0xFFFFFFFFU);
-    const std::uint32_t b = ParseInetAddr(second).value_or(0xFFFFFFFFU);
-    return Directed(a < b ? -1 : (a > b ? 1 : 0), direction);
+    return Directed(OrderAddressKeys(AddressSortKey(first), AddressSortKey(second)), direction);
 }
 
 int CompareNumber(std::string_view first, const DeviceListEntry* firstEntry,
@@ -71,13 +100,7 @@ int CompareNumber(std::string_view first, const DeviceListEntry* firstEntry,
     if (Level(firstEntry, secondEntry, direction)) {
         return 0;
     }
-    const std::string a = DigitsOf(first);
-    const std::string b = DigitsOf(second);
-    if (a.empty() || b.empty() || a == b) {
-        return 0;
-    }
-    // Both values are non-negative, so the difference cannot overflow.
-    return Directed(DigitValue(a) - DigitValue(b), direction);
+    return Directed(OrderNumberKeys(NumberSortKey(first), NumberSortKey(second)), direction);
 }
 
 int CompareText(std::string_view first, const DeviceListEntry* firstEntry, std::string_view second,
@@ -86,28 +109,29 @@ int CompareText(std::string_view first, const DeviceListEntry* firstEntry, std::
     if (Level(firstEntry, secondEntry, direction)) {
         return 0;
     }
-    // Byte order of UTF-8 is code point order, and folding only ASCII letters
-    // keeps the texts valid UTF-8.
-    const std::size_t common = std::min(first.size(), second.size());
-    int order = 0;
-    for (std::size_t i = 0; i < common && order == 0; ++i) {
-        const unsigned char a = LowerAscii(static_cast<unsigned char>(first[i]));
-        const unsigned char b = LowerAscii(static_cast<unsigned char>(second[i]));
-        order = a < b ? -1 : (a > b ? 1 : 0);
+    return Directed(OrderTextKeys(TextSortKey(first), TextSortKey(second)), direction);
+}
+
+ColumnOrder OrderForColumn(int column)
+{
+    if (column >= kFirstAddressColumn && column <= kLastAddressColumn) {
+        return ColumnOrder::Address;
     }
-    if (order == 0 && first.size() != second.size()) {
-        order = first.size() < second.size() ? -1 : 1;
+    if (column == kNumberColumn) {
+        return ColumnOrder::Number;
     }
-    return Directed(order, direction);
+    return ColumnOrder::Text;
 }
 
 RowComparison ComparisonForColumn(int column)
 {
-    if (column >= kFirstAddressColumn && column <= kLastAddressColumn) {
+    switch (OrderForColumn(column)) {
+    case ColumnOrder::Address:
         return &CompareAddress;
-    }
-    if (column == kNumberColumn) {
+    case ColumnOrder::Number:
         return &CompareNumber;
+    case ColumnOrder::Text:
+        break;
     }
     return &CompareText;
 }

@@ -10,6 +10,9 @@
 
 #include "main_window/device_list_entry.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace ostrell {
@@ -34,7 +37,28 @@ int CompareText(std::string_view first, const DeviceListEntry* firstEntry, std::
 using RowComparison = int (*)(std::string_view, const DeviceListEntry*, std::string_view,
                               const DeviceListEntry*, int);
 
+// The values the three comparisons order by, so that a sort of many rows
+// works out each text once rather than at every comparison. Each comparison
+// above is, for two rows that are not level, the ascending order of these keys
+// (Order*Keys: <0, 0 or >0) turned by the direction.
+std::uint32_t AddressSortKey(std::string_view text);
+// No value (no digit at all) is level with every number.
+std::optional<std::int32_t> NumberSortKey(std::string_view text);
+std::string TextSortKey(std::string_view text);
+int OrderAddressKeys(std::uint32_t first, std::uint32_t second);
+int OrderNumberKeys(const std::optional<std::int32_t>& first,
+                    const std::optional<std::int32_t>& second);
+int OrderTextKeys(const std::string& first, const std::string& second);
+
+enum class ColumnOrder
+{
+    Address,
+    Number,
+    Text
+};
+
 // Addresses for columns 6 to 10, numbers for column 0, text for the rest.
+ColumnOrder OrderForColumn(int column);
 RowComparison ComparisonForColumn(int column);
 
 } // namespace ostrell

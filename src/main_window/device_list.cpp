@@ -38,6 +38,25 @@ template <typename Less> void MergeSortIndices(std::vector<int>& order, Less les
     }
 }
 
+// Sorts `rows` stably by the keys `keyOf` gives their texts, in the order
+// `order` gives two keys, turned for a descending sort. Each key is worked out
+// once per row rather than at every comparison.
+template <typename Text, typename KeyOf, typename Order>
+void SortByKeys(std::vector<int>& rows, int rowCount, Text text, KeyOf keyOf, Order order,
+                int direction)
+{
+    using Key = decltype(keyOf(std::string_view()));
+    std::vector<Key> keys(static_cast<std::size_t>(rowCount));
+    for (const int row : rows) {
+        keys[static_cast<std::size_t>(row)] = keyOf(text(row));
+    }
+    MergeSortIndices(rows, [&](int a, int b) {
+        const int ascending =
+            order(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
+        return (direction > 0 ? ascending : -ascending) < 0;
+    });
+}
+
 } // namespace
 
 const std::string& DeviceList::cell(int row, int column) const
@@ -53,6 +72,7 @@ void DeviceList::RemoveRows(int first, int last)
     DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
     observer.BeforeRowsRemoved(first, last);
     m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+    m_rowByKeyValid = false;
     observer.AfterRowsRemoved();
 }
 
@@ -81,33 +101,129 @@ void DeviceList::BeginSearch()
     }
 }
 
+std::string DeviceList::RowKey(const std::string& ip, const std::string& mac)
+{
+    // Length first, so that no two text pairs give the same key.
+    return std::to_string(ip.size()) + ':' + ip + mac;
+}
+
+int DeviceList::FindRow(const std::string& ip, const std::string& mac)
+{
+    if (!m_rowByKeyValid) {
+        m_rowByKey.clear();
+        m_rowByKey.reserve(m_rows.size());
+        for (int row = 0; row < rowCount(); ++row) {
+            const Row& candidate = m_rows[Index(row)];
+            // emplace keeps the first row of a key, as a scan from the top finds it.
+            m_rowByKey.emplace(
+                RowKey(candidate.cells[kIpAddressColumn], candidate.cells[kMacAddressColumn]), row);
+        }
+        m_rowByKeyValid = true;
+    }
+    const auto found = m_rowByKey.find(RowKey(ip, mac));
+    return found == m_rowByKey.end() ? -1 : found->second;
+}
+
+void DeviceList::FillRow(Row& row, const DeviceInfo& device, int index,
+                         bool anySuccessfulSearchBefore)
+{
+    for (int column = 0; column < kColumnCount; ++column) {
+        row.cells[static_cast<std::size_t>(column)] = CellText(device, column, index + 1);
+    }
+    row.entry.state = anySuccessfulSearchBefore ? RowState::New : RowState::Current;
+    row.entry.device = device;
+}
+
+void DeviceList::ReserveRows(std::size_t count)
+{
+    // Geometric growth, so that searches that each add a few rows do not copy
+    // the whole list every time.
+    if (count > m_rows.capacity()) {
+        m_rows.reserve(std::max(count, 2 * m_rows.capacity()));
+    }
+}
+
 int DeviceList::MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore)
 {
     // A device is known by the IP and MAC texts its row shows.
     const std::string ip = LocalText(device.IpAddress());
     const std::string mac = LocalText(device.MacAddress());
-    for (int row = 0; row < rowCount(); ++row) {
-        Row& candidate = m_rows[Index(row)];
-        if (candidate.cells[kMacAddressColumn] == mac && candidate.cells[kIpAddressColumn] == ip) {
-            candidate.entry.state = RowState::Current;
-            if (m_observer) {
-                m_observer->RowsChanged(row, row);
-            }
-            return row;
+    const int found = FindRow(ip, mac);
+    if (found >= 0) {
+        m_rows[Index(found)].entry.state = RowState::Current;
+        if (m_observer) {
+            m_observer->RowsChanged(found, found);
         }
+        return found;
     }
     const int row = rowCount();
-    Row added;
-    for (int column = 0; column < kColumnCount; ++column) {
-        added.cells[static_cast<std::size_t>(column)] = CellText(device, column, row + 1);
-    }
-    added.entry.state = anySuccessfulSearchBefore ? RowState::New : RowState::Current;
-    added.entry.device = device;
+    m_rowByKey.emplace(RowKey(ip, mac), row);
     DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
     observer.BeforeRowsAppended(row, row);
-    m_rows.push_back(std::move(added));
+    ReserveRows(m_rows.size() + 1);
+    Row& added = m_rows.emplace_back();
+    FillRow(added, device, row, anySuccessfulSearchBefore);
     observer.AfterRowsAppended();
     return row;
+}
+
+template <typename DeviceAt>
+void DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore)
+{
+    const int firstAdded = rowCount();
+    std::vector<std::size_t> added;
+    std::vector<int> confirmed;
+    for (std::size_t i = 0; i < count; ++i) {
+        const DeviceInfo& device = deviceAt(i);
+        const std::string ip = LocalText(device.IpAddress());
+        const std::string mac = LocalText(device.MacAddress());
+        // Rows to be added for earlier devices of this result are in the index already.
+        const int found = FindRow(ip, mac);
+        if (found >= 0) {
+            confirmed.push_back(found);
+            continue;
+        }
+        m_rowByKey.emplace(RowKey(ip, mac), firstAdded + static_cast<int>(added.size()));
+        added.push_back(i);
+    }
+    if (!added.empty()) {
+        DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
+        observer.BeforeRowsAppended(firstAdded, firstAdded + static_cast<int>(added.size()) - 1);
+        ReserveRows(m_rows.size() + added.size());
+        for (const std::size_t i : added) {
+            const int row = rowCount();
+            FillRow(m_rows.emplace_back(), deviceAt(i), row, anySuccessfulSearchBefore);
+        }
+        observer.AfterRowsAppended();
+    }
+    if (confirmed.empty()) {
+        return;
+    }
+    for (const int row : confirmed) {
+        m_rows[Index(row)].entry.state = RowState::Current;
+    }
+    if (m_observer) {
+        const auto [first, last] = std::minmax_element(confirmed.begin(), confirmed.end());
+        m_observer->RowsChanged(*first, *last);
+    }
+}
+
+void DeviceList::MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore)
+{
+    MergeAll(
+        devices.size(), [&](std::size_t i) -> const DeviceInfo& { return devices[i]; },
+        anySuccessfulSearchBefore);
+}
+
+void DeviceList::MergeRecords(std::span<const std::uint8_t> records, bool anySuccessfulSearchBefore)
+{
+    MergeAll(
+        records.size() / kDeviceInfoSize,
+        [&](std::size_t i) {
+            return DeviceInfo::FromBytes(
+                records.subspan(i * kDeviceInfoSize).first<kDeviceInfoSize>());
+        },
+        anySuccessfulSearchBefore);
 }
 
 void DeviceList::SortByColumn(int column, bool ascending)
@@ -116,7 +232,6 @@ void DeviceList::SortByColumn(int column, bool ascending)
         throw std::out_of_range("device list column");
     }
     m_sort.Record(column, ascending);
-    const RowComparison compare = ComparisonForColumn(column);
     const int direction = ascending ? kSortAscending : kSortDescending;
     const auto c = static_cast<std::size_t>(column);
 
@@ -131,11 +246,20 @@ void DeviceList::SortByColumn(int column, bool ascending)
         }
     }
     std::vector<int> slots = sortable;
-    MergeSortIndices(sortable, [&](int a, int b) {
-        const Row& first = m_rows[Index(a)];
-        const Row& second = m_rows[Index(b)];
-        return compare(first.cells[c], &first.entry, second.cells[c], &second.entry, direction) < 0;
-    });
+    // Sortable rows are never level with each other (no New row, a
+    // direction), so each comparison is the order of its sort keys.
+    const auto text = [&](int row) -> const std::string& { return m_rows[Index(row)].cells[c]; };
+    switch (OrderForColumn(column)) {
+    case ColumnOrder::Address:
+        SortByKeys(sortable, rowCount(), text, &AddressSortKey, &OrderAddressKeys, direction);
+        break;
+    case ColumnOrder::Number:
+        SortByKeys(sortable, rowCount(), text, &NumberSortKey, &OrderNumberKeys, direction);
+        break;
+    case ColumnOrder::Text:
+        SortByKeys(sortable, rowCount(), text, &TextSortKey, &OrderTextKeys, direction);
+        break;
+    }
     std::vector<int> order(m_rows.size());
     std::iota(order.begin(), order.end(), 0);
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -144,12 +268,24 @@ void DeviceList::SortByColumn(int column, bool ascending)
 
     DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
     observer.BeforeRowsReordered();
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    for (const int former : order) {
-        sorted.push_back(std::move(m_rows[Index(former)]));
+    // In place, one cycle of the permutation at a time: no second copy of
+    // the rows.
+    std::vector<bool> placed(m_rows.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start] || Index(order[start]) == start) {
+            continue;
+        }
+        Row held = std::move(m_rows[start]);
+        std::size_t slot = start;
+        while (Index(order[slot]) != start) {
+            m_rows[slot] = std::move(m_rows[Index(order[slot])]);
+            placed[slot] = true;
+            slot = Index(order[slot]);
+        }
+        m_rows[slot] = std::move(held);
+        placed[slot] = true;
     }
-    m_rows.swap(sorted);
+    m_rowByKeyValid = false;
     observer.AfterRowsReordered(order);
 }
 

@@ -9,7 +9,9 @@
 #include "main_window/sort_direction.h"
 
 #include <array>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ostrell {
@@ -54,6 +56,13 @@ public:
     // index of the row confirmed or appended.
     int MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore);
 
+    // A whole search result, as MergeDevice on each device in turn would leave
+    // the list, told to the observer as one append and one change.
+    void MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore);
+    // The same for a search result as the engine gives it: DeviceInfo records
+    // back to back (a trailing part record is ignored).
+    void MergeRecords(std::span<const std::uint8_t> records, bool anySuccessfulSearchBefore);
+
     // Stable sort by one column with its comparison; records column and
     // direction. Row numbers move with their rows. New rows, level with every
     // row, stay where they are.
@@ -76,8 +85,21 @@ private:
 
     std::size_t Index(int row) const { return static_cast<std::size_t>(row); }
     void RemoveRows(int first, int last);
+    // MergeDevices over `count` devices, the i-th given by deviceAt(i).
+    template <typename DeviceAt>
+    void MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore);
+    static void FillRow(Row& row, const DeviceInfo& device, int index,
+                        bool anySuccessfulSearchBefore);
+    void ReserveRows(std::size_t count);
+    // The first row showing these IP and MAC texts, or -1.
+    int FindRow(const std::string& ip, const std::string& mac);
+    static std::string RowKey(const std::string& ip, const std::string& mac);
 
     std::vector<Row> m_rows;
+    // Row of each (IP, MAC) text pair, so that a merge does not scan the list.
+    // Rebuilt on first use after rows were removed or moved.
+    std::unordered_map<std::string, int> m_rowByKey;
+    bool m_rowByKeyValid = true;
     SortState m_sort;
     DeviceListObserver* m_observer = nullptr;
     DeviceListObserver m_noObserver;

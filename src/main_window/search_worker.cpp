@@ -3,10 +3,10 @@
 #include "discovery/protocol.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 namespace ostrell {
 namespace {
@@ -27,20 +27,22 @@ WorkerCount& Workers()
 } // namespace
 
 void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchFunction& search,
-                  const std::optional<std::string>& localAddress)
+                  const std::optional<std::string>& localAddress, std::uint32_t recordBound)
 {
-    std::vector<std::uint8_t> buffer(kSearchBufferSize);
-    std::uint32_t length = kSearchBufferSize;
+    // Left uninitialised: the system gives the buffer memory only where
+    // records are written, so a small result costs little of the full room.
+    std::uint32_t length = recordBound * static_cast<std::uint32_t>(kDeviceInfoSize);
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(length);
     const char* address = localAddress ? localAddress->c_str() : nullptr;
-    if (search(buffer.data(), &length, address)) {
-        handOver->Deliver(buffer.data(), static_cast<std::uint32_t>(length / kDeviceInfoSize));
+    if (search(buffer.get(), &length, address)) {
+        handOver->Deliver(buffer.get(), static_cast<std::uint32_t>(length / kDeviceInfoSize));
     } else {
         handOver->Deliver(nullptr, 0);
     }
 }
 
 bool StartSearchWorker(std::shared_ptr<SearchHandOver> handOver, SearchFunction search,
-                       std::optional<std::string> localAddress)
+                       std::optional<std::string> localAddress, std::uint32_t recordBound)
 {
     WorkerCount& workers = Workers();
     {
@@ -49,8 +51,8 @@ bool StartSearchWorker(std::shared_ptr<SearchHandOver> handOver, SearchFunction 
     }
     try {
         std::thread([handOver = std::move(handOver), search = std::move(search),
-                     localAddress = std::move(localAddress)] {
-            SearchWorker(handOver, search, localAddress);
+                     localAddress = std::move(localAddress), recordBound] {
+            SearchWorker(handOver, search, localAddress, recordBound);
             WorkerCount& count = Workers();
             const std::lock_guard lock(count.mutex);
             --count.running;

@@ -17,18 +17,16 @@ namespace ostrell {
 // local address or null) -> success.
 using SearchFunction = std::function<bool(std::uint8_t*, std::uint32_t*, const char*)>;
 
-// Room for 512 records of 724 bytes.
-inline constexpr std::uint32_t kSearchBufferSize = 370688;
-
-// Runs one search and delivers (records, count) through the hand-over; a failed
-// search delivers (null, 0). Frees its buffer after the hand-over returns.
+// Runs one search with room for `recordBound` records and delivers (records,
+// count) through the hand-over, as many as the search kept; a failed search
+// delivers (null, 0). Frees its buffer after the hand-over returns.
 void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchFunction& search,
-                  const std::optional<std::string>& localAddress);
+                  const std::optional<std::string>& localAddress, std::uint32_t recordBound);
 
 // Starts SearchWorker on a detached thread of its own; false when no thread
 // could be started (then nothing runs).
 bool StartSearchWorker(std::shared_ptr<SearchHandOver> handOver, SearchFunction search,
-                       std::optional<std::string> localAddress);
+                       std::optional<std::string> localAddress, std::uint32_t recordBound);
 
 // Search threads that have not finished yet. The process must not tear down
 // the engine under a running one.

@@ -2,7 +2,6 @@
 
 #include "app/settings_store.h"
 #include "config_dialog/device_modify_dlg.h"
-#include "discovery/search.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang_qt.h"
 #include "i18n/language_word.h"
@@ -182,6 +181,9 @@ void CVandrelDlg::BuildControls()
     // Report-view rows: one line of text with a small margin.
     m_deviceList->verticalHeader()->setMinimumSectionSize(1);
     m_deviceList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    // Every row the same height, never measured from its contents: scrolling
+    // and sorting stay cheap with thousands of rows.
+    m_deviceList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_deviceList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_deviceList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_deviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -303,10 +305,9 @@ void CVandrelDlg::OnLanguageChanged()
 void CVandrelDlg::FitStatusLabel()
 {
     const QFontMetrics metrics(m_statusLabel->font());
-    const QString texts[] = {UiText(u"IDS_SEARCHING"), UiText(u"IDS_NOT_FOUND_DEVICE"),
-                             QStringLiteral("%1 %2")
-                                 .arg(kSearchBufferSize / kDeviceInfoSize)
-                                 .arg(UiText(u"IDS_FOUND_DEVICE"))};
+    const QString texts[] = {
+        UiText(u"IDS_SEARCHING"), UiText(u"IDS_NOT_FOUND_DEVICE"),
+        QStringLiteral("%1 %2").arg(m_services.searchRecordBound).arg(UiText(u"IDS_FOUND_DEVICE"))};
     int width = m_statusBaseWidth;
     for (const QString& text : texts) {
         width = std::max(width, metrics.horizontalAdvance(text) + metrics.averageCharWidth());
@@ -335,7 +336,8 @@ void CVandrelDlg::OnSearchClicked()
     m_model->list().BeginSearch();
     m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
 
-    m_searching = StartSearchWorker(m_handOver, m_services.search, m_localAddress);
+    m_searching = StartSearchWorker(m_handOver, m_services.search, m_localAddress,
+                                    m_services.searchRecordBound);
     if (!m_searching) {
         StopProgressTimer();
         m_searchButton->setEnabled(true);
@@ -378,12 +380,8 @@ void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count)
     m_searching = false;
     m_foundCount = count;
     if (count >= 1 && records != nullptr) {
-        const std::span<const std::uint8_t> all(records, std::size_t{count} * kDeviceInfoSize);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const auto record =
-                all.subspan(std::size_t{i} * kDeviceInfoSize).first<kDeviceInfoSize>();
-            m_model->list().MergeDevice(DeviceInfo::FromBytes(record), m_successfulSearches > 0);
-        }
+        m_model->list().MergeRecords({records, std::size_t{count} * kDeviceInfoSize},
+                                     m_successfulSearches > 0);
         m_statusLabel->setText(FoundCountText());
         ++m_successfulSearches;
     } else {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "discovery/device_info.h"
+#include "discovery/search.h"
 #include "i18n/lang.h"
 #include "main_window/search_worker.h"
 
@@ -46,6 +47,8 @@ public:
         std::function<void(const QUrl&)> openUrl;
         // Runs the configuration dialog modally for the devices; true when it sent a command.
         std::function<bool(std::vector<DeviceInfo>, QWidget*)> runModifyDialog;
+        // The most records one search keeps; smaller only in tests.
+        std::uint32_t searchRecordBound = kSearchRecordBound;
 
         static Services Real();
     };

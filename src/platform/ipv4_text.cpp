@@ -48,6 +48,10 @@ std::optional<std::uint32_t> ParseIpv4Text(const std::string& text)
             if (pos < text.size() && (text[pos] == 'x' || text[pos] == 'X')) {
                 base = 16;
                 ++pos;
+                // "0x" alone is no number: the classic reading rejects it.
+                if (pos >= text.size() || DigitValue(text[pos], base) < 0) {
+                    return std::nullopt;
+                }
             }
         }
         std::uint64_t value = 0;

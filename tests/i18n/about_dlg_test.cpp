@@ -3,6 +3,7 @@
 #include "i18n/about_dlg.h"
 #include "i18n/lang.h"
 #include "i18n/qt_translation.h"
+#include "version.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -59,6 +60,21 @@ private slots:
         CheckTexts(about, 1 - language);
         QCOMPARE(about.findChild<QLabel*>(QStringLiteral("copyrightLabel"))->text(), copyright);
         QVERIFY(!about.findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().isNull());
+    }
+
+    // The line's text is fixed in the language tables; it must still name the
+    // version that --version and the package carry.
+    void versionLineNamesTheBuiltVersion()
+    {
+        const QString version =
+            QString::fromUtf8(ostrell::kVersion.data(), qsizetype(ostrell::kVersion.size()));
+        for (const int language : {0, 1}) {
+            ostrell::LangSwitch(language);
+            CAboutDlg about;
+            QVERIFY(about.findChild<QLabel*>(QStringLiteral("versionLabel"))
+                        ->text()
+                        .endsWith(QStringLiteral("Version ") + version));
+        }
     }
 
     void okClosesTheModalRun()

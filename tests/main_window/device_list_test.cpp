@@ -154,6 +154,35 @@ TEST_F(DeviceListTest, NewRowsKeepTheirPlacesAndColourWhileOthersSort)
     EXPECT_EQ(list.stateColour(2), (RowColour{255, 0, 0}));
 }
 
+TEST_F(DeviceListTest, WholeResultMergesAsOneDeviceAtATimeAcrossSortsAndRemovals)
+{
+    // The same history twice: results merged whole, and device by device.
+    const DeviceInfo moved = MakeDevice("b", "198.18.1.99", "00:00:00:00:00:0B");
+    const std::vector<std::vector<DeviceInfo>> results = {
+        {kA, kB, kC}, {kC, kD, kA, kD}, {kD, moved, kA}, {kB, kB, kC}};
+    DeviceList whole;
+    DeviceList single;
+    bool anyBefore = false;
+    for (const auto& result : results) {
+        for (DeviceList* each : {&whole, &single}) {
+            each->BeginSearch();
+            each->SortByColumn(1, false); // rows move, so row indices must follow
+        }
+        whole.MergeDevices(result, anyBefore);
+        for (const DeviceInfo& device : result) {
+            single.MergeDevice(device, anyBefore);
+        }
+        anyBefore = true;
+        EXPECT_EQ(Rows(whole), Rows(single));
+        for (int row = 0; row < whole.rowCount(); ++row) {
+            EXPECT_EQ(whole.cell(row, 6), single.cell(row, 6));
+        }
+    }
+    // The second b of the last result confirms the row its first one added.
+    EXPECT_EQ(Rows(whole), (std::vector<std::string>{"1 d Stale", "3 b Stale", "2 a Stale",
+                                                     "4 b Current", "5 c New"}));
+}
+
 TEST_F(DeviceListTest, ModifiableDevicesSkipsStaleRowsAndKeepsListOrder)
 {
     Search({kA, kB, kC});
@@ -205,6 +234,18 @@ TEST_F(DeviceListTest, ReportsEveryChangeToItsObserver)
     EXPECT_EQ(observer.events,
               (std::vector<std::string>{"remove 1-2", "removed", "changed 0-1", "changed 1-1",
                                         "reorder", "reordered 1 0"}));
+    list.SetObserver(nullptr);
+}
+
+TEST_F(DeviceListTest, WholeResultIsOneAppendAndOneChange)
+{
+    Search({kA, kB});
+    RecordingObserver observer;
+    list.SetObserver(&observer);
+    list.BeginSearch();
+    observer.events.clear();
+    list.MergeDevices(std::vector<DeviceInfo>{kC, kB, kD, kA}, true);
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"append 2-3", "appended", "changed 0-1"}));
     list.SetObserver(nullptr);
 }
 

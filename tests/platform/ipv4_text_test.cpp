@@ -36,6 +36,9 @@ TEST(Ipv4TextTest, ParsesTheClassicForms)
         {"08.1.1.1", std::nullopt}, // 8 is no octal digit
         {"4294967296", std::nullopt},
         {"1.2.3.4x", std::nullopt},
+        {"0x", std::nullopt}, // a hexadecimal prefix needs a digit after it
+        {"0x.1", std::nullopt},
+        {"1.0x 2", std::nullopt},
     };
     for (const ParseCase& c : cases) {
         EXPECT_EQ(ParseIpv4Text(c.text), c.address) << '"' << c.text << '"';

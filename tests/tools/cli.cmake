@@ -11,7 +11,7 @@ else()
     set(cli_process_source ${cli_test_dir}/cli_process_posix.cpp)
 endif()
 ostrell_add_test(NAME cli_lab_test SOURCES ${cli_test_dir}/cli_lab_test.cpp ${cli_process_source}
-                 LIBS ostrell_core nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
+                 LIBS ostrell_cli_lib nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
 add_dependencies(cli_lab_test ostrell-cli)
 if(NOT WIN32)
     # The prompt on a pseudo-terminal; a Windows console cannot be driven so under Wine.

@@ -4,6 +4,7 @@
 #include "cli/cli_error.h"
 #include "cli/cli_help.h"
 #include "cli/commands.h"
+#include "version.h"
 
 #include <exception>
 
@@ -12,6 +13,10 @@ namespace {
 
 int RunParsed(const CommandLine& commandLine, CliContext& context)
 {
+    if (commandLine.version) {
+        context.out << "ostrell-cli " << kVersion << '\n';
+        return kExitSuccess;
+    }
     if (commandLine.help) {
         context.out << CommandHelp(commandLine.command);
         return kExitSuccess;

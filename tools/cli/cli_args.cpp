@@ -87,6 +87,10 @@ CommandLine ParseCommandLine(std::span<const std::string> args)
     if (args.empty()) {
         throw CliError("no command given (see 'ostrell-cli --help')");
     }
+    if (args[0] == "--version" && args.size() == 1) {
+        result.version = true;
+        return result;
+    }
     if (IsHelp(args[0]) || args[0] == "help") {
         result.help = true;
         if (args.size() > 1) {

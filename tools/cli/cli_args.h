@@ -16,6 +16,8 @@ struct CommandLine
     // program's help was asked for.
     std::string command;
     bool help = false;
+    // "--version" as the only argument.
+    bool version = false;
     // Option names without their leading "--"; a flag has an empty value.
     std::map<std::string, std::string, std::less<>> options;
 
@@ -24,8 +26,9 @@ struct CommandLine
 };
 
 // The arguments after the program name. "--help"/"-h" anywhere asks for help
-// (of the command when one is named). Unknown commands or options, a missing
-// value, a repeated option and stray words raise CliError.
+// (of the command when one is named); "--version" alone asks for the version.
+// Unknown commands or options, a missing value, a repeated option and stray
+// words raise CliError.
 CommandLine ParseCommandLine(std::span<const std::string> args);
 
 } // namespace ostrell::cli

@@ -16,7 +16,8 @@ Commands:
   reset    restore a device's factory settings
   reboot   restart a device
 
-'ostrell-cli COMMAND --help' describes a command.
+'ostrell-cli COMMAND --help' describes a command; 'ostrell-cli --version'
+prints the version.
 
 Commands that change a device search first and send only to a device that
 answered. The password is never taken from the command line: it comes from

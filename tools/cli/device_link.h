@@ -4,6 +4,7 @@
 
 #include "cli/credentials.h"
 #include "discovery/device_info.h"
+#include "discovery/search.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,9 @@ public:
     // when the search cannot start (no such interface, socket not usable).
     virtual std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
                                            std::uint32_t windowMs) = 0;
+    // The most devices one search keeps: a search that returns this many may
+    // have missed others.
+    virtual std::uint32_t RecordBound() const = 0;
 
     // True once the command was handed to the network from the interface of
     // the last search; no answer is awaited.
@@ -32,7 +36,9 @@ public:
     virtual bool SendReboot(const std::string& targetMac, const Credentials& credentials) = 0;
 };
 
-// The link through the process's discovery engine.
-std::unique_ptr<DeviceLink> MakeEngineDeviceLink();
+// The link through the process's discovery engine, keeping at most
+// `recordBound` devices per search (smaller than the program's bound only in
+// tests).
+std::unique_ptr<DeviceLink> MakeEngineDeviceLink(std::uint32_t recordBound = kSearchRecordBound);
 
 } // namespace ostrell::cli

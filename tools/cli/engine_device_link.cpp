@@ -8,12 +8,13 @@
 namespace ostrell::cli {
 namespace {
 
-// As many records as the window's search buffer holds.
-constexpr std::size_t kMaxDevices = 512;
-
 class EngineDeviceLink final : public DeviceLink
 {
 public:
+    explicit EngineDeviceLink(std::uint32_t recordBound) : m_recordBound(recordBound) {}
+
+    std::uint32_t RecordBound() const override { return m_recordBound; }
+
     std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
                                    std::uint32_t windowMs) override
     {
@@ -27,7 +28,7 @@ public:
             throw CliError("--interface " + interfaceAddress +
                            ": no network interface of this host has this IPv4 address");
         }
-        std::vector<std::uint8_t> buffer(kMaxDevices * kDeviceInfoSize);
+        std::vector<std::uint8_t> buffer(std::size_t{m_recordBound} * kDeviceInfoSize);
         auto length = static_cast<std::uint32_t>(buffer.size());
         const char* local = interfaceAddress.empty() ? nullptr : interfaceAddress.c_str();
         std::vector<DeviceInfo> devices;
@@ -61,13 +62,16 @@ public:
         return ostrell::SendReboot(targetMac.c_str(), credentials.userName.c_str(),
                                    credentials.password.c_str());
     }
+
+private:
+    std::uint32_t m_recordBound;
 };
 
 } // namespace
 
-std::unique_ptr<DeviceLink> MakeEngineDeviceLink()
+std::unique_ptr<DeviceLink> MakeEngineDeviceLink(std::uint32_t recordBound)
 {
-    return std::make_unique<EngineDeviceLink>();
+    return std::make_unique<EngineDeviceLink>(recordBound);
 }
 
 } // namespace ostrell::cli

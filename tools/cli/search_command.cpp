@@ -31,6 +31,11 @@ int RunSearch(const CommandLine& commandLine, CliContext& context)
         context.err << "ostrell-cli: no device answered\n";
         return kExitNoDevice;
     }
+    // The list is whole as far as it goes; the reader must know it may not be all.
+    if (devices.size() >= context.link.RecordBound()) {
+        context.err << "ostrell-cli: the search kept its limit of " << context.link.RecordBound()
+                    << " devices; more devices may have answered and are not listed\n";
+    }
     return kExitSuccess;
 }
 

@@ -72,6 +72,9 @@ ParsedOptions ParseDevsimOptions(std::span<const std::string> arguments,
             if (option == "-h" || option == "--help") {
                 parsed.help = true;
                 return parsed;
+            } else if (option == "--version") {
+                parsed.version = true;
+                return parsed;
             } else if (option == "--count") {
                 options.fleet.count = reader.Number(option, 100000);
                 countGiven = true;
@@ -215,6 +218,9 @@ Safety:
   --allow-host-network   run outside a named network namespace; by default the
                          simulator runs only inside one (as scripts/lab.sh makes
                          them), away from real networks
+
+  -h, --help             print this help and stop
+  --version              print the version and stop
 )";
 }
 

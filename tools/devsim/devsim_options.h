@@ -39,6 +39,7 @@ struct ParsedOptions
 {
     std::optional<DevsimOptions> options;
     bool help = false;
+    bool version = false;
     std::string error;
 };
 

@@ -4,31 +4,18 @@
 #include "devsim_options.h"
 #include "fleet_config.h"
 #include "platform/network_interfaces.h"
+#include "platform/network_namespace.h"
 #include "simulator.h"
+#include "version.h"
 
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <pthread.h>
 
 namespace {
 
 using namespace ostrell::devsim;
-
-// True when this process runs in a named network namespace (one that
-// `ip netns add` created, as the lab does), so away from the machine's own
-// network. Anything else, unknown included, counts as the real network.
-bool InNamedNetworkNamespace()
-{
-    std::error_code failure;
-    for (const auto& entry : std::filesystem::directory_iterator("/run/netns", failure)) {
-        if (std::filesystem::equivalent(entry.path(), "/proc/self/ns/net", failure)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::optional<std::vector<SimulatedDevice>> BuildFleet(DevsimOptions& options, std::string& error)
 {
@@ -62,12 +49,16 @@ int main(int argc, char** argv)
         std::cout << DevsimUsage();
         return 0;
     }
+    if (parsed.version) {
+        std::cout << "ostrell-devsim " << ostrell::kVersion << '\n';
+        return 0;
+    }
     if (!parsed.options) {
         std::cerr << "ostrell-devsim: " << parsed.error << "\n(see --help)\n";
         return 2;
     }
     DevsimOptions& options = *parsed.options;
-    if (!options.allowHostNetwork && !InNamedNetworkNamespace()) {
+    if (!options.allowHostNetwork && !ostrell::platform::InNamedNetworkNamespace()) {
         std::cerr << "ostrell-devsim: refusing to answer searches on this machine's own network;\n"
                      "run it inside the lab (scripts/lab.sh run -- ...), or pass "
                      "--allow-host-network\n";

@@ -1,9 +1,14 @@
 // ostrell-cli end to end inside the network lab: the program searches and
 // sends on the lab's interfaces to ostrell-devsim, which records every
 // datagram it receives and acts on the commands.
+#include "cli/cli_app.h"
+#include "cli/cli_context.h"
+#include "cli/device_link.h"
 #include "cli_lab_fixture.h"
 
 #include <algorithm>
+#include <set>
+#include <sstream>
 
 namespace ostrell::cli::lab {
 namespace {
@@ -122,6 +127,39 @@ TEST_F(CliLabTest, SearchExitStatuses)
     const ProcessResult bad = Cli({"search", "--format", "yaml"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_TRUE(m_sim->Received("search-request").empty());
+}
+
+TEST_F(CliLabTest, SearchThatFillsItsBoundListsWhatItKeptAndSaysSo)
+{
+    // The program's own code with a bound of two records, against three devices.
+    const std::unique_ptr<DeviceLink> link = MakeEngineDeviceLink(2);
+    std::ostringstream out;
+    std::ostringstream err;
+    CliContext context{*link, out, err, {}, [](std::uint32_t) {}};
+    const std::vector<std::string> arguments = {
+        "search", "--interface", LabEnv::AAddress(), "--wait", kWait, "--format", "json"};
+    EXPECT_EQ(RunCli(arguments, context), 0) << err.str();
+    EXPECT_EQ(nlohmann::json::parse(out.str()).size(), 2u);
+    EXPECT_EQ(err.str(), "ostrell-cli: the search kept its limit of 2 devices; more devices may "
+                         "have answered and are not listed\n");
+}
+
+// A large site: thousands of devices answer the same request at once.
+TEST(CliLargeSiteLabTest, SearchListsFiveThousandDevices)
+{
+    OSTRELL_SKIP_UNLESS_IN_LAB();
+    DevSim sim(LabEnv::ADeviceNamespaces().at(0), {"--count", "5000", "--quiet"});
+    ASSERT_TRUE(sim.Running()) << sim.Output();
+    const ProcessResult result = RunProgram(
+        LabEnv::BinDir() + "/ostrell-cli",
+        {"search", "--interface", LabEnv::AAddress(), "--format", "json"}, {"LANG=C.UTF-8"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    std::set<std::string> macs;
+    for (const auto& device : nlohmann::json::parse(result.out)) {
+        macs.insert(device.at("mac").get<std::string>());
+    }
+    EXPECT_GE(macs.size(), 4995u);
 }
 
 TEST_F(CliLabTest, SetSendsTheDevicesOwnBlockWithOnlyTheGivenFieldsReplaced)

@@ -112,6 +112,28 @@ TEST_F(CommandsTest, SearchStatusesAndOptionsReachTheLink)
     }
 }
 
+TEST_F(CommandsTest, SearchThatFillsTheBoundSaysSoAndStillListsEveryDevice)
+{
+    struct Case
+    {
+        std::uint32_t bound;
+        bool told;
+    };
+    // The fixture answers with three devices.
+    for (const Case c : {Case{3, true}, Case{4, false}}) {
+        link.recordBound = c.bound;
+        const ToolRun run = RunTool({"search", "--format", "csv"});
+        EXPECT_EQ(run.status, kExitSuccess);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 4) << run.out;
+        if (c.told) {
+            EXPECT_EQ(run.err, "ostrell-cli: the search kept its limit of 3 devices; more devices "
+                               "may have answered and are not listed\n");
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
 TEST_F(CommandsTest, SetReplacesOnlyTheGivenFieldsWithSixteenByteWrites)
 {
     const ToolRun run = RunTool({"set", "--mac", "00:11:22:33:44:02", "--ip", "10.1.2", "--dns2",

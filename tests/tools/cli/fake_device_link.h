@@ -28,6 +28,7 @@ class FakeDeviceLink : public DeviceLink
 {
 public:
     std::vector<DeviceInfo> devices;
+    std::uint32_t recordBound = kSearchRecordBound;
     bool sendSucceeds = true;
     int searches = 0;
     std::string lastInterface;
@@ -42,6 +43,8 @@ public:
         lastWindowMs = windowMs;
         return devices;
     }
+
+    std::uint32_t RecordBound() const override { return recordBound; }
 
     bool SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
                         std::span<const std::uint8_t, kNetworkSettingsSize> settings) override

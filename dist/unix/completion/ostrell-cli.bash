@@ -1,0 +1,81 @@
+# bash completion for ostrell-cli                          -*- shell-script -*-
+
+# The host's IPv4 addresses that a search can go out from (loopback aside).
+_comp_ostrell_cli_addresses()
+{
+    ip -o -4 address show 2>/dev/null |
+        awk '$2 != "lo" { sub(/\/.*/, "", $4); print $4 }'
+}
+
+_comp_ostrell_cli()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    local commands="search set batch reset reboot help"
+    local command="" i
+    for ((i = 1; i < cword; i++)); do
+        if [[ ${words[i]} != -* ]]; then
+            command=${words[i]}
+            break
+        fi
+    done
+
+    case $prev in
+        --interface)
+            COMPREPLY=($(compgen -W "all $(_comp_ostrell_cli_addresses)" -- "$cur"))
+            return
+            ;;
+        --format)
+            COMPREPLY=($(compgen -W "table json csv" -- "$cur"))
+            return
+            ;;
+        --dhcp)
+            # A value only for set; batch's --dhcp is a plain switch.
+            if [[ $command == set ]]; then
+                COMPREPLY=($(compgen -W "on off" -- "$cur"))
+                return
+            fi
+            ;;
+        --password-file)
+            _filedir
+            return
+            ;;
+        --mac | --ip | --mask | --gateway | --dns1 | --dns2 | --begin | --end | --user | --wait)
+            return
+            ;;
+    esac
+    $split && return
+
+    local options
+    case $command in
+        "")
+            COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+            return
+            ;;
+        help)
+            ((cword == i + 1)) && COMPREPLY=($(compgen -W "search set batch reset reboot" -- "$cur"))
+            return
+            ;;
+        search) options="--interface --wait --format" ;;
+        set) options="--mac --ip --mask --gateway --dns1 --dns2 --dhcp --interface --user
+                      --password-file --wait" ;;
+        batch) options="--mac --begin --end --gateway --dhcp --interface --user --password-file
+                        --wait" ;;
+        reset | reboot) options="--mac --interface --user --password-file --wait" ;;
+        *) return ;;
+    esac
+
+    # Each option may be given once: offer only those not on the line yet.
+    local option word remaining="--help"
+    for option in $options; do
+        for word in "${words[@]:i+1:cword-i-1}"; do
+            [[ ${word%%=*} == "$option" ]] && continue 2
+        done
+        remaining+=" $option"
+    done
+    COMPREPLY=($(compgen -W "$remaining" -- "$cur"))
+} &&
+    complete -F _comp_ostrell_cli ostrell-cli
+
+# ex: filetype=sh

@@ -1,0 +1,53 @@
+# The Debian packages, made by CPack (scripts/package.sh runs it):
+#   ostrell         the desktop program and ostrell-cli, with the desktop files
+#   ostrell-devsim  the device simulator, a test and demonstration tool
+# Library dependencies come from dpkg-shlibdeps; only what the programs load or
+# run at run time is named here.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ostrell)
+set(CPACK_PACKAGE_VENDOR Brenmoor)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CONTACT ${OSTRELL_PACKAGE_MAINTAINER})
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL ostrell devsim)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Directories 0755 whatever the umask of the build.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEBIAN_OSTRELL_PACKAGE_NAME ostrell)
+# Qt loads its platform plugins (xcb, wayland) at run time, so dpkg-shlibdeps
+# cannot see them. Qt's own Chinese translation labels the standard buttons;
+# ip and pkexec flush the neighbour cache at each search.
+set(CPACK_DEBIAN_OSTRELL_PACKAGE_DEPENDS qt6-qpa-plugins)
+set(CPACK_DEBIAN_OSTRELL_PACKAGE_RECOMMENDS "qt6-translations-l10n, iproute2")
+set(CPACK_DEBIAN_OSTRELL_PACKAGE_SUGGESTS "pkexec, ostrell-devsim")
+set(CPACK_DEBIAN_OSTRELL_DESCRIPTION
+    "find network appliances and change their network settings
+Ostrell finds network appliances such as cameras on the local network segment
+by a UDP broadcast search, lists them with their name, model, serial number,
+firmware, addresses, MAC address and ports, and changes their network settings:
+new addresses for one device, a run of consecutive addresses for many, DHCP,
+factory reset and reboot.
+
+The package holds the desktop program (Simplified Chinese and English) and
+ostrell-cli, which does the same from scripts.")
+
+set(CPACK_DEBIAN_DEVSIM_PACKAGE_NAME ostrell-devsim)
+set(CPACK_DEBIAN_DEVSIM_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_DEVSIM_DESCRIPTION
+    "simulated network appliances for trying and testing Ostrell
+ostrell-devsim answers Ostrell's searches and commands as a fleet of simulated
+devices, including devices that answer wrongly, so that Ostrell and
+ostrell-cli can be tried and tested without hardware.
+
+It is a test and demonstration tool: it runs only inside a network namespace
+made for the purpose and refuses to answer on the machine's own network.")
+
+include(CPack)

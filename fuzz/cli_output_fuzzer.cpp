@@ -1,0 +1,121 @@
+// The command-line tool's output of arbitrary device records: the JSON parses
+// back to the exact texts (ill-formed UTF-8 read as U+FFFD), the CSV reads
+// with a strict RFC 4180 reader into one header and one record per device,
+// each with every field, and no format lets a raw control character through.
+#include "cli/device_record.h"
+#include "cli/output_formats.h"
+#include "csv_reader.h"
+#include "fuzz_check.h"
+#include "platform/utf8.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace ostrell;
+using cli::DeviceRecord;
+
+namespace {
+
+constexpr std::size_t kMaxDevices = 4;
+constexpr std::size_t kFieldCount = 15;
+
+DeviceRecord ConsumeRecord(FuzzedDataProvider& input)
+{
+    DeviceRecord record;
+    for (std::string* text :
+         {&record.name, &record.model, &record.serial, &record.firmware, &record.ip, &record.mask,
+          &record.gateway, &record.dns1, &record.dns2, &record.mac, &record.releaseDate}) {
+        *text = input.ConsumeRandomLengthString(64);
+    }
+    record.dhcp = input.ConsumeBool();
+    record.activated = input.ConsumeBool();
+    record.webPort = input.ConsumeIntegral<std::uint16_t>();
+    record.dataPort = input.ConsumeIntegral<std::uint16_t>();
+    return record;
+}
+
+// C0 (line ends excepted: they separate lines and records), DEL and C1.
+bool HasRawControl(std::string_view output)
+{
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(output[i]);
+        if (byte == '\n') {
+            continue;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            return true;
+        }
+        if (byte == 0xC2 && i + 1 < output.size()) {
+            const auto next = static_cast<unsigned char>(output[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CheckJson(const std::vector<DeviceRecord>& devices)
+{
+    const std::string output = cli::FormatJson(devices);
+    FUZZ_REQUIRE(!HasRawControl(output));
+    const nlohmann::json parsed = nlohmann::json::parse(output, nullptr, false);
+    FUZZ_REQUIRE(!parsed.is_discarded() && parsed.is_array());
+    FUZZ_REQUIRE(parsed.size() == devices.size());
+    const auto text = [](const std::string& raw) { return platform::SanitizeUtf8(raw); };
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const DeviceRecord& d = devices[i];
+        const nlohmann::json& j = parsed[i];
+        FUZZ_REQUIRE(j.size() == kFieldCount);
+        FUZZ_REQUIRE(j.at("name") == text(d.name) && j.at("model") == text(d.model));
+        FUZZ_REQUIRE(j.at("serial") == text(d.serial) && j.at("firmware") == text(d.firmware));
+        FUZZ_REQUIRE(j.at("ip") == text(d.ip) && j.at("mask") == text(d.mask));
+        FUZZ_REQUIRE(j.at("gateway") == text(d.gateway) && j.at("dns1") == text(d.dns1));
+        FUZZ_REQUIRE(j.at("dns2") == text(d.dns2) && j.at("mac") == text(d.mac));
+        FUZZ_REQUIRE(j.at("release_date") == text(d.releaseDate));
+        FUZZ_REQUIRE(j.at("dhcp") == d.dhcp && j.at("activated") == d.activated);
+        FUZZ_REQUIRE(j.at("web_port") == d.webPort && j.at("data_port") == d.dataPort);
+    }
+}
+
+void CheckCsv(const std::vector<DeviceRecord>& devices)
+{
+    const std::string output = cli::FormatCsv(devices);
+    FUZZ_REQUIRE(!HasRawControl(output));
+    const auto records = fuzzing::ReadCsv(output);
+    FUZZ_REQUIRE(records.has_value());
+    FUZZ_REQUIRE(records->size() == devices.size() + 1);
+    for (const fuzzing::CsvRecord& record : *records) {
+        FUZZ_REQUIRE(record.size() == kFieldCount);
+    }
+}
+
+void CheckTable(const std::vector<DeviceRecord>& devices)
+{
+    const std::string output = cli::FormatTable(devices);
+    FUZZ_REQUIRE(!HasRawControl(output));
+    FUZZ_REQUIRE(platform::IsValidUtf8(output));
+    FUZZ_REQUIRE(static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')) ==
+                 devices.size() + 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    std::vector<DeviceRecord> devices(input.ConsumeIntegralInRange<std::size_t>(0, kMaxDevices));
+    for (DeviceRecord& device : devices) {
+        device = ConsumeRecord(input);
+    }
+    CheckJson(devices);
+    CheckCsv(devices);
+    CheckTable(devices);
+    return 0;
+}

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Writes the small seed corpora of the fuzz targets from the tests' fixtures.
+
+Run from anywhere: python3 fuzz/corpus/make_seeds.py. The files are committed;
+rerun only when a fixture or a format changes.
+"""
+import pathlib
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+MAGIC = 0x54434349  # "ICCT" little-endian
+CMD_SEARCH_REPLY = 0x00010002
+RECORD_SIZE = 724
+
+# Field offsets in the device record (see DeviceInfo).
+FIELDS = {"serial": 0, "model": 32, "activated": 73, "firmware": 80, "date": 84, "name": 116,
+          "dhcp": 148, "ip": 152, "mask": 216, "mac": 280, "gateway": 448, "dns1": 512,
+          "dns2": 576, "data_port": 704, "web_port": 706}
+
+
+def record(name, ip, mac, model=b"VX-200", firmware=203, activated=1, dhcp=0):
+    """The device list tests' MakeDevice, as raw record bytes."""
+    data = bytearray(RECORD_SIZE)
+
+    def put(field, raw):
+        data[FIELDS[field]:FIELDS[field] + len(raw)] = raw
+
+    put("serial", b"SN-" + name)
+    put("model", model)
+    data[FIELDS["activated"]] = activated
+    put("firmware", struct.pack("<I", firmware))
+    put("date", b"2024-05-01")
+    put("name", name)
+    data[FIELDS["dhcp"]] = dhcp
+    put("ip", ip)
+    put("mask", b"255.255.255.0")
+    put("mac", mac)
+    put("gateway", b"198.18.1.1")
+    put("dns1", b"198.18.1.1")
+    put("dns2", b"8.8.8.8")
+    put("data_port", struct.pack("<H", 8000))
+    put("web_port", struct.pack("<H", 80))
+    return bytes(data)
+
+
+def reply(rec, command=CMD_SEARCH_REPLY):
+    return struct.pack("<III", MAGIC, command, RECORD_SIZE) + rec
+
+
+def write(target, name, content):
+    folder = HERE / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(content if isinstance(content, bytes) else content.encode())
+
+
+def search_reply():
+    cam = record(b"Camera 1", b"198.18.1.51", b"02:00:00:00:00:01")
+    chinese = record("前台摄像机".encode(), b"198.18.1.52", b"02:00:00:00:00:02")
+    gbk = record("大门".encode("gb18030"), b"10.1.2", b"02-00-00-00-00-03", firmware=1299)
+    broken = record(b"Broken \xa9 name", b"0x7f.1", b"02:00:00:00:00:04", dhcp=1, activated=0)
+    full_name = bytearray(record(b"", b"1.2.3.4 x", b"aa:bb"))
+    full_name[116:148] = "AB一号楼东侧监控摄像机".encode()  # 32 bytes, no NUL
+    write("search_reply", "camera", reply(cam))
+    write("search_reply", "chinese_name", reply(chinese))
+    write("search_reply", "gbk_name", reply(gbk))
+    write("search_reply", "broken_utf8", reply(broken))
+    write("search_reply", "name_without_nul", reply(bytes(full_name)))
+    write("search_reply", "two_devices", reply(cam) + chinese)
+    write("search_reply", "wrong_command", reply(cam, command=0x00010001))
+    write("search_reply", "short", reply(cam)[:100])
+
+
+def address_rule():
+    texts = ["1.2.3.4", "0.0.0.0", "192.168.1.10", "10.1.2", "10.1", "167772161", "0x7f.1",
+             "0X7F.0XfF.0.1", "017.0.0.1", "255.255.255.255", "4294967295", "1.2.3.4 x",
+             "1.2.3.4\tjunk", " 1.2.3.4", "1.2.3.256", "1.2.65536", "99999999999999999999999",
+             "1.2.3.", "08.1.1.1", "0x", "+1.2.3.4", "1.2.3.4\xa0"]
+    for i, text in enumerate(texts):
+        write("address_rule", f"text{i:02}", text)
+
+
+# FuzzedDataProvider reads strings from the front of the input (a backslash
+# and any other character end one) and numbers and flags from the back, last
+# byte first.
+SEP = b"\\ "
+
+
+def batch_plan():
+    def seed(begin, count, end_text, gateway):
+        tail = b"\x01" + struct.pack("<Q", count) + struct.pack("<I", begin)
+        return end_text + SEP + gateway + SEP + tail
+    write("batch_plan", "within_end", seed(0xC6120132, 5, b"198.18.1.60", b"198.18.1.1"))
+    write("batch_plan", "past_end", seed(0xC6120132, 40, b"198.18.1.60", b"198.18.1.1"))
+    write("batch_plan", "wraps", seed(0xFFFFFFFE, 4, b"", b"10.0.0.1"))
+    write("batch_plan", "huge_count", seed(0x0A000001, 2**63, b"10.0.0.9", b""))
+
+
+def cli_output():
+    names = ["Camera 1", "前台摄像机", 'comma, "quoted"', "Broken \udca9"]
+    for i, name in enumerate(names):
+        raw = name.encode("utf-8", "surrogateescape")
+        fields = [raw, b"VX-200", b"SN-1", b"V2.03", b"198.18.1.51", b"255.255.255.0",
+                  b"198.18.1.1", b"198.18.1.1", b"8.8.8.8", b"02:00:00:00:00:01", b"2024-05-01"]
+        # Ports, flags, then the device count (one) in the last byte.
+        tail = struct.pack("<HH", 8000, 80) + b"\x01\x00" + b"\x01"
+        write("cli_output", f"name{i}", SEP.join(fields) + SEP + tail)
+
+
+def cli_args():
+    vectors = [["search"], ["search", "--format", "json"], ["search", "--format", "csv", "--wait", "500"],
+               ["search", "--interface", "198.18.1.1"], ["--help"], ["set", "--help"],
+               ["set", "--mac", "02:00:00:00:00:01", "--ip", "198.18.1.60", "--mask", "255.255.255.0",
+                "--gateway", "198.18.1.1"],
+               ["set", "--mac", "02:00:00:00:00:02", "--dhcp"],
+               ["batch", "--mac", "02:00:00:00:00:01,02:00:00:00:00:02", "--begin", "198.18.1.70",
+                "--end", "198.18.1.80", "--gateway", "198.18.1.1"],
+               ["reset", "--mac", "02:00:00:00:00:03", "--user", "admin"],
+               ["reboot", "--mac", "02:00:00:00:00:01"], ["reboot", "--mac", "02:00:00:00:00:01", "--mac", "x"],
+               ["bogus"], ["search", "--wait"]]
+    for i, args in enumerate(vectors):
+        write("cli_args", f"argv{i:02}", "\0".join(args))
+
+
+def fleet_config():
+    files = {
+        "readme": '{"devices": [{"name": "前台摄像机", "ip": "198.18.1.50", "mac": "02:00:00:00:00:01",'
+                  ' "dhcp": 0, "web_port": 8080, "password": "secret"}]}',
+        "list": '[{"serial": "SN-1", "model": "VX-200", "firmware": 203, "activated": 1},'
+                ' {"reply": "broadcast", "delay_ms": 20, "jitter_ms": 5}]',
+        "name_hex": '[{"name_hex": "42726f6b656ea9"}]',
+        "factory": '[{"ip": "10.0.0.5", "factory": {"ip": "192.168.80.218", "mask": "255.255.255.0",'
+                   ' "dhcp": 1}}]',
+        "shape": '[{"reply_size": 735, "user": "root", "data_port": 65535, "release_date": "2024-05-01",'
+                 ' "gateway": "198.18.1.1", "dns1": "1.1.1.1", "dns2": "8.8.8.8", "mask": "255.0.0.0"}]',
+        "unknown_key": '[{"colour": "red"}]',
+        "empty": '{"devices": []}',
+    }
+    for name, text in files.items():
+        write("fleet_config", name, text)
+
+
+def settings():
+    files = {
+        "english": "[Common]\nLanguage=English\nDefaultPassword=secret\n",
+        "chinese": "[Common]\r\nLanguage=SimpleChinese\r\n",
+        "quoted": '[Common]\nDefaultPassword="a;b=c"\nLanguage=english\n',
+        "escaped": "[Common]\nDefaultPassword=\\x5bpw\\x5d\\n\nLanguage=@Invalid()\n",
+        "list": "[Common]\nLanguage=English, Chinese\nDefaultPassword=@ByteArray(\\0\\x1)\n",
+        "other_section": "[General]\nLanguage=English\n[Common]\n",
+    }
+    for name, text in files.items():
+        write("settings", name, text)
+
+
+for make in (search_reply, address_rule, batch_plan, cli_output, cli_args, fleet_config, settings):
+    make()

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The bash completion of ostrell-cli, driven as bash drives it (words split at
+# "=" too), inside the lab so that the host's addresses are known. Each
+# command's options must be exactly those its --help names, so the completion
+# cannot drift from the program.
+#   completion_test.sh BIN_DIR COMPLETION_FILE
+set -uo pipefail
+bin=$1
+# shellcheck source=/dev/null
+source /usr/share/bash-completion/bash_completion
+# shellcheck source=/dev/null
+source "$2"
+
+failed=0
+
+# Prints the sorted candidates for a command line typed up to its end.
+candidates() {
+    local line=$1 word
+    COMP_LINE=$line
+    COMP_POINT=${#line}
+    COMP_WORDS=()
+    for word in $line; do
+        if [[ $word == --*=* ]]; then
+            COMP_WORDS+=("${word%%=*}" "=" "${word#*=}")
+        else
+            COMP_WORDS+=("$word")
+        fi
+    done
+    [[ $line == *" " || $line == *= ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _comp_ostrell_cli ostrell-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf '%s\n' "${COMPREPLY[@]}" | sort | xargs
+}
+
+expect() {
+    local line=$1 expected
+    expected=$(printf '%s\n' $2 | sort | xargs)
+    local actual
+    actual=$(candidates "$line")
+    if [[ $actual != "$expected" ]]; then
+        echo "FAIL: '$line' completes to '$actual', expected '$expected'" >&2
+        failed=1
+    fi
+}
+
+expect "ostrell-cli " "search set batch reset reboot help --help --version"
+expect "ostrell-cli re" "reset reboot"
+expect "ostrell-cli help " "search set batch reset reboot"
+expect "ostrell-cli search --format " "table json csv"
+expect "ostrell-cli search --format=j" "json"
+expect "ostrell-cli set --dhcp " "on off"
+expect "ostrell-cli batch --dhcp --g" "--gateway"
+expect "ostrell-cli set --mac 02:4F:53:00:00:01 --m" "--mask"
+expect "ostrell-cli reboot --mac=A --wait 100 --" "--help --interface --user --password-file"
+expect "ostrell-cli set --ip " ""
+expect "ostrell-cli search --interface " \
+    "all $OSTRELL_LAB_A_ADDR $OSTRELL_LAB_A2_ADDR $OSTRELL_LAB_B_ADDR"
+expect "ostrell-cli search --interface=198.18.1" "$OSTRELL_LAB_A_ADDR $OSTRELL_LAB_A2_ADDR"
+
+# Every option of each command, as its own help names them.
+for command in search set batch reset reboot; do
+    options=$("$bin/ostrell-cli" "$command" --help | grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u)
+    expect "ostrell-cli $command --" "--help $options"
+done
+
+exit $failed
