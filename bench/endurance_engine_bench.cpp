@@ -26,7 +26,7 @@ namespace {
 using namespace ostrell;
 
 // The program's own result buffer.
-constexpr std::uint32_t kRecords = 512;
+constexpr std::uint32_t kRecords = kSearchRecordBound;
 // Replies the flood forges carry this name; everything else is a real device.
 constexpr const char* kForgedName = "forged";
 

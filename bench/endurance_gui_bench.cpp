@@ -8,6 +8,7 @@
 //
 // Exits 1 when a search did not finish, a search with room left a real device
 // grey, or descriptors or threads grew; figures are only printed.
+#include "discovery/search.h"
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
 #include "model_probe.h"
@@ -27,7 +28,7 @@ namespace {
 using namespace ostrell;
 
 constexpr int kTickMs = 2;
-constexpr int kRecords = 512;
+constexpr int kRecords = static_cast<int>(kSearchRecordBound);
 const QString kForgedName = QStringLiteral("forged");
 const QColor kAnsweredColours[] = {QColor(0, 0, 0), QColor(255, 0, 0)};
 

@@ -1,19 +1,25 @@
 // How many records a search keeps when devices answer in one burst, back to
 // back: a raw peer in a lab device namespace fires N distinct replies by
 // unicast the moment the search request reaches it. Prints burst size against
-// records kept, for the program's 512-record buffer and for a buffer with room
-// for every reply (so that any loss shown there happened on the way in).
+// records kept (median of several rounds), with room for the program's bound
+// of records, once with the receive buffer the engine asks for and once asking
+// for 212,992 bytes, which stands in for an unprivileged process on a default
+// net.core.rmem_max. Then the length of a full three-second search while the
+// bound's worth of replies arrives.
 //
 // Runs only inside the network lab:  scripts/lab.sh run -- build/bin/engine_burst_bench
 #include "discovery/datagrams.h"
+#include "discovery/protocol.h"
 #include "discovery/search.h"
 #include "discovery/socket_discover.h"
 #include "lab_peer.h"
 #include "platform/ipv4_text.h"
 #include "platform/udp_socket.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,9 +44,11 @@ struct Outcome
 {
     std::uint32_t kept = 0;
     double sendMs = 0;
+    double searchMs = 0; // the whole search call, window included
 };
 
-Outcome RunBurst(LabPeer& peer, const std::string& host, int burst, std::uint32_t capacityRecords)
+Outcome RunBurst(LabPeer& peer, const std::string& host, int burst, std::uint32_t capacityRecords,
+                 std::uint32_t windowMs)
 {
     std::vector<std::vector<std::uint8_t>> replies;
     for (int i = 0; i < burst; ++i) {
@@ -66,11 +74,44 @@ Outcome RunBurst(LabPeer& peer, const std::string& host, int burst, std::uint32_
     });
     std::vector<std::uint8_t> buffer(capacityRecords * ostrell::kDeviceInfoSize);
     auto length = static_cast<std::uint32_t>(buffer.size());
-    if (ostrell::SearchDevicesWithWindow(buffer.data(), &length, host.c_str(), 1500)) {
+    const auto start = std::chrono::steady_clock::now();
+    if (ostrell::SearchDevicesWithWindow(buffer.data(), &length, host.c_str(), windowMs)) {
         outcome.kept = length / ostrell::kDeviceInfoSize;
     }
+    outcome.searchMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     responder.join();
     return outcome;
+}
+
+template <typename T> T Median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+constexpr int kRounds = 5;
+constexpr int kDesktopBufferRequest = 212992;
+
+// Median kept and sending time of kRounds bursts.
+void ReportBursts(LabPeer& peer, const std::string& host, const char* bufferName,
+                  std::initializer_list<int> bursts)
+{
+    for (const int burst : bursts) {
+        std::vector<std::uint32_t> kept;
+        std::vector<double> sendMs;
+        for (int round = 0; round < kRounds; ++round) {
+            const Outcome outcome = RunBurst(peer, host, burst, ostrell::kSearchRecordBound, 1500);
+            kept.push_back(outcome.kept);
+            sendMs.push_back(outcome.sendMs);
+        }
+        const std::uint32_t median = Median(kept);
+        std::printf("%8d %16s %8u %8u %7.2f %% %10.1f   (rounds: min %u, max %u)\n", burst,
+                    bufferName, median, static_cast<std::uint32_t>(burst) - median,
+                    100.0 * median / burst, Median(sendMs),
+                    *std::min_element(kept.begin(), kept.end()),
+                    *std::max_element(kept.begin(), kept.end()));
+    }
 }
 
 // How many of `burst` back-to-back replies a socket queue holds on its own,
@@ -119,18 +160,30 @@ int main()
                      devices.front().c_str());
         return 1;
     }
-    std::printf("%8s %10s %8s %8s %12s\n", "burst", "buffer", "kept", "lost", "send ms");
-    for (const std::uint32_t capacity : {512u, 2000u}) {
-        for (const int burst : {100, 300, 512, 600, 1000, 2000}) {
-            const Outcome outcome = RunBurst(peer, host, burst, capacity);
-            const auto expected =
-                std::min<std::uint32_t>(static_cast<std::uint32_t>(burst), capacity);
-            std::printf("%8d %10u %8u %8u %12.1f\n", burst, capacity, outcome.kept,
-                        expected - outcome.kept, outcome.sendMs);
-        }
+    std::printf("replies kept with room for %u records, median of %d rounds:\n",
+                ostrell::kSearchRecordBound, kRounds);
+    std::printf("%8s %16s %8s %8s %9s %10s\n", "burst", "buffer asked", "kept", "lost", "kept",
+                "send ms");
+    ostrell::Engine().SetRecvBufferRequest(ostrell::UDPManager::kRecvBufferBytes);
+    ReportBursts(peer, host, "engine's", {600, 2000, 5000});
+    std::printf("engine's receive buffer granted: %d bytes\n", ostrell::Engine().RecvBufferSize());
+    ostrell::Engine().SetRecvBufferRequest(kDesktopBufferRequest);
+    ReportBursts(peer, host, "212992", {600, 2000, 5000});
+    std::printf("with 212992 asked, granted: %d bytes\n\n", ostrell::Engine().RecvBufferSize());
+    ostrell::Engine().SetRecvBufferRequest(ostrell::UDPManager::kRecvBufferBytes);
+
+    std::printf("a full %u ms search while %u replies arrive, median of 3 rounds:\n",
+                ostrell::kSearchWindowMs, ostrell::kSearchRecordBound);
+    std::vector<double> searchMs;
+    std::vector<std::uint32_t> kept;
+    for (int round = 0; round < 3; ++round) {
+        const Outcome outcome = RunBurst(peer, host, static_cast<int>(ostrell::kSearchRecordBound),
+                                         ostrell::kSearchRecordBound, ostrell::kSearchWindowMs);
+        searchMs.push_back(outcome.searchMs);
+        kept.push_back(outcome.kept);
     }
-    std::printf("engine's receive buffer granted: %d bytes\n\n",
-                ostrell::Engine().RecvBufferSize());
+    std::printf("  search call took %.0f ms (window %u ms plus the two requests), kept %u\n\n",
+                Median(searchMs), ostrell::kSearchWindowMs, Median(kept));
 
     std::printf("socket queue alone, nobody reading (burst of 600):\n");
     std::printf("%16s %16s %8s\n", "requested", "granted", "queued");

@@ -16,6 +16,7 @@
 
 namespace {
 
+using ostrell::Column;
 using ostrell::DeviceInfo;
 using ostrell::DeviceList;
 
@@ -108,15 +109,15 @@ void RunFor(int count)
                                                               mergeAll));
     Report("stale pass of a full list", MedianMicros(fill, [&] { list.BeginSearch(); }));
     Report("sort by IP address (CompareAddress)",
-           MedianMicros(fill, [&] { list.SortByColumn(6, true); }));
+           MedianMicros(fill, [&] { list.SortByColumn(Column::IpAddress, true); }));
     Report("sort by number (CompareNumber)", MedianMicros(
                                                  [&] {
                                                      fill();
-                                                     list.SortByColumn(6, true);
+                                                     list.SortByColumn(Column::IpAddress, true);
                                                  },
-                                                 [&] { list.SortByColumn(0, true); }));
+                                                 [&] { list.SortByColumn(Column::Number, true); }));
     Report("sort by device name (CompareText)",
-           MedianMicros(fill, [&] { list.SortByColumn(1, true); }));
+           MedianMicros(fill, [&] { list.SortByColumn(Column::DeviceName, true); }));
 }
 
 } // namespace

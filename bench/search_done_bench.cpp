@@ -135,9 +135,11 @@ void RunFor(int count, bool withSorts)
         if (!withSorts) {
             continue;
         }
-        byAddress.Measure([&] { window.OnColumnClick(ostrell::kIpAddressColumn); });
+        byAddress.Measure(
+            [&] { window.OnColumnClick(ostrell::ColumnIndex(ostrell::Column::IpAddress)); });
         byName.Measure([&] { window.OnColumnClick(1); });
-        byNumber.Measure([&] { window.OnColumnClick(ostrell::kNumberColumn); });
+        byNumber.Measure(
+            [&] { window.OnColumnClick(ostrell::ColumnIndex(ostrell::Column::Number)); });
         auto* view = window.findChild<QTableView*>(QStringLiteral("deviceList"));
         scroll.Measure(
             [&] { view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum()); });

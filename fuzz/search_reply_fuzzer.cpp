@@ -53,13 +53,13 @@ void CheckReadings(const DeviceInfo& info)
     FUZZ_REQUIRE(firmware.starts_with('V') && firmware.find('.') != std::string::npos);
     // The cells read every text through the local code page.
     for (int column = -1; column <= kColumnCount; ++column) {
-        const std::string cell = CellText(info, column, 1);
+        const std::string cell = CellText(info, static_cast<Column>(column), 1);
         FUZZ_REQUIRE(platform::IsValidUtf8(cell));
         if (column < 0 || column >= kColumnCount) {
             FUZZ_REQUIRE(cell.empty());
         }
     }
-    FUZZ_REQUIRE(CellText(info, kWebPortColumn, 1) == std::to_string(info.WebPort()));
+    FUZZ_REQUIRE(CellText(info, Column::WebPort, 1) == std::to_string(info.WebPort()));
 }
 
 // The comparison of `column` is antisymmetric and turns round with the direction.
@@ -68,9 +68,9 @@ void CheckComparison(const DeviceInfo& a, const DeviceInfo& b, int column)
     const DeviceListEntry first{RowState::Current, a};
     const DeviceListEntry second{RowState::Current, b};
     {
-        const RowComparison compare = ComparisonForColumn(column);
-        const std::string textA = CellText(a, column, 1);
-        const std::string textB = CellText(b, column, 2);
+        const RowComparison compare = ComparisonFor(static_cast<Column>(column));
+        const std::string textA = CellText(a, static_cast<Column>(column), 1);
+        const std::string textB = CellText(b, static_cast<Column>(column), 2);
         const int ascending = compare(textA, &first, textB, &second, kSortAscending);
         const int reversed = compare(textB, &second, textA, &first, kSortAscending);
         const int descending = compare(textA, &first, textB, &second, kSortDescending);
@@ -90,9 +90,17 @@ void CheckList(const DeviceInfo& a, const DeviceInfo& b, int column)
     list.MergeDevice(b, false);
     const int rows = list.rowCount();
     FUZZ_REQUIRE(rows == 1 || rows == 2);
-    list.SortByColumn(column, true);
+    // The window merges a whole result at once; it must come to the same rows.
+    DeviceList whole;
+    const DeviceInfo result[] = {a, a, b};
+    whole.MergeDevices(result, false);
+    FUZZ_REQUIRE(whole.rowCount() == rows);
+    for (const ColumnSpec& spec : kColumns) {
+        FUZZ_REQUIRE(whole.cell(rows - 1, spec.column) == list.cell(rows - 1, spec.column));
+    }
+    list.SortByColumn(static_cast<Column>(column), true);
     FUZZ_REQUIRE(list.rowCount() == rows);
-    list.SortByColumn(column, false);
+    list.SortByColumn(static_cast<Column>(column), false);
     FUZZ_REQUIRE(list.rowCount() == rows);
 }
 

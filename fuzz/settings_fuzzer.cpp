@@ -3,8 +3,8 @@
 // or 1 and a default password that converts to the local code page and fits
 // the 15-byte login field the dialog cuts it to.
 #include "app/settings_store.h"
+#include "app/stored_settings.h"
 #include "fuzz_check.h"
-#include "i18n/language_word.h"
 #include "platform/code_page.h"
 
 #include <QCoreApplication>
@@ -45,19 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
                      static_cast<qint64>(size));
     }
-    SetSettingsFileForTesting(path);
+    const SettingsStore store(path);
 
-    const QString word = ReadProfileString(QStringLiteral("Common"), QStringLiteral("Language"),
-                                           QStringLiteral("SimpleChinese"));
-    const int language = LanguageIndexFromWord(word.toStdString());
+    const int language = StoredLanguageIndex(store);
     FUZZ_REQUIRE(language == 0 || language == 1);
 
-    const QString password = ReadProfileString(
-        QStringLiteral("Common"), QStringLiteral("DefaultPassword"), QStringLiteral("ruvek"));
+    const QString password = StoredDefaultPassword(store);
     std::string local = platform::Utf8ToLocal(password.toStdString());
     local.resize(std::min<std::size_t>(local.size(), 15));
 
-    SetSettingsFileForTesting({});
     QFile::remove(path);
     return 0;
 }

@@ -6,17 +6,22 @@
 # non-zero when any target reports a finding; the input that caused it is kept
 # in BUILD/findings/TARGET/.
 #
-#   scripts/fuzz.sh [SECONDS]        (build directory: $OSTRELL_FUZZ_BUILD, default build-fuzz)
+#   scripts/fuzz.sh [SECONDS [TARGET...]]   (build directory: $OSTRELL_FUZZ_BUILD, default build-fuzz)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=${OSTRELL_FUZZ_BUILD:-$root/build-fuzz}
-targets=(search_reply address_rule batch_plan cli_output cli_args fleet_config settings)
+all_targets=(search_reply address_rule batch_plan cli_output cli_args fleet_config settings)
+targets=("${@:2}")
+((${#targets[@]} > 0)) || targets=("${all_targets[@]}")
 
 if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
-    echo "usage: scripts/fuzz.sh [SECONDS]" >&2
+    echo "usage: scripts/fuzz.sh [SECONDS [TARGET...]]" >&2
     exit 2
 fi
+for target in "${targets[@]}"; do
+    [[ " ${all_targets[*]} " == *" $target "* ]] || { echo "fuzz: no target $target" >&2; exit 2; }
+done
 
 "$root/scripts/build.sh" "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DOSTRELL_FUZZ=ON -DOSTRELL_BUILD_GUI=OFF \

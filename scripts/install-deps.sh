@@ -12,7 +12,7 @@ packages=(
     clang-14 libclang-rt-14-dev # the fuzz targets (scripts/fuzz.sh) and their FuzzedDataProvider.h
     xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk
     # Debian packages and the files installed beside the programs
-    dpkg-dev lintian desktop-file-utils appstream man-db bash-completion qt6-qpa-plugins
+    dpkg-dev lintian desktop-file-utils appstream man-db bash-completion
     # The Windows build and its tests: mingw-w64, GoogleTest's sources to
     # build for it, Wine to run the .exe files.
     g++-mingw-w64-x86-64-posix googletest wine64

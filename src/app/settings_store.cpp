@@ -7,35 +7,29 @@
 namespace ostrell {
 namespace {
 
-const QString kOrganisation = QStringLiteral("Brenmoor");
-
-QString& TestFilePath()
-{
-    static QString path;
-    return path;
-}
-
-// A fresh QSettings per call: the value is read from the store as it is now and
-// a write reaches the store before the call returns.
-std::unique_ptr<QSettings> OpenStore()
-{
-    if (!TestFilePath().isEmpty()) {
-        return std::make_unique<QSettings>(TestFilePath(), QSettings::IniFormat);
-    }
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kOrganisation,
-                                       QCoreApplication::applicationName());
-}
-
 QString Key(const QString& section, const QString& name)
 {
     return section + QLatin1Char('/') + name;
 }
 
+// A fresh QSettings per call: the value is read from the store as it is now and
+// a write reaches the store before the call returns.
+std::unique_ptr<QSettings> Open(const QString& iniPath)
+{
+    if (!iniPath.isEmpty()) {
+        return std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+    }
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QString::fromLatin1(kSettingsOrganisation),
+                                       QCoreApplication::applicationName());
+}
+
 } // namespace
 
-QString ReadProfileString(const QString& section, const QString& name, const QString& defaultValue)
+QString SettingsStore::Read(const QString& section, const QString& name,
+                            const QString& defaultValue) const
 {
-    const auto store = OpenStore();
+    const auto store = Open(m_iniPath);
     if (store->status() != QSettings::NoError) {
         return defaultValue;
     }
@@ -46,16 +40,11 @@ QString ReadProfileString(const QString& section, const QString& name, const QSt
     return value.toString();
 }
 
-void WriteProfileString(const QString& section, const QString& name, const QString& value)
+void SettingsStore::Write(const QString& section, const QString& name, const QString& value) const
 {
-    const auto store = OpenStore();
+    const auto store = Open(m_iniPath);
     store->setValue(Key(section, name), value);
     store->sync();
-}
-
-void SetSettingsFileForTesting(const QString& iniPath)
-{
-    TestFilePath() = iniPath;
 }
 
 } // namespace ostrell

@@ -1,20 +1,36 @@
 // Per-user settings of the program: one string value per (section, name), kept
 // by QSettings in the platform's native place (registry on Windows, an INI file
-// under the user's configuration directory elsewhere).
+// under the user's configuration directory elsewhere), or in a file of the
+// caller's choosing.
 #pragma once
 
 #include <QString>
 
 namespace ostrell {
 
-// A value that cannot be read yields defaultValue.
-QString ReadProfileString(const QString& section, const QString& name, const QString& defaultValue);
+// The settings' organisation (the folder of the file), their one section and
+// the names in it.
+inline constexpr char kSettingsOrganisation[] = "Brenmoor";
+inline constexpr char kCommonSection[] = "Common";
+inline constexpr char kLanguageName[] = "Language";
+inline constexpr char kDefaultPasswordName[] = "DefaultPassword";
 
-// A failed write is not reported: the caller carries on with its change.
-void WriteProfileString(const QString& section, const QString& name, const QString& value);
+class SettingsStore
+{
+public:
+    // The native per-user store of this program.
+    SettingsStore() = default;
+    // An INI file of its own.
+    explicit SettingsStore(QString iniPath) : m_iniPath(std::move(iniPath)) {}
 
-// Tests point the store at a file of their own; an empty path goes back to the
-// native per-user store.
-void SetSettingsFileForTesting(const QString& iniPath);
+    // A value that cannot be read yields defaultValue.
+    QString Read(const QString& section, const QString& name, const QString& defaultValue) const;
+
+    // A failed write is not reported: the caller carries on with its change.
+    void Write(const QString& section, const QString& name, const QString& value) const;
+
+private:
+    QString m_iniPath; // empty: the native store
+};
 
 } // namespace ostrell

@@ -2,6 +2,8 @@
 // modal run of the main window. The process ends when the window closes.
 #pragma once
 
+#include "app/settings_store.h"
+
 #include <QApplication>
 
 namespace ostrell {
@@ -11,7 +13,8 @@ class CVandrelApp
 public:
     // Arguments are handed to Qt only (its own options, such as -platform);
     // --version and --help were answered before (information_options.h).
-    CVandrelApp(int& argc, char** argv);
+    // `settings` is where the language and the default password are kept.
+    CVandrelApp(int& argc, char** argv, SettingsStore settings = SettingsStore());
     ~CVandrelApp();
 
     CVandrelApp(const CVandrelApp&) = delete;
@@ -23,10 +26,7 @@ public:
 
 private:
     QApplication m_application;
+    SettingsStore m_settings;
 };
-
-// The language index stored in the per-user settings (Simplified Chinese
-// unless the word is exactly "English").
-int StoredLanguageIndex();
 
 } // namespace ostrell

@@ -2,7 +2,7 @@
 // record must pass the address rule, whatever the DHCP state.
 #pragma once
 
-#include "config_dialog/store_fields.h"
+#include "config_dialog/address_texts.h"
 
 #include <cstddef>
 #include <optional>

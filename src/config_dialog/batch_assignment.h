@@ -6,10 +6,15 @@
 #include "discovery/device_info.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace ostrell {
+
+// The pause after every command of a batch run, in the dialog and the
+// command-line tool alike: devices need a moment between two changes.
+inline constexpr std::uint32_t kBatchPauseMs = 1000;
 
 class BatchAssignment
 {

@@ -2,32 +2,21 @@
 // Apply for one device or a batch, Factory Reset and Reboot Device.
 #include "config_dialog/address_check.h"
 #include "config_dialog/address_rule.h"
-#include "config_dialog/batch_run_state.h"
+#include "config_dialog/address_texts.h"
+#include "config_dialog/batch_assignment.h"
+#include "config_dialog/batch_run.h"
 #include "config_dialog/device_modify_dlg.h"
+#include "config_dialog/line_edit_text.h"
 #include "config_dialog/message_box.h"
-#include "config_dialog/store_fields.h"
-#include "discovery/commands.h"
 #include "i18n/lang_qt.h"
-#include "platform/code_page.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <algorithm>
 #include <cstring>
 
 namespace ostrell {
 namespace {
-
-// What a 16-byte buffer of the original holds of a field: its text in the
-// local code page, cut to 15 bytes.
-std::string FieldText(const QLineEdit* edit)
-{
-    std::string local = platform::Utf8ToLocal(edit->text().toStdString());
-    local.resize(std::min<std::size_t>(local.size(), 15));
-    // A NUL typed into the field would end the text for every reader.
-    return local.substr(0, local.find('\0'));
-}
 
 void ReadInto(std::array<char, 16>& buffer, const QLineEdit* edit)
 {
@@ -88,8 +77,8 @@ void CDeviceModifyDlg::ApplySingle()
         Warn(kInvalidKeys[*invalid]);
         return;
     }
-    if (SendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
-                       record.NetworkSettings().data())) {
+    if (m_services.sendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
+                                  record.NetworkSettings().data())) {
         m_commandSent = 1;
     }
 }
@@ -118,44 +107,37 @@ void CDeviceModifyDlg::ApplyBatch()
                            UiText(u"IDS_CONFIRM_BATCH_MODIFY")}) != MessageAnswer::Ok) {
         return;
     }
-    // The run goes on timer ticks so the window keeps painting and shows how
-    // far it is, while the blocker keeps every input out until it ends.
-    m_batch = std::make_unique<BatchRun>(BatchRun{*assignment,
-                                                  assignment->DevicesAffected(m_devices.size()), 0,
-                                                  std::make_unique<InputBlocker>(this)});
-    RunBatchStep();
+    const BatchAssignment chosen = *assignment;
+    m_batch = std::make_unique<BatchRun>(this, chosen.DevicesAffected(m_devices.size()),
+                                         [this, chosen](std::size_t index) {
+                                             chosen.ApplyTo(m_devices[index], index);
+                                             SendBatchStep(index);
+                                         });
+    connect(m_batch.get(), &BatchRun::progress, this, &CDeviceModifyDlg::ShowBatchProgress);
+    connect(m_batch.get(), &BatchRun::finished, this, &CDeviceModifyDlg::FinishBatch);
+    m_batch->Start();
 }
 
-void CDeviceModifyDlg::RunBatchStep()
+void CDeviceModifyDlg::SendBatchStep(std::size_t index)
 {
-    if (!m_batch) {
-        return;
-    }
-    if (m_batch->next >= m_batch->affected) {
-        FinishBatch();
-        return;
-    }
-    const std::size_t index = m_batch->next++;
-    ShowBatchProgress();
-    DeviceInfo& record = m_devices[index];
-    m_batch->assignment.ApplyTo(record, index);
+    const DeviceInfo& record = m_devices[index];
     // A device whose command could not go out keeps its assignment; the run goes on.
-    if (SendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
-                       record.NetworkSettings().data())) {
+    if (m_services.sendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
+                                  record.NetworkSettings().data())) {
         m_commandSent = 1;
     }
-    m_batchTimer.start(kBatchPauseMs);
 }
 
 void CDeviceModifyDlg::ShowBatchProgress()
 {
     setWindowTitle(UiText(u"IDS_NETWORK_SETTING") +
-                   QStringLiteral(" (%1/%2)").arg(m_batch->next).arg(m_batch->affected));
+                   QStringLiteral(" (%1/%2)").arg(m_batch->started()).arg(m_batch->total()));
 }
 
 void CDeviceModifyDlg::FinishBatch()
 {
-    m_batch.reset(); // restores the pointer and lets input in again
+    // The run is still delivering its signal: it goes once that has returned.
+    m_batch.release()->deleteLater();
     setWindowTitle(UiText(u"IDS_NETWORK_SETTING"));
     ShowDevice();
 }
@@ -166,8 +148,8 @@ void CDeviceModifyDlg::OnFactoryReset()
         return;
     }
     SetFactoryFields();
-    if (SendFactoryReset(m_devices.at(m_current).MacAddress().c_str(), m_userName.data(),
-                         m_password.data())) {
+    if (m_services.sendFactoryReset(m_devices.at(m_current).MacAddress().c_str(), m_userName.data(),
+                                    m_password.data())) {
         m_commandSent = 1;
     }
 }
@@ -188,8 +170,8 @@ void CDeviceModifyDlg::OnReboot()
     if (m_batch || !CheckCredentials()) {
         return;
     }
-    if (SendReboot(m_devices.at(m_current).MacAddress().c_str(), m_userName.data(),
-                   m_password.data())) {
+    if (m_services.sendReboot(m_devices.at(m_current).MacAddress().c_str(), m_userName.data(),
+                              m_password.data())) {
         m_commandSent = 1;
     }
 }

@@ -1,11 +1,12 @@
 #include "config_dialog/device_modify_dlg.h"
 
-#include "app/settings_store.h"
-#include "config_dialog/batch_run_state.h"
-#include "config_dialog/store_fields.h"
+#include "config_dialog/address_texts.h"
+#include "config_dialog/batch_run.h"
+#include "config_dialog/line_edit_text.h"
+#include "discovery/commands.h"
+#include "discovery/default_credentials.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
-#include "platform/code_page.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -32,8 +33,19 @@ QString WithSuffix(std::u16string_view key)
 
 } // namespace
 
-CDeviceModifyDlg::CDeviceModifyDlg(std::vector<DeviceInfo> devices, QWidget* parent)
-    : QDialog(parent), m_devices(std::move(devices))
+CDeviceModifyDlg::Services CDeviceModifyDlg::Services::Real()
+{
+    Services services;
+    services.sendSetNetwork = SendSetNetwork;
+    services.sendFactoryReset = SendFactoryReset;
+    services.sendReboot = SendReboot;
+    services.defaultPassword = [] { return QString::fromLatin1(kDefaultPassword); };
+    return services;
+}
+
+CDeviceModifyDlg::CDeviceModifyDlg(std::vector<DeviceInfo> devices, Services services,
+                                   QWidget* parent)
+    : QDialog(parent), m_services(std::move(services)), m_devices(std::move(devices))
 {
     if (m_devices.empty()) {
         throw std::invalid_argument("CDeviceModifyDlg needs at least one device");
@@ -52,11 +64,6 @@ CDeviceModifyDlg::CDeviceModifyDlg(std::vector<DeviceInfo> devices, QWidget* par
     connect(m_rebootButton, &QPushButton::clicked, this, &CDeviceModifyDlg::OnReboot);
     connect(m_exitButton, &QPushButton::clicked, this, &CDeviceModifyDlg::reject);
     connect(this, &QDialog::finished, this, [this] { m_windowExists = false; });
-
-    m_batchTimer.setSingleShot(true);
-    // A coarse timer may fire up to 5 % early; the pause is at least a second.
-    m_batchTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_batchTimer, &QTimer::timeout, this, &CDeviceModifyDlg::RunBatchStep);
 }
 
 CDeviceModifyDlg::~CDeviceModifyDlg()
@@ -90,10 +97,8 @@ void CDeviceModifyDlg::OnInitDialog()
             batchControl->setEnabled(false);
         }
     }
-    m_userNameEdit->setText(QStringLiteral("admin"));
-    // The program only reads this setting; where it is changed is the user's business.
-    m_passwordEdit->setText(ReadProfileString(
-        QStringLiteral("Common"), QStringLiteral("DefaultPassword"), QStringLiteral("ruvek")));
+    m_userNameEdit->setText(QString::fromLatin1(kDefaultUserName));
+    m_passwordEdit->setText(m_services.defaultPassword());
     m_singleModeRadio->setChecked(true);
     ShowDevice();
     OnLanguageChanged();
@@ -122,12 +127,10 @@ void CDeviceModifyDlg::ShowDevice()
 
 void CDeviceModifyDlg::StoreFields()
 {
-    auto local = [](const QLineEdit* edit) {
-        return platform::Utf8ToLocal(edit->text().toStdString());
-    };
-    ostrell::StoreFields(m_devices.at(m_current), m_dhcpCheck->isChecked(),
-                         {local(m_ipEdit), local(m_maskEdit), local(m_gatewayEdit),
-                          local(m_primaryDnsEdit), local(m_secondaryDnsEdit)});
+    WriteAddressTexts(m_devices.at(m_current), m_dhcpCheck->isChecked(),
+                      {LocalEditText(m_ipEdit), LocalEditText(m_maskEdit),
+                       LocalEditText(m_gatewayEdit), LocalEditText(m_primaryDnsEdit),
+                       LocalEditText(m_secondaryDnsEdit)});
 }
 
 void CDeviceModifyDlg::OnPrevious()

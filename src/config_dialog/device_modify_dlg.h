@@ -2,7 +2,8 @@
 // time, edits and applies one device's network settings, assigns a run of
 // addresses to all of them, and sends factory reset and reboot. It works on
 // its own copies of the records; its caller learns only whether a command
-// went out (commandSent) and then searches again.
+// went out (commandSent) and then searches again. What it sends and the
+// password it starts with come through its Services.
 #pragma once
 
 #include "config_dialog/batch_assignment.h"
@@ -10,9 +11,9 @@
 #include "i18n/lang.h"
 
 #include <QDialog>
-#include <QTimer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,15 +27,33 @@ class QRadioButton;
 
 namespace ostrell {
 
-class InputBlocker;
+class BatchRun;
 
 class CDeviceModifyDlg : public QDialog, public LangTrigger
 {
     Q_OBJECT
 
 public:
+    // What the dialog asks of the world outside it; tests record instead of
+    // sending. Each sender is true when its datagram was handed to the network.
+    struct Services
+    {
+        std::function<bool(const char* targetMac, const char* userName, const char* password,
+                           const std::uint8_t* networkSettings576)>
+            sendSetNetwork;
+        std::function<bool(const char* targetMac, const char* userName, const char* password)>
+            sendFactoryReset;
+        std::function<bool(const char* targetMac, const char* userName, const char* password)>
+            sendReboot;
+        // The password field's first text, read when the dialog opens.
+        std::function<QString()> defaultPassword;
+
+        // The engine's senders and the shipped default password.
+        static Services Real();
+    };
+
     // `devices` must not be empty.
-    CDeviceModifyDlg(std::vector<DeviceInfo> devices, QWidget* parent = nullptr);
+    CDeviceModifyDlg(std::vector<DeviceInfo> devices, Services services, QWidget* parent = nullptr);
     ~CDeviceModifyDlg() override;
 
     // Whether any command was handed to the network while the dialog was open.
@@ -47,9 +66,6 @@ public:
     // The dialog's copies of the records, as edited so far.
     const std::vector<DeviceInfo>& devices() const { return m_devices; }
 
-    // Length of the pause after each command of a batch run.
-    static constexpr int kBatchPauseMs = 1000;
-
 public slots:
     void reject() override;
 
@@ -58,8 +74,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct BatchRun;
-
     void BuildControls();
     void SetTabOrder();
     void OnInitDialog();
@@ -76,7 +90,7 @@ private:
     void OnApply();
     void ApplySingle();
     void ApplyBatch();
-    void RunBatchStep();
+    void SendBatchStep(std::size_t index);
     void FinishBatch();
 
     void OnFactoryReset();
@@ -86,6 +100,7 @@ private:
     void Warn(std::u16string_view key);
     void ShowBatchProgress();
 
+    Services m_services;
     std::vector<DeviceInfo> m_devices;
     std::uint32_t m_current = 0;
     int m_commandSent = 0;
@@ -94,7 +109,6 @@ private:
     bool m_windowExists = false;
     bool m_initialised = false;
     std::unique_ptr<BatchRun> m_batch;
-    QTimer m_batchTimer;
 
     // Identity panel
     QGroupBox* m_identityFrame = nullptr;

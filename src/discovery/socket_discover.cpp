@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace ostrell {
 
@@ -14,16 +15,15 @@ namespace {
 // shutdown does not wait for a whole window.
 constexpr std::uint32_t kWaitSliceMs = 100;
 
-// The program's own result buffer holds this many records.
-constexpr std::size_t kUsualResultRecords = 512;
-
 constexpr std::size_t kReplyMacOffset = kHeaderSize + DeviceInfo::kMacAddressOffset;
 
-bool SameMac(const SearchReplyDatagram& a, const SearchReplyDatagram& b)
+// The MAC text of a reply as strncmp over the MAC area sees it: up to its
+// first NUL, or the whole area.
+std::string_view MacText(const SearchReplyDatagram& reply)
 {
-    return std::strncmp(reinterpret_cast<const char*>(a.data() + kReplyMacOffset),
-                        reinterpret_cast<const char*>(b.data() + kReplyMacOffset),
-                        DeviceInfo::kMacAreaSize) == 0;
+    const auto* area = reinterpret_cast<const char*>(reply.data() + kReplyMacOffset);
+    const char* end = std::find(area, area + DeviceInfo::kMacAreaSize, '\0');
+    return {area, static_cast<std::size_t>(end - area)};
 }
 
 } // namespace
@@ -47,14 +47,13 @@ bool CSocketDiscover::AcceptReply(const SearchReplyDatagram& reply)
     if (header->magic != kMagic || header->command != kCmdSearchReply) {
         return false;
     }
-    const bool duplicate = std::any_of(store_.begin(), store_.end(),
-                                       [&reply](const auto& kept) { return SameMac(kept, reply); });
-    if (duplicate) {
+    if (keptMacs_.contains(MacText(reply))) {
         return false;
     }
     anyAccepted_ = true;
     if (store_.size() < storeLimit_) {
-        store_.push_back(reply);
+        // The new element stays where it is, so the index may point into it.
+        keptMacs_.insert(MacText(store_.emplace_back(reply)));
     }
     return true;
 }
@@ -62,6 +61,7 @@ bool CSocketDiscover::AcceptReply(const SearchReplyDatagram& reply)
 void CSocketDiscover::Run()
 {
     running_.store(true);
+    keptMacs_.clear();
     store_.clear();
     anyAccepted_ = false;
     const std::uint32_t start = platform::TickCountMs();
@@ -112,9 +112,6 @@ bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const 
     timeout_ = windowMs;
     completion_.Reset();
     storeLimit_ = *length / kDeviceInfoSize;
-    // Room for the usual result up front; a larger caller buffer lets the
-    // store grow only as replies come.
-    store_.reserve(std::min<std::size_t>(storeLimit_, kUsualResultRecords));
     {
         // The send step: the receive side starts first, so that no answer
         // to the request can come before the window is open.
@@ -147,6 +144,7 @@ bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const 
         offset += kDeviceInfoSize;
         room -= kDeviceInfoSize;
     }
+    keptMacs_.clear();
     store_.clear();
     *length = offset;
     return true;

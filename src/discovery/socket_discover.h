@@ -12,8 +12,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
-#include <vector>
+#include <string_view>
+#include <unordered_set>
 
 namespace ostrell {
 
@@ -47,7 +49,11 @@ private:
     // Replies of the current window in arrival order. It never holds more
     // than the caller's buffer can take: a flood of distinct forged replies
     // cannot grow it, and replies past that room would be passed over anyway.
-    std::vector<SearchReplyDatagram> store_;
+    // It grows only as replies come, in blocks that never move.
+    std::deque<SearchReplyDatagram> store_;
+    // The MAC text of every stored reply (pointing into store_), so that
+    // telling a repeat from a new device costs the same at any store size.
+    std::unordered_set<std::string_view> keptMacs_;
     std::size_t storeLimit_ = 0;
     // Whether the window accepted any reply, kept or not (a buffer too small
     // for one record still gives true).

@@ -55,7 +55,7 @@ bool UDPManager::OpenRecvSocket()
         recvSocket_.Close();
         return false;
     }
-    recvSocket_.SetReceiveBufferSize(kRecvBufferBytes);
+    recvSocket_.SetReceiveBufferSize(recvBufferRequest_);
     recvSocket_.SetBroadcast(true);
     recvBufferSize_.store(recvSocket_.ReceiveBufferSize());
     recvSocketAddress_ = localAddress_;

@@ -63,6 +63,10 @@ public:
     std::uint32_t LocalAddress() const { return localAddress_; }
     // The receive buffer the system granted to the last receive socket.
     int RecvBufferSize() const { return recvBufferSize_.load(); }
+    // The receive buffer later receive sockets ask for; for benchmarks that
+    // stand in for a process the system grants less. Between searches only.
+    void SetRecvBufferRequest(int bytes) { recvBufferRequest_ = bytes; }
+    static constexpr int kRecvBufferBytes = 4 * 1024 * 1024;
 
     // One lock over a whole send step (setting the address, opening, sending,
     // the pause, closing), shared by a search and the command senders.
@@ -78,11 +82,11 @@ protected:
 
     static constexpr std::uint32_t kBroadcast = 0xFFFFFFFFu;
     static constexpr std::size_t kScratchSize = 8192;
-    // Room for a burst of several hundred replies arriving back to back.
-    static constexpr int kRecvBufferBytes = 4 * 1024 * 1024;
 
     std::atomic<bool> running_{false};
     std::atomic<int> recvBufferSize_{0};
+    // Room for a burst of thousands of replies arriving back to back.
+    int recvBufferRequest_ = kRecvBufferBytes;
     platform::UdpSocket recvSocket_;
     platform::UdpSocket sendSocket_;
     std::uint32_t destinationAddress_ = kBroadcast;

@@ -75,6 +75,7 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDC_STATIC_VERSION", u"Ostrell， Version 2.0"},
     {u"IDS_ABOUT_OSTRELL", u"关于Ostrell"},
     {u"IDS_LANGUAGE", u"语言选择"},
+    {u"IDS_FOUND_DEVICE_LIMIT", u"%1 台设备被找到（已达搜索上限，可能还有设备未列出）"},
     {u"", u""},
 };
 
@@ -148,6 +149,8 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDC_STATIC_VERSION", u"Ostrell, Version 2.0"},
     {u"IDS_ABOUT_OSTRELL", u"About Ostrell"},
     {u"IDS_LANGUAGE", u"Language Selection"},
+    {u"IDS_FOUND_DEVICE_LIMIT",
+     u"%1 devices were found (search limit reached; more may not be listed)"},
     {u"", u""},
 };
 

@@ -5,44 +5,45 @@
 
 namespace ostrell {
 
-std::string CellText(const DeviceInfo& device, int column, int rowNumber)
+std::string CellText(const DeviceInfo& device, Column column, int rowNumber)
 {
     switch (column) {
-    case 0:
+    case Column::Number:
         return std::to_string(rowNumber);
-    case 1:
+    case Column::DeviceName:
         return DeviceNameText(device);
-    case 2:
+    case Column::DeviceModel:
         return LocalText(device.DeviceModel());
-    case 3:
+    case Column::SerialNumber:
         return LocalText(device.SerialNumber());
-    case 4:
+    case Column::FirmwareVersion:
         return FirmwareText(device.FirmwareVersion());
-    case 5:
+    case Column::Dhcp:
         return LangTextUtf8(device.DhcpEnabled() ? u"IDS_ON" : u"IDS_OFF");
-    case 6:
+    case Column::IpAddress:
         return LocalText(device.IpAddress());
-    case 7:
+    case Column::SubnetMask:
         return LocalText(device.SubnetMask());
-    case 8:
+    case Column::DefaultGateway:
         return LocalText(device.DefaultGateway());
-    case 9:
+    case Column::PrimaryDns:
         return LocalText(device.PrimaryDns());
-    case 10:
+    case Column::SecondaryDns:
         return LocalText(device.SecondaryDns());
-    case 11:
+    case Column::MacAddress:
         return LocalText(device.MacAddress());
-    case 12:
+    case Column::WebPort:
         return std::to_string(device.WebPort());
-    case 13:
+    case Column::DataPort:
         return std::to_string(device.DataPort());
-    case 14:
+    case Column::ReleaseDate:
         return LocalText(device.ReleaseDate());
-    case 15:
+    case Column::ActivatedState:
         return LangTextUtf8(device.Activated() ? u"IDS_ACTIVATED" : u"IDS_NOT_ACTIVATED");
-    default:
-        return {};
+    case Column::Count:
+        break;
     }
+    return {};
 }
 
 } // namespace ostrell

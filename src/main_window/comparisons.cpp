@@ -112,20 +112,9 @@ int CompareText(std::string_view first, const DeviceListEntry* firstEntry, std::
     return Directed(OrderTextKeys(TextSortKey(first), TextSortKey(second)), direction);
 }
 
-ColumnOrder OrderForColumn(int column)
+RowComparison ComparisonFor(Column column)
 {
-    if (column >= kFirstAddressColumn && column <= kLastAddressColumn) {
-        return ColumnOrder::Address;
-    }
-    if (column == kNumberColumn) {
-        return ColumnOrder::Number;
-    }
-    return ColumnOrder::Text;
-}
-
-RowComparison ComparisonForColumn(int column)
-{
-    switch (OrderForColumn(column)) {
+    switch (SpecOf(column).order) {
     case ColumnOrder::Address:
         return &CompareAddress;
     case ColumnOrder::Number:

@@ -8,6 +8,7 @@
 // (DeviceList::SortByColumn).
 #pragma once
 
+#include "main_window/device_list_columns.h"
 #include "main_window/device_list_entry.h"
 
 #include <cstdint>
@@ -50,15 +51,7 @@ int OrderNumberKeys(const std::optional<std::int32_t>& first,
                     const std::optional<std::int32_t>& second);
 int OrderTextKeys(const std::string& first, const std::string& second);
 
-enum class ColumnOrder
-{
-    Address,
-    Number,
-    Text
-};
-
-// Addresses for columns 6 to 10, numbers for column 0, text for the rest.
-ColumnOrder OrderForColumn(int column);
-RowComparison ComparisonForColumn(int column);
+// The comparison the column table names for `column`.
+RowComparison ComparisonFor(Column column);
 
 } // namespace ostrell

@@ -57,14 +57,16 @@ void SortByKeys(std::vector<int>& rows, int rowCount, Text text, KeyOf keyOf, Or
     });
 }
 
+std::size_t CellIndex(Column column)
+{
+    return static_cast<std::size_t>(column);
+}
+
 } // namespace
 
-const std::string& DeviceList::cell(int row, int column) const
+const std::string& DeviceList::cell(int row, Column column) const
 {
-    if (column < 0 || column >= kColumnCount) {
-        throw std::out_of_range("device list column");
-    }
-    return m_rows.at(Index(row)).cells[static_cast<std::size_t>(column)];
+    return m_rows.at(Index(row)).cells.at(CellIndex(column));
 }
 
 void DeviceList::RemoveRows(int first, int last)
@@ -94,7 +96,7 @@ void DeviceList::BeginSearch()
         row = first - 1;
     }
     for (int row = 0; row < rowCount(); ++row) {
-        m_rows[Index(row)].cells[kNumberColumn] = std::to_string(row + 1);
+        m_rows[Index(row)].cells[CellIndex(Column::Number)] = std::to_string(row + 1);
     }
     if (rowCount() > 0 && m_observer) {
         m_observer->RowsChanged(0, rowCount() - 1);
@@ -115,8 +117,9 @@ int DeviceList::FindRow(const std::string& ip, const std::string& mac)
         for (int row = 0; row < rowCount(); ++row) {
             const Row& candidate = m_rows[Index(row)];
             // emplace keeps the first row of a key, as a scan from the top finds it.
-            m_rowByKey.emplace(
-                RowKey(candidate.cells[kIpAddressColumn], candidate.cells[kMacAddressColumn]), row);
+            m_rowByKey.emplace(RowKey(candidate.cells[CellIndex(Column::IpAddress)],
+                                      candidate.cells[CellIndex(Column::MacAddress)]),
+                               row);
         }
         m_rowByKeyValid = true;
     }
@@ -127,8 +130,8 @@ int DeviceList::FindRow(const std::string& ip, const std::string& mac)
 void DeviceList::FillRow(Row& row, const DeviceInfo& device, int index,
                          bool anySuccessfulSearchBefore)
 {
-    for (int column = 0; column < kColumnCount; ++column) {
-        row.cells[static_cast<std::size_t>(column)] = CellText(device, column, index + 1);
+    for (const ColumnSpec& spec : kColumns) {
+        row.cells[CellIndex(spec.column)] = CellText(device, spec.column, index + 1);
     }
     row.entry.state = anySuccessfulSearchBefore ? RowState::New : RowState::Current;
     row.entry.device = device;
@@ -226,14 +229,14 @@ void DeviceList::MergeRecords(std::span<const std::uint8_t> records, bool anySuc
         anySuccessfulSearchBefore);
 }
 
-void DeviceList::SortByColumn(int column, bool ascending)
+void DeviceList::SortByColumn(Column column, bool ascending)
 {
-    if (column < 0 || column >= kColumnCount) {
+    if (!ColumnAt(ColumnIndex(column))) {
         throw std::out_of_range("device list column");
     }
     m_sort.Record(column, ascending);
     const int direction = ascending ? kSortAscending : kSortDescending;
-    const auto c = static_cast<std::size_t>(column);
+    const std::size_t c = CellIndex(column);
 
     // New rows are level with every row, which no sort can honour for all
     // pairs at once by moving them. So they keep their places, and the other
@@ -249,7 +252,7 @@ void DeviceList::SortByColumn(int column, bool ascending)
     // Sortable rows are never level with each other (no New row, a
     // direction), so each comparison is the order of its sort keys.
     const auto text = [&](int row) -> const std::string& { return m_rows[Index(row)].cells[c]; };
-    switch (OrderForColumn(column)) {
+    switch (SpecOf(column).order) {
     case ColumnOrder::Address:
         SortByKeys(sortable, rowCount(), text, &AddressSortKey, &OrderAddressKeys, direction);
         break;
@@ -289,7 +292,7 @@ void DeviceList::SortByColumn(int column, bool ascending)
     observer.AfterRowsReordered(order);
 }
 
-bool DeviceList::SortByHeaderClick(int column)
+bool DeviceList::SortByHeaderClick(Column column)
 {
     const bool ascending = m_sort.DirectionForClick(column);
     SortByColumn(column, ascending);

@@ -40,7 +40,7 @@ public:
     void SetObserver(DeviceListObserver* observer) { m_observer = observer; }
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
-    const std::string& cell(int row, int column) const;
+    const std::string& cell(int row, Column column) const;
     const DeviceListEntry& entry(int row) const { return m_rows.at(Index(row)).entry; }
     RowState state(int row) const { return entry(row).state; }
     RowColour stateColour(int row) const { return StateColour(state(row)); }
@@ -66,11 +66,11 @@ public:
     // Stable sort by one column with its comparison; records column and
     // direction. Row numbers move with their rows. New rows, level with every
     // row, stay where they are.
-    void SortByColumn(int column, bool ascending);
+    void SortByColumn(Column column, bool ascending);
 
     // A click on a column header: sorts by it in the direction the click rule
     // chooses and returns that direction.
-    bool SortByHeaderClick(int column);
+    bool SortByHeaderClick(Column column);
 
     // Records of the given rows that are not Stale, in list order (top first):
     // what the configuration dialog is opened with.

@@ -1,11 +1,50 @@
-// The 16 columns of the device list: header key, initial width in pixels,
-// alignment and whether the user may change the width.
+// The 16 columns of the device list, in their fixed order, and one table that
+// says for each its title key, width rule, alignment and sort comparison.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace ostrell {
+
+enum class Column : int
+{
+    Number,
+    DeviceName,
+    DeviceModel,
+    SerialNumber,
+    FirmwareVersion,
+    Dhcp,
+    IpAddress,
+    SubnetMask,
+    DefaultGateway,
+    PrimaryDns,
+    SecondaryDns,
+    MacAddress,
+    WebPort,
+    DataPort,
+    ReleaseDate,
+    ActivatedState,
+    Count
+};
+
+inline constexpr int kColumnCount = static_cast<int>(Column::Count);
+
+constexpr int ColumnIndex(Column column)
+{
+    return static_cast<int>(column);
+}
+
+// The column at a view's index; none outside the table.
+constexpr std::optional<Column> ColumnAt(int index)
+{
+    if (index < 0 || index >= kColumnCount) {
+        return std::nullopt;
+    }
+    return static_cast<Column>(index);
+}
 
 enum class ColumnAlignment
 {
@@ -13,37 +52,83 @@ enum class ColumnAlignment
     Centre
 };
 
-struct DeviceListColumn
+// How a column's rows are ordered by a sort (see comparisons.h).
+enum class ColumnOrder
 {
-    std::u16string_view headerKey;
-    int width;
-    ColumnAlignment alignment;
-    bool resizable;
+    Number,  // by the digits of the text
+    Address, // dotted IPv4 by value
+    Text     // case-insensitive
 };
 
-inline constexpr std::array<DeviceListColumn, 16> kDeviceListColumns{{
-    {u"IDS_NO", 50, ColumnAlignment::Left, false},
-    {u"IDS_DEVICE_NAME", 110, ColumnAlignment::Left, true},
-    {u"IDS_DEVICE_MODEL", 90, ColumnAlignment::Left, true},
-    {u"IDS_SERIAL_NUMBER", 140, ColumnAlignment::Left, true},
-    {u"IDS_FIRMWARE_VERSION", 110, ColumnAlignment::Left, false},
-    {u"IDS_DHCP", 70, ColumnAlignment::Centre, false},
-    {u"IDS_IP_ADDRESS", 108, ColumnAlignment::Left, true},
-    {u"IDS_SUBNET_MASK", 108, ColumnAlignment::Left, true},
-    {u"IDS_DEFAULT_GATEWAY", 108, ColumnAlignment::Left, true},
-    {u"IDS_PRIMARY_DNS", 108, ColumnAlignment::Left, true},
-    {u"IDS_SECONDARY_DNS", 108, ColumnAlignment::Left, true},
-    {u"IDS_MAC_ADDRESS", 120, ColumnAlignment::Left, true},
-    {u"IDS_WEB_PORT", 80, ColumnAlignment::Left, false},
-    {u"IDS_DATA_PORT", 80, ColumnAlignment::Left, false},
-    {u"IDS_RELEASE_DATE", 150, ColumnAlignment::Left, true},
-    {u"IDS_ACTIVATED_STATE", 105, ColumnAlignment::Centre, false},
+struct ColumnSpec
+{
+    Column column;
+    std::u16string_view titleKey;
+    // Starting width in pixels. A resizable column may be dragged, never
+    // narrower than kMinimumColumnWidth, and shares a wide header; a fixed
+    // one keeps its width.
+    int width;
+    bool resizable;
+    ColumnAlignment alignment;
+    ColumnOrder order;
+};
+
+inline constexpr std::array<ColumnSpec, kColumnCount> kColumns{{
+    {Column::Number, u"IDS_NO", 50, false, ColumnAlignment::Left, ColumnOrder::Number},
+    {Column::DeviceName, u"IDS_DEVICE_NAME", 110, true, ColumnAlignment::Left, ColumnOrder::Text},
+    {Column::DeviceModel, u"IDS_DEVICE_MODEL", 90, true, ColumnAlignment::Left, ColumnOrder::Text},
+    {Column::SerialNumber, u"IDS_SERIAL_NUMBER", 140, true, ColumnAlignment::Left,
+     ColumnOrder::Text},
+    {Column::FirmwareVersion, u"IDS_FIRMWARE_VERSION", 110, false, ColumnAlignment::Left,
+     ColumnOrder::Text},
+    {Column::Dhcp, u"IDS_DHCP", 70, false, ColumnAlignment::Centre, ColumnOrder::Text},
+    {Column::IpAddress, u"IDS_IP_ADDRESS", 108, true, ColumnAlignment::Left, ColumnOrder::Address},
+    {Column::SubnetMask, u"IDS_SUBNET_MASK", 108, true, ColumnAlignment::Left,
+     ColumnOrder::Address},
+    {Column::DefaultGateway, u"IDS_DEFAULT_GATEWAY", 108, true, ColumnAlignment::Left,
+     ColumnOrder::Address},
+    {Column::PrimaryDns, u"IDS_PRIMARY_DNS", 108, true, ColumnAlignment::Left,
+     ColumnOrder::Address},
+    {Column::SecondaryDns, u"IDS_SECONDARY_DNS", 108, true, ColumnAlignment::Left,
+     ColumnOrder::Address},
+    {Column::MacAddress, u"IDS_MAC_ADDRESS", 120, true, ColumnAlignment::Left, ColumnOrder::Text},
+    {Column::WebPort, u"IDS_WEB_PORT", 80, false, ColumnAlignment::Left, ColumnOrder::Text},
+    {Column::DataPort, u"IDS_DATA_PORT", 80, false, ColumnAlignment::Left, ColumnOrder::Text},
+    {Column::ReleaseDate, u"IDS_RELEASE_DATE", 150, true, ColumnAlignment::Left, ColumnOrder::Text},
+    {Column::ActivatedState, u"IDS_ACTIVATED_STATE", 105, false, ColumnAlignment::Centre,
+     ColumnOrder::Text},
 }};
+
+constexpr const ColumnSpec& SpecOf(Column column)
+{
+    return kColumns[static_cast<std::size_t>(column)];
+}
+
+constexpr bool ColumnsInEnumOrder()
+{
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (ColumnIndex(kColumns[static_cast<std::size_t>(i)].column) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(ColumnsInEnumOrder(), "the table lists the columns in their order");
 
 // Resizable columns may not be dragged narrower than this.
 inline constexpr int kMinimumColumnWidth = 108;
 
-// Automatic widths share the header among the resizable columns: 16 less 6.
-inline constexpr int kAutoWidthDivisor = 10;
+constexpr int ResizableColumnCount()
+{
+    int count = 0;
+    for (const ColumnSpec& spec : kColumns) {
+        count += spec.resizable ? 1 : 0;
+    }
+    return count;
+}
+
+// Automatic widths share the header among the resizable columns.
+inline constexpr int kAutoWidthDivisor = ResizableColumnCount();
+static_assert(kAutoWidthDivisor == 10);
 
 } // namespace ostrell

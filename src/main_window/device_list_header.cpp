@@ -32,20 +32,20 @@ DeviceListHeader::~DeviceListHeader() = default;
 
 void DeviceListHeader::ApplyColumnSettings()
 {
-    for (int column = 0; column < count() && column < static_cast<int>(kDeviceListColumns.size());
-         ++column) {
-        const DeviceListColumn& definition = kDeviceListColumns[static_cast<std::size_t>(column)];
-        setSectionResizeMode(column, definition.resizable ? Interactive : Fixed);
-        resizeSection(column, definition.width);
+    for (const ColumnSpec& spec : kColumns) {
+        const int section = ColumnIndex(spec.column);
+        if (section < count()) {
+            setSectionResizeMode(section, spec.resizable ? Interactive : Fixed);
+            resizeSection(section, spec.width);
+        }
     }
     ApplyAutomaticWidths();
 }
 
-void DeviceListHeader::SetSortTriangle(int column, bool ascending)
+int DeviceListHeader::sortTriangleColumn() const
 {
-    m_sortColumn = column;
-    m_sortAscending = ascending;
-    viewport()->update();
+    const std::optional<Column> sorted = m_sort ? m_sort->column() : std::nullopt;
+    return sorted ? ColumnIndex(*sorted) : -1;
 }
 
 QSize DeviceListHeader::sizeHint() const
@@ -82,8 +82,8 @@ void DeviceListHeader::paintSection(QPainter* painter, const QRect& rect, int lo
     section.alignment = alignment.isValid()
                             ? alignment.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask
                             : Qt::AlignLeft;
-    section.sorted = logicalIndex == m_sortColumn;
-    section.ascending = m_sortAscending;
+    section.sorted = logicalIndex == sortTriangleColumn();
+    section.ascending = sortTriangleAscending();
     painter->save();
     m_theme->DrawSection(*painter, section);
     painter->restore();
@@ -104,10 +104,9 @@ void DeviceListHeader::ApplyAutomaticWidths()
     if (share <= kMinimumColumnWidth) {
         return;
     }
-    for (int column = 0; column < count() && column < static_cast<int>(kDeviceListColumns.size());
-         ++column) {
-        if (kDeviceListColumns[static_cast<std::size_t>(column)].resizable) {
-            resizeSection(column, share);
+    for (const ColumnSpec& spec : kColumns) {
+        if (spec.resizable && ColumnIndex(spec.column) < count()) {
+            resizeSection(ColumnIndex(spec.column), share);
         }
     }
 }

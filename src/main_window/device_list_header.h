@@ -4,6 +4,7 @@
 #pragma once
 
 #include "main_window/header_theme.h"
+#include "main_window/sort_direction.h"
 
 #include <QHeaderView>
 #include <memory>
@@ -21,9 +22,13 @@ public:
     // Widths and resize modes of the columns; call once the model is set.
     void ApplyColumnSettings();
 
-    void SetSortTriangle(int column, bool ascending);
-    int sortTriangleColumn() const { return m_sortColumn; }
-    bool sortTriangleAscending() const { return m_sortAscending; }
+    // The triangle shows the list's sort as `sort` records it; `sort` must
+    // outlive the header. Call UpdateSortTriangle after each sort.
+    void ShowSortOf(const SortState& sort) { m_sort = &sort; }
+    void UpdateSortTriangle() { viewport()->update(); }
+    // Where the triangle is drawn: -1 for nowhere.
+    int sortTriangleColumn() const;
+    bool sortTriangleAscending() const { return m_sort == nullptr || m_sort->ascending(); }
 
     const HeaderTheme& theme() const { return *m_theme; }
 
@@ -42,8 +47,7 @@ private:
     void ApplyAutomaticWidths();
 
     std::unique_ptr<HeaderTheme> m_theme;
-    int m_sortColumn = -1;
-    bool m_sortAscending = true;
+    const SortState* m_sort = nullptr;
     bool m_mouseHeld = false; // the user is pressing on the header (dragging a divider)
     bool m_restoring = false;
 };

@@ -14,10 +14,10 @@ QColor ToQColor(RowColour colour)
     return QColor(colour.red, colour.green, colour.blue);
 }
 
-Qt::Alignment ColumnAlignmentFlags(int column)
+Qt::Alignment AlignmentFlags(Column column)
 {
-    const auto& definition = kDeviceListColumns[static_cast<std::size_t>(column)];
-    return (definition.alignment == ColumnAlignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft) |
+    return (SpecOf(column).alignment == ColumnAlignment::Centre ? Qt::AlignHCenter
+                                                                : Qt::AlignLeft) |
            Qt::AlignVCenter;
 }
 
@@ -48,15 +48,16 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
+    const Column column = *ColumnAt(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(m_list.cell(index.row(), index.column()));
+        return QString::fromStdString(m_list.cell(index.row(), column));
     case Qt::ForegroundRole:
         return ToQColor(m_list.stateColour(index.row()));
     case Qt::BackgroundRole:
         return ToQColor(kRowBackground);
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(ColumnAlignmentFlags(index.column()));
+        return QVariant::fromValue(AlignmentFlags(column));
     default:
         return {};
     }
@@ -64,14 +65,15 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
 
 QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) {
+    const std::optional<Column> column = ColumnAt(section);
+    if (orientation != Qt::Horizontal || !column) {
         return {};
     }
     switch (role) {
     case Qt::DisplayRole:
-        return UiText(kDeviceListColumns[static_cast<std::size_t>(section)].headerKey);
+        return UiText(SpecOf(*column).titleKey);
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(ColumnAlignmentFlags(section));
+        return QVariant::fromValue(AlignmentFlags(*column));
     default:
         return {};
     }

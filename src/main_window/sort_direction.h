@@ -2,29 +2,33 @@
 // direction of the next sort.
 #pragma once
 
+#include "main_window/device_list_columns.h"
+
+#include <optional>
+
 namespace ostrell {
 
 class SortState
 {
 public:
-    int column() const { return m_column; } // -1 until the first sort
+    std::optional<Column> column() const { return m_column; } // none until the first sort
     bool ascending() const { return m_ascending; }
 
     // Clicking the sorted column again reverses the direction; another column
     // keeps the direction of the last sort (ascending before any sort).
-    bool DirectionForClick(int clickedColumn) const
+    bool DirectionForClick(Column clickedColumn) const
     {
         return clickedColumn == m_column ? !m_ascending : m_ascending;
     }
 
-    void Record(int column, bool ascending)
+    void Record(Column column, bool ascending)
     {
         m_column = column;
         m_ascending = ascending;
     }
 
 private:
-    int m_column = -1;
+    std::optional<Column> m_column;
     bool m_ascending = true;
 };
 

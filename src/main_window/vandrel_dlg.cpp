@@ -1,10 +1,8 @@
 #include "main_window/vandrel_dlg.h"
 
-#include "app/settings_store.h"
-#include "config_dialog/device_modify_dlg.h"
+#include "discovery/search.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang_qt.h"
-#include "i18n/language_word.h"
 #include "main_window/device_list_header.h"
 #include "main_window/device_page_url.h"
 #include "main_window/device_table_model.h"
@@ -71,7 +69,7 @@ QPushButton* MakeButton(const QString& objectName, QWidget* parent)
 
 } // namespace
 
-CVandrelDlg::Services CVandrelDlg::Services::Real()
+CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dialogServices)
 {
     Services services;
     services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* localAddress) {
@@ -80,15 +78,14 @@ CVandrelDlg::Services CVandrelDlg::Services::Real()
     services.flushNeighbourCache = [] { platform::FlushNeighbourCache(); };
     services.interfaceAddresses = [] { return HostInterfaceAddresses(); };
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    services.runModifyDialog = [](std::vector<DeviceInfo> devices, QWidget* parent) {
-        CDeviceModifyDlg dialog(std::move(devices), parent);
+    services.runModifyDialog = [dialogServices = std::move(dialogServices)](
+                                   std::vector<DeviceInfo> devices, QWidget* parent) {
+        CDeviceModifyDlg dialog(std::move(devices), dialogServices, parent);
         dialog.exec();
         return dialog.commandSent();
     };
     return services;
 }
-
-CVandrelDlg::CVandrelDlg(QWidget* parent) : CVandrelDlg(Services::Real(), parent) {}
 
 CVandrelDlg::CVandrelDlg(Services services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services)),
@@ -177,6 +174,7 @@ void CVandrelDlg::BuildControls()
     m_deviceList->setHorizontalHeader(m_header);
     m_deviceList->setModel(m_model);
     m_header->ApplyColumnSettings();
+    m_header->ShowSortOf(m_model->list().sortState());
     m_deviceList->verticalHeader()->hide();
     // Report-view rows: one line of text with a small margin.
     m_deviceList->verticalHeader()->setMinimumSectionSize(1);
@@ -264,8 +262,9 @@ void CVandrelDlg::SetLanguageChecks(int languageIndex)
 
 void CVandrelDlg::OnLanguageMenu(int languageIndex)
 {
-    WriteProfileString(QStringLiteral("Common"), QStringLiteral("Language"),
-                       QString::fromUtf8(LanguageWordForIndex(languageIndex)));
+    if (m_services.storeLanguage) {
+        m_services.storeLanguage(languageIndex);
+    }
     LangSwitch(languageIndex);
     SetLanguageChecks(languageIndex);
 }
@@ -285,7 +284,6 @@ void CVandrelDlg::OnLanguageChanged()
     m_modifyButton->setText(UiText(u"IDC_BTN_MODIFY"));
     setWindowTitle(UiText(u"IDS_OSTRELL"));
 
-    FitStatusLabel();
     if (!m_statusLabel->text().isEmpty()) {
         if (!m_searchButton->isEnabled()) {
             m_statusLabel->setText(UiText(u"IDS_SEARCHING"));
@@ -295,19 +293,23 @@ void CVandrelDlg::OnLanguageChanged()
             m_statusLabel->setText(FoundCountText());
         }
     }
+    FitStatusLabel();
 
     RelabelInterfaceList(*m_interfaceList);
     m_model->RelabelHeaders();
 }
 
 // The template's width cuts "Searching for device..." in English; widen the
-// label to the longest text it can show in this language so none is cut.
+// label to the longest text it usually shows in this language so none is cut,
+// and further while it shows the longer notice of a search that filled its
+// bound.
 void CVandrelDlg::FitStatusLabel()
 {
     const QFontMetrics metrics(m_statusLabel->font());
     const QString texts[] = {
         UiText(u"IDS_SEARCHING"), UiText(u"IDS_NOT_FOUND_DEVICE"),
-        QStringLiteral("%1 %2").arg(m_services.searchRecordBound).arg(UiText(u"IDS_FOUND_DEVICE"))};
+        QStringLiteral("%1 %2").arg(m_services.searchRecordBound).arg(UiText(u"IDS_FOUND_DEVICE")),
+        m_statusLabel->text()};
     int width = m_statusBaseWidth;
     for (const QString& text : texts) {
         width = std::max(width, metrics.horizontalAdvance(text) + metrics.averageCharWidth());
@@ -317,6 +319,9 @@ void CVandrelDlg::FitStatusLabel()
 
 QString CVandrelDlg::FoundCountText() const
 {
+    if (m_searchFilledBound) {
+        return UiText(u"IDS_FOUND_DEVICE_LIMIT").arg(m_foundCount);
+    }
     return QStringLiteral("%1 %2").arg(m_foundCount).arg(UiText(u"IDS_FOUND_DEVICE"));
 }
 
@@ -331,6 +336,7 @@ void CVandrelDlg::OnSearchClicked()
     m_progressBar->setValue(0);
     m_timerId = startTimer(kProgressPeriodMs);
     m_statusLabel->setText(UiText(u"IDS_SEARCHING"));
+    FitStatusLabel();
     m_deviceList->clearSelection();
     m_services.flushNeighbourCache();
     m_model->list().BeginSearch();
@@ -379,6 +385,7 @@ void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count)
     m_searchButton->setEnabled(true);
     m_searching = false;
     m_foundCount = count;
+    m_searchFilledBound = records != nullptr && count >= m_services.searchRecordBound;
     if (count >= 1 && records != nullptr) {
         m_model->list().MergeRecords({records, std::size_t{count} * kDeviceInfoSize},
                                      m_successfulSearches > 0);
@@ -388,6 +395,7 @@ void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count)
         m_foundCount = 0;
         m_statusLabel->setText(UiText(u"IDS_NOT_FOUND_DEVICE"));
     }
+    FitStatusLabel();
     m_deviceList->viewport()->update();
     emit searchFinished();
 
@@ -397,19 +405,13 @@ void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count)
     }
 }
 
-void CVandrelDlg::OnColumnClick(int column)
+void CVandrelDlg::OnColumnClick(int section)
 {
-    SortByColumn(column, m_model->list().sortState().DirectionForClick(column));
-    ApplyRowColours();
-}
-
-void CVandrelDlg::SortByColumn(int column, bool ascending)
-{
-    if (column < 0 || column >= kColumnCount) {
-        return;
+    if (const std::optional<Column> column = ColumnAt(section)) {
+        m_model->list().SortByHeaderClick(*column);
+        m_header->UpdateSortTriangle();
+        ApplyRowColours();
     }
-    m_header->SetSortTriangle(column, ascending);
-    m_model->list().SortByColumn(column, ascending);
 }
 
 void CVandrelDlg::ApplyRowColours()
@@ -426,7 +428,7 @@ void CVandrelDlg::OpenDevicePage(int row)
     // The address and port are the device's own words: only a plain IPv4
     // address and a port number make a page address.
     const std::optional<std::string> url =
-        DevicePageUrl(list.cell(row, kIpAddressColumn), list.cell(row, kWebPortColumn));
+        DevicePageUrl(list.cell(row, Column::IpAddress), list.cell(row, Column::WebPort));
     if (url) {
         m_services.openUrl(QUrl(QString::fromStdString(*url), QUrl::StrictMode));
     }

@@ -3,6 +3,7 @@
 // search workflow and the list actions.
 #pragma once
 
+#include "config_dialog/device_modify_dlg.h"
 #include "discovery/device_info.h"
 #include "discovery/search.h"
 #include "i18n/lang.h"
@@ -47,14 +48,18 @@ public:
         std::function<void(const QUrl&)> openUrl;
         // Runs the configuration dialog modally for the devices; true when it sent a command.
         std::function<bool(std::vector<DeviceInfo>, QWidget*)> runModifyDialog;
+        // Keeps the language the user picked for the next start; may be empty.
+        std::function<void(int languageIndex)> storeLanguage;
         // The most records one search keeps; smaller only in tests.
         std::uint32_t searchRecordBound = kSearchRecordBound;
 
-        static Services Real();
+        // The engine, the platform and the desktop; the configuration dialog
+        // runs with `dialogServices`. Nothing stores the language.
+        static Services
+        Real(CDeviceModifyDlg::Services dialogServices = CDeviceModifyDlg::Services::Real());
     };
 
-    explicit CVandrelDlg(QWidget* parent = nullptr);
-    CVandrelDlg(Services services, QWidget* parent);
+    explicit CVandrelDlg(Services services, QWidget* parent = nullptr);
     ~CVandrelDlg() override;
 
     void OnLanguageChanged() override;
@@ -64,8 +69,7 @@ public:
     void OnSearchDone(const std::uint8_t* records, std::uint32_t count);
     void OnProgressTick();
     void OnModifyClicked();
-    void OnColumnClick(int column);
-    void SortByColumn(int column, bool ascending);
+    void OnColumnClick(int section);
     void ApplyRowColours();
     void OpenDevicePage(int row);
     void OnLanguageMenu(int languageIndex);
@@ -78,6 +82,9 @@ public:
     bool searchRunning() const { return m_searching; }
     std::uint32_t successfulSearches() const { return m_successfulSearches; }
     std::uint32_t foundCount() const { return m_foundCount; }
+    // Whether the last search kept as many records as it could take, so that
+    // devices may be missing from the list.
+    bool searchFilledBound() const { return m_searchFilledBound; }
     const DeviceTableModel& model() const { return *m_model; }
 
 signals:
@@ -113,6 +120,7 @@ private:
     DeviceTableModel* m_model = nullptr;
     std::uint32_t m_successfulSearches = 0;
     std::uint32_t m_foundCount = 0;
+    bool m_searchFilledBound = false;
     QBrush m_backgroundBrush;
     std::optional<std::string> m_localAddress;
     QMenuBar* m_menuBar = nullptr;

@@ -1,5 +1,11 @@
-// The settings store: reads with a default, writes that the next read sees.
+// The settings store on a file of its own: reads with a default, writes that
+// the next read sees; and the wiring of the store into the windows: the
+// language word is written when a language is picked, the default password
+// only read.
 #include "app/settings_store.h"
+#include "app/stored_settings.h"
+#include "app/window_services.h"
+#include "i18n/lang_table.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -8,39 +14,67 @@
 
 namespace {
 
+const QString kCommon = QStringLiteral("Common");
+const QString kLanguage = QStringLiteral("Language");
+
 class SettingsStore : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_TRUE(m_directory.isValid()); }
+
+    QByteArray Contents() const
     {
-        ASSERT_TRUE(m_directory.isValid());
-        m_path = m_directory.filePath(QStringLiteral("ostrell.conf"));
-        ostrell::SetSettingsFileForTesting(m_path);
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    void TearDown() override { ostrell::SetSettingsFileForTesting({}); }
+    void SetContents(const QByteArray& contents) const
+    {
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
 
     QTemporaryDir m_directory;
-    QString m_path;
+    QString m_path = m_directory.filePath(QStringLiteral("ostrell.conf"));
+    ostrell::SettingsStore m_store{m_path};
 };
 
 TEST_F(SettingsStore, MissingValueGivesTheDefault)
 {
-    EXPECT_EQ(ostrell::ReadProfileString(QStringLiteral("Common"), QStringLiteral("Language"),
-                                         QStringLiteral("SimpleChinese")),
+    EXPECT_EQ(m_store.Read(kCommon, kLanguage, QStringLiteral("SimpleChinese")),
               QStringLiteral("SimpleChinese"));
     EXPECT_FALSE(QFile::exists(m_path));
 }
 
 TEST_F(SettingsStore, WrittenValueIsReadBackAndLandsInItsSection)
 {
-    ostrell::WriteProfileString(QStringLiteral("Common"), QStringLiteral("Language"),
-                                QStringLiteral("English"));
-    EXPECT_EQ(ostrell::ReadProfileString(QStringLiteral("Common"), QStringLiteral("Language"),
-                                         QStringLiteral("SimpleChinese")),
+    m_store.Write(kCommon, kLanguage, QStringLiteral("English"));
+    EXPECT_EQ(m_store.Read(kCommon, kLanguage, QStringLiteral("SimpleChinese")),
               QStringLiteral("English"));
-    QFile file(m_path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("[Common]\nLanguage=English\n"));
+    EXPECT_EQ(Contents(), QByteArray("[Common]\nLanguage=English\n"));
+}
+
+TEST_F(SettingsStore, PickedLanguageIsStoredAsItsWordOverAnyOldOne)
+{
+    SetContents("[Common]\nLanguage=junk\n");
+    const auto services = ostrell::MainWindowServices(m_store);
+    services.storeLanguage(ostrell::kLanguageEnglish);
+    EXPECT_EQ(Contents(), QByteArray("[Common]\nLanguage=English\n"));
+    EXPECT_EQ(ostrell::StoredLanguageIndex(m_store), ostrell::kLanguageEnglish);
+    services.storeLanguage(ostrell::kLanguageSimplifiedChinese);
+    EXPECT_EQ(Contents(), QByteArray("[Common]\nLanguage=SimpleChinese\n"));
+    EXPECT_EQ(ostrell::StoredLanguageIndex(m_store), ostrell::kLanguageSimplifiedChinese);
+}
+
+TEST_F(SettingsStore, DefaultPasswordIsReadButNeverWritten)
+{
+    const auto dialog = ostrell::ModifyDialogServices(m_store);
+    EXPECT_EQ(dialog.defaultPassword(), QStringLiteral("ruvek"));
+    EXPECT_FALSE(QFile::exists(m_path));
+
+    SetContents("[Common]\nDefaultPassword=s3cret\n");
+    EXPECT_EQ(dialog.defaultPassword(), QStringLiteral("s3cret"));
+    EXPECT_EQ(Contents(), QByteArray("[Common]\nDefaultPassword=s3cret\n"));
 }
 
 } // namespace

@@ -41,9 +41,7 @@ TEST_P(StartUp, OpensInTheStoredLanguageAndWritesNothing)
         before = "[Common]\nLanguage=" + start.stored->toUtf8() + "\n";
         file.write(before);
     }
-    ostrell::SetSettingsFileForTesting(path);
-
-    ostrell::CVandrelApp app(g_argc, g_argv);
+    ostrell::CVandrelApp app(g_argc, g_argv, ostrell::SettingsStore(path));
     EXPECT_EQ(QCoreApplication::organizationName(), QStringLiteral("Brenmoor"));
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("app_start_up_test"));
     QString searchText;
@@ -73,7 +71,6 @@ TEST_P(StartUp, OpensInTheStoredLanguageAndWritesNothing)
     } else {
         EXPECT_FALSE(QFile::exists(path));
     }
-    ostrell::SetSettingsFileForTesting({});
 }
 
 const QString kChinese = QStringLiteral("搜索");

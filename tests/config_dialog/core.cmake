@@ -3,7 +3,7 @@ ostrell_add_test(NAME config_address_rule_test SOURCES ${CMAKE_CURRENT_LIST_DIR}
                  LIBS ostrell_core GTest::gtest_main)
 ostrell_add_test(NAME config_batch_plan_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/batch_plan_test.cpp
                  LIBS ostrell_core GTest::gtest_main)
-ostrell_add_test(NAME config_store_fields_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/store_fields_test.cpp
+ostrell_add_test(NAME config_address_texts_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/address_texts_test.cpp
                  LIBS ostrell_core GTest::gtest_main)
 ostrell_add_test(NAME config_batch_assignment_test
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/batch_assignment_test.cpp

@@ -1,32 +1,32 @@
-// The configuration dialog on the offscreen platform against the real engine
-// and ostrell-devsim in the network lab: layout and paging, the DHCP boxes,
-// the credentials check and the warnings in their order, single apply, batch
-// runs, factory reset and reboot, each checked by the bytes the simulated
-// devices received and by a search afterwards.
-#include "app/settings_store.h"
+// The configuration dialog on the offscreen platform with its senders
+// recorded: layout and paging, the DHCP boxes, the credentials check and the
+// warnings in their order, single apply, batch runs, factory reset and reboot,
+// each checked by the bytes the dialog asked to send. Nothing reaches a
+// network; the lab test sends the same commands to simulated devices.
+#include "command_recorder.h"
+#include "config_dialog/batch_assignment.h"
 #include "config_dialog/device_modify_dlg.h"
 #include "dialog_test_support.h"
+#include "fleet_generator.h"
 #include "i18n/lang.h"
-#include "lab_support.h"
+#include "i18n/lang_table.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <memory>
 
 using ostrell::CDeviceModifyDlg;
 using ostrell::DeviceInfo;
-using ostrell::DevSim;
-using ostrell::LabEnv;
+using ostrell::kLanguageEnglish;
+using ostrell::kLanguageSimplifiedChinese;
 using ostrell::MessageAnswer;
 using ostrell::MessageKind;
 using ostrell::test::Child;
@@ -64,6 +64,21 @@ DeviceInfo Edited(DeviceInfo device, bool dhcp, const char* ip, const char* mask
     return device;
 }
 
+// The three devices a simulator started with "--count 3 --reserved-pattern"
+// in the lab's first device namespace answers with, in MAC order.
+std::vector<DeviceInfo> LabDevices()
+{
+    ostrell::devsim::FleetOptions options;
+    options.count = 3;
+    options.ipBase = *ostrell::devsim::ParseDottedAddress("198.18.1.10");
+    options.reservedPattern = true;
+    std::vector<DeviceInfo> devices;
+    for (const auto& device : ostrell::devsim::GenerateFleet(options)) {
+        devices.push_back(device.info);
+    }
+    return devices;
+}
+
 } // namespace
 
 class DeviceModifyDlgTest : public QObject
@@ -71,9 +86,8 @@ class DeviceModifyDlgTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_settingsDir;
-    std::unique_ptr<DevSim> m_sim;
-    std::vector<DeviceInfo> m_devices; // as the latest search found them, in MAC order
+    std::unique_ptr<ostrell::test::CommandRecorder> m_sent;
+    std::vector<DeviceInfo> m_devices; // as a search finds them, in MAC order
     std::unique_ptr<ostrell::test::ScriptedMessages> m_messages;
 
     std::vector<QString> ShownTexts() const
@@ -85,64 +99,29 @@ private:
         return texts;
     }
 
-    Bytes BytesOf(const std::string& kind, std::size_t index) const
-    {
-        const auto received = m_sim->Received(kind);
-        return index < received.size() ? received[index].bytes : Bytes{};
-    }
+    ostrell::CDeviceModifyDlg::Services Services() { return m_sent->Services(); }
 
-    // Commands arrive within milliseconds; a short wait shows that none came.
-    void ExpectNoCommands()
-    {
-        QTest::qWait(150);
-        QVERIFY(m_sim->Received("set-network").empty());
-        QVERIFY(m_sim->Received("factory-reset").empty());
-        QVERIFY(m_sim->Received("reboot").empty());
-    }
-
-    std::vector<DeviceInfo> SearchSorted()
-    {
-        std::vector<DeviceInfo> found = ostrell::test::SearchSegmentA();
-        std::sort(found.begin(), found.end(), [](const DeviceInfo& a, const DeviceInfo& b) {
-            return a.MacAddress() < b.MacAddress();
-        });
-        return found;
-    }
+    void ExpectNoCommands() { QVERIFY(m_sent->Empty()); }
 
 private slots:
-    void initTestCase()
-    {
-        if (!LabEnv::Inside()) {
-            QSKIP("needs the network lab: run through scripts/lab.sh run");
-        }
-        QVERIFY(m_settingsDir.isValid());
-        ostrell::SetSettingsFileForTesting(m_settingsDir.filePath(QStringLiteral("ostrell.ini")));
-        QVERIFY(ostrell::LangSwitch(1));
-    }
-
     void init()
     {
-        QFile::remove(m_settingsDir.filePath(QStringLiteral("ostrell.ini")));
-        QVERIFY(ostrell::LangSwitch(1));
+        QVERIFY(ostrell::LangSwitch(kLanguageEnglish));
         m_messages = std::make_unique<ostrell::test::ScriptedMessages>();
-        m_sim = std::make_unique<DevSim>(LabEnv::ADeviceNamespaces().at(0),
-                                         std::vector<std::string>{"--count", "3",
-                                                                  "--reserved-pattern", "--quiet",
-                                                                  "--reboot-silence-ms", "200"});
-        QVERIFY2(m_sim->Running(), m_sim->Output().c_str());
-        m_devices = SearchSorted();
+        m_sent = std::make_unique<ostrell::test::CommandRecorder>();
+        m_devices = LabDevices();
         QCOMPARE(m_devices.size(), std::size_t{3});
     }
 
     void cleanup()
     {
-        m_sim.reset();
+        m_sent.reset();
         m_messages.reset();
     }
 
     void showsTheIdentityAndRelabels()
     {
-        CDeviceModifyDlg dialog(m_devices);
+        CDeviceModifyDlg dialog(m_devices, Services());
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Network Settings"));
         QCOMPARE(Text(dialog, "deviceNameEdit"), QStringLiteral("Lobby Camera 1"));
@@ -185,7 +164,7 @@ private slots:
         QCOMPARE(Text(dialog, "activatedEdit"), QStringLiteral("Not Activated"));
 
         // A switch relabels at once; the activation field follows at the next ShowDevice.
-        QVERIFY(ostrell::LangSwitch(0));
+        QVERIFY(ostrell::LangSwitch(kLanguageSimplifiedChinese));
         QCOMPARE(dialog.windowTitle(), QString::fromUtf8("网络配置"));
         QVERIFY(Child<QLabel>(dialog, "ipCaption")->text().endsWith(QStringLiteral(" : ")));
         QCOMPARE(Text(dialog, "activatedEdit"), QStringLiteral("Not Activated"));
@@ -195,35 +174,23 @@ private slots:
 
         // After the dialog has closed a switch changes nothing.
         dialog.reject();
-        QVERIFY(ostrell::LangSwitch(1));
+        QVERIFY(ostrell::LangSwitch(kLanguageEnglish));
         QCOMPARE(dialog.windowTitle(), QString::fromUtf8("网络配置"));
         QVERIFY(!dialog.commandSent());
     }
 
-    void readsButNeverWritesTheDefaultPassword()
+    void startsWithTheDefaultPasswordOfItsServices()
     {
-        const QString ini = m_settingsDir.filePath(QStringLiteral("ostrell.ini"));
-        ostrell::WriteProfileString(QStringLiteral("Common"), QStringLiteral("DefaultPassword"),
-                                    QStringLiteral("s3cret"));
-        QFile before(ini);
-        QVERIFY(before.open(QIODevice::ReadOnly));
-        const QByteArray contents = before.readAll();
-        before.close();
-        {
-            CDeviceModifyDlg dialog(m_devices);
-            dialog.show();
-            QCOMPARE(Text(dialog, "passwordEdit"), QStringLiteral("s3cret"));
-            SetText(dialog, "passwordEdit", "typed");
-            dialog.reject();
-        }
-        QFile after(ini);
-        QVERIFY(after.open(QIODevice::ReadOnly));
-        QCOMPARE(after.readAll(), contents);
+        m_sent->SetDefaultPassword(QStringLiteral("s3cret"));
+        CDeviceModifyDlg dialog(m_devices, Services());
+        dialog.show();
+        QCOMPARE(Text(dialog, "userNameEdit"), QStringLiteral("admin"));
+        QCOMPARE(Text(dialog, "passwordEdit"), QStringLiteral("s3cret"));
     }
 
     void pagesWithWrapAroundAndKeepsEdits()
     {
-        CDeviceModifyDlg dialog(m_devices);
+        CDeviceModifyDlg dialog(m_devices, Services());
         dialog.show();
         Click(dialog, "previousButton");
         QCOMPARE(Child<QLabel>(dialog, "counterLabel")->text(), QStringLiteral("3"));
@@ -252,7 +219,7 @@ private slots:
 
     void dhcpBoxesEnableTheirFields()
     {
-        CDeviceModifyDlg dialog(m_devices);
+        CDeviceModifyDlg dialog(m_devices, Services());
         dialog.show();
         const char* const fields[] = {"ipEdit", "maskEdit", "gatewayEdit", "primaryDnsEdit",
                                       "secondaryDnsEdit"};
@@ -282,7 +249,7 @@ private slots:
 
     void oneDeviceHidesPagingAndDisablesBatch()
     {
-        CDeviceModifyDlg dialog({m_devices[0]});
+        CDeviceModifyDlg dialog({m_devices[0]}, Services());
         dialog.show();
         for (const char* hidden : {"previousButton", "nextButton", "counterLabel"}) {
             QVERIFY2(!Child<QWidget>(dialog, hidden)->isVisible(), hidden);
@@ -298,7 +265,7 @@ private slots:
 
     void focusOrderEnterAndEscape()
     {
-        CDeviceModifyDlg dialog(m_devices);
+        CDeviceModifyDlg dialog(m_devices, Services());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QTRY_COMPARE(QApplication::focusWidget(), Child<QWidget>(dialog, "dhcpCheck"));
@@ -390,7 +357,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QStringList, addresses);
         QFETCH(QString, message);
-        CDeviceModifyDlg dialog(m_devices);
+        CDeviceModifyDlg dialog(m_devices, Services());
         dialog.show();
         Child<QLineEdit>(dialog, "userNameEdit")->setText(user);
         Child<QLineEdit>(dialog, "passwordEdit")->setText(password);
@@ -414,7 +381,7 @@ private slots:
 
     void asksAboutAnEmptyPassword()
     {
-        CDeviceModifyDlg dialog(m_devices);
+        CDeviceModifyDlg dialog(m_devices, Services());
         dialog.show();
         SetText(dialog, "passwordEdit", "");
         m_messages->Answer(MessageAnswer::No);
@@ -427,10 +394,9 @@ private slots:
 
         m_messages->Answer(MessageAnswer::Yes);
         Click(dialog, "applyButton");
-        const auto received = m_sim->WaitForReceived("set-network", 1);
+        const auto received = m_sent->Sent("set-network");
         QCOMPARE(received.size(), std::size_t{1});
         QCOMPARE(received[0].bytes, ostrell::test::ExpectedSetNetwork("admin", "", m_devices[0]));
-        QVERIFY(!received[0].accepted); // the device wants its password
         QVERIFY(dialog.commandSent());
     }
 
@@ -438,7 +404,7 @@ private slots:
     {
         DeviceInfo dhcpWithoutDns = m_devices[1];
         dhcpWithoutDns.SetSecondaryDns("");
-        CDeviceModifyDlg dialog({m_devices[0], dhcpWithoutDns, m_devices[2]});
+        CDeviceModifyDlg dialog({m_devices[0], dhcpWithoutDns, m_devices[2]}, Services());
         dialog.show();
 
         SetText(dialog, "ipEdit", "198.18.1.50");
@@ -446,13 +412,12 @@ private slots:
         SetText(dialog, "gatewayEdit", "198.18.9.9"); // outside the subnet: accepted
         Click(dialog, "applyButton");
         Click(dialog, "applyButton");
-        auto received = m_sim->WaitForReceived("set-network", 2);
+        auto received = m_sent->Sent("set-network");
         QCOMPARE(received.size(), std::size_t{2});
         const DeviceInfo first = Edited(m_devices[0], false, "198.18.1.50", "255.0.255.0",
                                         "198.18.9.9", "198.18.1.1", "198.18.0.53");
         QCOMPARE(received[0].bytes, ostrell::test::ExpectedSetNetwork("admin", "ruvek", first));
         QCOMPARE(received[1].bytes, received[0].bytes);
-        QVERIFY(received[0].accepted);
         QVERIFY(dialog.commandSent());
 
         // DHCP on with an empty secondary DNS: refused until filled in; the
@@ -467,7 +432,7 @@ private slots:
         Click(dialog, "applyButton");
         const DeviceInfo second = Edited(m_devices[1], true, "198.18.1.11", "255.255.255.0",
                                          "198.18.1.1", "198.18.1.1", "9.9.9.9");
-        received = m_sim->WaitForReceived("set-network", 3);
+        received = m_sent->Sent("set-network");
         QCOMPARE(received.size(), std::size_t{3});
         QCOMPARE(received[2].bytes, ostrell::test::ExpectedSetNetwork("admin", "ruvek", second));
 
@@ -476,26 +441,18 @@ private slots:
         SetText(dialog, "ipEdit", "10.1.2");
         SetText(dialog, "userNameEdit", "adminadminadminXXXXX");
         Click(dialog, "applyButton");
-        received = m_sim->WaitForReceived("set-network", 4);
+        received = m_sent->Sent("set-network");
         QCOMPARE(received.size(), std::size_t{4});
         const DeviceInfo third = Edited(m_devices[2], false, "10.1.2", "255.255.255.0",
                                         "198.18.1.1", "198.18.1.1", "198.18.0.53");
         QCOMPARE(received[3].bytes,
                  ostrell::test::ExpectedSetNetwork("adminadminadmin", "ruvek", third));
         dialog.reject();
-
-        const auto after = SearchSorted();
-        QCOMPARE(after.size(), std::size_t{3});
-        QCOMPARE(after[0].IpAddress(), std::string("198.18.1.50"));
-        QCOMPARE(after[0].SubnetMask(), std::string("255.0.255.0"));
-        QCOMPARE(after[0].DefaultGateway(), std::string("198.18.9.9"));
-        QCOMPARE(after[1].SecondaryDns(), std::string("9.9.9.9"));
-        QCOMPARE(after[2].IpAddress(), std::string("198.18.1.12")); // wrong user name
     }
 
     void batchAssignsALimitedRun()
     {
-        CDeviceModifyDlg dialog(m_devices);
+        CDeviceModifyDlg dialog(m_devices, Services());
         dialog.show();
         SetText(dialog, "ipEdit", "not stored"); // replaced by the run's ShowDevice
         Click(dialog, "batchModeRadio");
@@ -523,12 +480,12 @@ private slots:
         QVERIFY(dialog.isVisible());
 
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.batchRunning(), 5000);
-        QVERIFY(clock.elapsed() >= 2 * CDeviceModifyDlg::kBatchPauseMs);
+        QVERIFY(clock.elapsed() >= 2 * ostrell::kBatchPauseMs);
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Network Settings"));
         QCOMPARE(Text(dialog, "ipEdit"), QStringLiteral("198.18.1.60"));
 
-        const auto received = m_sim->WaitForReceived("set-network", 2);
+        const auto received = m_sent->Sent("set-network");
         QCOMPARE(received.size(), std::size_t{2});
         const char* const addresses[] = {"198.18.1.60", "198.18.1.61"};
         for (std::size_t i = 0; i < 2; ++i) {
@@ -539,25 +496,17 @@ private slots:
             QCOMPARE(received[i].bytes,
                      ostrell::test::ExpectedSetNetwork("admin", "ruvek", expected));
         }
-        QVERIFY(received[1].timeMs - received[0].timeMs >= CDeviceModifyDlg::kBatchPauseMs - 5);
+        QVERIFY(received[1].timeMs - received[0].timeMs >= ostrell::kBatchPauseMs - 5);
         QVERIFY(dialog.devices()[2] == m_devices[2]);
         QVERIFY(dialog.commandSent());
         QTest::qWait(300);
-        QCOMPARE(m_sim->Received("set-network").size(), std::size_t{2});
+        QCOMPARE(m_sent->Sent("set-network").size(), std::size_t{2});
         dialog.reject();
-
-        const auto after = SearchSorted();
-        QCOMPARE(after.size(), std::size_t{3});
-        QCOMPARE(after[0].IpAddress(), std::string("198.18.1.60"));
-        QCOMPARE(after[1].IpAddress(), std::string("198.18.1.61"));
-        QCOMPARE(after[1].DefaultGateway(), std::string("198.18.1.254"));
-        QCOMPARE(after[1].DhcpByte(), std::uint8_t{0});
-        QCOMPARE(after[2].IpAddress(), std::string("198.18.1.12"));
     }
 
     void batchWithoutEndNormalisesTheBegin()
     {
-        CDeviceModifyDlg dialog(m_devices);
+        CDeviceModifyDlg dialog(m_devices, Services());
         dialog.show();
         Click(dialog, "batchModeRadio");
         SetText(dialog, "beginEdit", "10.1");
@@ -567,7 +516,7 @@ private slots:
         Click(dialog, "applyButton");
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.batchRunning(), 6000);
         QCOMPARE(m_messages->shown().size(), std::size_t{1});
-        const auto received = m_sim->WaitForReceived("set-network", 3);
+        const auto received = m_sent->Sent("set-network");
         QCOMPARE(received.size(), std::size_t{3});
         const char* const addresses[] = {"10.0.0.1", "10.0.0.2", "10.0.0.3"};
         for (std::size_t i = 0; i < 3; ++i) {
@@ -579,15 +528,11 @@ private slots:
                      ostrell::test::ExpectedSetNetwork("admin", "ruvek", expected));
         }
         dialog.reject();
-        const auto after = SearchSorted();
-        QCOMPARE(after.size(), std::size_t{3});
-        QCOMPARE(after[2].IpAddress(), std::string("10.0.0.3"));
-        QCOMPARE(after[1].DhcpByte(), std::uint8_t{0}); // was on
     }
 
     void batchDhcpSwitchesEveryDevice()
     {
-        CDeviceModifyDlg dialog(m_devices);
+        CDeviceModifyDlg dialog(m_devices, Services());
         dialog.show();
         Click(dialog, "batchModeRadio");
         Click(dialog, "batchDhcpCheck");
@@ -595,7 +540,7 @@ private slots:
         m_messages->Answer(MessageAnswer::Ok);
         Click(dialog, "applyButton");
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.batchRunning(), 6000);
-        const auto received = m_sim->WaitForReceived("set-network", 3);
+        const auto received = m_sent->Sent("set-network");
         QCOMPARE(received.size(), std::size_t{3});
         for (std::size_t i = 0; i < 3; ++i) {
             DeviceInfo expected = m_devices[i];
@@ -605,17 +550,11 @@ private slots:
         }
         QVERIFY(Child<QCheckBox>(dialog, "dhcpCheck")->isChecked());
         dialog.reject();
-        const auto after = SearchSorted();
-        QCOMPARE(after.size(), std::size_t{3});
-        for (const DeviceInfo& device : after) {
-            QVERIFY(device.DhcpEnabled());
-        }
-        QCOMPARE(after[0].IpAddress(), std::string("198.18.1.10"));
     }
 
     void batchRefusesBadInputAndCancel()
     {
-        CDeviceModifyDlg dialog(m_devices);
+        CDeviceModifyDlg dialog(m_devices, Services());
         dialog.show();
         Click(dialog, "batchModeRadio");
         SetText(dialog, "beginEdit", "255.255.255.255");
@@ -642,7 +581,7 @@ private slots:
 
     void factoryResetShowsFactoryValues()
     {
-        CDeviceModifyDlg dialog(m_devices);
+        CDeviceModifyDlg dialog(m_devices, Services());
         dialog.show();
         Click(dialog, "nextButton"); // device 2, DHCP on
         SetText(dialog, "userNameEdit", "");
@@ -666,11 +605,10 @@ private slots:
             QVERIFY2(!Child<QLineEdit>(dialog, field)->isEnabled(), field);
         }
         QVERIFY(dialog.devices()[1] == m_devices[1]); // the record is not touched
-        const auto received = m_sim->WaitForReceived("factory-reset", 1);
+        const auto received = m_sent->Sent("factory-reset");
         QCOMPARE(received.size(), std::size_t{1});
         QCOMPARE(received[0].bytes, ostrell::test::ExpectedShortCommand(
                                         0x0003FFFF, "admin", "ruvek", m_devices[1].MacAddress()));
-        QVERIFY(received[0].accepted);
         QVERIFY(dialog.commandSent());
 
         // Paging away stores the shown factory values; coming back shows them.
@@ -679,39 +617,28 @@ private slots:
         for (const auto& [field, value] : factory) {
             QCOMPARE(Text(dialog, field), QString::fromLatin1(value));
         }
-        QVERIFY(m_sim->Received("set-network").empty());
+        QVERIFY(m_sent->Sent("set-network").empty());
         dialog.reject();
-
-        const auto after = SearchSorted();
-        QCOMPARE(after.size(), std::size_t{3});
-        QCOMPARE(after[1].IpAddress(), std::string("192.168.80.218"));
     }
 
     void rebootSendsForTheShownDeviceOnly()
     {
-        CDeviceModifyDlg dialog(m_devices);
+        CDeviceModifyDlg dialog(m_devices, Services());
         dialog.show();
         Click(dialog, "batchModeRadio");
         Click(dialog, "previousButton"); // device 3
         Click(dialog, "rebootButton");
         Click(dialog, "rebootButton");
-        const auto received = m_sim->WaitForReceived("reboot", 2);
+        const auto received = m_sent->Sent("reboot");
         QCOMPARE(received.size(), std::size_t{2});
         const Bytes expected = ostrell::test::ExpectedShortCommand(0x00070001, "admin", "ruvek",
                                                                    m_devices[2].MacAddress());
         QCOMPARE(received[0].bytes, expected);
         QCOMPARE(received[1].bytes, expected);
-        QVERIFY(received[0].accepted);
         QVERIFY(dialog.commandSent());
-        QVERIFY(m_sim->Received("set-network").empty());
+        QVERIFY(m_sent->Sent("set-network").empty());
         QVERIFY(m_messages->shown().empty());
         dialog.reject();
-
-        // The rebooted device is back after its short silence, unchanged.
-        QTest::qWait(300);
-        const auto after = SearchSorted();
-        QCOMPARE(after.size(), std::size_t{3});
-        QVERIFY(after == m_devices);
     }
 };
 

@@ -2,7 +2,6 @@
 // with three devices, for people to look at: run under a real X server
 // (Xvfb). Nothing is sent: no command button is pressed.
 #include "../main_window/device_fixtures.h"
-#include "app/settings_store.h"
 #include "config_dialog/device_modify_dlg.h"
 #include "i18n/lang.h"
 
@@ -10,7 +9,6 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -38,8 +36,6 @@ std::vector<ostrell::DeviceInfo> Devices(int count)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QTemporaryDir settings;
-    ostrell::SetSettingsFileForTesting(settings.filePath(QStringLiteral("ostrell.ini")));
     const QString outDir = qEnvironmentVariable("OSTRELL_SCREENSHOT_DIR", QStringLiteral("."));
     QDir().mkpath(outDir);
 
@@ -47,7 +43,8 @@ int main(int argc, char** argv)
     for (const int language : {1, 0}) {
         ostrell::LangSwitch(language);
         for (const int count : {1, 3}) {
-            ostrell::CDeviceModifyDlg dialog(Devices(count));
+            ostrell::CDeviceModifyDlg dialog(Devices(count),
+                                             ostrell::CDeviceModifyDlg::Services::Real());
             dialog.show();
             if (!QTest::qWaitForWindowExposed(&dialog)) {
                 std::fprintf(stderr, "dialog window never shown\n");

@@ -4,6 +4,7 @@
 
 #include "config_dialog/message_box.h"
 #include "discovery/device_info.h"
+#include "find_child.h"
 
 #include <QString>
 #include <QWidget>
@@ -47,14 +48,5 @@ std::vector<std::uint8_t> ExpectedShortCommand(std::uint32_t command, const std:
 // One search on the lab's segment A with a short window; the devices in the
 // order they answered.
 std::vector<DeviceInfo> SearchSegmentA();
-
-template <typename T> T* Child(QWidget& window, const char* name)
-{
-    T* child = window.findChild<T*>(QString::fromLatin1(name));
-    if (child == nullptr) {
-        qFatal("no child %s", name);
-    }
-    return child;
-}
 
 } // namespace ostrell::test

@@ -2,9 +2,18 @@
 ostrell_add_test(NAME config_message_box_test QT
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/message_box_test.cpp LIBS ostrell_gui Qt6::Test)
 
-# The configuration dialog against the engine and ostrell-devsim in the lab.
-ostrell_add_test(NAME config_device_modify_dlg_test LAB QT TIMEOUT 240
+# The configuration dialog offscreen, its senders recorded: no network, no root.
+ostrell_add_test(NAME config_device_modify_dlg_test QT TIMEOUT 120
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/device_modify_dlg_test.cpp
+                         ${CMAKE_CURRENT_LIST_DIR}/command_recorder.cpp
+                         ${CMAKE_CURRENT_LIST_DIR}/command_recorder.h
+                         ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.cpp
+                         ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.h
+                 LIBS ostrell_gui ostrell_devsim_lib Qt6::Test)
+
+# The configuration dialog with its real senders against ostrell-devsim in the lab.
+ostrell_add_test(NAME config_device_modify_dlg_lab_test LAB QT TIMEOUT 120
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/device_modify_dlg_lab_test.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.h
                  LIBS ostrell_gui Qt6::Test)

@@ -8,7 +8,7 @@ bin=$1 version=$2
 shift 2
 failed=0
 for program in "$@"; do
-    output=$(env -i PATH=/usr/bin:/bin "$bin/$program" --version 2>&1)
+    output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/$program" --version 2>&1)
     status=$?
     if [[ $status -ne 0 || $output != "$program $version" ]]; then
         echo "FAIL: $program --version: status $status, output '$output'," \

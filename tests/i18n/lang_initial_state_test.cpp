@@ -1,11 +1,18 @@
 // The state before the first switch, in a process of its own: no language, no
 // texts, and a first switch to either language that really loads it.
 #include "i18n/lang.h"
+#include "i18n/lang_table.h"
 
 #include <gtest/gtest.h>
 
 namespace ostrell {
 namespace {
+
+// Every key of a table (the tables close with an empty entry).
+std::size_t KeyCount()
+{
+    return kLangTables[kLanguageEnglish].size() - 1;
+}
 
 TEST(LangInitialState, NoLanguageUntilTheFirstSwitchLoadsOne)
 {
@@ -21,7 +28,7 @@ TEST(LangInitialState, NoLanguageUntilTheFirstSwitchLoadsOne)
     SetUiLanguageHook({});
     EXPECT_EQ(hookIndex, 0);
     EXPECT_EQ(LangIndex(), 0);
-    EXPECT_EQ(LangMapSize(), 67u);
+    EXPECT_EQ(LangMapSize(), KeyCount());
     EXPECT_EQ(LangText(u"IDOK"), u"\u786E\u5B9A");
 }
 

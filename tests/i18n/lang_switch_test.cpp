@@ -11,6 +11,12 @@
 namespace ostrell {
 namespace {
 
+// Every key of a table (the tables close with an empty entry).
+std::size_t KeyCount()
+{
+    return kLangTables[kLanguageEnglish].size() - 1;
+}
+
 struct Notification
 {
     std::string observer;
@@ -58,11 +64,11 @@ TEST_F(LangSwitchTest, SwitchingReplacesTheTextsAndTheIndex)
     ASSERT_TRUE(LangSwitch(kLanguageSimplifiedChinese));
     EXPECT_EQ(LangIndex(), kLanguageSimplifiedChinese);
     EXPECT_EQ(LangText(u"IDS_LANGUAGE"), kChineseLanguage);
-    EXPECT_EQ(LangMapSize(), 67u);
+    EXPECT_EQ(LangMapSize(), KeyCount());
     ASSERT_TRUE(LangSwitch(kLanguageEnglish));
     EXPECT_EQ(LangIndex(), kLanguageEnglish);
     EXPECT_EQ(LangText(u"IDS_LANGUAGE"), kEnglishLanguage);
-    EXPECT_EQ(LangMapSize(), 67u);
+    EXPECT_EQ(LangMapSize(), KeyCount());
 }
 
 TEST_F(LangSwitchTest, ObserversAreToldInRegistrationOrderAfterTextsAndIndexChanged)
@@ -95,7 +101,7 @@ TEST_F(LangSwitchTest, CurrentOrInvalidIndexNotifiesNobodyAndChangesNothing)
         EXPECT_EQ(LangSwitch(c.index), c.result);
         EXPECT_EQ(LangIndex(), kLanguageEnglish);
         EXPECT_EQ(LangText(u"IDS_LANGUAGE"), kEnglishLanguage);
-        EXPECT_EQ(LangMapSize(), 67u);
+        EXPECT_EQ(LangMapSize(), KeyCount());
     }
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(hookCalls, 0);

@@ -166,6 +166,12 @@ constexpr ExpectedEntry kExpected[] = {
     {66, u"IDS_ABOUT_OSTRELL", u"About Ostrell", u"\u5173\u4E8EOstrell"},
     // 语言选择
     {67, u"IDS_LANGUAGE", u"Language Selection", u"\u8BED\u8A00\u9009\u62E9"},
+    // %1 台设备被找到（已达搜索上限，可能还有设备未列出）
+    {68, u"IDS_FOUND_DEVICE_LIMIT",
+     u"%1 devices were found (search limit reached; more may not be listed)",
+     u"%1 "
+     u"\u53F0\u8BBE\u5907\u88AB\u627E\u5230\uFF08\u5DF2\u8FBE\u641C\u7D22\u4E0A\u9650\uFF0C\u53EF"
+     u"\u80FD\u8FD8\u6709\u8BBE\u5907\u672A\u5217\u51FA\uFF09"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);
@@ -195,7 +201,7 @@ TEST(LangTables, EndWithOneEmptyTerminatingEntry)
     }
 }
 
-TEST(LangTables, LoadIntoSixtySevenDistinctKeys)
+TEST(LangTables, LoadIntoDistinctKeys)
 {
     for (int index = 0; index < kLanguageCount; ++index) {
         const auto map = LoadLangTableForIndex(index);

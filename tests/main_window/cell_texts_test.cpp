@@ -22,10 +22,11 @@ TEST_F(CellTexts, FillsTheSixteenColumnsFromTheRecord)
         "7",           "cam-1",         "VX-200",     "SN-cam-1",   "V2.03",   "ON",
         "198.18.1.10", "255.255.255.0", "198.18.1.1", "198.18.1.1", "8.8.8.8", "00:11:22:33:44:55",
         "80",          "8000",          "2024-05-01", "Activated"};
-    for (int column = 0; column < kColumnCount; ++column) {
-        EXPECT_EQ(CellText(device, column, 7), expected[column]) << "column " << column;
+    for (const ColumnSpec& spec : kColumns) {
+        const int column = ColumnIndex(spec.column);
+        EXPECT_EQ(CellText(device, spec.column, 7), expected[column]) << "column " << column;
     }
-    EXPECT_EQ(CellText(device, 16, 7), "");
+    EXPECT_EQ(CellText(device, Column::Count, 7), "");
 }
 
 struct NumberCase
@@ -51,10 +52,10 @@ TEST_P(CellNumbers, ReadsFirmwarePortAndFlags)
     device.SetWebPort(c.webPort);
     device.SetDhcpByte(c.dhcp);
     device.SetActivatedByte(c.activated);
-    EXPECT_EQ(CellText(device, 4, 1), c.firmwareText);
-    EXPECT_EQ(CellText(device, 12, 1), c.webPortText);
-    EXPECT_EQ(CellText(device, 5, 1), c.dhcpText);
-    EXPECT_EQ(CellText(device, 15, 1), c.activatedText);
+    EXPECT_EQ(CellText(device, Column::FirmwareVersion, 1), c.firmwareText);
+    EXPECT_EQ(CellText(device, Column::WebPort, 1), c.webPortText);
+    EXPECT_EQ(CellText(device, Column::Dhcp, 1), c.dhcpText);
+    EXPECT_EQ(CellText(device, Column::ActivatedState, 1), c.activatedText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,15 +73,15 @@ TEST_F(CellTexts, ShowsTheWholeThirtyTwoByteModelAndName)
     const std::string full(32, 'M');
     device.SetDeviceModel(full);
     device.SetDeviceNameBytes(full);
-    EXPECT_EQ(CellText(device, 2, 1), full);
-    EXPECT_EQ(CellText(device, 1, 1), full);
+    EXPECT_EQ(CellText(device, Column::DeviceModel, 1), full);
+    EXPECT_EQ(CellText(device, Column::DeviceName, 1), full);
 }
 
 TEST_F(CellTexts, DecodesAUtf8DeviceName)
 {
     DeviceInfo device;
     device.SetDeviceNameBytes("\xE6\x91\x84\xE5\x83\x8F\xE6\x9C\xBA-1"); // 摄像机-1
-    EXPECT_EQ(CellText(device, 1, 1), "\xE6\x91\x84\xE5\x83\x8F\xE6\x9C\xBA-1");
+    EXPECT_EQ(CellText(device, Column::DeviceName, 1), "\xE6\x91\x84\xE5\x83\x8F\xE6\x9C\xBA-1");
 }
 
 TEST_F(CellTexts, KeepsTheLanguageOfTheMomentTheyAreMade)
@@ -88,9 +89,9 @@ TEST_F(CellTexts, KeepsTheLanguageOfTheMomentTheyAreMade)
     DeviceInfo device;
     device.SetDhcpByte(1);
     ASSERT_TRUE(LangSwitch(0));
-    EXPECT_EQ(CellText(device, 5, 1), "\xE6\x89\x93\xE5\xBC\x80"); // 打开
+    EXPECT_EQ(CellText(device, Column::Dhcp, 1), "\xE6\x89\x93\xE5\xBC\x80"); // 打开
     ASSERT_TRUE(LangSwitch(1));
-    EXPECT_EQ(CellText(device, 5, 1), "ON");
+    EXPECT_EQ(CellText(device, Column::Dhcp, 1), "ON");
 }
 
 } // namespace

@@ -67,12 +67,16 @@ TEST(ComparisonRules, NewRowsMissingEntriesAndZeroDirectionAreLevel)
 
 TEST(ComparisonRules, ColumnsChooseTheirComparison)
 {
-    EXPECT_EQ(ComparisonForColumn(0), &CompareNumber);
-    for (int column = 6; column <= 10; ++column) {
-        EXPECT_EQ(ComparisonForColumn(column), &CompareAddress);
+    EXPECT_EQ(ComparisonFor(Column::Number), &CompareNumber);
+    for (int column = ColumnIndex(Column::IpAddress); column <= ColumnIndex(Column::SecondaryDns);
+         ++column) {
+        EXPECT_EQ(ComparisonFor(*ColumnAt(column)), &CompareAddress);
     }
-    for (const int column : {1, 2, 3, 4, 5, 11, 12, 13, 14, 15}) {
-        EXPECT_EQ(ComparisonForColumn(column), &CompareText);
+    for (const Column column :
+         {Column::DeviceName, Column::DeviceModel, Column::SerialNumber, Column::FirmwareVersion,
+          Column::Dhcp, Column::MacAddress, Column::WebPort, Column::DataPort, Column::ReleaseDate,
+          Column::ActivatedState}) {
+        EXPECT_EQ(ComparisonFor(column), &CompareText);
     }
 }
 

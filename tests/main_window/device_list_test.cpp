@@ -22,8 +22,8 @@ std::vector<std::string> Rows(const DeviceList& list)
     std::vector<std::string> rows;
     for (int row = 0; row < list.rowCount(); ++row) {
         static const char* const kStates[] = {"Current", "New", "Stale"};
-        rows.push_back(list.cell(row, 0) + " " + list.cell(row, 1) + " " +
-                       kStates[static_cast<int>(list.state(row))]);
+        rows.push_back(list.cell(row, Column::Number) + " " + list.cell(row, Column::DeviceName) +
+                       " " + kStates[static_cast<int>(list.state(row))]);
     }
     return rows;
 }
@@ -87,8 +87,8 @@ TEST_F(DeviceListTest, DeviceWithNewNameButSameIpAndMacKeepsItsRow)
     Search({renamed});
     ASSERT_EQ(list.rowCount(), 1);
     EXPECT_EQ(list.state(0), RowState::Current);
-    EXPECT_EQ(list.cell(0, 1), "a");
-    EXPECT_EQ(list.cell(0, 8), "198.18.1.1");
+    EXPECT_EQ(list.cell(0, Column::DeviceName), "a");
+    EXPECT_EQ(list.cell(0, Column::DefaultGateway), "198.18.1.1");
     EXPECT_EQ(list.entry(0).device, kA);
 }
 
@@ -101,7 +101,7 @@ TEST_F(DeviceListTest, DeviceWithNewIpGetsANewRowAndItsOldRowGoesLater)
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"1 a Stale", "2 a New"}));
     Search({moved});
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"1 a Current"}));
-    EXPECT_EQ(list.cell(0, 6), "198.18.1.99");
+    EXPECT_EQ(list.cell(0, Column::IpAddress), "198.18.1.99");
 }
 
 TEST_F(DeviceListTest, MergeMatchesIpAndMacExactly)
@@ -117,14 +117,14 @@ TEST_F(DeviceListTest, SortingMovesNumbersAndStatesWithTheirRows)
 {
     Search({MakeDevice("x", "10.0.0.10", "m1"), MakeDevice("y", "10.0.0.2", "m2"),
             MakeDevice("z", "10.0.0.9", "m3")});
-    EXPECT_TRUE(list.SortByHeaderClick(6));
+    EXPECT_TRUE(list.SortByHeaderClick(Column::IpAddress));
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"2 y Current", "3 z Current", "1 x Current"}));
-    EXPECT_FALSE(list.SortByHeaderClick(6));
+    EXPECT_FALSE(list.SortByHeaderClick(Column::IpAddress));
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"1 x Current", "3 z Current", "2 y Current"}));
     // Another column keeps the last direction.
-    EXPECT_FALSE(list.SortByHeaderClick(1));
+    EXPECT_FALSE(list.SortByHeaderClick(Column::DeviceName));
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"3 z Current", "2 y Current", "1 x Current"}));
-    EXPECT_EQ(list.sortState().column(), 1);
+    EXPECT_EQ(list.sortState().column(), Column::DeviceName);
     EXPECT_FALSE(list.sortState().ascending());
 }
 
@@ -136,10 +136,10 @@ TEST_F(DeviceListTest, SortByNumberPutsTwelveAfterNine)
                                      "mac" + std::to_string(i)));
     }
     Search(devices);
-    list.SortByColumn(6, true); // scrambles the numbers
-    list.SortByColumn(0, true);
+    list.SortByColumn(Column::IpAddress, true); // scrambles the numbers
+    list.SortByColumn(Column::Number, true);
     for (int row = 0; row < 12; ++row) {
-        EXPECT_EQ(list.cell(row, 0), std::to_string(row + 1));
+        EXPECT_EQ(list.cell(row, Column::Number), std::to_string(row + 1));
     }
 }
 
@@ -148,7 +148,7 @@ TEST_F(DeviceListTest, NewRowsKeepTheirPlacesAndColourWhileOthersSort)
     Search({MakeDevice("x", "10.0.0.10", "m1"), MakeDevice("y", "10.0.0.5", "m2")});
     list.MergeDevice(MakeDevice("n", "10.0.0.1", "m3"), true);
     list.MergeDevice(MakeDevice("w", "10.0.0.2", "m4"), false);
-    list.SortByColumn(6, true);
+    list.SortByColumn(Column::IpAddress, true);
     EXPECT_EQ(Rows(list),
               (std::vector<std::string>{"4 w Current", "2 y Current", "3 n New", "1 x Current"}));
     EXPECT_EQ(list.stateColour(2), (RowColour{255, 0, 0}));
@@ -166,7 +166,7 @@ TEST_F(DeviceListTest, WholeResultMergesAsOneDeviceAtATimeAcrossSortsAndRemovals
     for (const auto& result : results) {
         for (DeviceList* each : {&whole, &single}) {
             each->BeginSearch();
-            each->SortByColumn(1, false); // rows move, so row indices must follow
+            each->SortByColumn(Column::DeviceName, false); // rows move, so row indices must follow
         }
         whole.MergeDevices(result, anyBefore);
         for (const DeviceInfo& device : result) {
@@ -175,7 +175,7 @@ TEST_F(DeviceListTest, WholeResultMergesAsOneDeviceAtATimeAcrossSortsAndRemovals
         anyBefore = true;
         EXPECT_EQ(Rows(whole), Rows(single));
         for (int row = 0; row < whole.rowCount(); ++row) {
-            EXPECT_EQ(whole.cell(row, 6), single.cell(row, 6));
+            EXPECT_EQ(whole.cell(row, Column::IpAddress), single.cell(row, Column::IpAddress));
         }
     }
     // The second b of the last result confirms the row its first one added.
@@ -230,7 +230,7 @@ TEST_F(DeviceListTest, ReportsEveryChangeToItsObserver)
 
     list.BeginSearch(); // b and c, neighbours, go in one removal
     list.MergeDevice(kD, true);
-    list.SortByColumn(1, false);
+    list.SortByColumn(Column::DeviceName, false);
     EXPECT_EQ(observer.events,
               (std::vector<std::string>{"remove 1-2", "removed", "changed 0-1", "changed 1-1",
                                         "reorder", "reordered 1 0"}));

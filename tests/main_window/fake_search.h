@@ -86,6 +86,7 @@ struct FakeWorld
     std::vector<std::vector<DeviceInfo>> modifyDialogRuns;
     bool modifySendsCommand = false;
     int flushes = 0;
+    std::vector<int> storedLanguages;
 
     // Services pointing at this world; it must outlive the window.
     CVandrelDlg::Services Services()
@@ -101,6 +102,7 @@ struct FakeWorld
             modifyDialogRuns.push_back(std::move(devices));
             return modifySendsCommand;
         };
+        services.storeLanguage = [this](int index) { storedLanguages.push_back(index); };
         return services;
     }
 };

@@ -1,7 +1,6 @@
 // The main window with the real engine inside the network lab, against
 // simulated devices: the interface entries of the lab host, and searches that
 // fill the list, confirm, add and grey out rows, and sort.
-#include "app/settings_store.h"
 #include "config_dialog/device_modify_dlg.h"
 #include "discovery/search.h"
 #include "i18n/lang.h"
@@ -15,9 +14,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -61,16 +60,7 @@ class VandrelDlgLabTest : public QObject
 {
     Q_OBJECT
 
-private:
-    QTemporaryDir m_settingsDir;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_settingsDir.isValid());
-        ostrell::SetSettingsFileForTesting(m_settingsDir.filePath(QStringLiteral("settings.ini")));
-    }
-
     void init()
     {
         if (!LabEnv::Inside()) {
@@ -81,7 +71,7 @@ private slots:
     void interfaceEntriesOfTheLabHost()
     {
         ostrell::LangSwitch(1);
-        CVandrelDlg window;
+        CVandrelDlg window(CVandrelDlg::Services::Real());
         auto* interfaces = window.findChild<QComboBox*>(QStringLiteral("interfaceList"));
         QCOMPARE(interfaces->count(), 3);
         QCOMPARE(interfaces->itemText(0), QStringLiteral("Interface 0: 198.18.1.1"));
@@ -155,6 +145,59 @@ private slots:
         window.OnColumnClick(0);
         QCOMPARE(Cell(window, 0, 0), QStringLiteral("1"));
         QCOMPARE(Cell(window, 2, 0), QStringLiteral("3"));
+    }
+
+    // A large site: the real three-second window with thousands of devices
+    // answering at once; the count label shows them all.
+    void searchListsFiveThousandDevices()
+    {
+        ostrell::LangSwitch(1);
+        auto services = CVandrelDlg::Services::Real();
+        services.flushNeighbourCache = [] {};
+        CVandrelDlg window(services, nullptr);
+        window.show();
+        DevSim fleet(LabEnv::ADeviceNamespaces().at(0), {"--count", "5000", "--quiet"});
+        QVERIFY2(fleet.Running(), fleet.Output().c_str());
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+        window.OnSearchClicked();
+        QVERIFY(done.wait(30000));
+        const QString text = window.findChild<QLabel*>(QStringLiteral("statusLabel"))->text();
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^(\\d+) devices were found$")).match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        const int listed = match.captured(1).toInt();
+        QVERIFY2(listed >= 4995, qPrintable(text));
+        QCOMPARE(window.model().rowCount(), listed);
+        QVERIFY(!window.searchFilledBound());
+    }
+
+    // The real engine with a bound of two records, against three devices.
+    void searchThatFillsItsBoundSaysSo()
+    {
+        ostrell::LangSwitch(1);
+        auto services = LabServices();
+        services.searchRecordBound = 2;
+        CVandrelDlg window(services, nullptr);
+        window.show();
+        auto* status = window.findChild<QLabel*>(QStringLiteral("statusLabel"));
+        std::vector<std::unique_ptr<DevSim>> devices;
+        for (int position = 0; position < 3; ++position) {
+            devices.push_back(StartDevice(position, 20 + position, 0));
+            QVERIFY(devices.back()->Running());
+        }
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+        window.OnSearchClicked();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(window.model().rowCount(), 2);
+        QVERIFY(window.searchFilledBound());
+        QCOMPARE(status->text(),
+                 QStringLiteral("2 devices were found (search limit reached; more may not be "
+                                "listed)"));
+        QVERIFY(status->width() >= status->fontMetrics().horizontalAdvance(status->text()));
+        window.OnLanguageMenu(0);
+        QCOMPARE(status->text(),
+                 QStringLiteral("2 台设备被找到（已达搜索上限，可能还有设备未列出）"));
+        window.OnLanguageMenu(1);
     }
 
     void searchGoesOutFromTheChosenEntry()

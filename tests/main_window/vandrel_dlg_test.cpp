@@ -1,9 +1,9 @@
 // The main window on the offscreen platform with a stand-in search: labels in
 // both languages, the status rules, columns and header, anchors, the search
 // workflow with its row states, sorting, the web page, Modify and closing.
-#include "app/settings_store.h"
 #include "device_fixtures.h"
 #include "fake_search.h"
+#include "find_child.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang.h"
 #include "main_window/device_list_header.h"
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -33,21 +32,13 @@
 
 using ostrell::CVandrelDlg;
 using ostrell::DeviceInfo;
+using ostrell::test::Child;
 using ostrell::test::FakeWorld;
 using ostrell::test::MakeDevice;
 using ostrell::testing::Cell;
 using ostrell::testing::TextColour;
 
 namespace {
-
-template <typename T> T* Child(QWidget& window, const char* name)
-{
-    T* child = window.findChild<T*>(QString::fromLatin1(name));
-    if (child == nullptr) {
-        qFatal("no child %s", name);
-    }
-    return child;
-}
 
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
@@ -66,7 +57,6 @@ class VandrelDlgTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_settingsDir;
     std::unique_ptr<FakeWorld> m_world;
     std::unique_ptr<CVandrelDlg> m_window;
 
@@ -89,12 +79,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_settingsDir.isValid());
-        ostrell::SetSettingsFileForTesting(m_settingsDir.filePath(QStringLiteral("settings.ini")));
-    }
-
     void cleanup()
     {
         if (m_world) {
@@ -146,10 +130,7 @@ private slots:
             if (switched) {
                 Child<QAction>(window, language == 0 ? "chineseAction" : "englishAction")
                     ->trigger();
-                QCOMPARE(ostrell::ReadProfileString(QStringLiteral("Common"),
-                                                    QStringLiteral("Language"), QString()),
-                         language == 0 ? QStringLiteral("SimpleChinese")
-                                       : QStringLiteral("English"));
+                QCOMPARE(m_world->storedLanguages, std::vector<int>{language});
             }
             QCOMPARE(window.windowTitle(), QStringLiteral("Ostrell"));
             QCOMPARE(Child<QPushButton>(window, "searchButton")->text(), search);
@@ -173,15 +154,11 @@ private slots:
     void pickingTheCurrentLanguageRewritesWordAndChecks()
     {
         CVandrelDlg& window = OpenWindow(1);
-        ostrell::WriteProfileString(QStringLiteral("Common"), QStringLiteral("Language"),
-                                    QStringLiteral("junk"));
         auto* english = Child<QAction>(window, "englishAction");
         english->trigger(); // unchecks it first, as a click on a checked entry does
         QVERIFY(english->isChecked());
         QVERIFY(!Child<QAction>(window, "chineseAction")->isChecked());
-        QCOMPARE(ostrell::ReadProfileString(QStringLiteral("Common"), QStringLiteral("Language"),
-                                            QString()),
-                 QStringLiteral("English"));
+        QCOMPARE(m_world->storedLanguages, std::vector<int>{1});
     }
 
     void aboutItemOpensTheAboutBox()

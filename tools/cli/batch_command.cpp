@@ -15,9 +15,6 @@
 namespace ostrell::cli {
 namespace {
 
-// The configuration dialog pauses this long after every command of a run.
-constexpr std::uint32_t kBatchPauseMs = 1000;
-
 std::vector<std::string> MacList(const CommandLine& commandLine)
 {
     const std::string list = RequiredOption(commandLine, "mac");

@@ -1,12 +1,11 @@
 #include "cli/credentials.h"
 
 #include "cli/cli_error.h"
+#include "discovery/default_credentials.h"
 #include "discovery/protocol.h"
 
 namespace ostrell::cli {
 namespace {
-
-constexpr std::string_view kDefaultUserName = "admin";
 
 void CheckFits(std::string_view what, std::string_view value)
 {

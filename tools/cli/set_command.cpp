@@ -4,7 +4,7 @@
 #include "cli/credentials.h"
 #include "cli/device_lookup.h"
 #include "config_dialog/address_check.h"
-#include "config_dialog/store_fields.h"
+#include "config_dialog/address_texts.h"
 
 #include <array>
 #include <optional>

@@ -42,6 +42,22 @@ std::string Address(const Json& value, const std::string& key)
     return text;
 }
 
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Pairs of hex digits and nothing else: no signs, blanks or "0x" that a
+// number parser would let through.
 std::string HexBytes(const Json& value, const std::string& key)
 {
     const std::string text = Text(value, key);
@@ -50,17 +66,12 @@ std::string HexBytes(const Json& value, const std::string& key)
     }
     std::string bytes;
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        std::size_t used = 0;
-        int byte = 0;
-        try {
-            byte = std::stoi(text.substr(i, 2), &used, 16);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used != 2) {
+        const int high = HexDigit(text[i]);
+        const int low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0) {
             throw ConfigError{key + " must hold pairs of hex digits"};
         }
-        bytes.push_back(static_cast<char>(byte));
+        bytes.push_back(static_cast<char>(high * 16 + low));
     }
     return bytes;
 }

@@ -3,6 +3,7 @@
 // reply shape).
 #pragma once
 
+#include "discovery/default_credentials.h"
 #include "discovery/device_info.h"
 #include "discovery/protocol.h"
 
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace ostrell::devsim {
-
-inline constexpr const char* kDefaultUserName = "admin";
-// The configuration dialog's default password, so that the tool works against
-// a fresh simulator without typing anything.
-inline constexpr const char* kDefaultPassword = "ruvek";
 
 enum class ReplyMode
 {

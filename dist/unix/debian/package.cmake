@@ -1,8 +1,8 @@
 # The Debian packages, made by CPack (scripts/package.sh runs it):
 #   ostrell         the desktop program and ostrell-cli, with the desktop files
 #   ostrell-devsim  the device simulator, a test and demonstration tool
-# Library dependencies come from dpkg-shlibdeps; only what the programs load or
-# run at run time is named here.
+# Library dependencies come from dpkg-shlibdeps; only what the programs may
+# load or run at run time is named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ostrell)
 set(CPACK_PACKAGE_VENDOR Brenmoor)
@@ -22,12 +22,13 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_OSTRELL_PACKAGE_NAME ostrell)
-# Qt loads its platform plugins (xcb, wayland) at run time, so dpkg-shlibdeps
-# cannot see them. Qt's own Chinese translation labels the standard buttons;
-# ip and pkexec flush the neighbour cache at each search.
-set(CPACK_DEBIAN_OSTRELL_PACKAGE_DEPENDS qt6-qpa-plugins)
+# Nothing is loaded at run time that dpkg-shlibdeps cannot see but optional
+# parts: Qt's own Chinese translation labels the standard buttons; ip and
+# pkexec flush the neighbour cache at each search; Qt's Wayland plugin lets
+# the window run natively on Wayland (XWayland serves otherwise; the xcb
+# plugin comes with libqt6gui6).
 set(CPACK_DEBIAN_OSTRELL_PACKAGE_RECOMMENDS "qt6-translations-l10n, iproute2")
-set(CPACK_DEBIAN_OSTRELL_PACKAGE_SUGGESTS "pkexec, ostrell-devsim")
+set(CPACK_DEBIAN_OSTRELL_PACKAGE_SUGGESTS "pkexec, qt6-wayland, ostrell-devsim")
 set(CPACK_DEBIAN_OSTRELL_DESCRIPTION
     "find network appliances and change their network settings
 Ostrell finds network appliances such as cameras on the local network segment

@@ -156,6 +156,8 @@ TEST(DevsimFleetTest, ConfigSetsGivenFieldsAndNamesTheFaultyDeviceAndKey)
         {R"([{"factory": {"web_port": 1}}])",
          "device 1: factory.web_port is not a factory setting"},
         {R"({"devices": [)", "not valid JSON"},
+        // Signs and blanks are no hex digits, though a number parser takes them.
+        {R"([{"name_hex": "-1+f 1"}])", "device 1: name_hex must hold pairs of hex digits"},
     };
     for (const auto& [text, message] : faulty) {
         EXPECT_FALSE(ParseFleetConfig(text, FleetOptions{}, error)) << text;

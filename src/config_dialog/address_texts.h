@@ -17,7 +17,7 @@ using AddressTexts = std::array<std::string, 5>;
 // Sets the DHCP byte to 0/1 and stores each text (8-bit, local code page) as at
 // most 15 bytes and zero padding over the first 16 bytes of its field. Nothing
 // is validated: an empty or malformed text is stored as it is.
-void StoreFields(DeviceInfo& device, bool dhcp, const AddressTexts& texts);
+void WriteAddressTexts(DeviceInfo& device, bool dhcp, const AddressTexts& texts);
 
 // The five address texts of a record, in the same order.
 AddressTexts ReadAddressTexts(const DeviceInfo& device);

@@ -1,4 +1,4 @@
-#include "config_dialog/store_fields.h"
+#include "config_dialog/address_texts.h"
 
 namespace ostrell {
 namespace {
@@ -10,7 +10,7 @@ constexpr std::array<DeviceInfo::AddressField, 5> kFieldOrder{
 
 } // namespace
 
-void StoreFields(DeviceInfo& device, bool dhcp, const AddressTexts& texts)
+void WriteAddressTexts(DeviceInfo& device, bool dhcp, const AddressTexts& texts)
 {
     device.SetDhcpEnabled(dhcp);
     for (std::size_t i = 0; i < kFieldOrder.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "config_dialog/store_fields.h"
+#include "config_dialog/address_texts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,13 +21,13 @@ DeviceInfo PatternedDevice()
 
 constexpr std::size_t kFieldOffsets[5] = {152, 216, 448, 512, 576};
 
-TEST(StoreFields, WritesSixteenBytesPerFieldAndKeepsEverythingElse)
+TEST(WriteAddressTexts, WritesSixteenBytesPerFieldAndKeepsEverythingElse)
 {
     const DeviceInfo before = PatternedDevice();
     DeviceInfo device = before;
     const AddressTexts texts{"10.1.2", "255.0.255.0", "", "12345678901234567890", "abc"};
 
-    StoreFields(device, true, texts);
+    WriteAddressTexts(device, true, texts);
 
     std::array<std::uint8_t, 724> expected;
     std::copy(before.Bytes().begin(), before.Bytes().end(), expected.begin());
@@ -46,14 +46,14 @@ TEST(StoreFields, WritesSixteenBytesPerFieldAndKeepsEverythingElse)
     EXPECT_EQ(read[3], "123456789012345");
 }
 
-TEST(StoreFields, WritesTheDhcpByteAsZeroOrOne)
+TEST(WriteAddressTexts, WritesTheDhcpByteAsZeroOrOne)
 {
     DeviceInfo device = PatternedDevice();
     device.SetDhcpByte(7);
     const AddressTexts texts = ReadAddressTexts(device);
-    StoreFields(device, false, texts);
+    WriteAddressTexts(device, false, texts);
     EXPECT_EQ(device.DhcpByte(), 0);
-    StoreFields(device, true, texts);
+    WriteAddressTexts(device, true, texts);
     EXPECT_EQ(device.DhcpByte(), 1);
 }
 

@@ -1,0 +1,30 @@
+#include "app/stored_settings.h"
+
+#include "discovery/default_credentials.h"
+#include "i18n/lang_table.h"
+#include "i18n/language_word.h"
+
+namespace ostrell {
+
+int StoredLanguageIndex(const SettingsStore& store)
+{
+    const QString word =
+        store.Read(QString::fromLatin1(kCommonSection), QString::fromLatin1(kLanguageName),
+                   QString::fromUtf8(LanguageWordForIndex(kLanguageSimplifiedChinese)));
+    return LanguageIndexFromWord(word.toStdString());
+}
+
+void StoreLanguage(const SettingsStore& store, int languageIndex)
+{
+    store.Write(QString::fromLatin1(kCommonSection), QString::fromLatin1(kLanguageName),
+                QString::fromUtf8(LanguageWordForIndex(languageIndex)));
+}
+
+QString StoredDefaultPassword(const SettingsStore& store)
+{
+    return store.Read(QString::fromLatin1(kCommonSection),
+                      QString::fromLatin1(kDefaultPasswordName),
+                      QString::fromLatin1(kDefaultPassword));
+}
+
+} // namespace ostrell

@@ -1,0 +1,120 @@
+// The device list's Qt model under QAbstractItemModelTester through every kind
+// of change the list makes (append, confirm, the stale pass with removals, a
+// sort), plus what the views read from it: cell texts, colours, alignment,
+// header titles, and persistent indices that follow their rows through a sort.
+#include "device_fixtures.h"
+#include "i18n/lang.h"
+#include "i18n/lang_table.h"
+#include "main_window/device_table_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QColor>
+#include <QPersistentModelIndex>
+#include <QSignalSpy>
+#include <QTest>
+
+using ostrell::Column;
+using ostrell::ColumnIndex;
+using ostrell::DeviceTableModel;
+using ostrell::test::MakeDevice;
+
+class DeviceTableModelTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString Cell(const DeviceTableModel& model, int row, Column column)
+    {
+        return model.data(model.index(row, ColumnIndex(column))).toString();
+    }
+
+private slots:
+    void init() { QVERIFY(ostrell::LangSwitch(ostrell::kLanguageEnglish)); }
+
+    void staysConsistentThroughSearchesAndSorts()
+    {
+        DeviceTableModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto& list = model.list();
+        list.BeginSearch();
+        for (int i = 0; i < 5; ++i) {
+            list.MergeDevice(MakeDevice("d" + std::to_string(i), "10.0.0." + std::to_string(9 - i),
+                                        "m" + std::to_string(i)),
+                             false);
+        }
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(model.columnCount(), ostrell::kColumnCount);
+        list.SortByColumn(Column::IpAddress, true);
+        list.BeginSearch();
+        list.MergeDevice(MakeDevice("d1", "10.0.0.8", "m1"), true);
+        list.MergeDevice(MakeDevice("new", "10.0.0.1", "m9"), true);
+        list.BeginSearch(); // removes the four rows that did not answer
+        QCOMPARE(model.rowCount(), 2);
+        list.SortByColumn(Column::DeviceName, false);
+        model.RefreshRowColours();
+        model.RelabelHeaders();
+    }
+
+    void persistentIndicesFollowTheirRowsThroughASort()
+    {
+        DeviceTableModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto& list = model.list();
+        list.MergeDevice(MakeDevice("x", "10.0.0.10", "m1"), false);
+        list.MergeDevice(MakeDevice("y", "10.0.0.2", "m2"), false);
+        list.MergeDevice(MakeDevice("z", "10.0.0.9", "m3"), false);
+        const QPersistentModelIndex x(model.index(0, ColumnIndex(Column::MacAddress)));
+        const QPersistentModelIndex z(model.index(2, ColumnIndex(Column::DeviceName)));
+        QSignalSpy aboutToChange(&model, &QAbstractItemModel::layoutAboutToBeChanged);
+        QSignalSpy changed(&model, &QAbstractItemModel::layoutChanged);
+
+        list.SortByColumn(Column::IpAddress, true); // y, z, x
+        QCOMPARE(aboutToChange.count(), 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(x.row(), 2);
+        QCOMPARE(x.column(), ColumnIndex(Column::MacAddress));
+        QCOMPARE(x.data().toString(), QStringLiteral("m1"));
+        QCOMPARE(z.row(), 1);
+        QCOMPARE(z.data().toString(), QStringLiteral("z"));
+        QCOMPARE(Cell(model, 0, Column::DeviceName), QStringLiteral("y"));
+    }
+
+    void showsCellsColoursAlignmentAndTitles()
+    {
+        DeviceTableModel model;
+        auto& list = model.list();
+        list.MergeDevice(MakeDevice("cam", "198.18.1.10", "00:11:22:33:44:55"), false);
+        list.MergeDevice(MakeDevice("fresh", "198.18.1.11", "00:11:22:33:44:56"), true);
+        QCOMPARE(Cell(model, 0, Column::IpAddress), QStringLiteral("198.18.1.10"));
+        QCOMPARE(Cell(model, 0, Column::Dhcp), QStringLiteral("OFF"));
+        QCOMPARE(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(),
+                 QColor(0, 0, 0));
+        QCOMPARE(model.data(model.index(1, 0), Qt::ForegroundRole).value<QColor>(),
+                 QColor(255, 0, 0));
+        QCOMPARE(model.data(model.index(1, 3), Qt::BackgroundRole).value<QColor>(),
+                 QColor(255, 255, 255));
+        const auto alignment = [&](Column column) {
+            return model.data(model.index(0, ColumnIndex(column)), Qt::TextAlignmentRole)
+                .value<Qt::Alignment>();
+        };
+        QCOMPARE(alignment(Column::Dhcp), Qt::AlignHCenter | Qt::AlignVCenter);
+        QCOMPARE(alignment(Column::ActivatedState), Qt::AlignHCenter | Qt::AlignVCenter);
+        QCOMPARE(alignment(Column::DeviceName), Qt::AlignLeft | Qt::AlignVCenter);
+        QCOMPARE(model.headerData(ColumnIndex(Column::MacAddress), Qt::Horizontal).toString(),
+                 QStringLiteral("MAC Address"));
+        QVERIFY(!model.headerData(ostrell::kColumnCount, Qt::Horizontal).isValid());
+        QVERIFY(!model.headerData(0, Qt::Vertical).isValid());
+
+        QSignalSpy relabelled(&model, &QAbstractItemModel::headerDataChanged);
+        QVERIFY(ostrell::LangSwitch(ostrell::kLanguageSimplifiedChinese));
+        model.RelabelHeaders();
+        QCOMPARE(relabelled.count(), 1);
+        QCOMPARE(model.headerData(ColumnIndex(Column::IpAddress), Qt::Horizontal).toString(),
+                 QStringLiteral("IP地址"));
+    }
+};
+
+QTEST_MAIN(DeviceTableModelTest)
+#include "device_table_model_test.moc"
