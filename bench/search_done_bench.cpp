@@ -83,7 +83,9 @@ long ResidentKib()
 ostrell::CVandrelDlg::Services StandInServices()
 {
     ostrell::CVandrelDlg::Services services;
-    services.search = [](std::uint8_t*, std::uint32_t*, const char*) { return false; };
+    services.search = [](std::uint8_t*, std::uint32_t*, const char*, std::stop_token) {
+        return false;
+    };
     services.flushNeighbourCache = [] {};
     services.interfaceAddresses = [] { return std::vector<std::string>{"198.18.1.1"}; };
     services.openUrl = [](const QUrl&) {};

@@ -1,6 +1,5 @@
 #include "app/information_options.h"
 #include "app/vandrel_app.h"
-#include "main_window/search_worker.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -12,15 +11,9 @@ int main(int argc, char* argv[])
             std::span<char* const>(argv + (argc > 0 ? 1 : 0), argv + argc), std::cout)) {
         return *status;
     }
-    {
-        ostrell::CVandrelApp app(argc, argv);
-        app.InitInstance();
-    }
-    // A search still running when the window closed has its result dropped;
-    // ending here, without static destruction, keeps the discovery engine from
-    // being torn down under its thread and ends the process at once.
-    if (ostrell::RunningSearchWorkers() > 0) {
-        std::quick_exit(EXIT_SUCCESS);
-    }
+    // The window stops a search still running when it closes and waits for
+    // its thread, so everything is torn down in order from here on.
+    ostrell::CVandrelApp app(argc, argv);
+    app.InitInstance();
     return EXIT_SUCCESS;
 }

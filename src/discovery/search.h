@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stop_token>
 
 namespace ostrell {
 
@@ -17,11 +18,14 @@ inline constexpr std::uint32_t kSearchRecordBound = 16384;
 // back; `*length` is its capacity in bytes on entry and, on a true result, the
 // bytes written. True when at least one device answered; false (length left
 // as it was) when none did, an argument was null, another search is in
-// progress or the receive side could not start. Blocks for the window.
-bool SearchDevices(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress);
+// progress or the receive side could not start. Blocks for the window, or
+// until `stop` is requested: then the window ends within about 100 ms and
+// the search answers with what it has collected so far.
+bool SearchDevices(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
+                   std::stop_token stop = {});
 
 // The same with a receive window of `windowMs`, for tools and tests.
 bool SearchDevicesWithWindow(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                             std::uint32_t windowMs);
+                             std::uint32_t windowMs, std::stop_token stop = {});
 
 } // namespace ostrell

@@ -4,8 +4,10 @@
 #include "platform/clock.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace ostrell {
 
@@ -14,6 +16,9 @@ namespace {
 // The receive thread looks at the running flag at least this often, so that
 // shutdown does not wait for a whole window.
 constexpr std::uint32_t kWaitSliceMs = 100;
+
+// Datagrams read with one system call at most.
+constexpr std::size_t kReadBatch = 64;
 
 constexpr std::size_t kReplyMacOffset = kHeaderSize + DeviceInfo::kMacAddressOffset;
 
@@ -43,8 +48,7 @@ CSocketDiscover::~CSocketDiscover()
 
 bool CSocketDiscover::AcceptReply(const SearchReplyDatagram& reply)
 {
-    const auto header = ReadHeader(reply);
-    if (header->magic != kMagic || header->command != kCmdSearchReply) {
+    if (!IsSearchReply(reply)) {
         return false;
     }
     if (keptMacs_.contains(MacText(reply))) {
@@ -65,17 +69,25 @@ void CSocketDiscover::Run()
     store_.clear();
     anyAccepted_ = false;
     const std::uint32_t start = platform::TickCountMs();
+    // This thread only reads and keeps: a batch of datagrams per system call,
+    // and per datagram a size check, the header words and one index look-up.
+    // One byte more than a reply shows that a datagram was longer.
+    std::vector<std::array<std::uint8_t, kSearchReplySize + 1>> room(kReadBatch);
+    std::vector<platform::UdpSocket::ReceiveSlot> slots(kReadBatch);
+    for (std::size_t i = 0; i < kReadBatch; ++i) {
+        slots[i].buffer = room[i];
+    }
     SearchReplyDatagram reply;
-    while (running_.load() && !stopping_.load()) {
+    bool ended = false;
+    while (!ended && running_.load() && !stopping_.load() && !stop_.stop_requested()) {
         const std::uint32_t elapsed = platform::TickCountMs() - start;
         if (elapsed > timeout_) {
             break;
         }
         const std::uint32_t remaining = timeout_ - elapsed;
         const std::uint32_t wait = std::min(remaining, kWaitSliceMs);
-        reply.fill(0);
-        std::uint32_t length = kSearchReplySize;
-        const DatagramWait result = WaitDatagram(reply.data(), length, wait);
+        std::size_t count = 0;
+        const DatagramWait result = WaitDatagrams(slots, count, wait);
         if (result == DatagramWait::Ended) {
             break;
         }
@@ -85,11 +97,15 @@ void CSocketDiscover::Run()
             }
             continue;
         }
-        // A longer datagram was not copied, so only exactly 736 bytes pass.
-        if (length < kSearchReplySize) {
-            continue;
+        for (std::size_t i = 0; i < count && !ended; ++i) {
+            const std::size_t size = slots[i].received.size;
+            ended = size == 0 || size > kLargestDatagram;
+            // Only exactly 736 bytes can be a reply.
+            if (size == kSearchReplySize) {
+                std::memcpy(reply.data(), room[i].data(), kSearchReplySize);
+                AcceptReply(reply);
+            }
         }
-        AcceptReply(reply);
     }
     running_.store(false);
     {
@@ -100,7 +116,7 @@ void CSocketDiscover::Run()
 }
 
 bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                             std::uint32_t windowMs)
+                             std::uint32_t windowMs, std::stop_token stop)
 {
     if (buffer == nullptr || length == nullptr) {
         return false;
@@ -110,6 +126,7 @@ bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const 
         return false;
     }
     timeout_ = windowMs;
+    stop_ = std::move(stop);
     completion_.Reset();
     storeLimit_ = *length / kDeviceInfoSize;
     {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <stop_token>
 #include <string_view>
 #include <unordered_set>
 
@@ -33,8 +34,10 @@ public:
     // device answered, with *length set to the bytes written; false (length
     // unchanged) when none did, an argument was null, another search is in
     // progress or the receive side could not start.
+    // A requested `stop` ends the window early, at the receive thread's next
+    // look at its flags (at most 100 ms).
     bool Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                std::uint32_t windowMs);
+                std::uint32_t windowMs, std::stop_token stop = {});
 
     // Sends one command datagram as a send step of its own: from the last
     // search's interface address, port 16258, to 255.255.255.255:16258, then
@@ -59,6 +62,9 @@ private:
     // for one record still gives true).
     bool anyAccepted_ = false;
     std::atomic<bool> stopping_{false};
+    // The caller's stop request of the current search; set before the
+    // receive thread starts.
+    std::stop_token stop_;
     // Held for a whole search, so that a second one finds it taken and fails
     // at once rather than sharing the store.
     std::mutex searchMutex_;

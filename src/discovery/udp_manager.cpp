@@ -97,9 +97,11 @@ bool UDPManager::SendDatagram(std::span<const std::uint8_t> bytes)
     return sendSocket_.SendTo(bytes, destinationAddress_, destinationPort_);
 }
 
-UDPManager::DatagramWait UDPManager::WaitDatagram(std::uint8_t* buffer, std::uint32_t& length,
-                                                  std::uint32_t waitMs)
+UDPManager::DatagramWait
+UDPManager::WaitDatagrams(std::span<platform::UdpSocket::ReceiveSlot> slots, std::size_t& count,
+                          std::uint32_t waitMs)
 {
+    count = 0;
     switch (recvSocket_.WaitReadable(waitMs)) {
     case platform::UdpSocket::WaitResult::TimedOut:
         return DatagramWait::TimedOut;
@@ -108,16 +110,11 @@ UDPManager::DatagramWait UDPManager::WaitDatagram(std::uint8_t* buffer, std::uin
     case platform::UdpSocket::WaitResult::Readable:
         break;
     }
-    std::memset(scratch_, 0, sizeof scratch_);
-    const auto received = recvSocket_.ReceiveFrom(scratch_);
-    if (!received || received->truncated || received->size == 0) {
+    const std::optional<std::size_t> read = recvSocket_.ReceiveMany(slots);
+    if (!read) {
         return DatagramWait::Ended;
     }
-    const auto size = static_cast<std::uint32_t>(received->size);
-    if (size <= length) {
-        std::memcpy(buffer, scratch_, size);
-    }
-    length = size;
+    count = *read;
     return DatagramWait::Received;
 }
 

@@ -50,11 +50,12 @@ public:
         TimedOut,
         Ended
     };
-    // Waits up to `waitMs` for one datagram on the receive socket. On
-    // Received, `length` is the datagram's size and, when that is not more
-    // than the given length, the bytes are in `buffer`. Ended: the read
-    // failed, the datagram was larger than the scratch buffer, or it was empty.
-    DatagramWait WaitDatagram(std::uint8_t* buffer, std::uint32_t& length, std::uint32_t waitMs);
+    // Waits up to `waitMs` for datagrams on the receive socket, then reads
+    // every one already queued, as many as there are slots. On Received,
+    // `count` datagrams are in the first slots (each with its real size).
+    // Ended: the wait or the read failed.
+    DatagramWait WaitDatagrams(std::span<platform::UdpSocket::ReceiveSlot> slots,
+                               std::size_t& count, std::uint32_t waitMs);
 
     // Joins the previous receive thread and starts a new one running Run().
     bool StartRecvThread();
@@ -81,7 +82,8 @@ protected:
     void StopRecvThread();
 
     static constexpr std::uint32_t kBroadcast = 0xFFFFFFFFu;
-    static constexpr std::size_t kScratchSize = 8192;
+    // A datagram larger than this, like an empty one, ends a window.
+    static constexpr std::size_t kLargestDatagram = 8192;
 
     std::atomic<bool> running_{false};
     std::atomic<int> recvBufferSize_{0};
@@ -98,7 +100,6 @@ protected:
     std::uint32_t recvSocketAddress_ = 0;
     std::mutex sendStepMutex_;
     char localAddressText_[128] = {};
-    std::uint8_t scratch_[kScratchSize] = {};
 };
 
 } // namespace ostrell

@@ -2,26 +2,27 @@
 
 #include <QMetaObject>
 #include <QObject>
-#include <future>
 
 namespace ostrell {
-namespace {
 
-// Releases the waiting worker when destroyed: after the queued call has run,
+// Marks the delivery handled when destroyed: after the queued call has run,
 // or when Qt drops the call because its context object is being destroyed.
-class Release
+class SearchHandOver::Release
 {
 public:
-    explicit Release(std::promise<void> done) : m_done(std::move(done)) {}
-    ~Release() { m_done.set_value(); }
+    explicit Release(std::shared_ptr<SearchHandOver> handOver) : m_handOver(std::move(handOver)) {}
+    ~Release()
+    {
+        const std::lock_guard lock(m_handOver->m_mutex);
+        m_handOver->m_handled = true;
+        m_handOver->m_changed.notify_all();
+    }
     Release(const Release&) = delete;
     Release& operator=(const Release&) = delete;
 
 private:
-    std::promise<void> m_done;
+    std::shared_ptr<SearchHandOver> m_handOver;
 };
-
-} // namespace
 
 std::shared_ptr<SearchHandOver> SearchHandOver::Create(QObject* context, Receiver receiver)
 {
@@ -36,6 +37,7 @@ void SearchHandOver::Detach()
 {
     const std::lock_guard lock(m_mutex);
     m_context = nullptr;
+    m_changed.notify_all();
 }
 
 bool SearchHandOver::Attached()
@@ -46,26 +48,25 @@ bool SearchHandOver::Attached()
 
 void SearchHandOver::Deliver(const std::uint8_t* records, std::uint32_t count)
 {
-    std::promise<void> done;
-    std::future<void> handled = done.get_future();
-    {
-        // Posting under the lock: the context cannot be destroyed meanwhile,
-        // because it detaches (taking the lock) before it goes.
-        const std::lock_guard lock(m_mutex);
-        if (m_context == nullptr) {
-            return;
-        }
-        auto release = std::make_shared<Release>(std::move(done));
-        QMetaObject::invokeMethod(
-            m_context,
-            [self = shared_from_this(), release, records, count] {
-                if (self->Attached()) {
-                    self->m_receiver(records, count);
-                }
-            },
-            Qt::QueuedConnection);
+    std::unique_lock lock(m_mutex);
+    // Posting under the lock: the context cannot be destroyed meanwhile,
+    // because it detaches (taking the lock) before it goes.
+    if (m_context == nullptr) {
+        return;
     }
-    handled.wait();
+    m_handled = false;
+    auto release = std::make_shared<Release>(shared_from_this());
+    QMetaObject::invokeMethod(
+        m_context,
+        [self = shared_from_this(), release = std::move(release), records, count] {
+            if (self->Attached()) {
+                self->m_receiver(records, count);
+            }
+        },
+        Qt::QueuedConnection);
+    // A window that detaches before handling the call releases the worker
+    // too: its owner may be waiting for the worker's thread to end.
+    m_changed.wait(lock, [this] { return m_handled || m_context == nullptr; });
 }
 
 } // namespace ostrell

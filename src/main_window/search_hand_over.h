@@ -1,10 +1,10 @@
 // Hands a finished search from its worker thread to the window's thread and
 // waits until the window has dealt with it, so that the result buffer can stay
 // on the worker's side. Once the window has detached, results are dropped and
-// the worker is released at once.
+// the worker is released at once, also from a delivery already waiting.
 #pragma once
 
-#include <QPointer>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,16 +27,20 @@ public:
     void Detach();
 
     // From the worker thread: runs the receiver with the records and returns
-    // when it has run, or at once when the window has detached (also while the
-    // call was queued).
+    // when it has run, or as soon as the window detaches (also while the call
+    // is queued).
     void Deliver(const std::uint8_t* records, std::uint32_t count);
 
 private:
+    class Release;
+
     SearchHandOver(QObject* context, Receiver receiver);
     bool Attached();
 
     std::mutex m_mutex;
-    QObject* m_context; // guarded by m_mutex; null once detached
+    std::condition_variable m_changed;
+    QObject* m_context;     // guarded by m_mutex; null once detached
+    bool m_handled = false; // guarded by m_mutex: the queued call has run or was dropped
     Receiver m_receiver;
 };
 

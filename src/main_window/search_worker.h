@@ -1,38 +1,54 @@
-// The background side of a search: one thread per search that runs the
-// engine's blocking search and hands the records to the window.
+// The background side of a search: a thread, owned by the window's
+// SearchRunner, that runs the engine's blocking search and hands the records
+// to the window.
 #pragma once
 
 #include "main_window/search_hand_over.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 namespace ostrell {
 
 // The engine's search, replaceable in tests: (buffer, in/out length in bytes,
-// local address or null) -> success.
-using SearchFunction = std::function<bool(std::uint8_t*, std::uint32_t*, const char*)>;
+// local address or null, stop request) -> success. A requested stop ends it early.
+using SearchFunction =
+    std::function<bool(std::uint8_t*, std::uint32_t*, const char*, std::stop_token)>;
 
 // Runs one search with room for `recordBound` records and delivers (records,
 // count) through the hand-over, as many as the search kept; a failed search
 // delivers (null, 0). Frees its buffer after the hand-over returns.
 void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchFunction& search,
-                  const std::optional<std::string>& localAddress, std::uint32_t recordBound);
+                  const std::optional<std::string>& localAddress, std::uint32_t recordBound,
+                  std::stop_token stop);
 
-// Starts SearchWorker on a detached thread of its own; false when no thread
-// could be started (then nothing runs).
-bool StartSearchWorker(std::shared_ptr<SearchHandOver> handOver, SearchFunction search,
-                       std::optional<std::string> localAddress, std::uint32_t recordBound);
+// Owns the thread of the latest search. Going away asks a running search to
+// stop and waits for its thread, so that nothing outlives its owner: detach
+// the hand-over first, or a delivery still waiting for the window holds the
+// thread.
+class SearchRunner
+{
+public:
+    SearchRunner() = default;
+    ~SearchRunner();
+    SearchRunner(const SearchRunner&) = delete;
+    SearchRunner& operator=(const SearchRunner&) = delete;
 
-// Search threads that have not finished yet. The process must not tear down
-// the engine under a running one.
-int RunningSearchWorkers();
+    // Starts SearchWorker on a thread of its own after the previous one has
+    // ended; false when no thread could be started (then nothing runs).
+    bool Start(std::shared_ptr<SearchHandOver> handOver, SearchFunction search,
+               std::optional<std::string> localAddress, std::uint32_t recordBound);
 
-// Waits until no search thread runs or the timeout passes; true when none runs.
-bool WaitForSearchWorkers(std::chrono::milliseconds timeout);
+    // Asks a running search to stop and waits until its thread has ended.
+    void Stop();
+
+private:
+    std::jthread m_thread;
+};
 
 } // namespace ostrell

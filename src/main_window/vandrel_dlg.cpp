@@ -9,6 +9,7 @@
 #include "main_window/dialog_units.h"
 #include "main_window/interface_list.h"
 #include "main_window/search_hand_over.h"
+#include "main_window/status_text.h"
 #include "platform/neighbour_cache.h"
 
 #include <QAction>
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <span>
@@ -36,44 +36,17 @@ namespace ostrell {
 namespace {
 
 constexpr int kProgressStep = 3;
-constexpr int kProgressMaximum = 100;
 constexpr int kProgressPeriodMs = 100;
 const QColor kBackground(79, 75, 76);
-
-// The template's geometry in dialog units.
-constexpr int kTemplateWidth = 528;
-constexpr int kTemplateHeight = 270;
-constexpr int kTopRowTop = 13;
-constexpr int kTopRowHeight = 14;
-constexpr int kListTop = 40;
-constexpr int kLeftMargin = 6;
-constexpr int kRightMargin = 6;
-constexpr int kProgressToLabel = 3;
-constexpr int kStatusWidth = 73;
-constexpr int kLabelToInterfaces = 3;
-constexpr int kInterfacesWidth = 107;
-constexpr int kInterfacesToSearch = 5;
-constexpr int kButtonWidth = 50;
-constexpr int kSearchToModify = 5;
-
-QPushButton* MakeButton(const QString& objectName, QWidget* parent)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(objectName);
-    // Enter must close the window unless a button has the focus, so no button
-    // may take Enter as the dialog's default.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
 
 } // namespace
 
 CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dialogServices)
 {
     Services services;
-    services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* localAddress) {
-        return SearchDevices(buffer, length, localAddress);
+    services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
+                         std::stop_token stop) {
+        return SearchDevices(buffer, length, localAddress, std::move(stop));
     };
     services.flushNeighbourCache = [] { platform::FlushNeighbourCache(); };
     services.interfaceAddresses = [] { return HostInterfaceAddresses(); };
@@ -94,14 +67,18 @@ CVandrelDlg::CVandrelDlg(Services services, QWidget* parent)
               OnSearchDone(records, count);
           }))
 {
+    m_progressTimer.setInterval(kProgressPeriodMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, &CVandrelDlg::OnProgressTick);
     InitMainWindow();
 }
 
 CVandrelDlg::~CVandrelDlg()
 {
-    // A search still running keeps its thread; its result is dropped from now on.
+    // In this order: no result reaches the window from now on, which also
+    // releases a worker waiting to hand one over; then a running search is
+    // told to stop and its thread ends (within about 100 ms).
     m_handOver->Detach();
-    StopProgressTimer();
+    m_searchRunner.Stop();
 }
 
 void CVandrelDlg::InitMainWindow()
@@ -120,144 +97,9 @@ void CVandrelDlg::InitMainWindow()
     FillInterfaceList(*m_interfaceList, m_services.interfaceAddresses());
     OnLanguageChanged();
 
-    // The window starts at the template's size and never gets smaller.
-    const DialogUnits units(fontMetrics());
-    const QSize initial(units.X(kTemplateWidth),
-                        units.Y(kTemplateHeight) + m_menuBar->sizeHint().height());
-    setMinimumSize(initial);
-    resize(initial);
+    ApplyTemplateSize();
     // The focus starts on the first control of the tab order.
     m_searchButton->setFocus();
-}
-
-void CVandrelDlg::BuildControls()
-{
-    const DialogUnits units(fontMetrics());
-
-    m_progressBar = new QProgressBar(this);
-    m_progressBar->setObjectName(QStringLiteral("progressBar"));
-    m_progressBar->setRange(0, kProgressMaximum);
-    m_progressBar->setValue(0);
-    m_progressBar->setTextVisible(false);
-    m_progressBar->setFixedHeight(units.Y(kTopRowHeight));
-    // Drawn by us in blue, never in the platform's own progress look.
-    m_progressBar->setStyleSheet(
-        QStringLiteral("QProgressBar { border: 1px solid rgb(160, 160, 160); background: white; }"
-                       "QProgressBar::chunk { background: rgb(0, 0, 255); }"));
-
-    m_statusLabel = new QLabel(this);
-    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    m_statusLabel->setTextFormat(Qt::PlainText);
-    m_statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_statusBaseWidth = units.X(kStatusWidth);
-    m_statusLabel->setFixedWidth(m_statusBaseWidth);
-    QPalette labelPalette = m_statusLabel->palette();
-    labelPalette.setColor(QPalette::WindowText, Qt::white);
-    m_statusLabel->setPalette(labelPalette);
-
-    m_interfaceList = new QComboBox(this);
-    m_interfaceList->setObjectName(QStringLiteral("interfaceList"));
-    m_interfaceList->setEditable(false);
-    m_interfaceList->setFixedWidth(units.X(kInterfacesWidth));
-    m_interfaceList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-
-    m_searchButton = MakeButton(QStringLiteral("searchButton"), this);
-    m_searchButton->setFixedWidth(units.X(kButtonWidth));
-    m_modifyButton = MakeButton(QStringLiteral("modifyButton"), this);
-    m_modifyButton->setFixedWidth(units.X(kButtonWidth));
-
-    m_model = new DeviceTableModel(this);
-    m_deviceList = new QTableView(this);
-    m_deviceList->setObjectName(QStringLiteral("deviceList"));
-    m_header = new DeviceListHeader(m_deviceList);
-    m_header->setObjectName(QStringLiteral("deviceListHeader"));
-    m_deviceList->setHorizontalHeader(m_header);
-    m_deviceList->setModel(m_model);
-    m_header->ApplyColumnSettings();
-    m_header->ShowSortOf(m_model->list().sortState());
-    m_deviceList->verticalHeader()->hide();
-    // Report-view rows: one line of text with a small margin.
-    m_deviceList->verticalHeader()->setMinimumSectionSize(1);
-    m_deviceList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    // Every row the same height, never measured from its contents: scrolling
-    // and sorting stay cheap with thousands of rows.
-    m_deviceList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_deviceList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_deviceList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_deviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_deviceList->setShowGrid(true);
-    m_deviceList->setWordWrap(false);
-    m_deviceList->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-
-    // Top row: the bar takes the growth, the rest keep their size at the right.
-    auto* topRow = new QHBoxLayout;
-    topRow->setContentsMargins(units.X(kLeftMargin), units.Y(kTopRowTop), units.X(kRightMargin),
-                               units.Y(kListTop - kTopRowTop - kTopRowHeight));
-    topRow->setSpacing(0);
-    topRow->addWidget(m_progressBar, 1);
-    topRow->addSpacing(units.X(kProgressToLabel));
-    topRow->addWidget(m_statusLabel);
-    topRow->addSpacing(units.X(kLabelToInterfaces));
-    topRow->addWidget(m_interfaceList);
-    topRow->addSpacing(units.X(kInterfacesToSearch));
-    topRow->addWidget(m_searchButton);
-    topRow->addSpacing(units.X(kSearchToModify));
-    topRow->addWidget(m_modifyButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(topRow);
-    layout->addWidget(m_deviceList, 1);
-
-    // The template's tab order.
-    setTabOrder(m_searchButton, m_modifyButton);
-    setTabOrder(m_modifyButton, m_deviceList);
-    setTabOrder(m_deviceList, m_interfaceList);
-
-    connect(m_searchButton, &QPushButton::clicked, this, &CVandrelDlg::OnSearchClicked);
-    connect(m_modifyButton, &QPushButton::clicked, this, &CVandrelDlg::OnModifyClicked);
-    connect(m_header, &QHeaderView::sectionClicked, this, &CVandrelDlg::OnColumnClick);
-    connect(m_deviceList, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        OpenDevicePage(index.isValid() ? index.row() : -1);
-    });
-}
-
-void CVandrelDlg::BuildMenu()
-{
-    // Linux gives a program no window system menu to extend; the language
-    // entries and the About item live in a menu bar of the window instead.
-    m_menuBar = new QMenuBar(this);
-    m_menuBar->setObjectName(QStringLiteral("menuBar"));
-    m_menuBar->setNativeMenuBar(false);
-
-    m_languageMenu = m_menuBar->addMenu(QString());
-    m_languageMenu->setObjectName(QStringLiteral("languageMenu"));
-    // These two names are never translated.
-    m_chineseAction = m_languageMenu->addAction(QStringLiteral("简体中文"));
-    m_chineseAction->setObjectName(QStringLiteral("chineseAction"));
-    m_chineseAction->setCheckable(true);
-    m_chineseAction->setChecked(true);
-    m_englishAction = m_languageMenu->addAction(QStringLiteral("English"));
-    m_englishAction->setObjectName(QStringLiteral("englishAction"));
-    m_englishAction->setCheckable(true);
-
-    m_aboutAction = m_menuBar->addAction(QString());
-    m_aboutAction->setObjectName(QStringLiteral("aboutAction"));
-
-    layout()->setMenuBar(m_menuBar);
-
-    connect(m_chineseAction, &QAction::triggered, this, [this] { OnLanguageMenu(0); });
-    connect(m_englishAction, &QAction::triggered, this, [this] { OnLanguageMenu(1); });
-    connect(m_aboutAction, &QAction::triggered, this, &CVandrelDlg::OnAboutMenu);
-}
-
-void CVandrelDlg::SetLanguageChecks(int languageIndex)
-{
-    if (languageIndex == 0 || languageIndex == 1) {
-        m_chineseAction->setChecked(languageIndex == 0);
-        m_englishAction->setChecked(languageIndex == 1);
-    }
 }
 
 void CVandrelDlg::OnLanguageMenu(int languageIndex)
@@ -284,16 +126,7 @@ void CVandrelDlg::OnLanguageChanged()
     m_modifyButton->setText(UiText(u"IDC_BTN_MODIFY"));
     setWindowTitle(UiText(u"IDS_OSTRELL"));
 
-    if (!m_statusLabel->text().isEmpty()) {
-        if (!m_searchButton->isEnabled()) {
-            m_statusLabel->setText(UiText(u"IDS_SEARCHING"));
-        } else if (m_foundCount == 0) {
-            m_statusLabel->setText(UiText(u"IDS_NOT_FOUND_DEVICE"));
-        } else {
-            m_statusLabel->setText(FoundCountText());
-        }
-    }
-    FitStatusLabel();
+    ShowStatus();
 
     RelabelInterfaceList(*m_interfaceList);
     m_model->RelabelHeaders();
@@ -317,55 +150,38 @@ void CVandrelDlg::FitStatusLabel()
     m_statusLabel->setFixedWidth(width);
 }
 
-QString CVandrelDlg::FoundCountText() const
+void CVandrelDlg::ShowStatus()
 {
-    if (m_searchFilledBound) {
-        return UiText(u"IDS_FOUND_DEVICE_LIMIT").arg(m_foundCount);
-    }
-    return QStringLiteral("%1 %2").arg(m_foundCount).arg(UiText(u"IDS_FOUND_DEVICE"));
+    m_statusLabel->setText(QString::fromStdU16String(StatusText(m_status)));
+    FitStatusLabel();
 }
 
 void CVandrelDlg::OnSearchClicked()
 {
-    if (m_searching) {
+    if (searchRunning()) {
         // One search at a time: this one starts when the running one ends.
         m_searchPending = true;
         return;
     }
+    const SearchStatus before = m_status;
     m_searchButton->setEnabled(false);
     m_progressBar->setValue(0);
-    m_timerId = startTimer(kProgressPeriodMs);
-    m_statusLabel->setText(UiText(u"IDS_SEARCHING"));
-    FitStatusLabel();
+    m_progressTimer.start();
+    m_status.phase = SearchPhase::Searching;
+    ShowStatus();
     m_deviceList->clearSelection();
     m_services.flushNeighbourCache();
     m_model->list().BeginSearch();
     m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
 
-    m_searching = StartSearchWorker(m_handOver, m_services.search, m_localAddress,
-                                    m_services.searchRecordBound);
-    if (!m_searching) {
-        StopProgressTimer();
+    if (!m_searchRunner.Start(m_handOver, m_services.search, m_localAddress,
+                              m_services.searchRecordBound)) {
+        m_progressTimer.stop();
+        m_status = before;
+        ShowStatus();
         m_searchButton->setEnabled(true);
         m_deviceList->viewport()->update();
     }
-}
-
-void CVandrelDlg::StopProgressTimer()
-{
-    if (m_timerId != 0) {
-        killTimer(m_timerId);
-        m_timerId = 0;
-    }
-}
-
-void CVandrelDlg::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == m_timerId) {
-        OnProgressTick();
-        return;
-    }
-    QDialog::timerEvent(event);
 }
 
 void CVandrelDlg::OnProgressTick()
@@ -380,22 +196,18 @@ void CVandrelDlg::OnProgressTick()
 
 void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count)
 {
-    StopProgressTimer();
+    m_progressTimer.stop();
     m_progressBar->setValue(kProgressMaximum);
     m_searchButton->setEnabled(true);
-    m_searching = false;
-    m_foundCount = count;
-    m_searchFilledBound = records != nullptr && count >= m_services.searchRecordBound;
-    if (count >= 1 && records != nullptr) {
+    const bool found = count >= 1 && records != nullptr;
+    m_status = {SearchPhase::Finished, found ? count : 0,
+                found && count >= m_services.searchRecordBound};
+    if (found) {
         m_model->list().MergeRecords({records, std::size_t{count} * kDeviceInfoSize},
                                      m_successfulSearches > 0);
-        m_statusLabel->setText(FoundCountText());
         ++m_successfulSearches;
-    } else {
-        m_foundCount = 0;
-        m_statusLabel->setText(UiText(u"IDS_NOT_FOUND_DEVICE"));
     }
-    FitStatusLabel();
+    ShowStatus();
     m_deviceList->viewport()->update();
     emit searchFinished();
 

@@ -8,9 +8,11 @@
 #include "discovery/search.h"
 #include "i18n/lang.h"
 #include "main_window/search_worker.h"
+#include "main_window/status_text.h"
 
 #include <QBrush>
 #include <QDialog>
+#include <QTimer>
 #include <QUrl>
 #include <cstdint>
 #include <functional>
@@ -79,12 +81,12 @@ public:
     // list order, Stale rows left out.
     std::vector<DeviceInfo> SelectedModifiableDevices() const;
 
-    bool searchRunning() const { return m_searching; }
+    bool searchRunning() const { return m_status.phase == SearchPhase::Searching; }
     std::uint32_t successfulSearches() const { return m_successfulSearches; }
-    std::uint32_t foundCount() const { return m_foundCount; }
+    std::uint32_t foundCount() const { return m_status.found; }
     // Whether the last search kept as many records as it could take, so that
     // devices may be missing from the list.
-    bool searchFilledBound() const { return m_searchFilledBound; }
+    bool searchFilledBound() const { return m_status.filledBound; }
     const DeviceTableModel& model() const { return *m_model; }
 
 signals:
@@ -92,7 +94,6 @@ signals:
     void searchFinished();
 
 protected:
-    void timerEvent(QTimerEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -100,15 +101,17 @@ private:
     void InitMainWindow();
     void BuildControls();
     void BuildMenu();
+    void ApplyTemplateSize();
+
+    static constexpr int kProgressMaximum = 100;
     void SetLanguageChecks(int languageIndex);
-    void StopProgressTimer();
-    QString FoundCountText() const;
+    void ShowStatus();
     void FitStatusLabel();
 
     Services m_services;
     std::shared_ptr<SearchHandOver> m_handOver;
 
-    int m_timerId = 0;
+    QTimer m_progressTimer;
     QLabel* m_statusLabel = nullptr;
     int m_statusBaseWidth = 0;
     QProgressBar* m_progressBar = nullptr;
@@ -119,8 +122,6 @@ private:
     DeviceListHeader* m_header = nullptr;
     DeviceTableModel* m_model = nullptr;
     std::uint32_t m_successfulSearches = 0;
-    std::uint32_t m_foundCount = 0;
-    bool m_searchFilledBound = false;
     QBrush m_backgroundBrush;
     std::optional<std::string> m_localAddress;
     QMenuBar* m_menuBar = nullptr;
@@ -129,7 +130,9 @@ private:
     QAction* m_englishAction = nullptr;
     QAction* m_aboutAction = nullptr;
 
-    bool m_searching = false;
+    SearchStatus m_status;
+    // Declared last: it goes first, so its thread never outlives what it uses.
+    SearchRunner m_searchRunner;
     // A search asked for while one ran (the re-search after a change): started
     // as soon as the running one ends.
     bool m_searchPending = false;

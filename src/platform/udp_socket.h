@@ -70,6 +70,19 @@ public:
     // Reads one datagram; nullopt when the read fails.
     std::optional<Received> ReceiveFrom(std::span<std::uint8_t> buffer);
 
+    // One datagram's room and, after ReceiveMany, what came into it.
+    struct ReceiveSlot
+    {
+        std::span<std::uint8_t> buffer;
+        Received received;
+    };
+    // Reads the datagrams already queued, without waiting, into the slots in
+    // order, as many as there are slots: how many were read (0 when none was
+    // queued), or nullopt when the read failed before any came. Linux reads a
+    // whole batch in one system call (recvmmsg); elsewhere it reads one
+    // datagram at a time.
+    std::optional<std::size_t> ReceiveMany(std::span<ReceiveSlot> slots);
+
     // The system's text for the calling thread's last failed socket call.
     static std::string LastErrorText();
 

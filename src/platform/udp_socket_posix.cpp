@@ -1,7 +1,9 @@
 #include "platform/network_interfaces.h"
 #include "platform/udp_socket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
@@ -181,6 +183,50 @@ std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t
     received.truncated = received.size > buffer.size();
     received.sender = ntohl(from.sin_addr.s_addr);
     return received;
+}
+
+std::optional<std::size_t> UdpSocket::ReceiveMany(std::span<ReceiveSlot> slots)
+{
+    // Stack room for one batch; a longer span is read in several calls.
+    constexpr std::size_t kBatch = 64;
+    std::size_t count = 0;
+    while (count < slots.size()) {
+        const std::size_t batch = std::min(kBatch, slots.size() - count);
+        std::array<mmsghdr, kBatch> messages{};
+        std::array<iovec, kBatch> vectors{};
+        std::array<sockaddr_in, kBatch> senders{};
+        for (std::size_t i = 0; i < batch; ++i) {
+            const std::span<std::uint8_t> buffer = slots[count + i].buffer;
+            vectors[i] = {buffer.data(), buffer.size()};
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i].msg_hdr.msg_name = &senders[i];
+            messages[i].msg_hdr.msg_namelen = sizeof senders[i];
+        }
+        // MSG_TRUNC: each length is the datagram's real size.
+        const int read = recvmmsg(Descriptor(handle_), messages.data(),
+                                  static_cast<unsigned>(batch), MSG_DONTWAIT | MSG_TRUNC, nullptr);
+        if (read < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                break;
+            }
+            if (count == 0) {
+                return std::nullopt;
+            }
+            break;
+        }
+        for (std::size_t i = 0; i < static_cast<std::size_t>(read); ++i) {
+            Received& received = slots[count + i].received;
+            received.size = messages[i].msg_len;
+            received.truncated = received.size > slots[count + i].buffer.size();
+            received.sender = ntohl(senders[i].sin_addr.s_addr);
+        }
+        count += static_cast<std::size_t>(read);
+        if (static_cast<std::size_t>(read) < batch) {
+            break;
+        }
+    }
+    return count;
 }
 
 std::string UdpSocket::LastErrorText()

@@ -182,6 +182,24 @@ std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t
     return received;
 }
 
+std::optional<std::size_t> UdpSocket::ReceiveMany(std::span<ReceiveSlot> slots)
+{
+    // Winsock has no batch read: one datagram at a time while any is queued.
+    std::size_t count = 0;
+    while (count < slots.size() && WaitReadable(0) == WaitResult::Readable) {
+        const std::optional<Received> received = ReceiveFrom(slots[count].buffer);
+        if (!received) {
+            if (count == 0) {
+                return std::nullopt;
+            }
+            break;
+        }
+        slots[count].received = *received;
+        ++count;
+    }
+    return count;
+}
+
 std::string UdpSocket::LastErrorText()
 {
     return WindowsErrorText(static_cast<unsigned long>(WSAGetLastError()));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -42,18 +43,29 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_searches;
     }
+    // Searches that ended because the window asked them to stop.
+    int stopped() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_stopped;
+    }
     std::optional<std::string> lastAddress() const
     {
         const std::lock_guard lock(m_mutex);
         return m_lastAddress;
     }
 
-    bool Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress)
+    // Stops waiting when the window asks the search to stop; then answers nothing.
+    bool Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
+                std::stop_token stop)
     {
         std::unique_lock lock(m_mutex);
         ++m_searches;
         m_lastAddress = localAddress ? std::optional<std::string>(localAddress) : std::nullopt;
-        m_changed.wait(lock, [this] { return !m_held; });
+        if (!m_changed.wait(lock, stop, [this] { return !m_held; })) {
+            ++m_stopped;
+            return false;
+        }
         if (m_answer.empty()) {
             return false;
         }
@@ -71,10 +83,11 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable_any m_changed;
     std::vector<DeviceInfo> m_answer;
     bool m_held = false;
     int m_searches = 0;
+    int m_stopped = 0;
     std::optional<std::string> m_lastAddress;
 };
 
@@ -92,8 +105,9 @@ struct FakeWorld
     CVandrelDlg::Services Services()
     {
         CVandrelDlg::Services services;
-        services.search = [search = search](std::uint8_t* b, std::uint32_t* l, const char* a) {
-            return search->Search(b, l, a);
+        services.search = [search = search](std::uint8_t* b, std::uint32_t* l, const char* a,
+                                            std::stop_token stop) {
+            return search->Search(b, l, a, std::move(stop));
         };
         services.flushNeighbourCache = [this] { ++flushes; };
         services.interfaceAddresses = [this] { return addresses; };

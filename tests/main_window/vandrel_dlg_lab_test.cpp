@@ -6,7 +6,6 @@
 #include "i18n/lang.h"
 #include "lab_support.h"
 #include "main_window/device_table_model.h"
-#include "main_window/search_worker.h"
 #include "main_window/vandrel_dlg.h"
 #include "model_probe.h"
 
@@ -37,8 +36,10 @@ constexpr std::uint32_t kWindowMs = 700;
 CVandrelDlg::Services LabServices()
 {
     auto services = CVandrelDlg::Services::Real();
-    services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address) {
-        return ostrell::SearchDevicesWithWindow(buffer, length, address, kWindowMs);
+    services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address,
+                         std::stop_token stop) {
+        return ostrell::SearchDevicesWithWindow(buffer, length, address, kWindowMs,
+                                                std::move(stop));
     };
     services.flushNeighbourCache = [] {};
     return services;

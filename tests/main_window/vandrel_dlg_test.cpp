@@ -8,7 +8,6 @@
 #include "i18n/lang.h"
 #include "main_window/device_list_header.h"
 #include "main_window/device_table_model.h"
-#include "main_window/search_worker.h"
 #include "main_window/vandrel_dlg.h"
 #include "model_probe.h"
 
@@ -84,8 +83,7 @@ private slots:
         if (m_world) {
             m_world->search->Release();
         }
-        m_window.reset();
-        QVERIFY(ostrell::WaitForSearchWorkers(std::chrono::seconds(5)));
+        m_window.reset(); // waits for a search thread still running
         m_world.reset();
     }
 
@@ -204,6 +202,31 @@ private slots:
         QCOMPARE(status->text(), QStringLiteral("未找到设备"));
         window.OnLanguageMenu(1);
         QCOMPARE(status->text(), QStringLiteral("Device not found"));
+    }
+
+    // A search that comes back with as many records as its bound may have
+    // missed devices: the status text says so, and only then.
+    void searchThatFillsItsBoundSaysSo()
+    {
+        ostrell::LangSwitch(1);
+        m_world = std::make_unique<FakeWorld>();
+        auto services = m_world->Services();
+        services.searchRecordBound = 2;
+        m_window = std::make_unique<CVandrelDlg>(services, nullptr);
+        m_window->show();
+        auto* status = Child<QLabel>(*m_window, "statusLabel");
+
+        Search({Device(1), Device(2), Device(3)});
+        QCOMPARE(m_window->model().rowCount(), 2);
+        QCOMPARE(status->text(), QStringLiteral("2 devices were found (search limit reached; "
+                                                "more may not be listed)"));
+        m_window->OnLanguageMenu(0);
+        QCOMPARE(status->text(),
+                 QStringLiteral("2 台设备被找到（已达搜索上限，可能还有设备未列出）"));
+        m_window->OnLanguageMenu(1);
+
+        Search({Device(1)});
+        QCOMPARE(status->text(), QStringLiteral("1 devices were found"));
     }
 
     void columnSettings()
@@ -579,7 +602,9 @@ private slots:
         QVERIFY(!window.searchRunning());
     }
 
-    void closingWhileSearchingDropsTheResult()
+    // Closing stops the running search and waits for its thread: nothing runs
+    // once the window is gone.
+    void closingWhileSearchingStopsTheSearch()
     {
         OpenWindow(1);
         m_world->search->Hold();
@@ -587,8 +612,7 @@ private slots:
         m_window->OnSearchClicked();
         QTRY_COMPARE(m_world->search->searches(), 1);
         m_window.reset();
-        m_world->search->Release();
-        QVERIFY(ostrell::WaitForSearchWorkers(std::chrono::seconds(5)));
+        QCOMPARE(m_world->search->stopped(), 1);
         QCoreApplication::processEvents();
     }
 
@@ -605,9 +629,10 @@ private slots:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        QCOMPARE(ostrell::RunningSearchWorkers(), 1);
-        m_window.reset();
-        QVERIFY(ostrell::WaitForSearchWorkers(std::chrono::seconds(5)));
+        QVERIFY(m_window->searchRunning());
+        m_window.reset(); // returns: the waiting worker is released
+        QCOMPARE(m_world->search->stopped(), 0);
+        QCoreApplication::processEvents();
     }
 
     void enterAndEscapeClose()
