@@ -1,6 +1,6 @@
 # GoogleTest for the build. A native build uses the system's packaged
 # libraries; a cross build compiles Debian's googletest source package
-# (/usr/src/googletest) with the cross compiler, under the same target names.
+# (/usr/src/googletest) with the cross compiler.
 if(CMAKE_CROSSCOMPILING)
     set(OSTRELL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for a cross build")
     if(NOT EXISTS ${OSTRELL_GOOGLETEST_SOURCE}/CMakeLists.txt)
@@ -15,9 +15,7 @@ if(CMAKE_CROSSCOMPILING)
     add_subdirectory(${OSTRELL_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
                      SYSTEM)
     set(CMAKE_UNITY_BUILD ${saved_unity})
-    foreach(name gtest gtest_main gmock gmock_main)
-        add_library(GTest::${name} ALIAS ${name})
-    endforeach()
+    # Its CMake files define the GTest:: names the tests link.
 else()
     find_package(GTest REQUIRED)
 endif()

@@ -14,6 +14,9 @@ packages=(
     xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk
     # Debian packages and the files installed beside the programs
     dpkg-dev lintian desktop-file-utils appstream man-db bash-completion
+    # The Windows build and its tests: mingw-w64, GoogleTest's sources to
+    # build for it, Wine to run the .exe files.
+    g++-mingw-w64-x86-64-posix googletest wine64
 )
 
 missing=()

@@ -31,6 +31,14 @@ echo "== build and test (plain)"
 "$root/scripts/build.sh" build-test "${test_flags[@]}"
 run_ctest build-test
 
+# ---- Windows -------------------------------------------------------------
+# The core, ostrell-cli and their tests cross-built with mingw-w64, the tests
+# run under Wine inside one lab against the plain build's Linux simulator.
+echo "== Windows: cross build (mingw-w64) and tests under Wine"
+"$root/scripts/build-windows.sh" build-windows -DOSTRELL_DEVSIM_PROGRAM="$root/build-test/bin/ostrell-devsim"
+"$root/scripts/test-windows.sh" build-windows
+# ---- end of Windows -------------------------------------------------------
+
 echo "== build and test (address + undefined behaviour sanitizers)"
 "$root/scripts/build.sh" build-asan "${test_flags[@]}" -DOSTRELL_SANITIZE=address,undefined
 run_ctest build-asan

@@ -29,12 +29,6 @@ using SearchRequestDatagram = std::array<std::uint8_t, kSearchRequestSize>;
 using SearchReplyDatagram = std::array<std::uint8_t, kSearchReplySize>;
 using SetNetworkDatagram = std::array<std::uint8_t, kSetNetworkSize>;
 using ShortCommandDatagram = std::array<std::uint8_t, kShortCommandSize>;
-// The same layouts under the names the protocol gives its messages.
-using SearchRequest = SearchRequestDatagram;
-using SearchReply = SearchReplyDatagram;
-using SetNetworkCommand = SetNetworkDatagram;
-using FactoryResetCommand = ShortCommandDatagram;
-using RebootCommand = ShortCommandDatagram;
 
 SearchRequestDatagram BuildSearchRequest();
 // True for the 12-byte request: magic and command word 0x00010001.

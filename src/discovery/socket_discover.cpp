@@ -49,8 +49,7 @@ CSocketDiscover::~CSocketDiscover()
 
 bool CSocketDiscover::AcceptReply(const SearchReplyDatagram& reply)
 {
-    const auto header = ReadHeader(reply);
-    if (header->magic != kMagic || header->command != kCmdSearchReply) {
+    if (!IsSearchReply(reply)) {
         return false;
     }
     if (keptMacs_.contains(MacText(reply))) {

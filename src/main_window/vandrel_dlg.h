@@ -106,6 +106,9 @@ private:
     void InitMainWindow();
     void BuildControls();
     void BuildMenu();
+    void ApplyTemplateSize();
+
+    static constexpr int kProgressMaximum = 100;
     void SetLanguageChecks(int languageIndex);
     void ShowStatus();
     void FitStatusLabel();

@@ -28,7 +28,9 @@ UINT CodePageNamed(std::string_view charset)
         return CP_UTF8;
     }
     if (name == "GB18030") {
-        return kGb18030;
+        // Systems without the GB18030 tables (Wine) read GBK, which
+        // GB18030 extends: the same for every two-byte character.
+        return IsValidCodePage(kGb18030) ? kGb18030 : 936;
     }
     if (name == "GBK" || name == "GB2312") {
         return 936;
@@ -66,8 +68,8 @@ std::string Narrow(const std::wstring& text, UINT codePage)
     // character nor the no-best-fit flag.
     const bool complete = codePage == CP_UTF8 || codePage == kGb18030;
     const DWORD flags = complete ? 0 : WC_NO_BEST_FIT_CHARS;
-    const char defaultChar = '?';
-    const char* fallback = complete ? nullptr : &defaultChar;
+    // A string: for a double-byte code page the call reads a second byte.
+    const char* fallback = complete ? nullptr : "?";
     const int size = WideCharToMultiByte(
         codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0, fallback, nullptr);
     std::string result(static_cast<std::size_t>(std::max(size, 0)), '\0');
@@ -122,7 +124,7 @@ std::string LocalToUtf8(std::string_view local)
     const UINT codePage = LocalCodePage();
     if (codePage == CP_UTF8 && !IsValidUtf8(local)) {
         // The same legacy fallback as on a UTF-8 Linux locale.
-        return Decode(local, kGb18030);
+        return Decode(local, CodePageNamed("GB18030"));
     }
     return Decode(local, codePage);
 }

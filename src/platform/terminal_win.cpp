@@ -1,7 +1,6 @@
 #include "platform/terminal.h"
 
 #include <cstdio>
-#include <io.h>
 #include <iostream>
 #include <windows.h>
 
@@ -36,7 +35,10 @@ private:
 
 bool StdinIsTerminal()
 {
-    return _isatty(_fileno(stdin)) != 0;
+    // Only a console has a console mode; _isatty would also say yes for NUL
+    // and every other character device.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
 std::optional<std::string> ReadLineWithoutEcho(std::string_view prompt)

@@ -3,6 +3,8 @@
 
 #include <utility>
 #include <winsock2.h>
+// After winsock2.h, which it needs.
+#include <mswsock.h>
 #include <ws2tcpip.h>
 
 namespace ostrell::platform {
@@ -91,6 +93,15 @@ bool UdpSocket::Open()
     const SOCKET socket =
         WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
     handle_ = socket == INVALID_SOCKET ? kNoHandle : static_cast<std::intptr_t>(socket);
+    if (IsOpen()) {
+        // Windows ends the next read with WSAECONNRESET when an earlier
+        // datagram drew an ICMP "port unreachable"; for a receiver of
+        // broadcast replies that is no error at all.
+        BOOL report = FALSE;
+        DWORD returned = 0;
+        WSAIoctl(socket, SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr,
+                 nullptr);
+    }
     return IsOpen() || Fail();
 }
 

@@ -1,4 +1,5 @@
 #include "discovery/readings.h"
+#include "platform/code_page.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -6,6 +7,13 @@
 
 namespace ostrell {
 namespace {
+
+// The tests run on a UTF-8 Linux locale or, under Wine, with Windows' Chinese
+// ANSI code page 936; the two differ only where a byte fits neither.
+bool Utf8LocaleRule()
+{
+    return platform::LocalCodePageName() == "UTF-8";
+}
 
 TEST(FirmwareTextTest, FormatsMajorAndTwoDigitMinor)
 {
@@ -98,16 +106,20 @@ TEST(DeviceNameTextTest, StrayContinuationByteFallsBackToTheLegacyCodePage)
     // "门禁" in GBK is C3 C5 BD FB: not UTF-8 (C5 at a continuation position is
     // fine, but BD then sits at a lead position).
     EXPECT_EQ(DeviceNameText(WithName("\xC3\xC5\xBD\xFB")), "\xE9\x97\xA8\xE7\xA6\x81");
-    // The same 32 bytes as the whole-name case, with one stray 0x80 at a lead position.
+    // The same 32 bytes as the whole-name case, with one stray 0x80 at a lead
+    // position: no GB18030 character, but the euro sign in Windows' code page 936.
     std::string name(31, 'A');
     name.insert(0, "\x80");
-    EXPECT_EQ(DeviceNameText(WithName(name)), "\xEF\xBF\xBD" + std::string(31, 'A'));
+    const std::string stray = Utf8LocaleRule() ? "\xEF\xBF\xBD" : "\xE2\x82\xAC";
+    EXPECT_EQ(DeviceNameText(WithName(name)), stray + std::string(31, 'A'));
 }
 
 TEST(DeviceNameTextTest, DeviceOnlyFormsReadAsReplacementCharacters)
 {
-    // Passes the devices' test but no strict decoder takes it.
-    EXPECT_EQ(DeviceNameText(WithName("A\xC0\x80Z")), "A\xEF\xBF\xBD\xEF\xBF\xBDZ");
+    // Passes the devices' test but no strict decoder takes it. A Windows code
+    // page has no U+FFFD: it holds the default character '?' instead.
+    const std::string replaced = Utf8LocaleRule() ? "\xEF\xBF\xBD" : "?";
+    EXPECT_EQ(DeviceNameText(WithName("A\xC0\x80Z")), "A" + replaced + replaced + "Z");
 }
 
 TEST(LocalTextTest, AsciiAndGbkTexts)

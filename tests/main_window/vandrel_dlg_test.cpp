@@ -210,6 +210,31 @@ private slots:
         QCOMPARE(status->text(), QStringLiteral("Device not found"));
     }
 
+    // A search that comes back with as many records as its bound may have
+    // missed devices: the status text says so, and only then.
+    void searchThatFillsItsBoundSaysSo()
+    {
+        ostrell::LangSwitch(1);
+        m_world = std::make_unique<FakeWorld>();
+        auto services = m_world->Services();
+        services.searchRecordBound = 2;
+        m_window = std::make_unique<CVandrelDlg>(services, nullptr);
+        m_window->show();
+        auto* status = Child<QLabel>(*m_window, "statusLabel");
+
+        Search({Device(1), Device(2), Device(3)});
+        QCOMPARE(m_window->model().rowCount(), 2);
+        QCOMPARE(status->text(), QStringLiteral("2 devices were found (search limit reached; "
+                                                "more may not be listed)"));
+        m_window->OnLanguageMenu(0);
+        QCOMPARE(status->text(),
+                 QStringLiteral("2 台设备被找到（已达搜索上限，可能还有设备未列出）"));
+        m_window->OnLanguageMenu(1);
+
+        Search({Device(1)});
+        QCOMPARE(status->text(), QStringLiteral("1 devices were found"));
+    }
+
     void columnSettings()
     {
         CVandrelDlg& window = OpenWindow(1);

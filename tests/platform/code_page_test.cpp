@@ -8,6 +8,12 @@
 namespace ostrell::platform {
 namespace {
 
+#ifdef _WIN32
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
+
 struct Utf8Case
 {
     const char* name;
@@ -37,10 +43,12 @@ TEST(Utf8Test, StrictValidityAndReplacement)
     }
 }
 
-// The test environment sets LANG=C.UTF-8.
+// The test environment sets LANG=C.UTF-8 on Linux.
 TEST(CodePageTest, Utf8LocaleUsesUtf8WithGb18030Fallback)
 {
-    ASSERT_EQ(LocalCodePageName(), "UTF-8");
+    if (LocalCodePageName() != "UTF-8") {
+        GTEST_SKIP() << "a Windows code page: " << LocalCodePageName();
+    }
     EXPECT_EQ(LocalToUtf8("Gate-7"), "Gate-7");
     EXPECT_EQ(LocalToUtf8("\xE9\x97\xA8"), "\xE9\x97\xA8");                 // valid UTF-8 stays
     EXPECT_EQ(LocalToUtf8("\xC3\xC5\xBD\xFB"), "\xE9\x97\xA8\xE7\xA6\x81"); // GBK "门禁"
@@ -55,6 +63,21 @@ TEST(CodePageTest, Utf8LocaleUsesUtf8WithGb18030Fallback)
     EXPECT_EQ(LocalToUtf8(""), "");
 }
 
+// Under Wine the tests run with Windows' Chinese ANSI code page.
+TEST(CodePageTest, WindowsAnsiCodePageConvertsBothWays)
+{
+    if (LocalCodePageName() != "CP936") {
+        GTEST_SKIP() << "not Windows code page 936: " << LocalCodePageName();
+    }
+    EXPECT_EQ(LocalToUtf8("Gate-7"), "Gate-7");
+    EXPECT_EQ(LocalToUtf8("\xC3\xC5\xBD\xFB"), "\xE9\x97\xA8\xE7\xA6\x81"); // "门禁"
+    EXPECT_EQ(Utf8ToLocal("\xE9\x97\xA8\xE7\xA6\x81"), "\xC3\xC5\xBD\xFB");
+    // What the code page cannot hold becomes '?', ill-formed UTF-8 included.
+    EXPECT_EQ(Utf8ToLocal("a\xE0\xB8\x81z"), "a?z"); // Thai
+    EXPECT_EQ(Utf8ToLocal("a\xC0z"), "a?z");
+    EXPECT_EQ(LocalToUtf8(""), "");
+}
+
 TEST(CodePageTest, NamedCharsetsConvertBothWays)
 {
     EXPECT_EQ(CharsetToUtf8("\xC3\xC5\xBD\xFB", "GB18030"), "\xE9\x97\xA8\xE7\xA6\x81");
@@ -62,8 +85,9 @@ TEST(CodePageTest, NamedCharsetsConvertBothWays)
     EXPECT_EQ(CharsetToUtf8("caf\xE9", "ISO-8859-1"), "caf\xC3\xA9");
     // A character the code page cannot hold becomes its default character.
     EXPECT_EQ(Utf8ToCharset("a\xE9\x97\xA8z", "ISO-8859-1"), "a?z");
-    // A sequence cut short at the end reads as one replacement.
-    EXPECT_EQ(CharsetToUtf8("ab\xC3", "GB18030"), "ab\xEF\xBF\xBD");
+    // A sequence cut short at the end reads as one replacement (on Windows
+    // the code page's default character).
+    EXPECT_EQ(CharsetToUtf8("ab\xC3", "GB18030"), kOnWindows ? "ab?" : "ab\xEF\xBF\xBD");
     // Long input crosses the conversion's internal buffer.
     std::string longGbk;
     std::string longUtf8;

@@ -13,7 +13,12 @@ endif()
 ostrell_add_test(NAME cli_lab_test SOURCES ${cli_test_dir}/cli_lab_test.cpp ${cli_process_source}
                  LIBS ostrell_cli_lib nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
 add_dependencies(cli_lab_test ostrell-cli)
-if(NOT WIN32)
+if(WIN32)
+    # Under Wine a socket's receive buffer is capped by Linux's net.core.rmem_max
+    # (Wine asks with SO_RCVBUF), far below the 4 MB that a burst of 5000
+    # replies needs and that Windows grants.
+    set_property(TEST cli_lab_test APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-CliLargeSiteLabTest.*")
+else()
     # The prompt on a pseudo-terminal; a Windows console cannot be driven so under Wine.
     ostrell_add_test(NAME cli_prompt_lab_test
                      SOURCES ${cli_test_dir}/cli_prompt_lab_test.cpp ${cli_test_dir}/pty_program.cpp

@@ -70,19 +70,49 @@ HANDLE InheritableFile(const std::filesystem::path& path, DWORD access, DWORD di
                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-std::string ReadFile(const std::filesystem::path& path)
+// The program's text output, with Windows' CR LF line ends read as LF.
+std::string ReadText(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            result += text[i];
+        }
+    }
+    return result;
 }
+
+// A fresh directory for the two output files, removed with its content.
+class TempDirectory
+{
+public:
+    TempDirectory() : m_path(UniqueTempPath("ostrell-cli-run"))
+    {
+        std::filesystem::create_directory(m_path);
+    }
+    ~TempDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+
+    std::filesystem::path operator/(const char* name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
 
 } // namespace
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment)
 {
-    const std::filesystem::path directory = UniqueTempPath("ostrell-cli-run");
-    std::filesystem::create_directory(directory);
+    const TempDirectory directory;
     ProcessResult result;
     {
         const Handle in(InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING));
@@ -126,10 +156,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
             result.status = static_cast<int>(code);
         }
     }
-    result.out = ReadFile(directory / "out");
-    result.err = ReadFile(directory / "err");
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
+    result.out = ReadText(directory / "out");
+    result.err = ReadText(directory / "err");
     return result;
 }
 
