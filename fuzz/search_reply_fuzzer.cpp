@@ -95,8 +95,8 @@ void CheckList(const DeviceInfo& a, const DeviceInfo& b, int column)
     const DeviceInfo result[] = {a, a, b};
     whole.MergeDevices(result, false);
     FUZZ_REQUIRE(whole.rowCount() == rows);
-    for (const ColumnSpec& spec : kColumns) {
-        FUZZ_REQUIRE(whole.cell(rows - 1, spec.column) == list.cell(rows - 1, spec.column));
+    for (const ColumnSpec& entry : kColumns) {
+        FUZZ_REQUIRE(whole.cell(rows - 1, entry.column) == list.cell(rows - 1, entry.column));
     }
     list.SortByColumn(static_cast<Column>(column), true);
     FUZZ_REQUIRE(list.rowCount() == rows);

@@ -49,7 +49,7 @@ check "bash completion loads by name" bash -c \
     'source /usr/share/bash-completion/bash_completion; _completion_loader ostrell-cli
      complete -p ostrell-cli'
 
-# The icon the menu entry names, looked up as the icon theme specification
+# The icon the menu entry names, looked up the way the freedesktop icon theme standard
 # does: in each directory that hicolor's index.theme lists, under each data
 # directory. Every installed size must be in a listed directory.
 icon=$(sed -n 's/^Icon=//p' "$desktop")

@@ -144,8 +144,8 @@ int DeviceList::FindRow(const std::string& ip, const std::string& mac)
 void DeviceList::FillRow(Row& row, const DeviceInfo& device, int index,
                          bool anySuccessfulSearchBefore)
 {
-    for (const ColumnSpec& spec : kColumns) {
-        row.cells[CellIndex(spec.column)] = CellText(device, spec.column, index + 1);
+    for (const ColumnSpec& entry : kColumns) {
+        row.cells[CellIndex(entry.column)] = CellText(device, entry.column, index + 1);
     }
     row.entry.state = anySuccessfulSearchBefore ? RowState::New : RowState::Current;
     row.entry.device = device;

@@ -121,8 +121,8 @@ inline constexpr int kMinimumColumnWidth = 108;
 constexpr int ResizableColumnCount()
 {
     int count = 0;
-    for (const ColumnSpec& spec : kColumns) {
-        count += spec.resizable ? 1 : 0;
+    for (const ColumnSpec& entry : kColumns) {
+        count += entry.resizable ? 1 : 0;
     }
     return count;
 }

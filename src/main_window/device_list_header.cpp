@@ -32,11 +32,11 @@ DeviceListHeader::~DeviceListHeader() = default;
 
 void DeviceListHeader::ApplyColumnSettings()
 {
-    for (const ColumnSpec& spec : kColumns) {
-        const int section = ColumnIndex(spec.column);
+    for (const ColumnSpec& entry : kColumns) {
+        const int section = ColumnIndex(entry.column);
         if (section < count()) {
-            setSectionResizeMode(section, spec.resizable ? Interactive : Fixed);
-            resizeSection(section, spec.width);
+            setSectionResizeMode(section, entry.resizable ? Interactive : Fixed);
+            resizeSection(section, entry.width);
         }
     }
     ApplyAutomaticWidths();
@@ -104,9 +104,9 @@ void DeviceListHeader::ApplyAutomaticWidths()
     if (share <= kMinimumColumnWidth) {
         return;
     }
-    for (const ColumnSpec& spec : kColumns) {
-        if (spec.resizable && ColumnIndex(spec.column) < count()) {
-            resizeSection(ColumnIndex(spec.column), share);
+    for (const ColumnSpec& entry : kColumns) {
+        if (entry.resizable && ColumnIndex(entry.column) < count()) {
+            resizeSection(ColumnIndex(entry.column), share);
         }
     }
 }

@@ -22,9 +22,9 @@ TEST_F(CellTexts, FillsTheSixteenColumnsFromTheRecord)
         "7",           "cam-1",         "VX-200",     "SN-cam-1",   "V2.03",   "ON",
         "198.18.1.10", "255.255.255.0", "198.18.1.1", "198.18.1.1", "8.8.8.8", "00:11:22:33:44:55",
         "80",          "8000",          "2024-05-01", "Activated"};
-    for (const ColumnSpec& spec : kColumns) {
-        const int column = ColumnIndex(spec.column);
-        EXPECT_EQ(CellText(device, spec.column, 7), expected[column]) << "column " << column;
+    for (const ColumnSpec& entry : kColumns) {
+        const int column = ColumnIndex(entry.column);
+        EXPECT_EQ(CellText(device, entry.column, 7), expected[column]) << "column " << column;
     }
     EXPECT_EQ(CellText(device, Column::Count, 7), "");
 }
