@@ -31,30 +31,30 @@ std::size_t AddressFieldOffset(DeviceInfo::AddressField field)
 DeviceInfo DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize> bytes)
 {
     DeviceInfo info;
-    std::copy(bytes.begin(), bytes.end(), info.bytes_.begin());
+    std::copy(bytes.begin(), bytes.end(), info.m_bytes.begin());
     return info;
 }
 
 std::span<const std::uint8_t, kBasicInfoSize> DeviceInfo::BasicInfo() const
 {
-    return std::span<const std::uint8_t, kDeviceInfoSize>(bytes_).first<kBasicInfoSize>();
+    return std::span<const std::uint8_t, kDeviceInfoSize>(m_bytes).first<kBasicInfoSize>();
 }
 
 std::span<const std::uint8_t, kNetworkSettingsSize> DeviceInfo::NetworkSettings() const
 {
-    return std::span<const std::uint8_t, kDeviceInfoSize>(bytes_)
+    return std::span<const std::uint8_t, kDeviceInfoSize>(m_bytes)
         .subspan<kNetworkSettingsOffset, kNetworkSettingsSize>();
 }
 
 std::span<std::uint8_t, kNetworkSettingsSize> DeviceInfo::NetworkSettings()
 {
-    return std::span<std::uint8_t, kDeviceInfoSize>(bytes_)
+    return std::span<std::uint8_t, kDeviceInfoSize>(m_bytes)
         .subspan<kNetworkSettingsOffset, kNetworkSettingsSize>();
 }
 
 std::string DeviceInfo::TextAt(std::size_t offset, std::size_t width) const
 {
-    const auto* begin = bytes_.data() + offset;
+    const auto* begin = m_bytes.data() + offset;
     const auto* end = std::find(begin, begin + width, std::uint8_t{0});
     return std::string(begin, end);
 }
@@ -62,9 +62,9 @@ std::string DeviceInfo::TextAt(std::size_t offset, std::size_t width) const
 void DeviceInfo::WriteTextAt(std::size_t offset, std::size_t width, std::string_view text)
 {
     const std::size_t count = std::min(width, text.size());
-    std::memcpy(bytes_.data() + offset, text.data(), count);
-    std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(offset + count),
-              bytes_.begin() + static_cast<std::ptrdiff_t>(offset + width), std::uint8_t{0});
+    std::memcpy(m_bytes.data() + offset, text.data(), count);
+    std::fill(m_bytes.begin() + static_cast<std::ptrdiff_t>(offset + count),
+              m_bytes.begin() + static_cast<std::ptrdiff_t>(offset + width), std::uint8_t{0});
 }
 
 std::string DeviceInfo::SerialNumber() const
@@ -110,15 +110,15 @@ std::string DeviceInfo::SecondaryDns() const
 
 std::uint32_t DeviceInfo::FirmwareVersion() const
 {
-    return ReadLe32(bytes_, kFirmwareVersionOffset);
+    return ReadLe32(m_bytes, kFirmwareVersionOffset);
 }
 std::uint16_t DeviceInfo::DataPort() const
 {
-    return ReadLe16(bytes_, kDataPortOffset);
+    return ReadLe16(m_bytes, kDataPortOffset);
 }
 std::uint16_t DeviceInfo::WebPort() const
 {
-    return ReadLe16(bytes_, kWebPortOffset);
+    return ReadLe16(m_bytes, kWebPortOffset);
 }
 
 std::string DeviceInfo::AddressText(AddressField field) const
@@ -174,15 +174,15 @@ void DeviceInfo::SetSecondaryDns(std::string_view text)
 }
 void DeviceInfo::SetFirmwareVersion(std::uint32_t value)
 {
-    WriteLe32(bytes_, kFirmwareVersionOffset, value);
+    WriteLe32(m_bytes, kFirmwareVersionOffset, value);
 }
 void DeviceInfo::SetDataPort(std::uint16_t value)
 {
-    WriteLe16(bytes_, kDataPortOffset, value);
+    WriteLe16(m_bytes, kDataPortOffset, value);
 }
 void DeviceInfo::SetWebPort(std::uint16_t value)
 {
-    WriteLe16(bytes_, kWebPortOffset, value);
+    WriteLe16(m_bytes, kWebPortOffset, value);
 }
 
 } // namespace ostrell

@@ -53,8 +53,8 @@ public:
     DeviceInfo() = default;
     static DeviceInfo FromBytes(std::span<const std::uint8_t, kDeviceInfoSize> bytes);
 
-    std::span<const std::uint8_t, kDeviceInfoSize> Bytes() const { return bytes_; }
-    std::span<std::uint8_t, kDeviceInfoSize> Bytes() { return bytes_; }
+    std::span<const std::uint8_t, kDeviceInfoSize> Bytes() const { return m_bytes; }
+    std::span<std::uint8_t, kDeviceInfoSize> Bytes() { return m_bytes; }
 
     // Who the device is (bytes 0..147), shown read-only.
     std::span<const std::uint8_t, kBasicInfoSize> BasicInfo() const;
@@ -74,10 +74,10 @@ public:
     std::string PrimaryDns() const;
     std::string SecondaryDns() const;
 
-    std::uint8_t ActivatedByte() const { return bytes_[kActivatedOffset]; }
+    std::uint8_t ActivatedByte() const { return m_bytes[kActivatedOffset]; }
     bool Activated() const { return ActivatedByte() != 0; }
     std::uint32_t FirmwareVersion() const;
-    std::uint8_t DhcpByte() const { return bytes_[kDhcpOffset]; }
+    std::uint8_t DhcpByte() const { return m_bytes[kDhcpOffset]; }
     bool DhcpEnabled() const { return DhcpByte() != 0; }
     std::uint16_t DataPort() const;
     std::uint16_t WebPort() const;
@@ -86,7 +86,7 @@ public:
     // The configuration dialog's write: at most 15 bytes and zero padding into
     // the field's first 16 bytes; bytes 16..63 keep what the device sent.
     void StoreAddressText(AddressField field, std::string_view text);
-    void SetDhcpEnabled(bool enabled) { bytes_[kDhcpOffset] = enabled ? 1 : 0; }
+    void SetDhcpEnabled(bool enabled) { m_bytes[kDhcpOffset] = enabled ? 1 : 0; }
 
     // Whole-field writers (for tests and the simulator): the text is cut at
     // the field's width and the rest of the field is zeroed. For the MAC area
@@ -101,9 +101,9 @@ public:
     void SetDefaultGateway(std::string_view text);
     void SetPrimaryDns(std::string_view text);
     void SetSecondaryDns(std::string_view text);
-    void SetActivatedByte(std::uint8_t value) { bytes_[kActivatedOffset] = value; }
+    void SetActivatedByte(std::uint8_t value) { m_bytes[kActivatedOffset] = value; }
     void SetFirmwareVersion(std::uint32_t value);
-    void SetDhcpByte(std::uint8_t value) { bytes_[kDhcpOffset] = value; }
+    void SetDhcpByte(std::uint8_t value) { m_bytes[kDhcpOffset] = value; }
     void SetDataPort(std::uint16_t value);
     void SetWebPort(std::uint16_t value);
 
@@ -113,7 +113,7 @@ private:
     std::string TextAt(std::size_t offset, std::size_t width) const;
     void WriteTextAt(std::size_t offset, std::size_t width, std::string_view text);
 
-    std::array<std::uint8_t, kDeviceInfoSize> bytes_{};
+    std::array<std::uint8_t, kDeviceInfoSize> m_bytes{};
 };
 
 } // namespace ostrell

@@ -42,8 +42,8 @@ CSocketDiscover::~CSocketDiscover()
     // progress (its caller's thread may outlive the window) then returns
     // before the store and the event go. Run() belongs to this class, so its
     // thread must end before our members do.
-    stopping_.store(true);
-    const std::lock_guard searchDone(searchMutex_);
+    m_stopping.store(true);
+    const std::lock_guard searchDone(m_searchMutex);
     StopRecvThread();
 }
 
@@ -52,23 +52,23 @@ bool CSocketDiscover::AcceptReply(const SearchReplyDatagram& reply)
     if (!IsSearchReply(reply)) {
         return false;
     }
-    if (keptMacs_.contains(MacText(reply))) {
+    if (m_keptMacs.contains(MacText(reply))) {
         return false;
     }
-    anyAccepted_ = true;
-    if (store_.size() < storeLimit_) {
+    m_anyAccepted = true;
+    if (m_store.size() < m_storeLimit) {
         // The new element stays where it is, so the index may point into it.
-        keptMacs_.insert(MacText(store_.emplace_back(reply)));
+        m_keptMacs.insert(MacText(m_store.emplace_back(reply)));
     }
     return true;
 }
 
 void CSocketDiscover::Run()
 {
-    running_.store(true);
-    keptMacs_.clear();
-    store_.clear();
-    anyAccepted_ = false;
+    m_running.store(true);
+    m_keptMacs.clear();
+    m_store.clear();
+    m_anyAccepted = false;
     const std::uint32_t start = platform::TickCountMs();
     // This thread only reads and keeps: a batch of datagrams per system call,
     // and per datagram a size check, the header words and one index look-up.
@@ -79,13 +79,13 @@ void CSocketDiscover::Run()
         slots[i].buffer = room[i];
     }
     SearchReplyDatagram reply;
-    while (running_.load() && !stopping_.load() && !abortWindow_.load() &&
-           !stop_.stop_requested()) {
+    while (m_running.load() && !m_stopping.load() && !m_abortWindow.load() &&
+           !m_stop.stop_requested()) {
         const std::uint32_t elapsed = platform::TickCountMs() - start;
-        if (elapsed > timeout_) {
+        if (elapsed > m_timeout) {
             break;
         }
-        const std::uint32_t remaining = timeout_ - elapsed;
+        const std::uint32_t remaining = m_timeout - elapsed;
         const std::uint32_t wait = std::min(remaining, kWaitSliceMs);
         std::size_t count = 0;
         const DatagramWait result = WaitDatagrams(slots, count, wait);
@@ -112,12 +112,12 @@ void CSocketDiscover::Run()
             }
         }
     }
-    running_.store(false);
+    m_running.store(false);
     {
         const auto lock = SendStepLock();
         CloseRecvSocket();
     }
-    completion_.Set();
+    m_completion.Set();
 }
 
 bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
@@ -150,15 +150,15 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
     if (buffer == nullptr || length == nullptr) {
         return {SearchEnd::BadArgument, {}};
     }
-    const std::unique_lock search(searchMutex_, std::try_to_lock);
-    if (!search.owns_lock() || running_.load()) {
+    const std::unique_lock search(m_searchMutex, std::try_to_lock);
+    if (!search.owns_lock() || m_running.load()) {
         return {SearchEnd::Busy, {}};
     }
-    timeout_ = windowMs;
-    stop_ = std::move(stop);
-    completion_.Reset();
-    abortWindow_.store(false);
-    storeLimit_ = *length / kDeviceInfoSize;
+    m_timeout = windowMs;
+    m_stop = std::move(stop);
+    m_completion.Reset();
+    m_abortWindow.store(false);
+    m_storeLimit = *length / kDeviceInfoSize;
     std::optional<SearchOutcome> refused;
     {
         // The send step: the receive side starts first, so that no answer
@@ -184,19 +184,19 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
     if (refused) {
         // The window closes its socket under the send step lock, so it is
         // told to end only once that lock is free.
-        abortWindow_.store(true);
+        m_abortWindow.store(true);
     }
-    completion_.Wait();
+    m_completion.Wait();
     if (refused) {
-        store_.clear();
+        m_store.clear();
         return *refused;
     }
-    if (!anyAccepted_) {
+    if (!m_anyAccepted) {
         return {SearchEnd::NoDevice, {}};
     }
     std::uint32_t room = *length;
     std::uint32_t offset = 0;
-    for (const SearchReplyDatagram& reply : store_) {
+    for (const SearchReplyDatagram& reply : m_store) {
         if (room < kDeviceInfoSize) {
             break;
         }
@@ -204,8 +204,8 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
         offset += kDeviceInfoSize;
         room -= kDeviceInfoSize;
     }
-    keptMacs_.clear();
-    store_.clear();
+    m_keptMacs.clear();
+    m_store.clear();
     *length = offset;
     return {SearchEnd::Found, {}};
 }
@@ -213,10 +213,10 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
 SendOutcome CSocketDiscover::SendCommand(std::span<const std::uint8_t> datagram)
 {
     const auto sendStep = SendStepLock();
-    SetLocalAddress(localAddressText_);
+    SetLocalAddress(m_localAddressText);
     // While a window is open on this address its socket carries the command
     // (see OpenRecvSocket); otherwise a send socket of its own.
-    const bool viaRecvSocket = recvSocket_.IsOpen() && recvSocketAddress_ == localAddress_;
+    const bool viaRecvSocket = m_recvSocket.IsOpen() && m_recvSocketAddress == m_localAddress;
     if (!viaRecvSocket && !OpenSendSocket()) {
         return {false, LastErrorText()};
     }

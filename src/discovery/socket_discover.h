@@ -55,29 +55,29 @@ public:
 private:
     bool AcceptReply(const SearchReplyDatagram& reply);
 
-    std::uint32_t timeout_ = kSearchWindowMs;
-    platform::AutoResetEvent completion_;
+    std::uint32_t m_timeout = kSearchWindowMs;
+    platform::AutoResetEvent m_completion;
     // Replies of the current window in arrival order. It never holds more
     // than the caller's buffer can take: a flood of distinct forged replies
     // cannot grow it, and replies past that room would be passed over anyway.
     // It grows only as replies come, in blocks that never move.
-    std::deque<SearchReplyDatagram> store_;
-    // The MAC text of every stored reply (pointing into store_), so that
+    std::deque<SearchReplyDatagram> m_store;
+    // The MAC text of every stored reply (pointing into m_store), so that
     // telling a repeat from a new device costs the same at any store size.
-    std::unordered_set<std::string_view> keptMacs_;
-    std::size_t storeLimit_ = 0;
+    std::unordered_set<std::string_view> m_keptMacs;
+    std::size_t m_storeLimit = 0;
     // Whether the window accepted any reply, kept or not (a buffer too small
     // for one record still gives true).
-    bool anyAccepted_ = false;
-    std::atomic<bool> stopping_{false};
+    bool m_anyAccepted = false;
+    std::atomic<bool> m_stopping{false};
     // Ends the current window early (its request could not be sent).
-    std::atomic<bool> abortWindow_{false};
+    std::atomic<bool> m_abortWindow{false};
     // The caller's stop request of the current search; set before the
     // receive thread starts.
-    std::stop_token stop_;
+    std::stop_token m_stop;
     // Held for a whole search, so that a second one finds it taken and fails
     // at once rather than sharing the store.
-    std::mutex searchMutex_;
+    std::mutex m_searchMutex;
 };
 
 // The single engine, built on first use and destroyed at exit after its

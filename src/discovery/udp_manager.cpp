@@ -14,26 +14,26 @@ UDPManager::UDPManager() = default;
 UDPManager::~UDPManager()
 {
     StopRecvThread();
-    sendSocket_.Close();
-    recvSocket_.Close();
+    m_sendSocket.Close();
+    m_recvSocket.Close();
 }
 
 void UDPManager::SetLocalAddress(const char* text)
 {
     if (text != nullptr && text[0] != '\0') {
-        if (std::strncmp(text, localAddressText_, sizeof localAddressText_) != 0) {
-            std::memset(localAddressText_, 0, sizeof localAddressText_);
-            std::strncpy(localAddressText_, text, sizeof localAddressText_ - 1);
-            localAddress_ = platform::ParseIpv4Text(text).value_or(platform::kInvalidIpv4);
+        if (std::strncmp(text, m_localAddressText, sizeof m_localAddressText) != 0) {
+            std::memset(m_localAddressText, 0, sizeof m_localAddressText);
+            std::strncpy(m_localAddressText, text, sizeof m_localAddressText - 1);
+            m_localAddress = platform::ParseIpv4Text(text).value_or(platform::kInvalidIpv4);
         }
     } else {
         // The remembered text stays as it is.
         const std::string first = platform::FirstHostIpv4Address();
-        localAddress_ = platform::ParseIpv4Text(first).value_or(platform::kInvalidIpv4);
+        m_localAddress = platform::ParseIpv4Text(first).value_or(platform::kInvalidIpv4);
     }
-    destinationAddress_ = kBroadcast;
-    destinationPort_ = kPort;
-    localPort_ = kPort;
+    m_destinationAddress = kBroadcast;
+    m_destinationPort = kPort;
+    m_localPort = kPort;
 }
 
 // Linux does not hand broadcasts to a socket bound to a unicast address, and
@@ -45,66 +45,66 @@ void UDPManager::SetLocalAddress(const char* text)
 // devices answer within milliseconds.
 bool UDPManager::OpenRecvSocket()
 {
-    recvSocket_.Close();
-    const unsigned index = platform::InterfaceIndexForAddress(platform::Ipv4Text(localAddress_));
+    m_recvSocket.Close();
+    const unsigned index = platform::InterfaceIndexForAddress(platform::Ipv4Text(m_localAddress));
     const bool ready =
-        recvSocket_.Open() && recvSocket_.SetReuseAddress(true) &&
-        recvSocket_.BindToInterface(localAddress_, index, localPort_, interfaceBinding_);
+        m_recvSocket.Open() && m_recvSocket.SetReuseAddress(true) &&
+        m_recvSocket.BindToInterface(m_localAddress, index, m_localPort, m_interfaceBinding);
     if (!ready) {
-        NoteFailureOf(recvSocket_);
-        recvSocket_.Close();
+        NoteFailureOf(m_recvSocket);
+        m_recvSocket.Close();
         return false;
     }
-    recvSocket_.SetReceiveBufferSize(recvBufferRequest_);
-    recvSocket_.SetBroadcast(true);
-    recvBufferSize_.store(recvSocket_.ReceiveBufferSize());
-    recvSocketAddress_ = localAddress_;
-    recvInterfaceIndex_ = index;
+    m_recvSocket.SetReceiveBufferSize(m_recvBufferRequest);
+    m_recvSocket.SetBroadcast(true);
+    m_recvBufferSize.store(m_recvSocket.ReceiveBufferSize());
+    m_recvSocketAddress = m_localAddress;
+    m_recvInterfaceIndex = index;
     return true;
 }
 
 void UDPManager::CloseRecvSocket()
 {
-    recvSocket_.Close();
+    m_recvSocket.Close();
 }
 
 bool UDPManager::OpenSendSocket()
 {
-    sendSocket_.Close();
-    if (!sendSocket_.Open() || !sendSocket_.SetReuseAddress(true) ||
-        !sendSocket_.Bind(localAddress_, localPort_)) {
-        NoteFailureOf(sendSocket_);
-        sendSocket_.Close();
+    m_sendSocket.Close();
+    if (!m_sendSocket.Open() || !m_sendSocket.SetReuseAddress(true) ||
+        !m_sendSocket.Bind(m_localAddress, m_localPort)) {
+        NoteFailureOf(m_sendSocket);
+        m_sendSocket.Close();
         return false;
     }
-    sendSocket_.SetBroadcast(true);
+    m_sendSocket.SetBroadcast(true);
     return true;
 }
 
 void UDPManager::CloseSendSocket()
 {
-    sendSocket_.Close();
+    m_sendSocket.Close();
 }
 
 bool UDPManager::SendDatagram(std::span<const std::uint8_t> bytes)
 {
-    if (recvSocket_.IsOpen() && recvSocketAddress_ == localAddress_) {
-        if (recvSocket_.SendFrom(bytes, localAddress_, destinationAddress_, destinationPort_,
-                                 recvInterfaceIndex_)) {
+    if (m_recvSocket.IsOpen() && m_recvSocketAddress == m_localAddress) {
+        if (m_recvSocket.SendFrom(bytes, m_localAddress, m_destinationAddress, m_destinationPort,
+                                  m_recvInterfaceIndex)) {
             return true;
         }
-        NoteFailureOf(recvSocket_);
+        NoteFailureOf(m_recvSocket);
         return false;
     }
-    if (!sendSocket_.IsOpen()) {
-        lastErrorKind_ = platform::UdpSocket::ErrorKind::Other;
-        lastErrorText_ = "no socket is open";
+    if (!m_sendSocket.IsOpen()) {
+        m_lastErrorKind = platform::UdpSocket::ErrorKind::Other;
+        m_lastErrorText = "no socket is open";
         return false;
     }
-    if (sendSocket_.SendTo(bytes, destinationAddress_, destinationPort_)) {
+    if (m_sendSocket.SendTo(bytes, m_destinationAddress, m_destinationPort)) {
         return true;
     }
-    NoteFailureOf(sendSocket_);
+    NoteFailureOf(m_sendSocket);
     return false;
 }
 
@@ -113,7 +113,7 @@ UDPManager::WaitDatagrams(std::span<platform::UdpSocket::ReceiveSlot> slots, std
                           std::uint32_t waitMs)
 {
     count = 0;
-    switch (recvSocket_.WaitReadable(waitMs)) {
+    switch (m_recvSocket.WaitReadable(waitMs)) {
     case platform::UdpSocket::WaitResult::TimedOut:
         return DatagramWait::TimedOut;
     case platform::UdpSocket::WaitResult::Failed:
@@ -121,9 +121,9 @@ UDPManager::WaitDatagrams(std::span<platform::UdpSocket::ReceiveSlot> slots, std
     case platform::UdpSocket::WaitResult::Readable:
         break;
     }
-    const std::optional<std::size_t> read = recvSocket_.ReceiveMany(slots);
+    const std::optional<std::size_t> read = m_recvSocket.ReceiveMany(slots);
     if (!read) {
-        return recvSocket_.LastErrorKind() == platform::UdpSocket::ErrorKind::Interrupted
+        return m_recvSocket.LastErrorKind() == platform::UdpSocket::ErrorKind::Interrupted
                    ? DatagramWait::Dropped
                    : DatagramWait::Ended;
     }
@@ -133,15 +133,15 @@ UDPManager::WaitDatagrams(std::span<platform::UdpSocket::ReceiveSlot> slots, std
 
 bool UDPManager::StartRecvThread()
 {
-    if (!recvSocket_.IsOpen()) {
+    if (!m_recvSocket.IsOpen()) {
         return false;
     }
     StopRecvThread();
     try {
-        thread_ = std::thread([this] { Run(); });
+        m_thread = std::thread([this] { Run(); });
     } catch (const std::system_error& failure) {
-        lastErrorKind_ = platform::UdpSocket::ErrorKind::Other;
-        lastErrorText_ = failure.code().message();
+        m_lastErrorKind = platform::UdpSocket::ErrorKind::Other;
+        m_lastErrorText = failure.code().message();
         return false;
     }
     return true;
@@ -149,15 +149,15 @@ bool UDPManager::StartRecvThread()
 
 void UDPManager::NoteFailureOf(const platform::UdpSocket& socket)
 {
-    lastErrorKind_ = socket.LastErrorKind();
-    lastErrorText_ = socket.LastErrorText();
+    m_lastErrorKind = socket.LastErrorKind();
+    m_lastErrorText = socket.LastErrorText();
 }
 
 void UDPManager::StopRecvThread()
 {
-    running_.store(false);
-    if (thread_.joinable()) {
-        thread_.join();
+    m_running.store(false);
+    if (m_thread.joinable()) {
+        m_thread.join();
     }
 }
 

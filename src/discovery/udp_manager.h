@@ -48,15 +48,15 @@ public:
     bool SendDatagram(std::span<const std::uint8_t> bytes);
 
     // The last socket step that failed: its kind and the system's words.
-    platform::UdpSocket::ErrorKind LastErrorKind() const { return lastErrorKind_; }
-    const std::string& LastErrorText() const { return lastErrorText_; }
+    platform::UdpSocket::ErrorKind LastErrorKind() const { return m_lastErrorKind; }
+    const std::string& LastErrorText() const { return m_lastErrorText; }
 
     // How the receive socket is restricted to its interface; tests force the
     // fallback of kernels that refuse a device binding. Caller holds
     // SendStepLock().
     void SetInterfaceBinding(platform::UdpSocket::InterfaceBinding binding)
     {
-        interfaceBinding_ = binding;
+        m_interfaceBinding = binding;
     }
 
     enum class DatagramWait
@@ -81,18 +81,18 @@ public:
     // Joins the previous receive thread and starts a new one running Run().
     bool StartRecvThread();
 
-    bool IsRunning() const { return running_.load(); }
-    std::uint32_t LocalAddress() const { return localAddress_; }
+    bool IsRunning() const { return m_running.load(); }
+    std::uint32_t LocalAddress() const { return m_localAddress; }
     // The receive buffer the system granted to the last receive socket.
-    int RecvBufferSize() const { return recvBufferSize_.load(); }
+    int RecvBufferSize() const { return m_recvBufferSize.load(); }
     // The receive buffer later receive sockets ask for; for benchmarks that
     // stand in for a process the system grants less. Between searches only.
-    void SetRecvBufferRequest(int bytes) { recvBufferRequest_ = bytes; }
+    void SetRecvBufferRequest(int bytes) { m_recvBufferRequest = bytes; }
     static constexpr int kRecvBufferBytes = 4 * 1024 * 1024;
 
     // One lock over a whole send step (setting the address, opening, sending,
     // the pause, closing), shared by a search and the command senders.
-    std::unique_lock<std::mutex> SendStepLock() { return std::unique_lock(sendStepMutex_); }
+    std::unique_lock<std::mutex> SendStepLock() { return std::unique_lock(m_sendStepMutex); }
 
 protected:
     UDPManager();
@@ -103,29 +103,29 @@ protected:
     void StopRecvThread();
 
     static constexpr std::uint32_t kBroadcast = 0xFFFFFFFFu;
-    std::atomic<bool> running_{false};
-    std::atomic<int> recvBufferSize_{0};
+    std::atomic<bool> m_running{false};
+    std::atomic<int> m_recvBufferSize{0};
     // Room for a burst of thousands of replies arriving back to back.
-    int recvBufferRequest_ = kRecvBufferBytes;
-    platform::UdpSocket recvSocket_;
-    platform::UdpSocket sendSocket_;
-    std::uint32_t destinationAddress_ = kBroadcast;
-    std::uint32_t localAddress_ = 0x7F000001; // 127.0.0.1, never bound
-    std::uint16_t destinationPort_ = kPort;
-    std::uint16_t localPort_ = kPort;
-    std::thread thread_;
+    int m_recvBufferRequest = kRecvBufferBytes;
+    platform::UdpSocket m_recvSocket;
+    platform::UdpSocket m_sendSocket;
+    std::uint32_t m_destinationAddress = kBroadcast;
+    std::uint32_t m_localAddress = 0x7F000001; // 127.0.0.1, never bound
+    std::uint16_t m_destinationPort = kPort;
+    std::uint16_t m_localPort = kPort;
+    std::thread m_thread;
     // The address the receive socket was opened for, and its interface.
-    std::uint32_t recvSocketAddress_ = 0;
-    unsigned recvInterfaceIndex_ = 0;
-    platform::UdpSocket::InterfaceBinding interfaceBinding_ =
+    std::uint32_t m_recvSocketAddress = 0;
+    unsigned m_recvInterfaceIndex = 0;
+    platform::UdpSocket::InterfaceBinding m_interfaceBinding =
         platform::UdpSocket::InterfaceBinding::DeviceWherePermitted;
-    platform::UdpSocket::ErrorKind lastErrorKind_ = platform::UdpSocket::ErrorKind::None;
-    std::string lastErrorText_;
+    platform::UdpSocket::ErrorKind m_lastErrorKind = platform::UdpSocket::ErrorKind::None;
+    std::string m_lastErrorText;
 
     // Keeps the failure of `socket`'s last call.
     void NoteFailureOf(const platform::UdpSocket& socket);
-    std::mutex sendStepMutex_;
-    char localAddressText_[128] = {};
+    std::mutex m_sendStepMutex;
+    char m_localAddressText[128] = {};
 };
 
 } // namespace ostrell

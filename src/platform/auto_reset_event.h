@@ -13,29 +13,29 @@ public:
     void Set()
     {
         {
-            const std::lock_guard lock(mutex_);
-            signalled_ = true;
+            const std::lock_guard lock(m_mutex);
+            m_signalled = true;
         }
-        condition_.notify_one();
+        m_condition.notify_one();
     }
 
     void Reset()
     {
-        const std::lock_guard lock(mutex_);
-        signalled_ = false;
+        const std::lock_guard lock(m_mutex);
+        m_signalled = false;
     }
 
     void Wait()
     {
-        std::unique_lock lock(mutex_);
-        condition_.wait(lock, [this] { return signalled_; });
-        signalled_ = false;
+        std::unique_lock lock(m_mutex);
+        m_condition.wait(lock, [this] { return m_signalled; });
+        m_signalled = false;
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable condition_;
-    bool signalled_ = false;
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_signalled = false;
 };
 
 } // namespace ostrell::platform

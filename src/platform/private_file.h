@@ -29,10 +29,10 @@ public:
     bool Write(std::string_view text);
 
 private:
-    explicit PrivateFile(std::intptr_t handle) : handle_(handle) {}
+    explicit PrivateFile(std::intptr_t handle) : m_handle(handle) {}
 
     // A descriptor on POSIX systems, a HANDLE on Windows; -1 for none.
-    std::intptr_t handle_ = -1;
+    std::intptr_t m_handle = -1;
 };
 
 struct BoundedRead

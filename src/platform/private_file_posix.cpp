@@ -27,31 +27,31 @@ std::optional<PrivateFile> PrivateFile::Create(const std::string& path, std::str
     return file;
 }
 
-PrivateFile::PrivateFile(PrivateFile&& other) noexcept : handle_(std::exchange(other.handle_, -1))
+PrivateFile::PrivateFile(PrivateFile&& other) noexcept : m_handle(std::exchange(other.m_handle, -1))
 {}
 
 PrivateFile& PrivateFile::operator=(PrivateFile&& other) noexcept
 {
     if (this != &other) {
-        if (handle_ >= 0) {
-            close(static_cast<int>(handle_));
+        if (m_handle >= 0) {
+            close(static_cast<int>(m_handle));
         }
-        handle_ = std::exchange(other.handle_, -1);
+        m_handle = std::exchange(other.m_handle, -1);
     }
     return *this;
 }
 
 PrivateFile::~PrivateFile()
 {
-    if (handle_ >= 0) {
-        close(static_cast<int>(handle_));
+    if (m_handle >= 0) {
+        close(static_cast<int>(m_handle));
     }
 }
 
 bool PrivateFile::Write(std::string_view text)
 {
     while (!text.empty()) {
-        const ssize_t written = write(static_cast<int>(handle_), text.data(), text.size());
+        const ssize_t written = write(static_cast<int>(m_handle), text.data(), text.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;

@@ -42,24 +42,24 @@ std::optional<PrivateFile> PrivateFile::Create(const std::string& path, std::str
     return PrivateFile(static_cast<std::intptr_t>(reinterpret_cast<INT_PTR>(handle)));
 }
 
-PrivateFile::PrivateFile(PrivateFile&& other) noexcept : handle_(std::exchange(other.handle_, -1))
+PrivateFile::PrivateFile(PrivateFile&& other) noexcept : m_handle(std::exchange(other.m_handle, -1))
 {}
 
 PrivateFile& PrivateFile::operator=(PrivateFile&& other) noexcept
 {
     if (this != &other) {
-        if (handle_ != -1) {
-            CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        if (m_handle != -1) {
+            CloseHandle(reinterpret_cast<HANDLE>(m_handle));
         }
-        handle_ = std::exchange(other.handle_, -1);
+        m_handle = std::exchange(other.m_handle, -1);
     }
     return *this;
 }
 
 PrivateFile::~PrivateFile()
 {
-    if (handle_ != -1) {
-        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    if (m_handle != -1) {
+        CloseHandle(reinterpret_cast<HANDLE>(m_handle));
     }
 }
 
@@ -67,7 +67,7 @@ bool PrivateFile::Write(std::string_view text)
 {
     while (!text.empty()) {
         DWORD written = 0;
-        if (!WriteFile(reinterpret_cast<HANDLE>(handle_), text.data(),
+        if (!WriteFile(reinterpret_cast<HANDLE>(m_handle), text.data(),
                        static_cast<DWORD>(text.size()), &written, nullptr)) {
             return false;
         }

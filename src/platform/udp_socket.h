@@ -24,7 +24,7 @@ public:
 
     // Creates the socket, closing any previous one first.
     bool Open();
-    bool IsOpen() const { return handle_ != kNoHandle; }
+    bool IsOpen() const { return m_handle != kNoHandle; }
     void Close();
 
     bool SetReuseAddress(bool on);
@@ -61,7 +61,7 @@ public:
     bool BindToInterface(std::uint32_t interfaceAddress, unsigned index, std::uint16_t port,
                          InterfaceBinding binding = InterfaceBinding::DeviceWherePermitted);
     // True when BindToInterface fell back to the socket's own filter.
-    bool FiltersByInterface() const { return filterIndex_ != 0; }
+    bool FiltersByInterface() const { return m_filterIndex != 0; }
 
     // One datagram to destination:port. True when the system took it.
     bool SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destination, std::uint16_t port);
@@ -115,8 +115,8 @@ public:
         Other
     };
     // The last failed call of this socket: its kind and the system's text.
-    ErrorKind LastErrorKind() const { return lastErrorKind_; }
-    const std::string& LastErrorText() const { return lastErrorText_; }
+    ErrorKind LastErrorKind() const { return m_lastErrorKind; }
+    const std::string& LastErrorText() const { return m_lastErrorText; }
 
 private:
     // Records the calling thread's last system error for this socket; false.
@@ -125,10 +125,10 @@ private:
     // A descriptor on POSIX systems, a SOCKET on Windows; both fit, and both
     // systems' "no socket" values read as -1 here.
     static constexpr std::intptr_t kNoHandle = -1;
-    std::intptr_t handle_ = kNoHandle;
-    unsigned filterIndex_ = 0;
-    ErrorKind lastErrorKind_ = ErrorKind::None;
-    std::string lastErrorText_;
+    std::intptr_t m_handle = kNoHandle;
+    unsigned m_filterIndex = 0;
+    ErrorKind m_lastErrorKind = ErrorKind::None;
+    std::string m_lastErrorText;
 };
 
 } // namespace ostrell::platform

@@ -89,19 +89,19 @@ UdpSocket::ErrorKind KindOf(int error)
 } // namespace
 
 UdpSocket::UdpSocket(UdpSocket&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)),
-      filterIndex_(std::exchange(other.filterIndex_, 0)), lastErrorKind_(other.lastErrorKind_),
-      lastErrorText_(std::move(other.lastErrorText_))
+    : m_handle(std::exchange(other.m_handle, kNoHandle)),
+      m_filterIndex(std::exchange(other.m_filterIndex, 0)), m_lastErrorKind(other.m_lastErrorKind),
+      m_lastErrorText(std::move(other.m_lastErrorText))
 {}
 
 UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
 {
     if (this != &other) {
         Close();
-        handle_ = std::exchange(other.handle_, kNoHandle);
-        filterIndex_ = std::exchange(other.filterIndex_, 0);
-        lastErrorKind_ = other.lastErrorKind_;
-        lastErrorText_ = std::move(other.lastErrorText_);
+        m_handle = std::exchange(other.m_handle, kNoHandle);
+        m_filterIndex = std::exchange(other.m_filterIndex, 0);
+        m_lastErrorKind = other.m_lastErrorKind;
+        m_lastErrorText = std::move(other.m_lastErrorText);
     }
     return *this;
 }
@@ -114,8 +114,8 @@ UdpSocket::~UdpSocket()
 bool UdpSocket::Fail()
 {
     const int error = errno;
-    lastErrorKind_ = KindOf(error);
-    lastErrorText_ = std::strerror(error);
+    m_lastErrorKind = KindOf(error);
+    m_lastErrorText = std::strerror(error);
     return false;
 }
 
@@ -123,44 +123,44 @@ bool UdpSocket::Open()
 {
     Close();
     const int descriptor = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
-    handle_ = descriptor >= 0 ? descriptor : kNoHandle;
+    m_handle = descriptor >= 0 ? descriptor : kNoHandle;
     return IsOpen() || Fail();
 }
 
 void UdpSocket::Close()
 {
     if (IsOpen()) {
-        close(Descriptor(handle_));
-        handle_ = kNoHandle;
+        close(Descriptor(m_handle));
+        m_handle = kNoHandle;
     }
-    filterIndex_ = 0;
+    m_filterIndex = 0;
 }
 
 bool UdpSocket::SetReuseAddress(bool on)
 {
-    return SetIntOption(Descriptor(handle_), SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0) || Fail();
+    return SetIntOption(Descriptor(m_handle), SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0) || Fail();
 }
 
 bool UdpSocket::SetBroadcast(bool on)
 {
-    return SetIntOption(Descriptor(handle_), SOL_SOCKET, SO_BROADCAST, on ? 1 : 0) || Fail();
+    return SetIntOption(Descriptor(m_handle), SOL_SOCKET, SO_BROADCAST, on ? 1 : 0) || Fail();
 }
 
 bool UdpSocket::SetReceiveBufferSize(int bytes)
 {
     // SO_RCVBUFFORCE passes net.core.rmem_max for a privileged process; an
     // ordinary user gets what SO_RCVBUF allows.
-    if (SetIntOption(Descriptor(handle_), SOL_SOCKET, SO_RCVBUFFORCE, bytes)) {
+    if (SetIntOption(Descriptor(m_handle), SOL_SOCKET, SO_RCVBUFFORCE, bytes)) {
         return true;
     }
-    return SetIntOption(Descriptor(handle_), SOL_SOCKET, SO_RCVBUF, bytes) || Fail();
+    return SetIntOption(Descriptor(m_handle), SOL_SOCKET, SO_RCVBUF, bytes) || Fail();
 }
 
 int UdpSocket::ReceiveBufferSize() const
 {
     int value = 0;
     socklen_t length = sizeof value;
-    if (getsockopt(Descriptor(handle_), SOL_SOCKET, SO_RCVBUF, &value, &length) != 0) {
+    if (getsockopt(Descriptor(m_handle), SOL_SOCKET, SO_RCVBUF, &value, &length) != 0) {
         return 0;
     }
     return value;
@@ -169,7 +169,7 @@ int UdpSocket::ReceiveBufferSize() const
 bool UdpSocket::Bind(std::uint32_t address, std::uint16_t port)
 {
     const sockaddr_in local = SocketAddress(address, port);
-    return bind(Descriptor(handle_), reinterpret_cast<const sockaddr*>(&local), sizeof local) ==
+    return bind(Descriptor(m_handle), reinterpret_cast<const sockaddr*>(&local), sizeof local) ==
                0 ||
            Fail();
 }
@@ -177,7 +177,7 @@ bool UdpSocket::Bind(std::uint32_t address, std::uint16_t port)
 bool UdpSocket::BindToInterface(std::uint32_t /*interfaceAddress*/, unsigned index,
                                 std::uint16_t port, InterfaceBinding binding)
 {
-    const int descriptor = Descriptor(handle_);
+    const int descriptor = Descriptor(m_handle);
     if (index == 0) {
         errno = ENODEV;
         return Fail();
@@ -211,7 +211,7 @@ bool UdpSocket::BindToInterface(std::uint32_t /*interfaceAddress*/, unsigned ind
     if (!Bind(INADDR_ANY, port)) {
         return false;
     }
-    filterIndex_ = bound ? 0 : index;
+    m_filterIndex = bound ? 0 : index;
     return true;
 }
 
@@ -219,7 +219,7 @@ bool UdpSocket::SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destin
                        std::uint16_t port)
 {
     const sockaddr_in to = SocketAddress(destination, port);
-    return sendto(Descriptor(handle_), bytes.data(), bytes.size(), 0,
+    return sendto(Descriptor(m_handle), bytes.data(), bytes.size(), 0,
                   reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0 ||
            Fail();
 }
@@ -245,12 +245,12 @@ bool UdpSocket::SendFrom(std::span<const std::uint8_t> bytes, std::uint32_t sour
     info.ipi_ifindex = static_cast<int>(interfaceIndex);
     info.ipi_spec_dst.s_addr = htonl(source);
     std::memcpy(CMSG_DATA(header), &info, sizeof info);
-    return sendmsg(Descriptor(handle_), &message, 0) >= 0 || Fail();
+    return sendmsg(Descriptor(m_handle), &message, 0) >= 0 || Fail();
 }
 
 UdpSocket::WaitResult UdpSocket::WaitReadable(std::uint32_t milliseconds)
 {
-    pollfd entry{Descriptor(handle_), POLLIN, 0};
+    pollfd entry{Descriptor(m_handle), POLLIN, 0};
     const int ready = poll(&entry, 1, static_cast<int>(milliseconds));
     if (ready > 0) {
         return (entry.revents & POLLIN) != 0 ? WaitResult::Readable : WaitResult::Failed;
@@ -276,7 +276,7 @@ std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t
     message.msg_controllen = sizeof control;
     // MSG_TRUNC makes the call report the datagram's real size; MSG_DONTWAIT
     // keeps a datagram the system dropped after the wait from blocking the read.
-    const ssize_t size = recvmsg(Descriptor(handle_), &message, MSG_TRUNC | MSG_DONTWAIT);
+    const ssize_t size = recvmsg(Descriptor(m_handle), &message, MSG_TRUNC | MSG_DONTWAIT);
     if (size < 0) {
         Fail();
         return std::nullopt;
@@ -285,7 +285,7 @@ std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t
     received.size = static_cast<std::size_t>(size);
     received.truncated = received.size > buffer.size();
     received.sender = ntohl(from.sin_addr.s_addr);
-    received.otherInterface = OtherInterface(message, filterIndex_);
+    received.otherInterface = OtherInterface(message, m_filterIndex);
     return received;
 }
 
@@ -313,7 +313,7 @@ std::optional<std::size_t> UdpSocket::ReceiveMany(std::span<ReceiveSlot> slots)
             messages[i].msg_hdr.msg_controllen = kControlSize;
         }
         // MSG_TRUNC: each length is the datagram's real size.
-        const int read = recvmmsg(Descriptor(handle_), messages.data(),
+        const int read = recvmmsg(Descriptor(m_handle), messages.data(),
                                   static_cast<unsigned>(batch), MSG_DONTWAIT | MSG_TRUNC, nullptr);
         if (read < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -331,7 +331,7 @@ std::optional<std::size_t> UdpSocket::ReceiveMany(std::span<ReceiveSlot> slots)
             received.size = messages[i].msg_len;
             received.truncated = received.size > slots[count + i].buffer.size();
             received.sender = ntohl(senders[i].sin_addr.s_addr);
-            received.otherInterface = OtherInterface(messages[i].msg_hdr, filterIndex_);
+            received.otherInterface = OtherInterface(messages[i].msg_hdr, m_filterIndex);
         }
         count += static_cast<std::size_t>(read);
         if (static_cast<std::size_t>(read) < batch) {

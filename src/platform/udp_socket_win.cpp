@@ -51,19 +51,19 @@ UdpSocket::ErrorKind KindOf(int error)
 } // namespace
 
 UdpSocket::UdpSocket(UdpSocket&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)),
-      filterIndex_(std::exchange(other.filterIndex_, 0)), lastErrorKind_(other.lastErrorKind_),
-      lastErrorText_(std::move(other.lastErrorText_))
+    : m_handle(std::exchange(other.m_handle, kNoHandle)),
+      m_filterIndex(std::exchange(other.m_filterIndex, 0)), m_lastErrorKind(other.m_lastErrorKind),
+      m_lastErrorText(std::move(other.m_lastErrorText))
 {}
 
 UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
 {
     if (this != &other) {
         Close();
-        handle_ = std::exchange(other.handle_, kNoHandle);
-        filterIndex_ = std::exchange(other.filterIndex_, 0);
-        lastErrorKind_ = other.lastErrorKind_;
-        lastErrorText_ = std::move(other.lastErrorText_);
+        m_handle = std::exchange(other.m_handle, kNoHandle);
+        m_filterIndex = std::exchange(other.m_filterIndex, 0);
+        m_lastErrorKind = other.m_lastErrorKind;
+        m_lastErrorText = std::move(other.m_lastErrorText);
     }
     return *this;
 }
@@ -71,8 +71,8 @@ UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
 bool UdpSocket::Fail()
 {
     const int error = WSAGetLastError();
-    lastErrorKind_ = KindOf(error);
-    lastErrorText_ = WindowsErrorText(static_cast<unsigned long>(error));
+    m_lastErrorKind = KindOf(error);
+    m_lastErrorText = WindowsErrorText(static_cast<unsigned long>(error));
     return false;
 }
 
@@ -85,14 +85,14 @@ bool UdpSocket::Open()
 {
     Close();
     if (!WinsockReady()) {
-        lastErrorKind_ = ErrorKind::Other;
-        lastErrorText_ = "Winsock could not start";
+        m_lastErrorKind = ErrorKind::Other;
+        m_lastErrorText = "Winsock could not start";
         return false;
     }
     // Not inherited by child processes, like SOCK_CLOEXEC elsewhere.
     const SOCKET socket =
         WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
-    handle_ = socket == INVALID_SOCKET ? kNoHandle : static_cast<std::intptr_t>(socket);
+    m_handle = socket == INVALID_SOCKET ? kNoHandle : static_cast<std::intptr_t>(socket);
     if (IsOpen()) {
         // Windows ends the next read with WSAECONNRESET when an earlier
         // datagram drew an ICMP "port unreachable"; for a receiver of
@@ -108,8 +108,8 @@ bool UdpSocket::Open()
 void UdpSocket::Close()
 {
     if (IsOpen()) {
-        closesocket(Native(handle_));
-        handle_ = kNoHandle;
+        closesocket(Native(m_handle));
+        m_handle = kNoHandle;
     }
 }
 
@@ -120,27 +120,27 @@ bool UdpSocket::SetReuseAddress(bool on)
     // takes SO_EXCLUSIVEADDRUSE instead, so that no other program can bind
     // the same port over it and read its datagrams.
     if (on) {
-        return SetIntOption(handle_, SOL_SOCKET, SO_REUSEADDR, 1) || Fail();
+        return SetIntOption(m_handle, SOL_SOCKET, SO_REUSEADDR, 1) || Fail();
     }
-    return SetIntOption(handle_, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, 1) || Fail();
+    return SetIntOption(m_handle, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, 1) || Fail();
 }
 
 bool UdpSocket::SetBroadcast(bool on)
 {
-    return SetIntOption(handle_, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0) || Fail();
+    return SetIntOption(m_handle, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0) || Fail();
 }
 
 bool UdpSocket::SetReceiveBufferSize(int bytes)
 {
     // Windows grants what is asked, without a system-wide cap.
-    return SetIntOption(handle_, SOL_SOCKET, SO_RCVBUF, bytes) || Fail();
+    return SetIntOption(m_handle, SOL_SOCKET, SO_RCVBUF, bytes) || Fail();
 }
 
 int UdpSocket::ReceiveBufferSize() const
 {
     int value = 0;
     int length = sizeof value;
-    if (getsockopt(Native(handle_), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&value),
+    if (getsockopt(Native(m_handle), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&value),
                    &length) != 0) {
         return 0;
     }
@@ -150,7 +150,7 @@ int UdpSocket::ReceiveBufferSize() const
 bool UdpSocket::Bind(std::uint32_t address, std::uint16_t port)
 {
     const sockaddr_in local = SocketAddress(address, port);
-    return bind(Native(handle_), reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 ||
+    return bind(Native(m_handle), reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 ||
            Fail();
 }
 
@@ -166,7 +166,7 @@ bool UdpSocket::SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destin
                        std::uint16_t port)
 {
     const sockaddr_in to = SocketAddress(destination, port);
-    return sendto(Native(handle_), reinterpret_cast<const char*>(bytes.data()),
+    return sendto(Native(m_handle), reinterpret_cast<const char*>(bytes.data()),
                   static_cast<int>(bytes.size()), 0, reinterpret_cast<const sockaddr*>(&to),
                   sizeof to) != SOCKET_ERROR ||
            Fail();
@@ -183,7 +183,7 @@ UdpSocket::WaitResult UdpSocket::WaitReadable(std::uint32_t milliseconds)
 {
     fd_set readable;
     FD_ZERO(&readable);
-    FD_SET(Native(handle_), &readable);
+    FD_SET(Native(m_handle), &readable);
     timeval timeout{};
     timeout.tv_sec = static_cast<long>(milliseconds / 1000);
     timeout.tv_usec = static_cast<long>(milliseconds % 1000) * 1000;
@@ -203,7 +203,7 @@ std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t
 {
     sockaddr_in from{};
     int fromLength = sizeof from;
-    const int size = recvfrom(Native(handle_), reinterpret_cast<char*>(buffer.data()),
+    const int size = recvfrom(Native(m_handle), reinterpret_cast<char*>(buffer.data()),
                               static_cast<int>(buffer.size()), 0,
                               reinterpret_cast<sockaddr*>(&from), &fromLength);
     Received received;

@@ -53,18 +53,18 @@ int OpenInNamespace(const std::string& ns)
 
 } // namespace
 
-LabPeer::LabPeer(const std::string& ns) : descriptor_(OpenInNamespace(ns)) {}
+LabPeer::LabPeer(const std::string& ns) : m_descriptor(OpenInNamespace(ns)) {}
 
 LabPeer::~LabPeer()
 {
-    if (descriptor_ >= 0) {
-        close(descriptor_);
+    if (m_descriptor >= 0) {
+        close(m_descriptor);
     }
 }
 
 std::optional<PeerDatagram> LabPeer::Receive(std::chrono::milliseconds timeout)
 {
-    pollfd entry{descriptor_, POLLIN, 0};
+    pollfd entry{m_descriptor, POLLIN, 0};
     if (poll(&entry, 1, static_cast<int>(timeout.count())) <= 0) {
         return std::nullopt;
     }
@@ -79,7 +79,7 @@ std::optional<PeerDatagram> LabPeer::Receive(std::chrono::milliseconds timeout)
     message.msg_iovlen = 1;
     message.msg_control = control;
     message.msg_controllen = sizeof control;
-    const ssize_t size = recvmsg(descriptor_, &message, 0);
+    const ssize_t size = recvmsg(m_descriptor, &message, 0);
     if (size < 0) {
         return std::nullopt;
     }
@@ -137,7 +137,7 @@ bool LabPeer::SendTo(std::span<const std::uint8_t> bytes, const std::string& add
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     inet_pton(AF_INET, address.c_str(), &to.sin_addr);
-    return sendto(descriptor_, bytes.data(), bytes.size(), 0,
+    return sendto(m_descriptor, bytes.data(), bytes.size(), 0,
                   reinterpret_cast<const sockaddr*>(&to),
                   sizeof to) == static_cast<ssize_t>(bytes.size());
 }

@@ -35,7 +35,7 @@ public:
     LabPeer& operator=(const LabPeer&) = delete;
     ~LabPeer();
 
-    bool ok() const { return descriptor_ >= 0; }
+    bool ok() const { return m_descriptor >= 0; }
 
     // The next datagram within `timeout`, or nullopt.
     std::optional<PeerDatagram> Receive(std::chrono::milliseconds timeout);
@@ -49,7 +49,7 @@ public:
     bool Broadcast(std::span<const std::uint8_t> bytes) { return SendTo(bytes, "255.255.255.255"); }
 
 private:
-    int descriptor_ = -1;
+    int m_descriptor = -1;
 };
 
 // The namespaces the lab gives the test: the A segment's three, then B's one.

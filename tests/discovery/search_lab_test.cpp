@@ -53,34 +53,34 @@ class Responder
 {
 public:
     Responder(LabPeer& watcher, std::function<void()> answer)
-        : thread_([this, &watcher, answer = std::move(answer)] {
+        : m_thread([this, &watcher, answer = std::move(answer)] {
               const auto end = Clock::now() + 2s;
               while (Clock::now() < end) {
                   auto datagram = watcher.Receive(100ms);
                   if (datagram && IsRequest(*datagram)) {
-                      seen_.push_back(std::move(*datagram));
+                      m_seen.push_back(std::move(*datagram));
                       answer();
                       break;
                   }
               }
               for (auto& datagram : watcher.ReceiveAll(300ms)) {
-                  seen_.push_back(std::move(datagram));
+                  m_seen.push_back(std::move(datagram));
               }
           })
     {}
     // What the watcher received: the first request, then everything after the answer.
     const std::vector<PeerDatagram>& Finish()
     {
-        if (thread_.joinable()) {
-            thread_.join();
+        if (m_thread.joinable()) {
+            m_thread.join();
         }
-        return seen_;
+        return m_seen;
     }
     ~Responder() { Finish(); }
 
 private:
-    std::vector<PeerDatagram> seen_;
-    std::thread thread_;
+    std::vector<PeerDatagram> m_seen;
+    std::thread m_thread;
 };
 
 class SearchLabTest : public ::testing::Test
@@ -93,11 +93,11 @@ protected:
         ASSERT_EQ(a.size(), 3u) << "run inside scripts/lab.sh";
         ASSERT_EQ(b.size(), 1u);
         for (const auto& ns : a) {
-            aPeers_.push_back(std::make_unique<LabPeer>(ns));
-            ASSERT_TRUE(aPeers_.back()->ok()) << ns;
+            m_aPeers.push_back(std::make_unique<LabPeer>(ns));
+            ASSERT_TRUE(m_aPeers.back()->ok()) << ns;
         }
-        bPeer_ = std::make_unique<LabPeer>(b.front());
-        ASSERT_TRUE(bPeer_->ok());
+        m_bPeer = std::make_unique<LabPeer>(b.front());
+        ASSERT_TRUE(m_bPeer->ok());
     }
 
     struct Result
@@ -132,13 +132,13 @@ protected:
         return result;
     }
 
-    LabPeer& a(int i) { return *aPeers_[static_cast<std::size_t>(i)]; }
-    LabPeer& b() { return *bPeer_; }
+    LabPeer& a(int i) { return *m_aPeers[static_cast<std::size_t>(i)]; }
+    LabPeer& b() { return *m_bPeer; }
 
-    std::string hostA_ = test::LabEnv("OSTRELL_LAB_A_ADDR");
-    std::string hostB_ = test::LabEnv("OSTRELL_LAB_B_ADDR");
-    std::vector<std::unique_ptr<LabPeer>> aPeers_;
-    std::unique_ptr<LabPeer> bPeer_;
+    std::string m_hostA = test::LabEnv("OSTRELL_LAB_A_ADDR");
+    std::string m_hostB = test::LabEnv("OSTRELL_LAB_B_ADDR");
+    std::vector<std::unique_ptr<LabPeer>> m_aPeers;
+    std::unique_ptr<LabPeer> m_bPeer;
 };
 
 TEST_F(SearchLabTest, OneWindowKeepsFirstReplyPerMacAndDropsEverythingElse)
@@ -156,31 +156,31 @@ TEST_F(SearchLabTest, OneWindowKeepsFirstReplyPerMacAndDropsEverythingElse)
     Responder responder(a(0), [&] {
         // Answers at once, during the engine's send step, mostly by unicast.
         const auto pace = [] { std::this_thread::sleep_for(1ms); };
-        a(0).SendTo(good, hostA_);
+        a(0).SendTo(good, m_hostA);
         pace();
         a(1).Broadcast(Reply(MacOf(1), "198.18.1.99")); // same MAC, later: dropped
         pace();
-        a(0).SendTo(Reply("", "198.18.1.20"), hostA_); // first empty MAC: kept
+        a(0).SendTo(Reply("", "198.18.1.20"), m_hostA); // first empty MAC: kept
         pace();
         a(2).Broadcast(Reply("", "198.18.1.21")); // second empty MAC: dropped
         pace();
         const std::array<const std::vector<std::uint8_t>*, 4> malformed = {
             &shorter, &longer, &requestWord, &wrongMagic};
         for (const auto* bad : malformed) {
-            a(0).SendTo(*bad, hostA_);
+            a(0).SendTo(*bad, m_hostA);
             pace();
         }
-        a(0).SendTo(otherHostsRequest, hostA_);
+        a(0).SendTo(otherHostsRequest, m_hostA);
         pace();
-        // Segment B is another interface, even for a datagram addressed to hostA_.
-        b().SendTo(Reply(MacOf(11), "198.18.2.10"), hostB_);
+        // Segment B is another interface, even for a datagram addressed to m_hostA.
+        b().SendTo(Reply(MacOf(11), "198.18.2.10"), m_hostB);
         b().Broadcast(Reply(MacOf(12), "198.18.2.10"));
-        b().SendTo(Reply(MacOf(13), "198.18.2.10"), hostA_);
+        b().SendTo(Reply(MacOf(13), "198.18.2.10"), m_hostA);
         pace();
         a(2).Broadcast(Reply(MacOf(2), "198.18.1.12")); // a broadcast reply: kept
     });
 
-    const Result result = Search(hostA_.c_str(), 600);
+    const Result result = Search(m_hostA.c_str(), 600);
     const auto& seen = responder.Finish();
 
     ASSERT_TRUE(result.found);
@@ -197,7 +197,7 @@ TEST_F(SearchLabTest, OneWindowKeepsFirstReplyPerMacAndDropsEverythingElse)
     std::vector<PeerDatagram> requests;
     for (const auto& datagram : seen) {
         if (IsRequest(datagram) && datagram.sourcePort == 16258 &&
-            test::AddressText(datagram.sourceAddress) == hostA_) {
+            test::AddressText(datagram.sourceAddress) == m_hostA) {
             requests.push_back(datagram);
         }
     }
@@ -222,10 +222,10 @@ TEST_F(SearchLabTest, BurstOf600RepliesGivesTheFirst512)
     }
     Responder responder(a(0), [&] {
         for (const auto& reply : burst) {
-            a(0).SendTo(reply, hostA_);
+            a(0).SendTo(reply, m_hostA);
         }
     });
-    const Result result = Search(hostA_.c_str(), 1500);
+    const Result result = Search(m_hostA.c_str(), 1500);
     responder.Finish();
     ASSERT_TRUE(result.found);
     EXPECT_EQ(result.length, 370688u);
@@ -255,7 +255,7 @@ TEST_F(SearchLabTest, NoAnswerGivesFalseAfterTheFullWindowOnTheFirstHostAddress)
     for (const auto& datagram : seen) {
         if (IsRequest(datagram)) {
             ++requests;
-            EXPECT_EQ(test::AddressText(datagram.sourceAddress), hostA_);
+            EXPECT_EQ(test::AddressText(datagram.sourceAddress), m_hostA);
             EXPECT_EQ(datagram.sourcePort, 16258);
         }
     }
@@ -264,8 +264,8 @@ TEST_F(SearchLabTest, NoAnswerGivesFalseAfterTheFullWindowOnTheFirstHostAddress)
 
 TEST_F(SearchLabTest, BufferSmallerThanOneRecordGivesTrueWithLengthZero)
 {
-    Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(5), "198.18.1.10"), hostA_); });
-    const Result result = Search(hostA_.c_str(), 300, 723);
+    Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(5), "198.18.1.10"), m_hostA); });
+    const Result result = Search(m_hostA.c_str(), 300, 723);
     EXPECT_TRUE(result.found);
     EXPECT_EQ(result.length, 0u);
 }
@@ -274,17 +274,17 @@ TEST_F(SearchLabTest, EmptyAndOversizedDatagramsAreDroppedWithoutEndingTheWindow
 {
     // Any host on the segment can send these; the window still runs its time.
     Responder responder(a(0), [&] {
-        a(0).SendTo(Reply(MacOf(7), "198.18.1.10"), hostA_);
+        a(0).SendTo(Reply(MacOf(7), "198.18.1.10"), m_hostA);
         for (int i = 0; i < 8; ++i) {
             std::this_thread::sleep_for(100ms);
-            a(1).SendTo({}, hostA_);
+            a(1).SendTo({}, m_hostA);
             a(1).Broadcast({});
         }
-        a(1).SendTo(std::vector<std::uint8_t>(9000, 0x49), hostA_);
+        a(1).SendTo(std::vector<std::uint8_t>(9000, 0x49), m_hostA);
         std::this_thread::sleep_for(50ms);
-        a(2).SendTo(Reply(MacOf(8), "198.18.1.12"), hostA_);
+        a(2).SendTo(Reply(MacOf(8), "198.18.1.12"), m_hostA);
     });
-    const Result result = Search(hostA_.c_str(), 1500);
+    const Result result = Search(m_hostA.c_str(), 1500);
     responder.Finish();
     ASSERT_TRUE(result.found);
     ASSERT_EQ(result.records.size(), 2u);
@@ -314,9 +314,9 @@ TEST_F(SearchLabTest, EveryBindingAndAddressLabelKeepsOnlyTheChosenInterface)
         std::string address;
     };
     const Case cases[] = {
-        {"device binding, plain address", Binding::DeviceWherePermitted, hostA_},
+        {"device binding, plain address", Binding::DeviceWherePermitted, m_hostA},
         {"device binding, labelled address", Binding::DeviceWherePermitted, labelled},
-        {"own filter, plain address", Binding::FilterOnly, hostA_},
+        {"own filter, plain address", Binding::FilterOnly, m_hostA},
         {"own filter, labelled address", Binding::FilterOnly, labelled},
     };
     for (const Case& c : cases) {
@@ -361,7 +361,7 @@ TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
     };
 
     EXPECT_EQ(outcome("198.19.0.1").status, SearchEnd::NoSuchAddress);
-    EXPECT_EQ(SearchDevicesReporting(nullptr, &length, hostA_.c_str(), 300).status,
+    EXPECT_EQ(SearchDevicesReporting(nullptr, &length, m_hostA.c_str(), 300).status,
               SearchEnd::BadArgument);
 
     {
@@ -372,7 +372,7 @@ TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
         any.sin_port = htons(16258);
         ASSERT_EQ(bind(holder, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
         const auto start = Clock::now();
-        const SearchOutcome taken = outcome(hostA_.c_str());
+        const SearchOutcome taken = outcome(m_hostA.c_str());
         EXPECT_LT(Clock::now() - start, 200ms);
         close(holder);
         EXPECT_EQ(taken.status, SearchEnd::PortInUse);
@@ -392,15 +392,15 @@ TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
                               "16258", "udp", "length", "20", "drop"}),
                   0);
         const auto start = Clock::now();
-        const SearchOutcome refused = outcome(hostA_.c_str());
+        const SearchOutcome refused = outcome(m_hostA.c_str());
         EXPECT_LT(Clock::now() - start, 200ms);
         EXPECT_EQ(refused.status, SearchEnd::RequestRefused);
         EXPECT_EQ(DescribeSearchOutcome(refused),
                   "the search request could not be sent: Operation not permitted");
     }
     // Nothing of the failed starts is left: the next search runs its window.
-    Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(4), "198.18.1.10"), hostA_); });
-    EXPECT_EQ(outcome(hostA_.c_str()).status, SearchEnd::Found);
+    Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(4), "198.18.1.10"), m_hostA); });
+    EXPECT_EQ(outcome(m_hostA.c_str()).status, SearchEnd::Found);
 }
 
 TEST_F(SearchLabTest, BadArgumentsFailAtOnceWithNothingSent)
@@ -408,8 +408,8 @@ TEST_F(SearchLabTest, BadArgumentsFailAtOnceWithNothingSent)
     std::vector<std::uint8_t> buffer(kDeviceInfoSize);
     std::uint32_t length = kDeviceInfoSize;
     const auto start = Clock::now();
-    EXPECT_FALSE(SearchDevicesWithWindow(nullptr, &length, hostA_.c_str(), 300));
-    EXPECT_FALSE(SearchDevicesWithWindow(buffer.data(), nullptr, hostA_.c_str(), 300));
+    EXPECT_FALSE(SearchDevicesWithWindow(nullptr, &length, m_hostA.c_str(), 300));
+    EXPECT_FALSE(SearchDevicesWithWindow(buffer.data(), nullptr, m_hostA.c_str(), 300));
     for (const char* address :
          {"not an address", "198.18.1.1.5", "198.19.0.1", "255.255.255.255"}) {
         EXPECT_FALSE(SearchDevicesWithWindow(buffer.data(), &length, address, 300)) << address;
@@ -423,14 +423,15 @@ TEST_F(SearchLabTest, BadArgumentsFailAtOnceWithNothingSent)
 
 TEST_F(SearchLabTest, SecondSearchDuringAnOpenWindowFailsAtOnce)
 {
-    Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(9), "198.18.1.10"), hostA_); });
+    Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(9), "198.18.1.10"), m_hostA); });
     Result first;
-    std::thread searcher([&] { first = Search(hostA_.c_str(), 600); });
+    std::thread searcher([&] { first = Search(m_hostA.c_str(), 600); });
     std::this_thread::sleep_for(200ms);
-    const Result second = Search(hostA_.c_str(), 300);
+    const Result second = Search(m_hostA.c_str(), 300);
     std::vector<std::uint8_t> buffer(kDeviceInfoSize);
     std::uint32_t length = kDeviceInfoSize;
-    const SearchOutcome third = SearchDevicesReporting(buffer.data(), &length, hostA_.c_str(), 300);
+    const SearchOutcome third =
+        SearchDevicesReporting(buffer.data(), &length, m_hostA.c_str(), 300);
     searcher.join();
     EXPECT_FALSE(second.found);
     EXPECT_LT(second.elapsed, 200ms);
@@ -450,7 +451,7 @@ TEST_F(SearchLabTest, ShutdownEndsAnOpenWindowPromptlyAndWaitsForItsSearch)
     // The engine must not go while its search still runs; the sanitizer
     // builds of this test catch any use of it after that.
     std::thread searcher([&, raw = engine.get()] {
-        found = raw->Search(buffer.data(), &length, hostA_.c_str(), 3000);
+        found = raw->Search(buffer.data(), &length, m_hostA.c_str(), 3000);
     });
     std::this_thread::sleep_for(200ms);
     const auto start = Clock::now();
@@ -461,8 +462,8 @@ TEST_F(SearchLabTest, ShutdownEndsAnOpenWindowPromptlyAndWaitsForItsSearch)
     EXPECT_FALSE(found);
     // Nothing of it is left to take the next search's replies.
     a(0).Drain(); // the requests of the search that was cut short
-    Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(3), "198.18.1.10"), hostA_); });
-    EXPECT_TRUE(Search(hostA_.c_str(), 300).found);
+    Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(3), "198.18.1.10"), m_hostA); });
+    EXPECT_TRUE(Search(m_hostA.c_str(), 300).found);
 }
 
 } // namespace

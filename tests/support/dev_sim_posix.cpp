@@ -19,7 +19,7 @@ std::string DevSimPath(const std::filesystem::path& path)
 
 long long DevSim::Start(const std::string& networkNamespace, std::vector<std::string> arguments)
 {
-    const std::string directory = directory_.string();
+    const std::string directory = m_directory.string();
     const std::string logPath = directory + "/output.log";
     std::vector<std::string> argv = {"ip", "netns", "exec", networkNamespace,
                                      LabEnv::DevSimProgram()};
@@ -47,7 +47,7 @@ long long DevSim::Start(const std::string& networkNamespace, std::vector<std::st
 std::optional<int> DevSim::Reap()
 {
     int status = 0;
-    const auto pid = static_cast<pid_t>(pid_);
+    const auto pid = static_cast<pid_t>(m_pid);
     if (::waitpid(pid, &status, WNOHANG) != pid) {
         return std::nullopt;
     }
@@ -56,7 +56,7 @@ std::optional<int> DevSim::Reap()
 
 void DevSim::SendSignal(bool kill)
 {
-    ::kill(static_cast<pid_t>(pid_), kill ? SIGKILL : SIGTERM);
+    ::kill(static_cast<pid_t>(m_pid), kill ? SIGKILL : SIGTERM);
 }
 
 int RunCommand(const std::vector<std::string>& argv)
@@ -82,13 +82,13 @@ int RunCommand(const std::vector<std::string>& argv)
 }
 
 ScopedLabChange::ScopedLabChange(std::vector<std::string> apply, std::vector<std::string> undo)
-    : undo_(std::move(undo)), applied_(RunCommand(apply) == 0)
+    : m_undo(std::move(undo)), m_applied(RunCommand(apply) == 0)
 {}
 
 ScopedLabChange::~ScopedLabChange()
 {
-    if (applied_) {
-        RunCommand(undo_);
+    if (m_applied) {
+        RunCommand(m_undo);
     }
 }
 

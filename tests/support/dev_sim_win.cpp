@@ -88,7 +88,7 @@ std::string DevSimPath(const std::filesystem::path& path)
 
 long long DevSim::Start(const std::string& networkNamespace, std::vector<std::string> arguments)
 {
-    const std::string directory = DevSimPath(directory_);
+    const std::string directory = DevSimPath(m_directory);
     // $1 the directory, $2 the namespace, then the program and its arguments.
     const std::string script =
         "PATH=/usr/sbin:/usr/bin:/sbin:/bin; export PATH; d=$1; ns=$2; shift 2; "
@@ -103,7 +103,7 @@ long long DevSim::Start(const std::string& networkNamespace, std::vector<std::st
     }
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (const auto pid = ReadNumber(directory_ / "pid")) {
+        if (const auto pid = ReadNumber(m_directory / "pid")) {
             return *pid;
         }
         std::this_thread::sleep_for(10ms);
@@ -113,7 +113,7 @@ long long DevSim::Start(const std::string& networkNamespace, std::vector<std::st
 
 std::optional<int> DevSim::Reap()
 {
-    if (const auto status = ReadNumber(directory_ / "status")) {
+    if (const auto status = ReadNumber(m_directory / "status")) {
         return static_cast<int>(*status);
     }
     return std::nullopt;
@@ -121,7 +121,7 @@ std::optional<int> DevSim::Reap()
 
 void DevSim::SendSignal(bool kill)
 {
-    StartLinuxProgram({"/bin/kill", kill ? "-KILL" : "-TERM", std::to_string(pid_)});
+    StartLinuxProgram({"/bin/kill", kill ? "-KILL" : "-TERM", std::to_string(m_pid)});
 }
 
 } // namespace ostrell

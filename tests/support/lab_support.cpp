@@ -98,28 +98,28 @@ std::filesystem::path UniqueTempPath(std::string_view stem)
 
 DevSim::DevSim(std::string networkNamespace, std::vector<std::string> arguments)
 {
-    directory_ = UniqueTempPath("ostrell-devsim-test");
+    m_directory = UniqueTempPath("ostrell-devsim-test");
     std::error_code error;
-    if (!std::filesystem::create_directory(directory_, error)) {
-        directory_.clear();
+    if (!std::filesystem::create_directory(m_directory, error)) {
+        m_directory.clear();
         return;
     }
-    std::filesystem::permissions(directory_, std::filesystem::perms::owner_all,
+    std::filesystem::permissions(m_directory, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, error);
-    pid_ = Start(networkNamespace, std::move(arguments));
-    if (pid_ < 0) {
+    m_pid = Start(networkNamespace, std::move(arguments));
+    if (m_pid < 0) {
         return;
     }
     // Wine starts the simulator through a shell, which takes a moment more.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (std::filesystem::exists(directory_ / "ready")) {
-            running_ = true;
+        if (std::filesystem::exists(m_directory / "ready")) {
+            m_running = true;
             return;
         }
         if (const auto status = Reap()) {
-            exitStatus_ = *status;
-            pid_ = -1;
+            m_exitStatus = *status;
+            m_pid = -1;
             return;
         }
         std::this_thread::sleep_for(10ms);
@@ -131,32 +131,32 @@ DevSim::~DevSim()
 {
     // A simulator that does not end cleanly on SIGTERM (a crash, a sanitizer
     // report, a hang) is a fault even when the test itself passed.
-    if (running_) {
+    if (m_running) {
         const int status = Stop();
         if (status != 0) {
             ADD_FAILURE() << "ostrell-devsim ended with status " << status << ":\n" << Output();
         }
     }
     Stop();
-    if (!directory_.empty()) {
+    if (!m_directory.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
+        std::filesystem::remove_all(m_directory, ignored);
     }
 }
 
 int DevSim::Stop()
 {
-    running_ = false;
-    if (pid_ < 0) {
-        return exitStatus_;
+    m_running = false;
+    if (m_pid < 0) {
+        return m_exitStatus;
     }
     SendSignal(false);
     const auto deadline = std::chrono::steady_clock::now() + 3s;
     while (std::chrono::steady_clock::now() < deadline) {
         if (const auto status = Reap()) {
-            exitStatus_ = *status;
-            pid_ = -1;
-            return exitStatus_;
+            m_exitStatus = *status;
+            m_pid = -1;
+            return m_exitStatus;
         }
         std::this_thread::sleep_for(5ms);
     }
@@ -164,23 +164,23 @@ int DevSim::Stop()
     for (int i = 0; i < 200 && !Reap(); ++i) {
         std::this_thread::sleep_for(5ms);
     }
-    pid_ = -1;
-    exitStatus_ = -1;
-    return exitStatus_;
+    m_pid = -1;
+    m_exitStatus = -1;
+    return m_exitStatus;
 }
 
 std::string DevSim::Output() const
 {
-    return directory_.empty() ? "(no temporary directory)" : ReadFile(directory_ / "output.log");
+    return m_directory.empty() ? "(no temporary directory)" : ReadFile(m_directory / "output.log");
 }
 
 std::vector<RecordedDatagram> DevSim::Received() const
 {
     std::vector<RecordedDatagram> result;
-    if (directory_.empty()) {
+    if (m_directory.empty()) {
         return result;
     }
-    std::ifstream file(directory_ / "record.jsonl");
+    std::ifstream file(m_directory / "record.jsonl");
     for (std::string line; std::getline(file, line);) {
         // A line still being written has no newline yet and does not parse.
         const auto json = nlohmann::json::parse(line, nullptr, false);

@@ -63,11 +63,11 @@ public:
     ScopedLabChange(const ScopedLabChange&) = delete;
     ScopedLabChange& operator=(const ScopedLabChange&) = delete;
 
-    bool Applied() const { return applied_; }
+    bool Applied() const { return m_applied; }
 
 private:
-    std::vector<std::string> undo_;
-    bool applied_ = false;
+    std::vector<std::string> m_undo;
+    bool m_applied = false;
 };
 
 // One line of the simulator's record file.
@@ -103,7 +103,7 @@ public:
     DevSim(const DevSim&) = delete;
     DevSim& operator=(const DevSim&) = delete;
 
-    bool Running() const { return running_; }
+    bool Running() const { return m_running; }
     // What the simulator printed (standard output and error together).
     std::string Output() const;
 
@@ -128,10 +128,10 @@ private:
     // SIGTERM, or SIGKILL when `kill`.
     void SendSignal(bool kill);
 
-    std::filesystem::path directory_;
-    long long pid_ = -1;
-    bool running_ = false;
-    int exitStatus_ = -1;
+    std::filesystem::path m_directory;
+    long long m_pid = -1;
+    bool m_running = false;
+    int m_exitStatus = -1;
 };
 
 } // namespace ostrell

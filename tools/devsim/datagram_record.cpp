@@ -29,7 +29,7 @@ void DatagramRecord::Append(std::span<const std::uint8_t> datagram, const UdpAdd
     line["devices"] = verdict.devices;
     line["time_ms"] = elapsedMs;
     // Texts from the wire need not be UTF-8; replace rather than fail.
-    file_.Write(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
+    m_file.Write(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
 }
 
 std::string HexText(std::span<const std::uint8_t> bytes)

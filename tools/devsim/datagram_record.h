@@ -26,9 +26,9 @@ public:
                 const Verdict& verdict, std::int64_t elapsedMs);
 
 private:
-    explicit DatagramRecord(platform::PrivateFile file) : file_(std::move(file)) {}
+    explicit DatagramRecord(platform::PrivateFile file) : m_file(std::move(file)) {}
 
-    platform::PrivateFile file_;
+    platform::PrivateFile m_file;
 };
 
 // Lower-case hex of the bytes, two digits each, no separators.

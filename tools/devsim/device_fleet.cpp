@@ -72,12 +72,12 @@ std::string_view KindName(DatagramKind kind)
 
 DeviceFleet::DeviceFleet(std::vector<SimulatedDevice> devices,
                          std::chrono::milliseconds rebootSilence)
-    : devices_(std::move(devices)), silentUntil_(devices_.size()), rebootSilence_(rebootSilence)
+    : m_devices(std::move(devices)), m_silentUntil(m_devices.size()), m_rebootSilence(rebootSilence)
 {}
 
 bool DeviceFleet::IsSilent(std::size_t index, Clock::time_point now) const
 {
-    return now < silentUntil_.at(index);
+    return now < m_silentUntil.at(index);
 }
 
 Verdict DeviceFleet::Handle(std::span<const std::uint8_t> datagram, Clock::time_point now)
@@ -106,7 +106,7 @@ Verdict DeviceFleet::Handle(std::span<const std::uint8_t> datagram, Clock::time_
     if (kind == DatagramKind::SearchRequest) {
         Verdict verdict;
         verdict.kind = kind;
-        for (std::size_t i = 0; i < devices_.size(); ++i) {
+        for (std::size_t i = 0; i < m_devices.size(); ++i) {
             if (!IsSilent(i, now)) {
                 verdict.devices.push_back(i);
             }
@@ -138,8 +138,8 @@ Verdict DeviceFleet::HandleCommand(DatagramKind kind, std::span<const std::uint8
 
     bool macKnown = false;
     bool macAwake = false;
-    for (std::size_t i = 0; i < devices_.size(); ++i) {
-        SimulatedDevice& device = devices_[i];
+    for (std::size_t i = 0; i < m_devices.size(); ++i) {
+        SimulatedDevice& device = m_devices[i];
         if (device.info.MacAddress() != command->login.targetMac) {
             continue;
         }
@@ -166,7 +166,7 @@ Verdict DeviceFleet::HandleCommand(DatagramKind kind, std::span<const std::uint8
             std::copy(device.factorySettings.begin(), device.factorySettings.end(),
                       settings.begin());
         } else {
-            silentUntil_[i] = now + rebootSilence_;
+            m_silentUntil[i] = now + m_rebootSilence;
         }
     }
     if (!macKnown) {

@@ -51,8 +51,8 @@ public:
     // Acts on one received datagram at time `now`.
     Verdict Handle(std::span<const std::uint8_t> datagram, Clock::time_point now);
 
-    std::size_t size() const { return devices_.size(); }
-    const SimulatedDevice& device(std::size_t index) const { return devices_.at(index); }
+    std::size_t size() const { return m_devices.size(); }
+    const SimulatedDevice& device(std::size_t index) const { return m_devices.at(index); }
     // A rebooting device neither answers nor acts until its silence ends.
     bool IsSilent(std::size_t index, Clock::time_point now) const;
 
@@ -60,9 +60,9 @@ private:
     Verdict HandleCommand(DatagramKind kind, std::span<const std::uint8_t> datagram,
                           Clock::time_point now);
 
-    std::vector<SimulatedDevice> devices_;
-    std::vector<Clock::time_point> silentUntil_;
-    std::chrono::milliseconds rebootSilence_;
+    std::vector<SimulatedDevice> m_devices;
+    std::vector<Clock::time_point> m_silentUntil;
+    std::chrono::milliseconds m_rebootSilence;
 };
 
 } // namespace ostrell::devsim

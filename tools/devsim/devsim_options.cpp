@@ -14,10 +14,10 @@ struct UsageError
 class ArgumentReader
 {
 public:
-    explicit ArgumentReader(std::span<const std::string> arguments) : arguments_(arguments) {}
+    explicit ArgumentReader(std::span<const std::string> arguments) : m_arguments(arguments) {}
 
-    bool Done() const { return next_ >= arguments_.size(); }
-    const std::string& Take() { return arguments_[next_++]; }
+    bool Done() const { return m_next >= m_arguments.size(); }
+    const std::string& Take() { return m_arguments[m_next++]; }
     const std::string& Value(const std::string& option)
     {
         if (Done()) {
@@ -37,8 +37,8 @@ public:
     }
 
 private:
-    std::span<const std::string> arguments_;
-    std::size_t next_ = 0;
+    std::span<const std::string> m_arguments;
+    std::size_t m_next = 0;
 };
 
 std::string FirstLineOf(const std::string& path)

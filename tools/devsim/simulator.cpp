@@ -25,18 +25,18 @@ struct Simulator::PendingSend
 class Simulator::Schedule
 {
 public:
-    explicit Schedule(std::uint32_t seed) : random_(seed) {}
+    explicit Schedule(std::uint32_t seed) : m_random(seed) {}
 
     void Add(Clock::time_point due, std::vector<std::uint8_t> bytes, const UdpAddress& to)
     {
-        queue_.push(PendingSend{due, next_++, std::move(bytes), to});
+        m_queue.push(PendingSend{due, m_next++, std::move(bytes), to});
     }
-    bool Empty() const { return queue_.empty(); }
-    const PendingSend& Next() const { return queue_.top(); }
+    bool Empty() const { return m_queue.empty(); }
+    const PendingSend& Next() const { return m_queue.top(); }
     PendingSend Take()
     {
-        PendingSend next = queue_.top();
-        queue_.pop();
+        PendingSend next = m_queue.top();
+        m_queue.pop();
         return next;
     }
     std::chrono::milliseconds Jitter(std::uint32_t maxMs)
@@ -45,7 +45,7 @@ public:
             return {};
         }
         return std::chrono::milliseconds(
-            std::uniform_int_distribution<std::uint32_t>(0, maxMs)(random_));
+            std::uniform_int_distribution<std::uint32_t>(0, maxMs)(m_random));
     }
 
 private:
@@ -56,9 +56,9 @@ private:
             return a.due != b.due ? a.due > b.due : a.order > b.order;
         }
     };
-    std::priority_queue<PendingSend, std::vector<PendingSend>, Later> queue_;
-    std::uint64_t next_ = 0;
-    std::mt19937 random_;
+    std::priority_queue<PendingSend, std::vector<PendingSend>, Later> m_queue;
+    std::uint64_t m_next = 0;
+    std::mt19937 m_random;
 };
 
 namespace {
@@ -90,8 +90,8 @@ bool WriteReadyFile(const std::string& path, std::uint16_t port, std::string& er
 } // namespace
 
 Simulator::Simulator(std::vector<SimulatedDevice> devices, SimulatorSettings settings)
-    : fleet_(std::move(devices), settings.rebootSilence), settings_(std::move(settings)),
-      schedule_(std::make_unique<Schedule>(settings_.seed))
+    : m_fleet(std::move(devices), settings.rebootSilence), m_settings(std::move(settings)),
+      m_schedule(std::make_unique<Schedule>(m_settings.seed))
 {}
 
 Simulator::~Simulator()
@@ -101,43 +101,43 @@ Simulator::~Simulator()
 
 bool Simulator::Start(std::string& error)
 {
-    endpoint_ = UdpEndpoint::Open(settings_.port, error);
-    if (!endpoint_) {
+    m_endpoint = UdpEndpoint::Open(m_settings.port, error);
+    if (!m_endpoint) {
         return false;
     }
-    if (!settings_.recordPath.empty()) {
-        auto record = DatagramRecord::Create(settings_.recordPath, error);
+    if (!m_settings.recordPath.empty()) {
+        auto record = DatagramRecord::Create(m_settings.recordPath, error);
         if (!record) {
             return false;
         }
-        record_ = std::make_unique<DatagramRecord>(std::move(*record));
+        m_record = std::make_unique<DatagramRecord>(std::move(*record));
     }
     for (const auto& entry : platform::ListIpv4Addresses()) {
         if (const auto address = ParseDottedAddress(entry.address)) {
-            ownAddresses_.push_back(*address);
+            m_ownAddresses.push_back(*address);
         }
     }
-    started_ = Clock::now();
-    if (!settings_.readyPath.empty() &&
-        !WriteReadyFile(settings_.readyPath, settings_.port, error)) {
+    m_started = Clock::now();
+    if (!m_settings.readyPath.empty() &&
+        !WriteReadyFile(m_settings.readyPath, m_settings.port, error)) {
         return false;
     }
-    thread_ = std::jthread([this](std::stop_token stop) { Loop(stop); });
+    m_thread = std::jthread([this](std::stop_token stop) { Loop(stop); });
     return true;
 }
 
 void Simulator::Stop()
 {
-    if (thread_.joinable()) {
-        thread_.request_stop();
-        thread_.join();
+    if (m_thread.joinable()) {
+        m_thread.request_stop();
+        m_thread.join();
     }
 }
 
 void Simulator::Log(const std::string& line) const
 {
-    if (settings_.log) {
-        settings_.log(line);
+    if (m_settings.log) {
+        m_settings.log(line);
     }
 }
 
@@ -146,33 +146,33 @@ void Simulator::Loop(std::stop_token stop)
     while (!stop.stop_requested()) {
         SendDue(Clock::now());
         auto wait = kPollInterval;
-        if (!schedule_->Empty()) {
+        if (!m_schedule->Empty()) {
             const auto untilNext =
-                std::chrono::ceil<std::chrono::milliseconds>(schedule_->Next().due - Clock::now());
+                std::chrono::ceil<std::chrono::milliseconds>(m_schedule->Next().due - Clock::now());
             wait = std::clamp(untilNext, std::chrono::milliseconds(0), kPollInterval);
         }
         bool broken = false;
-        const auto datagram = endpoint_->Receive(wait, broken);
+        const auto datagram = m_endpoint->Receive(wait, broken);
         if (broken) {
             Log("receive failed; the simulator stops");
-            failed_ = true;
+            m_failed = true;
             return;
         }
         if (!datagram) {
             continue;
         }
         // Our own broadcast replies come back to us; they are not news.
-        if (datagram->from.port == settings_.port &&
-            std::find(ownAddresses_.begin(), ownAddresses_.end(), datagram->from.address) !=
-                ownAddresses_.end()) {
+        if (datagram->from.port == m_settings.port &&
+            std::find(m_ownAddresses.begin(), m_ownAddresses.end(), datagram->from.address) !=
+                m_ownAddresses.end()) {
             continue;
         }
         const auto now = Clock::now();
-        const Verdict verdict = fleet_.Handle(datagram->bytes, now);
-        if (record_) {
+        const Verdict verdict = m_fleet.Handle(datagram->bytes, now);
+        if (m_record) {
             const auto elapsed =
-                std::chrono::duration_cast<std::chrono::milliseconds>(now - started_).count();
-            record_->Append(datagram->bytes, datagram->from, verdict, elapsed);
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - m_started).count();
+            m_record->Append(datagram->bytes, datagram->from, verdict, elapsed);
         }
         if (verdict.kind != DatagramKind::SearchReply) {
             Log(DescribeDatagram(datagram->from, verdict));
@@ -188,33 +188,33 @@ void Simulator::Answer(const ReceivedDatagram& request, const Verdict& verdict)
     const auto now = Clock::now();
     auto last = now;
     for (const std::size_t index : verdict.devices) {
-        const SimulatedDevice& device = fleet_.device(index);
+        const SimulatedDevice& device = m_fleet.device(index);
         const auto due =
-            now + std::chrono::milliseconds(device.delayMs) + schedule_->Jitter(device.jitterMs);
+            now + std::chrono::milliseconds(device.delayMs) + m_schedule->Jitter(device.jitterMs);
         const UdpAddress to = device.replyMode == ReplyMode::Broadcast
-                                  ? UdpAddress{kBroadcastAddress, settings_.port}
+                                  ? UdpAddress{kBroadcastAddress, m_settings.port}
                                   : request.from;
-        schedule_->Add(due, BuildShapedReply(device), to);
+        m_schedule->Add(due, BuildShapedReply(device), to);
         last = std::max(last, due);
     }
-    if (settings_.sendEmptyDatagram) {
-        schedule_->Add(last + settings_.emptyDelay, {}, request.from);
+    if (m_settings.sendEmptyDatagram) {
+        m_schedule->Add(last + m_settings.emptyDelay, {}, request.from);
     }
-    if (settings_.strayEmptyEvery.count() > 0) {
+    if (m_settings.strayEmptyEvery.count() > 0) {
         // Bounded by the window, so the noise stops by itself.
         constexpr std::chrono::milliseconds kNoiseSpan{kSearchWindowMs};
-        for (auto at = settings_.strayEmptyEvery; at <= kNoiseSpan;
-             at += settings_.strayEmptyEvery) {
-            schedule_->Add(now + at, {}, request.from);
+        for (auto at = m_settings.strayEmptyEvery; at <= kNoiseSpan;
+             at += m_settings.strayEmptyEvery) {
+            m_schedule->Add(now + at, {}, request.from);
         }
     }
 }
 
 void Simulator::SendDue(Clock::time_point now)
 {
-    while (!schedule_->Empty() && schedule_->Next().due <= now) {
-        const PendingSend send = schedule_->Take();
-        if (!endpoint_->SendTo(send.bytes, send.to)) {
+    while (!m_schedule->Empty() && m_schedule->Next().due <= now) {
+        const PendingSend send = m_schedule->Take();
+        if (!m_endpoint->SendTo(send.bytes, send.to)) {
             Log("send to " + send.to.Text() + " failed");
         }
     }

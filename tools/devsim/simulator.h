@@ -53,7 +53,7 @@ public:
     // short poll interval.
     void Stop();
     // True when the loop ended because the socket failed.
-    bool Failed() const { return failed_.load(); }
+    bool Failed() const { return m_failed.load(); }
 
 private:
     struct PendingSend;
@@ -64,15 +64,15 @@ private:
     void SendDue(Clock::time_point now);
     void Log(const std::string& line) const;
 
-    DeviceFleet fleet_;
-    SimulatorSettings settings_;
-    std::optional<UdpEndpoint> endpoint_;
-    std::unique_ptr<DatagramRecord> record_;
-    std::unique_ptr<Schedule> schedule_;
-    std::vector<std::uint32_t> ownAddresses_;
-    Clock::time_point started_;
-    std::atomic<bool> failed_{false};
-    std::jthread thread_;
+    DeviceFleet m_fleet;
+    SimulatorSettings m_settings;
+    std::optional<UdpEndpoint> m_endpoint;
+    std::unique_ptr<DatagramRecord> m_record;
+    std::unique_ptr<Schedule> m_schedule;
+    std::vector<std::uint32_t> m_ownAddresses;
+    Clock::time_point m_started;
+    std::atomic<bool> m_failed{false};
+    std::jthread m_thread;
 };
 
 } // namespace ostrell::devsim

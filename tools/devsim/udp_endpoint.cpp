@@ -58,17 +58,17 @@ std::optional<UdpEndpoint> UdpEndpoint::Open(std::uint16_t port, std::string& er
     return endpoint;
 }
 
-UdpEndpoint::UdpEndpoint(UdpEndpoint&& other) noexcept : descriptor_(other.descriptor_)
+UdpEndpoint::UdpEndpoint(UdpEndpoint&& other) noexcept : m_descriptor(other.m_descriptor)
 {
-    other.descriptor_ = -1;
+    other.m_descriptor = -1;
 }
 
 UdpEndpoint& UdpEndpoint::operator=(UdpEndpoint&& other) noexcept
 {
     if (this != &other) {
         Close();
-        descriptor_ = other.descriptor_;
-        other.descriptor_ = -1;
+        m_descriptor = other.m_descriptor;
+        other.m_descriptor = -1;
     }
     return *this;
 }
@@ -80,9 +80,9 @@ UdpEndpoint::~UdpEndpoint()
 
 void UdpEndpoint::Close()
 {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-        descriptor_ = -1;
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
     }
 }
 
@@ -90,7 +90,7 @@ std::optional<ReceivedDatagram> UdpEndpoint::Receive(std::chrono::milliseconds t
                                                      bool& failed)
 {
     failed = false;
-    pollfd waiting{descriptor_, POLLIN, 0};
+    pollfd waiting{m_descriptor, POLLIN, 0};
     const int ready = ::poll(&waiting, 1, static_cast<int>(timeout.count()));
     if (ready < 0) {
         failed = errno != EINTR;
@@ -103,7 +103,7 @@ std::optional<ReceivedDatagram> UdpEndpoint::Receive(std::chrono::milliseconds t
     datagram.bytes.resize(kReceiveBufferSize);
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;
-    const ssize_t size = ::recvfrom(descriptor_, datagram.bytes.data(), datagram.bytes.size(), 0,
+    const ssize_t size = ::recvfrom(m_descriptor, datagram.bytes.data(), datagram.bytes.size(), 0,
                                     reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (size < 0) {
         failed = errno != EINTR && errno != EAGAIN;
@@ -117,7 +117,7 @@ std::optional<ReceivedDatagram> UdpEndpoint::Receive(std::chrono::milliseconds t
 bool UdpEndpoint::SendTo(std::span<const std::uint8_t> bytes, const UdpAddress& to)
 {
     const sockaddr_in target = ToSockaddr(to);
-    return ::sendto(descriptor_, bytes.data(), bytes.size(), 0,
+    return ::sendto(m_descriptor, bytes.data(), bytes.size(), 0,
                     reinterpret_cast<const sockaddr*>(&target),
                     sizeof target) == static_cast<ssize_t>(bytes.size());
 }

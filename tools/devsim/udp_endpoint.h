@@ -48,10 +48,10 @@ public:
     bool SendTo(std::span<const std::uint8_t> bytes, const UdpAddress& to);
 
 private:
-    explicit UdpEndpoint(int descriptor) : descriptor_(descriptor) {}
+    explicit UdpEndpoint(int descriptor) : m_descriptor(descriptor) {}
     void Close();
 
-    int descriptor_ = -1;
+    int m_descriptor = -1;
 };
 
 } // namespace ostrell::devsim

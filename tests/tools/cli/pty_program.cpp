@@ -16,13 +16,13 @@ namespace ostrell::cli::testing_support {
 PtyProgram::PtyProgram(const std::string& program, const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment)
 {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
         return;
     }
-    const std::string slaveName = ::ptsname(master_);
-    slave_ = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0 || ::fcntl(master_, F_SETFD, FD_CLOEXEC) != 0) {
+    const std::string slaveName = ::ptsname(m_master);
+    m_slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_slave < 0 || ::fcntl(m_master, F_SETFD, FD_CLOEXEC) != 0) {
         return;
     }
     std::vector<std::string> argv = {program};
@@ -31,8 +31,8 @@ PtyProgram::PtyProgram(const std::string& program, const std::vector<std::string
     std::vector<char*> argvPointers = CStrings(argv);
     std::vector<char*> envpPointers = CStrings(envp);
 
-    pid_ = ::fork();
-    if (pid_ == 0) {
+    m_pid = ::fork();
+    if (m_pid == 0) {
         // Child: only async-signal-safe calls until exec.
         ::setsid();
         const int terminal = ::open(slaveName.c_str(), O_RDWR); // becomes the controlling tty
@@ -49,35 +49,35 @@ PtyProgram::PtyProgram(const std::string& program, const std::vector<std::string
 
 PtyProgram::~PtyProgram()
 {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
         Wait();
     }
-    if (slave_ >= 0) {
-        ::close(slave_);
+    if (m_slave >= 0) {
+        ::close(m_slave);
     }
-    if (master_ >= 0) {
-        ::close(master_);
+    if (m_master >= 0) {
+        ::close(m_master);
     }
 }
 
 void PtyProgram::ReadAvailable(int timeoutMs)
 {
-    pollfd descriptor{master_, POLLIN, 0};
+    pollfd descriptor{m_master, POLLIN, 0};
     if (::poll(&descriptor, 1, timeoutMs) <= 0 || (descriptor.revents & POLLIN) == 0) {
         return;
     }
     char buffer[512];
-    const ssize_t count = ::read(master_, buffer, sizeof buffer);
+    const ssize_t count = ::read(m_master, buffer, sizeof buffer);
     if (count > 0) {
-        output_.append(buffer, static_cast<std::size_t>(count));
+        m_output.append(buffer, static_cast<std::size_t>(count));
     }
 }
 
 bool PtyProgram::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (output_.find(text) == std::string::npos) {
+    while (m_output.find(text) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -90,39 +90,39 @@ bool PtyProgram::WaitForOutput(const std::string& text, std::chrono::millisecond
 
 void PtyProgram::Type(const std::string& text)
 {
-    [[maybe_unused]] const ssize_t written = ::write(master_, text.data(), text.size());
+    [[maybe_unused]] const ssize_t written = ::write(m_master, text.data(), text.size());
 }
 
 bool PtyProgram::EchoOn() const
 {
     termios settings{};
-    ::tcgetattr(slave_, &settings);
+    ::tcgetattr(m_slave, &settings);
     return (settings.c_lflag & ECHO) != 0;
 }
 
 void PtyProgram::Signal(int signalNumber)
 {
-    if (pid_ > 0) {
-        ::kill(pid_, signalNumber);
+    if (m_pid > 0) {
+        ::kill(m_pid, signalNumber);
     }
 }
 
 int PtyProgram::Wait()
 {
     int status = -1;
-    if (pid_ <= 0) {
+    if (m_pid <= 0) {
         return status;
     }
     pid_t waited = -1;
     do {
-        waited = ::waitpid(pid_, &status, 0);
+        waited = ::waitpid(m_pid, &status, 0);
     } while (waited < 0 && errno == EINTR);
-    pid_ = -1;
+    m_pid = -1;
     // The terminal keeps what the program wrote last.
     for (int i = 0; i < 20; ++i) {
-        const std::size_t before = output_.size();
+        const std::size_t before = m_output.size();
         ReadAvailable(20);
-        if (output_.size() == before) {
+        if (m_output.size() == before) {
             break;
         }
     }

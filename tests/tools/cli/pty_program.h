@@ -21,15 +21,15 @@ public:
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
 
-    bool Started() const { return pid_ > 0; }
-    pid_t Pid() const { return pid_; }
+    bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
 
     // Reads the terminal until `text` has appeared in everything read so far
     // or the timeout ends; true when it appeared.
     bool WaitForOutput(const std::string& text,
                        std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Everything the program wrote to the terminal (and the terminal echoed).
-    const std::string& Output() const { return output_; }
+    const std::string& Output() const { return m_output; }
 
     void Type(const std::string& text);
     // Whether the terminal echoes what is typed, as the program left it.
@@ -42,10 +42,10 @@ public:
 private:
     void ReadAvailable(int timeoutMs);
 
-    int master_ = -1;
-    int slave_ = -1; // kept open so the terminal settings outlive the program
-    pid_t pid_ = -1;
-    std::string output_;
+    int m_master = -1;
+    int m_slave = -1; // kept open so the terminal settings outlive the program
+    pid_t m_pid = -1;
+    std::string m_output;
 };
 
 } // namespace ostrell::cli::testing_support

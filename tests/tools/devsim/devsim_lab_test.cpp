@@ -32,8 +32,8 @@ protected:
     void SetUp() override
     {
         OSTRELL_SKIP_UNLESS_IN_LAB();
-        devices_ = LabEnv::ADeviceNamespaces();
-        ASSERT_EQ(devices_.size(), 3u);
+        m_devices = LabEnv::ADeviceNamespaces();
+        ASSERT_EQ(m_devices.size(), 3u);
     }
 
     // Broadcasts a search and returns what others sent back within `window`.
@@ -66,14 +66,14 @@ protected:
         return found == devices.end() ? std::nullopt : std::optional<DeviceInfo>(*found);
     }
 
-    std::vector<std::string> devices_;
+    std::vector<std::string> m_devices;
 };
 
 TEST_F(DevsimLabTest, AnswersEachSearchOncePerDeviceByUnicastOrBroadcastAfterItsDelay)
 {
-    DevSim unicast(devices_[0], {"--count", "3"});
-    DevSim broadcast(devices_[1], {"--count", "2", "--id-base", "10", "--reply", "broadcast"});
-    DevSim delayed(devices_[2], {"--count", "1", "--id-base", "20", "--delay-ms", "300"});
+    DevSim unicast(m_devices[0], {"--count", "3"});
+    DevSim broadcast(m_devices[1], {"--count", "2", "--id-base", "10", "--reply", "broadcast"});
+    DevSim delayed(m_devices[2], {"--count", "1", "--id-base", "20", "--delay-ms", "300"});
     DevSim otherSegment(LabEnv::BDeviceNamespace(), {"--count", "1", "--id-base", "30"});
     for (const DevSim* sim : {&unicast, &broadcast, &delayed, &otherSegment}) {
         ASSERT_TRUE(sim->Running()) << sim->Output();
@@ -117,7 +117,7 @@ TEST_F(DevsimLabTest, ActsOnSetNetworkOnlyForItsMacWithMatchingCredentialsAndRes
 {
     // The password comes from the environment, as a user would give it.
     ::setenv("OSTRELL_DEVSIM_PASSWORD", "s3cret", 1);
-    DevSim sim(devices_[0], {"--count", "2", "--reserved-pattern"});
+    DevSim sim(m_devices[0], {"--count", "2", "--reserved-pattern"});
     ::unsetenv("OSTRELL_DEVSIM_PASSWORD");
     ASSERT_TRUE(sim.Running()) << sim.Output();
     RawUdpClient client("lab-a");
@@ -188,7 +188,7 @@ TEST_F(DevsimLabTest, ActsOnSetNetworkOnlyForItsMacWithMatchingCredentialsAndRes
 
 TEST_F(DevsimLabTest, RebootedDeviceIsSilentForTheConfiguredTime)
 {
-    DevSim sim(devices_[0], {"--count", "2", "--reboot-silence-ms", "800"});
+    DevSim sim(m_devices[0], {"--count", "2", "--reboot-silence-ms", "800"});
     ASSERT_TRUE(sim.Running()) << sim.Output();
     RawUdpClient client("lab-a");
     ASSERT_TRUE(client.Valid());
@@ -215,10 +215,10 @@ TEST_F(DevsimLabTest, RebootedDeviceIsSilentForTheConfiguredTime)
 
 TEST_F(DevsimLabTest, HostileOptionsSendTheMalformedRepliesTheyName)
 {
-    DevSim hostile(devices_[0], {"--count", "1", "--duplicate-mac", "--empty-mac", "--size", "735",
-                                 "--bad-magic", "--bad-command", "--name-32-no-nul",
-                                 "--broken-utf8", "--send-empty-datagram"});
-    DevSim oversized(devices_[1], {"--count", "0", "--size", "737", "--id-base", "50"});
+    DevSim hostile(m_devices[0], {"--count", "1", "--duplicate-mac", "--empty-mac", "--size", "735",
+                                  "--bad-magic", "--bad-command", "--name-32-no-nul",
+                                  "--broken-utf8", "--send-empty-datagram"});
+    DevSim oversized(m_devices[1], {"--count", "0", "--size", "737", "--id-base", "50"});
     ASSERT_TRUE(hostile.Running()) << hostile.Output();
     ASSERT_TRUE(oversized.Running()) << oversized.Output();
     RawUdpClient client("lab-a");
@@ -267,7 +267,7 @@ TEST_F(DevsimLabTest, HostileOptionsSendTheMalformedRepliesTheyName)
 
 TEST_F(DevsimLabTest, RecordsMalformedDatagramsWithTheReasonTheyWereRefused)
 {
-    DevSim sim(devices_[0], {"--count", "1"});
+    DevSim sim(m_devices[0], {"--count", "1"});
     ASSERT_TRUE(sim.Running()) << sim.Output();
     RawUdpClient client("lab-a");
     ASSERT_TRUE(client.Valid());

@@ -33,7 +33,7 @@ public:
         if (::mkdtemp(pattern) == nullptr) {
             return;
         }
-        directory_ = pattern;
+        m_directory = pattern;
         std::vector<std::string> argv = {std::string(std::getenv("OSTRELL_SOURCE_DIR")) +
                                          "/scripts/lab.sh"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -42,31 +42,31 @@ public:
             pointers.push_back(argument.data());
         }
         pointers.push_back(nullptr);
-        const std::string output = directory_ + "/output";
+        const std::string output = m_directory + "/output";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        if (::posix_spawn(&pid_, pointers[0], &actions, nullptr, pointers.data(), environ) != 0) {
-            pid_ = -1;
+        if (::posix_spawn(&m_pid, pointers[0], &actions, nullptr, pointers.data(), environ) != 0) {
+            m_pid = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
     }
 
     ~LabRun()
     {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
         }
         std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
+        std::filesystem::remove_all(m_directory, ignored);
     }
 
-    bool Started() const { return pid_ > 0; }
-    void Signal(int number) const { ::kill(pid_, number); }
+    bool Started() const { return m_pid > 0; }
+    void Signal(int number) const { ::kill(m_pid, number); }
 
     // The exit status, or -1 when the run did not end within `timeout`.
     int Wait(std::chrono::milliseconds timeout = 30s)
@@ -74,8 +74,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         int status = 0;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
             std::this_thread::sleep_for(10ms);
@@ -85,7 +85,7 @@ public:
 
     std::string Output() const
     {
-        std::ifstream file(directory_ + "/output");
+        std::ifstream file(m_directory + "/output");
         std::ostringstream text;
         text << file.rdbuf();
         return text.str();
@@ -105,8 +105,8 @@ public:
     }
 
 private:
-    std::string directory_;
-    pid_t pid_ = -1;
+    std::string m_directory;
+    pid_t m_pid = -1;
 };
 
 // The run's namespace prefix, taken from the host namespace name it printed.

@@ -43,13 +43,13 @@ RawUdpClient::RawUdpClient(const std::string& interfaceName)
         ::close(descriptor);
         return;
     }
-    descriptor_ = descriptor;
+    m_descriptor = descriptor;
 }
 
 RawUdpClient::~RawUdpClient()
 {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
     }
 }
 
@@ -59,7 +59,7 @@ bool RawUdpClient::Broadcast(std::span<const std::uint8_t> datagram)
     target.sin_family = AF_INET;
     target.sin_port = htons(kPort);
     target.sin_addr.s_addr = htonl(INADDR_BROADCAST);
-    return ::sendto(descriptor_, datagram.data(), datagram.size(), 0,
+    return ::sendto(m_descriptor, datagram.data(), datagram.size(), 0,
                     reinterpret_cast<const sockaddr*>(&target),
                     sizeof target) == static_cast<ssize_t>(datagram.size());
 }
@@ -74,7 +74,7 @@ std::vector<ClientDatagram> RawUdpClient::Collect(std::chrono::milliseconds wind
         if (left.count() <= 0) {
             break;
         }
-        pollfd waiting{descriptor_, POLLIN, 0};
+        pollfd waiting{m_descriptor, POLLIN, 0};
         if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) {
             break;
         }
@@ -90,7 +90,7 @@ std::vector<ClientDatagram> RawUdpClient::Collect(std::chrono::milliseconds wind
         message.msg_iovlen = 1;
         message.msg_control = control;
         message.msg_controllen = sizeof control;
-        const ssize_t size = ::recvmsg(descriptor_, &message, 0);
+        const ssize_t size = ::recvmsg(m_descriptor, &message, 0);
         if (size < 0) {
             break;
         }

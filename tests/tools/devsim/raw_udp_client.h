@@ -30,13 +30,13 @@ public:
     RawUdpClient(const RawUdpClient&) = delete;
     RawUdpClient& operator=(const RawUdpClient&) = delete;
 
-    bool Valid() const { return descriptor_ >= 0; }
+    bool Valid() const { return m_descriptor >= 0; }
     bool Broadcast(std::span<const std::uint8_t> datagram);
     // Everything that arrives within `window`.
     std::vector<ClientDatagram> Collect(std::chrono::milliseconds window);
 
 private:
-    int descriptor_ = -1;
+    int m_descriptor = -1;
 };
 
 } // namespace ostrell
