@@ -7,6 +7,7 @@
 #include "find_child.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang.h"
+#include "i18n/lang_table.h"
 #include "main_window/device_list_header.h"
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
@@ -34,6 +35,8 @@
 
 using ostrell::CVandrelDlg;
 using ostrell::DeviceInfo;
+using ostrell::kLanguageEnglish;
+using ostrell::kLanguageSimplifiedChinese;
 using ostrell::MessageAnswer;
 using ostrell::MessageKind;
 using ostrell::MessageRequest;
@@ -50,6 +53,11 @@ namespace {
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 const QColor kGrey(128, 128, 128);
+
+int OtherLanguage(int language)
+{
+    return language == kLanguageEnglish ? kLanguageSimplifiedChinese : kLanguageEnglish;
+}
 
 DeviceInfo Device(int n)
 {
@@ -149,11 +157,12 @@ private slots:
         QTest::addColumn<QString>("about");
         QTest::addColumn<QString>("interface1");
         QTest::newRow("Simplified Chinese")
-            << 0 << QStringLiteral("搜索") << QStringLiteral("修改") << QStringLiteral("序号")
-            << QStringLiteral("IP地址") << QStringLiteral("语言选择")
+            << kLanguageSimplifiedChinese << QStringLiteral("搜索") << QStringLiteral("修改")
+            << QStringLiteral("序号") << QStringLiteral("IP地址") << QStringLiteral("语言选择")
             << QStringLiteral("关于 Vandrel(&A)...") << QStringLiteral("网口 1: 198.18.11.1");
-        QTest::newRow("English") << 1 << QStringLiteral("Search") << QStringLiteral("Modify")
-                                 << QStringLiteral("NO") << QStringLiteral("IP Address")
+        QTest::newRow("English") << kLanguageEnglish << QStringLiteral("Search")
+                                 << QStringLiteral("Modify") << QStringLiteral("NO")
+                                 << QStringLiteral("IP Address")
                                  << QStringLiteral("Language Selection")
                                  << QStringLiteral("About Vandrel(&A)...")
                                  << QStringLiteral("Interface 1: 198.18.11.1");
@@ -173,11 +182,12 @@ private slots:
         QFETCH(QString, interface1);
 
         for (const bool switched : {false, true}) {
-            CVandrelDlg& window = OpenWindow(switched ? 1 - language : language);
+            CVandrelDlg& window = OpenWindow(switched ? OtherLanguage(language) : language);
             auto* interfaces = Child<QComboBox>(window, "interfaceList");
             interfaces->setCurrentIndex(2);
             if (switched) {
-                Child<QAction>(window, language == 0 ? "chineseAction" : "englishAction")
+                Child<QAction>(window, language == kLanguageSimplifiedChinese ? "chineseAction"
+                                                                              : "englishAction")
                     ->trigger();
                 QCOMPARE(m_world->storedLanguages, std::vector<int>{language});
             }
@@ -189,8 +199,10 @@ private slots:
             QCOMPARE(model.headerData(6, Qt::Horizontal).toString(), header6);
             QCOMPARE(Child<QMenu>(window, "languageMenu")->title(), languageMenu);
             QCOMPARE(Child<QAction>(window, "aboutAction")->text(), about);
-            QCOMPARE(Child<QAction>(window, "chineseAction")->isChecked(), language == 0);
-            QCOMPARE(Child<QAction>(window, "englishAction")->isChecked(), language == 1);
+            QCOMPARE(Child<QAction>(window, "chineseAction")->isChecked(),
+                     language == kLanguageSimplifiedChinese);
+            QCOMPARE(Child<QAction>(window, "englishAction")->isChecked(),
+                     language == kLanguageEnglish);
             QCOMPARE(Child<QAction>(window, "chineseAction")->text(), QStringLiteral("简体中文"));
             QCOMPARE(interfaces->count(), 3);
             QCOMPARE(interfaces->itemText(1), interface1);
@@ -202,17 +214,17 @@ private slots:
 
     void pickingTheCurrentLanguageRewritesWordAndChecks()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* english = Child<QAction>(window, "englishAction");
         english->trigger(); // unchecks it first, as a click on a checked entry does
         QVERIFY(english->isChecked());
         QVERIFY(!Child<QAction>(window, "chineseAction")->isChecked());
-        QCOMPARE(m_world->storedLanguages, std::vector<int>{1});
+        QCOMPARE(m_world->storedLanguages, std::vector<int>{kLanguageEnglish});
     }
 
     void aboutItemOpensTheAboutBox()
     {
-        CVandrelDlg& window = OpenWindow(0);
+        CVandrelDlg& window = OpenWindow(kLanguageSimplifiedChinese);
         QString title;
         QTimer::singleShot(0, &window, [&title] {
             if (auto* about =
@@ -227,9 +239,9 @@ private slots:
 
     void statusLabelRulesOnASwitch()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* status = Child<QLabel>(window, "statusLabel");
-        window.OnLanguageMenu(0);
+        window.OnLanguageMenu(kLanguageSimplifiedChinese);
         QCOMPARE(status->text(), QString()); // nothing started yet: stays empty
 
         m_world->search->Hold();
@@ -237,21 +249,21 @@ private slots:
         QSignalSpy done(&window, &CVandrelDlg::searchFinished);
         window.OnSearchClicked();
         QCOMPARE(status->text(), QStringLiteral("正在搜索设备..."));
-        window.OnLanguageMenu(1);
+        window.OnLanguageMenu(kLanguageEnglish);
         QCOMPARE(status->text(), QStringLiteral("Searching for device..."));
         m_world->search->Release();
         QVERIFY(done.wait(5000));
         QCOMPARE(status->text(), QStringLiteral("1 devices were found"));
         QCOMPARE(Cell(window, 0, 5), QStringLiteral("OFF"));
 
-        window.OnLanguageMenu(0);
+        window.OnLanguageMenu(kLanguageSimplifiedChinese);
         QCOMPARE(status->text(), QStringLiteral("1 台设备被找到"));
         // Cells keep the language they were made in.
         QCOMPARE(Cell(window, 0, 5), QStringLiteral("OFF"));
 
         Search({});
         QCOMPARE(status->text(), QStringLiteral("未找到设备"));
-        window.OnLanguageMenu(1);
+        window.OnLanguageMenu(kLanguageEnglish);
         QCOMPARE(status->text(), QStringLiteral("Device not found"));
     }
 
@@ -259,7 +271,7 @@ private slots:
     // missed devices: the status text says so, and only then.
     void searchThatFillsItsBoundSaysSo()
     {
-        ostrell::LangSwitch(1);
+        ostrell::LangSwitch(kLanguageEnglish);
         m_world = std::make_unique<FakeWorld>();
         auto services = m_world->Services();
         services.searchRecordBound = 2;
@@ -271,10 +283,10 @@ private slots:
         QCOMPARE(m_window->model().rowCount(), 2);
         QCOMPARE(status->text(), QStringLiteral("2 devices were found (search limit reached; "
                                                 "more may not be listed)"));
-        m_window->OnLanguageMenu(0);
+        m_window->OnLanguageMenu(kLanguageSimplifiedChinese);
         QCOMPARE(status->text(),
                  QStringLiteral("2 台设备被找到（已达搜索上限，可能还有设备未列出）"));
-        m_window->OnLanguageMenu(1);
+        m_window->OnLanguageMenu(kLanguageEnglish);
 
         Search({Device(1)});
         QCOMPARE(status->text(), QStringLiteral("1 devices were found"));
@@ -282,7 +294,7 @@ private slots:
 
     void columnSettings()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
         const QList<int> fixed{0, 4, 5, 12, 13, 15};
         const QList<int> widths{50,  110, 90,  140, 110, 70, 108, 108,
@@ -316,7 +328,7 @@ private slots:
 
     void draggingBelowTheFloorKeepsTheWidth()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
         auto drag = [header](int column, int by) { DragDivider(*header, column, by); };
         drag(3, 40); // resizable, 140 -> 180
@@ -350,7 +362,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(QString, mac);
         QFETCH(QString, expected);
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Search({MakeDevice("cam", "10.0.0.1", mac.toStdString())});
         auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
@@ -384,7 +396,7 @@ private slots:
 
     void resizingKeepsTheAnchors()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.minimumSize(), window.size());
         QVERIFY(!window.isSizeGripEnabled());
@@ -414,7 +426,7 @@ private slots:
 
     void coloursOfWindowBarAndHeader()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage shot = window.grab().toImage();
         auto* bar = Child<QProgressBar>(window, "progressBar");
@@ -470,7 +482,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(QString, state);
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto* target = Child<QPushButton>(window, button.toLatin1().constData());
         auto* list = Child<QTableView>(window, "deviceList");
@@ -529,7 +541,7 @@ private slots:
     // Three searches: three answer; two of them and a new one; nobody.
     void searchWorkflowAndRowStates()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* searchButton = Child<QPushButton>(window, "searchButton");
         auto* bar = Child<QProgressBar>(window, "progressBar");
         auto* status = Child<QLabel>(window, "statusLabel");
@@ -592,7 +604,7 @@ private slots:
 
     void firstSearchWithoutDevicesKeepsNextRowsBlack()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         Search({});
         QCOMPARE(window.successfulSearches(), 0u);
         QCOMPARE(window.model().rowCount(), 0);
@@ -609,15 +621,15 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("text");
         QTest::newRow("port taken, English")
-            << 1 << static_cast<int>(SearchEnd::PortInUse)
+            << kLanguageEnglish << static_cast<int>(SearchEnd::PortInUse)
             << QStringLiteral(
                    "The search could not start: port 16258 is in use by another program");
         QTest::newRow("port taken, Chinese")
-            << 0 << static_cast<int>(SearchEnd::PortInUse)
+            << kLanguageSimplifiedChinese << static_cast<int>(SearchEnd::PortInUse)
             << QStringLiteral("\u641C\u7D22\u672A\u80FD\u5F00\u59CB\uFF1A\u7AEF\u53E3 16258 "
                               "\u6B63\u88AB\u5176\u4ED6\u7A0B\u5E8F\u5360\u7528");
         QTest::newRow("request refused, English")
-            << 1 << static_cast<int>(SearchEnd::RequestRefused)
+            << kLanguageEnglish << static_cast<int>(SearchEnd::RequestRefused)
             << QStringLiteral("The search could not start: the search request could not be sent: "
                               "Operation not permitted");
     }
@@ -654,7 +666,7 @@ private slots:
 
     void progressStepsWrapPastTheMaximum()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* bar = Child<QProgressBar>(window, "progressBar");
         bar->setValue(0);
         for (int tick = 0; tick < 30; ++tick) {
@@ -669,7 +681,7 @@ private slots:
 
     void selectedRowUsesSelectionColours()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Search({Device(1), Device(2)});
         auto* list = Child<QTableView>(window, "deviceList");
@@ -685,7 +697,7 @@ private slots:
 
     void sortingByHeaderClicks()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         DeviceInfo a = MakeDevice("bravo", "10.0.0.10", "00:00:00:00:00:01");
         DeviceInfo b = MakeDevice("alpha", "10.0.0.2", "00:00:00:00:00:02");
         DeviceInfo c = MakeDevice("Charlie", "10.0.0.9", "00:00:00:00:00:03");
@@ -732,7 +744,7 @@ private slots:
 
     void openingDevicePages()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         DeviceInfo standard = Device(1);
         DeviceInfo other = Device(2);
@@ -766,7 +778,7 @@ private slots:
 
     void modifyTakesSelectedRowsButStaleOnes()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* list = Child<QTableView>(window, "deviceList");
         Search({Device(1), Device(2), Device(3)});
         Search({Device(1), Device(3)}); // Device 2 turns grey
@@ -817,7 +829,7 @@ private slots:
     // once the window is gone.
     void closingWhileSearchingStopsTheSearch()
     {
-        OpenWindow(1);
+        OpenWindow(kLanguageEnglish);
         m_world->search->Hold();
         m_world->search->SetAnswer({Device(1)});
         m_window->OnSearchClicked();
@@ -830,7 +842,7 @@ private slots:
     // The worker's result is already queued when the window goes.
     void closingWithAQueuedResult()
     {
-        OpenWindow(1);
+        OpenWindow(kLanguageEnglish);
         m_world->search->SetAnswer({Device(1)});
         m_window->OnSearchClicked();
         // Without running the event loop: the worker posts its result and
@@ -848,7 +860,7 @@ private slots:
 
     void enterAndEscapeClose()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(QApplication::focusWidget(), Child<QPushButton>(window, "searchButton"));
         auto* list = Child<QTableView>(window, "deviceList");
