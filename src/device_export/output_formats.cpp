@@ -39,14 +39,14 @@ FieldValue Number(std::uint16_t value)
     return {ValueKind::Number, std::to_string(value)};
 }
 
-struct Column
+struct OutputColumn
 {
     std::string_view key;
     FieldValue (*value)(const DeviceRecord&);
 };
 
 // The one list of fields, in output order, shared by the three formats.
-constexpr std::array<Column, 15> kColumns = {{
+constexpr std::array<OutputColumn, 15> kOutputColumns = {{
     {"name", [](const DeviceRecord& d) { return Text(d.name); }},
     {"model", [](const DeviceRecord& d) { return Text(d.model); }},
     {"serial", [](const DeviceRecord& d) { return Text(d.serial); }},
@@ -75,7 +75,7 @@ bool IsWide(char32_t c)
            (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-std::string TableCell(const Column& column, const DeviceRecord& device)
+std::string TableCell(const OutputColumn& column, const DeviceRecord& device)
 {
     // Words for people instead of the true/false of the script formats.
     if (column.key == "dhcp") {
@@ -182,10 +182,10 @@ std::string FormatJson(std::span<const DeviceRecord> devices)
     std::string out = "[\n";
     for (std::size_t row = 0; row < devices.size(); ++row) {
         out += "  {";
-        for (std::size_t col = 0; col < kColumns.size(); ++col) {
-            const FieldValue value = kColumns[col].value(devices[row]);
+        for (std::size_t col = 0; col < kOutputColumns.size(); ++col) {
+            const FieldValue value = kOutputColumns[col].value(devices[row]);
             out += col == 0 ? "\n    " : ",\n    ";
-            out += JsonString(kColumns[col].key);
+            out += JsonString(kOutputColumns[col].key);
             out += ": ";
             out += value.kind == ValueKind::Text ? JsonString(value.text) : value.text;
         }
@@ -198,15 +198,15 @@ std::string FormatJson(std::span<const DeviceRecord> devices)
 std::string FormatCsv(std::span<const DeviceRecord> devices)
 {
     std::string out;
-    for (std::size_t col = 0; col < kColumns.size(); ++col) {
+    for (std::size_t col = 0; col < kOutputColumns.size(); ++col) {
         out += col == 0 ? "" : ",";
-        out += kColumns[col].key;
+        out += kOutputColumns[col].key;
     }
     out += '\n';
     for (const DeviceRecord& device : devices) {
-        for (std::size_t col = 0; col < kColumns.size(); ++col) {
+        for (std::size_t col = 0; col < kOutputColumns.size(); ++col) {
             out += col == 0 ? "" : ",";
-            out += CsvField(ControlsAsQuestionMarks(kColumns[col].value(device).text));
+            out += CsvField(ControlsAsQuestionMarks(kOutputColumns[col].value(device).text));
         }
         out += '\n';
     }
@@ -217,7 +217,7 @@ std::string FormatTable(std::span<const DeviceRecord> devices)
 {
     std::vector<std::vector<std::string>> rows;
     rows.emplace_back();
-    for (const Column& column : kColumns) {
+    for (const OutputColumn& column : kOutputColumns) {
         std::string header(column.key);
         for (char& c : header) {
             c = c == '_' ? ' ' : static_cast<char>(c - ('a' <= c && c <= 'z' ? 'a' - 'A' : 0));
@@ -226,11 +226,11 @@ std::string FormatTable(std::span<const DeviceRecord> devices)
     }
     for (const DeviceRecord& device : devices) {
         rows.emplace_back();
-        for (const Column& column : kColumns) {
+        for (const OutputColumn& column : kOutputColumns) {
             rows.back().push_back(TableCell(column, device));
         }
     }
-    std::array<std::size_t, kColumns.size()> widths{};
+    std::array<std::size_t, kOutputColumns.size()> widths{};
     for (const auto& row : rows) {
         for (std::size_t col = 0; col < row.size(); ++col) {
             widths[col] = std::max(widths[col], DisplayWidth(row[col]));

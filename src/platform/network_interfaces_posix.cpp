@@ -1,3 +1,4 @@
+#include "platform/ipv4_text.h"
 #include "platform/network_interfaces_system.h"
 
 #include <arpa/inet.h>
@@ -5,10 +6,8 @@
 #include <ifaddrs.h>
 #include <memory>
 #include <net/if.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace ostrell::platform {
 
@@ -18,18 +17,6 @@ struct IfaddrsDeleter
 {
     void operator()(ifaddrs* list) const { freeifaddrs(list); }
 };
-
-struct AddrinfoDeleter
-{
-    void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
-
-std::string DottedText(const in_addr& address)
-{
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
-}
 
 int PrefixLength(const ifaddrs& entry)
 {
@@ -41,30 +28,6 @@ int PrefixLength(const ifaddrs& entry)
 }
 
 } // namespace
-
-std::vector<std::string> HostNameIpv4Addresses()
-{
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) {
-        return {};
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* raw = nullptr;
-    if (getaddrinfo(name, nullptr, &hints, &raw) != 0) {
-        return {};
-    }
-    const std::unique_ptr<addrinfo, AddrinfoDeleter> list(raw);
-    std::vector<std::string> addresses;
-    for (const addrinfo* entry = list.get(); entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_family == AF_INET && entry->ai_addr != nullptr) {
-            addresses.push_back(
-                DottedText(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr));
-        }
-    }
-    return addresses;
-}
 
 std::vector<InterfaceAddress> SystemIpv4Addresses(bool includeLoopback)
 {
@@ -81,7 +44,7 @@ std::vector<InterfaceAddress> SystemIpv4Addresses(bool includeLoopback)
         }
         const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
         const std::string name = entry->ifa_name;
-        result.push_back({name, DottedText(address->sin_addr), PrefixLength(*entry),
+        result.push_back({name, Ipv4Text(ntohl(address->sin_addr.s_addr)), PrefixLength(*entry),
                           if_nametoindex(DeviceNameOfLabel(name).c_str())});
     }
     return result;

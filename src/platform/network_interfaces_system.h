@@ -12,7 +12,4 @@ namespace ostrell::platform {
 // Every interface's IPv4 addresses in the system's order.
 std::vector<InterfaceAddress> SystemIpv4Addresses(bool includeLoopback);
 
-// The IPv4 addresses the host's own name resolves to, in resolver order.
-std::vector<std::string> HostNameIpv4Addresses();
-
 } // namespace ostrell::platform

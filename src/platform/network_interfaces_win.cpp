@@ -1,5 +1,5 @@
+#include "platform/ipv4_text.h"
 #include "platform/network_interfaces_system.h"
-#include "platform/winsock_session.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -10,18 +10,6 @@
 namespace ostrell::platform {
 
 namespace {
-
-struct AddrinfoDeleter
-{
-    void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
-
-std::string DottedText(const in_addr& address)
-{
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
-}
 
 std::string Utf8FromWide(const wchar_t* text)
 {
@@ -63,33 +51,6 @@ std::vector<unsigned char> ReadAdapters()
 
 } // namespace
 
-std::vector<std::string> HostNameIpv4Addresses()
-{
-    if (!WinsockReady()) {
-        return {};
-    }
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) {
-        return {};
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* raw = nullptr;
-    if (getaddrinfo(name, nullptr, &hints, &raw) != 0) {
-        return {};
-    }
-    const std::unique_ptr<addrinfo, AddrinfoDeleter> list(raw);
-    std::vector<std::string> addresses;
-    for (const addrinfo* entry = list.get(); entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_family == AF_INET && entry->ai_addr != nullptr) {
-            addresses.push_back(
-                DottedText(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr));
-        }
-    }
-    return addresses;
-}
-
 std::vector<InterfaceAddress> SystemIpv4Addresses(bool includeLoopback)
 {
     const std::vector<unsigned char> buffer = ReadAdapters();
@@ -110,9 +71,10 @@ std::vector<InterfaceAddress> SystemIpv4Addresses(bool includeLoopback)
             if (address == nullptr || address->sa_family != AF_INET) {
                 continue;
             }
-            result.push_back({name,
-                              DottedText(reinterpret_cast<const sockaddr_in*>(address)->sin_addr),
-                              unicast->OnLinkPrefixLength, adapter->IfIndex});
+            result.push_back(
+                {name,
+                 Ipv4Text(ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr)),
+                 unicast->OnLinkPrefixLength, adapter->IfIndex});
             listed = true;
         }
         if (!listed) {

@@ -1,7 +1,8 @@
 // An IPv4 UDP socket owned by one object: closed when the object goes. Only
 // the options the discovery engine needs, each reporting success (a failure's
 // kind and the system's text through LastErrorKind() and LastErrorText()).
-// One implementation per system (udp_socket_posix.cpp, udp_socket_win.cpp).
+// Ownership and the error record in udp_socket.cpp; the system calls in
+// udp_socket_posix.cpp and udp_socket_win.cpp.
 #pragma once
 
 #include <cstddef>

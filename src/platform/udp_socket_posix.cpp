@@ -1,4 +1,4 @@
-#include "platform/udp_socket.h"
+#include "platform/udp_socket_system.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -11,7 +11,6 @@
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <utility>
 
 // Linux 5.0 and later; older headers lack the name.
 #ifndef SO_BINDTOIFINDEX
@@ -21,15 +20,6 @@
 namespace ostrell::platform {
 
 namespace {
-
-sockaddr_in SocketAddress(std::uint32_t address, std::uint16_t port)
-{
-    sockaddr_in result{};
-    result.sin_family = AF_INET;
-    result.sin_addr.s_addr = htonl(address);
-    result.sin_port = htons(port);
-    return result;
-}
 
 bool SetIntOption(int descriptor, int level, int name, int value)
 {
@@ -66,7 +56,14 @@ bool OtherInterface(msghdr& message, unsigned index)
     return true;
 }
 
-UdpSocket::ErrorKind KindOf(int error)
+} // namespace
+
+int LastSocketError()
+{
+    return errno;
+}
+
+UdpSocket::ErrorKind ErrorKindOf(int error)
 {
     switch (error) {
     case EADDRINUSE:
@@ -86,37 +83,14 @@ UdpSocket::ErrorKind KindOf(int error)
     }
 }
 
-} // namespace
-
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept
-    : m_handle(std::exchange(other.m_handle, kNoHandle)),
-      m_filterIndex(std::exchange(other.m_filterIndex, 0)), m_lastErrorKind(other.m_lastErrorKind),
-      m_lastErrorText(std::move(other.m_lastErrorText))
-{}
-
-UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
+std::string SocketErrorText(int error)
 {
-    if (this != &other) {
-        Close();
-        m_handle = std::exchange(other.m_handle, kNoHandle);
-        m_filterIndex = std::exchange(other.m_filterIndex, 0);
-        m_lastErrorKind = other.m_lastErrorKind;
-        m_lastErrorText = std::move(other.m_lastErrorText);
-    }
-    return *this;
+    return std::strerror(error);
 }
 
-UdpSocket::~UdpSocket()
+void CloseSocketHandle(std::intptr_t handle)
 {
-    Close();
-}
-
-bool UdpSocket::Fail()
-{
-    const int error = errno;
-    m_lastErrorKind = KindOf(error);
-    m_lastErrorText = std::strerror(error);
-    return false;
+    close(Descriptor(handle));
 }
 
 bool UdpSocket::Open()
@@ -125,15 +99,6 @@ bool UdpSocket::Open()
     const int descriptor = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     m_handle = descriptor >= 0 ? descriptor : kNoHandle;
     return IsOpen() || Fail();
-}
-
-void UdpSocket::Close()
-{
-    if (IsOpen()) {
-        close(Descriptor(m_handle));
-        m_handle = kNoHandle;
-    }
-    m_filterIndex = 0;
 }
 
 bool UdpSocket::SetReuseAddress(bool on)

@@ -1,7 +1,7 @@
-#include "platform/udp_socket.h"
+#include "platform/udp_socket_system.h"
 #include "platform/winsock_session.h"
 
-#include <utility>
+#include <string>
 #include <winsock2.h>
 // After winsock2.h, which it needs.
 #include <mswsock.h>
@@ -10,15 +10,6 @@
 namespace ostrell::platform {
 
 namespace {
-
-sockaddr_in SocketAddress(std::uint32_t address, std::uint16_t port)
-{
-    sockaddr_in result{};
-    result.sin_family = AF_INET;
-    result.sin_addr.s_addr = htonl(address);
-    result.sin_port = htons(port);
-    return result;
-}
 
 SOCKET Native(std::intptr_t handle)
 {
@@ -31,7 +22,14 @@ bool SetIntOption(std::intptr_t handle, int level, int name, int value)
                       sizeof value) == 0;
 }
 
-UdpSocket::ErrorKind KindOf(int error)
+} // namespace
+
+int LastSocketError()
+{
+    return WSAGetLastError();
+}
+
+UdpSocket::ErrorKind ErrorKindOf(int error)
 {
     switch (error) {
     case WSAEADDRINUSE:
@@ -48,37 +46,14 @@ UdpSocket::ErrorKind KindOf(int error)
     }
 }
 
-} // namespace
-
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept
-    : m_handle(std::exchange(other.m_handle, kNoHandle)),
-      m_filterIndex(std::exchange(other.m_filterIndex, 0)), m_lastErrorKind(other.m_lastErrorKind),
-      m_lastErrorText(std::move(other.m_lastErrorText))
-{}
-
-UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
+std::string SocketErrorText(int error)
 {
-    if (this != &other) {
-        Close();
-        m_handle = std::exchange(other.m_handle, kNoHandle);
-        m_filterIndex = std::exchange(other.m_filterIndex, 0);
-        m_lastErrorKind = other.m_lastErrorKind;
-        m_lastErrorText = std::move(other.m_lastErrorText);
-    }
-    return *this;
+    return WindowsErrorText(static_cast<unsigned long>(error));
 }
 
-bool UdpSocket::Fail()
+void CloseSocketHandle(std::intptr_t handle)
 {
-    const int error = WSAGetLastError();
-    m_lastErrorKind = KindOf(error);
-    m_lastErrorText = WindowsErrorText(static_cast<unsigned long>(error));
-    return false;
-}
-
-UdpSocket::~UdpSocket()
-{
-    Close();
+    closesocket(Native(handle));
 }
 
 bool UdpSocket::Open()
@@ -103,14 +78,6 @@ bool UdpSocket::Open()
                  nullptr);
     }
     return IsOpen() || Fail();
-}
-
-void UdpSocket::Close()
-{
-    if (IsOpen()) {
-        closesocket(Native(m_handle));
-        m_handle = kNoHandle;
-    }
 }
 
 bool UdpSocket::SetReuseAddress(bool on)
@@ -150,13 +117,28 @@ int UdpSocket::ReceiveBufferSize() const
 bool UdpSocket::Bind(std::uint32_t address, std::uint16_t port)
 {
     const sockaddr_in local = SocketAddress(address, port);
-    return bind(Native(m_handle), reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 ||
-           Fail();
+    if (bind(Native(m_handle), reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0) {
+        return true;
+    }
+    const bool denied = WSAGetLastError() == WSAEACCES;
+    Fail();
+    // Windows refuses a bind that would share a port its holder does not
+    // share (SO_EXCLUSIVEADDRUSE, or SO_REUSEADDR asked over a plain
+    // socket) as "access denied": the port is in use all the same.
+    if (denied) {
+        m_lastErrorKind = ErrorKind::AddressInUse;
+    }
+    return false;
 }
 
-bool UdpSocket::BindToInterface(std::uint32_t interfaceAddress, unsigned /*index*/,
-                                std::uint16_t port, InterfaceBinding /*binding*/)
+bool UdpSocket::BindToInterface(std::uint32_t interfaceAddress, unsigned index, std::uint16_t port,
+                                InterfaceBinding /*binding*/)
 {
+    // An address no interface holds, as on every system; Wine would bind it.
+    if (index == 0) {
+        WSASetLastError(WSAEADDRNOTAVAIL);
+        return Fail();
+    }
     // A Windows socket bound to an interface address receives that
     // interface's broadcasts as well as its unicast datagrams.
     return Bind(interfaceAddress, port);
