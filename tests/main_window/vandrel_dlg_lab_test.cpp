@@ -37,8 +37,9 @@ CVandrelDlg::Services LabServices()
 {
     auto services = CVandrelDlg::Services::Real();
     services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address,
-                         std::stop_token stop) {
-        return ostrell::SearchDevicesReporting(buffer, length, address, kWindowMs, std::move(stop));
+                         std::stop_token stop, std::vector<ostrell::ReplyArrival>* arrivals) {
+        return ostrell::SearchDevicesReporting(buffer, length, address, kWindowMs, std::move(stop),
+                                               arrivals);
     };
     services.flushNeighbourCache = [](const std::string&) {};
     return services;
