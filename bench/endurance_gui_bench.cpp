@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +46,13 @@ int RealDevicesAnswering(const CVandrelDlg& window, int& answeringRows)
         real += answered && testing::Cell(window, row, 1) != kForgedName ? 1 : 0;
     }
     return real;
+}
+
+// The search thread hands its result over and only then ends: give it a
+// moment so that a count of threads does not catch it on its way out.
+void SettleSearchThread()
+{
+    QTest::qWait(200);
 }
 
 } // namespace
@@ -106,9 +114,11 @@ int main(int argc, char** argv)
             ++searchesShort;
         }
         if (i == reportAt) {
+            SettleSearchThread();
             early = bench::ReadProcessFigures();
         }
     }
+    SettleSearchThread();
     const bench::ProcessFigures late = bench::ReadProcessFigures();
 
     std::printf("searches through the window      %d (%d unfinished)\n", searches, unfinished);

@@ -2,9 +2,9 @@
 // back to the exact texts (ill-formed UTF-8 read as U+FFFD), the CSV reads
 // with a strict RFC 4180 reader into one header and one record per device,
 // each with every field, and no format lets a raw control character through.
-#include "cli/device_record.h"
-#include "cli/output_formats.h"
 #include "csv_reader.h"
+#include "device_export/device_record.h"
+#include "device_export/output_formats.h"
 #include "fuzz_check.h"
 #include "platform/utf8.h"
 
@@ -18,7 +18,6 @@
 #include <vector>
 
 using namespace ostrell;
-using cli::DeviceRecord;
 
 namespace {
 
@@ -63,7 +62,7 @@ bool HasRawControl(std::string_view output)
 
 void CheckJson(const std::vector<DeviceRecord>& devices)
 {
-    const std::string output = cli::FormatJson(devices);
+    const std::string output = FormatJson(devices);
     FUZZ_REQUIRE(!HasRawControl(output));
     const nlohmann::json parsed = nlohmann::json::parse(output, nullptr, false);
     FUZZ_REQUIRE(!parsed.is_discarded() && parsed.is_array());
@@ -86,7 +85,7 @@ void CheckJson(const std::vector<DeviceRecord>& devices)
 
 void CheckCsv(const std::vector<DeviceRecord>& devices)
 {
-    const std::string output = cli::FormatCsv(devices);
+    const std::string output = FormatCsv(devices);
     FUZZ_REQUIRE(!HasRawControl(output));
     const auto records = fuzzing::ReadCsv(output);
     FUZZ_REQUIRE(records.has_value());
@@ -98,7 +97,7 @@ void CheckCsv(const std::vector<DeviceRecord>& devices)
 
 void CheckTable(const std::vector<DeviceRecord>& devices)
 {
-    const std::string output = cli::FormatTable(devices);
+    const std::string output = FormatTable(devices);
     FUZZ_REQUIRE(!HasRawControl(output));
     FUZZ_REQUIRE(platform::IsValidUtf8(output));
     FUZZ_REQUIRE(static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')) ==

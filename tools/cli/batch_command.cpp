@@ -3,10 +3,10 @@
 #include "cli/commands.h"
 #include "cli/credentials.h"
 #include "cli/device_lookup.h"
-#include "cli/terminal_safe.h"
 #include "config_dialog/address_rule.h"
 #include "config_dialog/batch_assignment.h"
 #include "config_dialog/batch_plan.h"
+#include "device_export/terminal_safe.h"
 
 #include <algorithm>
 #include <optional>

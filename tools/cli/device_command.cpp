@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/credentials.h"
 #include "cli/device_lookup.h"
-#include "cli/terminal_safe.h"
+#include "device_export/terminal_safe.h"
 
 #include <vector>
 

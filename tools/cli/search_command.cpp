@@ -1,7 +1,7 @@
 #include "cli/cli_error.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
-#include "cli/output_formats.h"
+#include "device_export/output_formats.h"
 
 #include <vector>
 

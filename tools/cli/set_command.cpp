@@ -3,9 +3,9 @@
 #include "cli/commands.h"
 #include "cli/credentials.h"
 #include "cli/device_lookup.h"
-#include "cli/terminal_safe.h"
 #include "config_dialog/address_check.h"
 #include "config_dialog/address_texts.h"
+#include "device_export/terminal_safe.h"
 
 #include <array>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "cli/terminal_safe.h"
+#include "device_export/terminal_safe.h"
 
 #include "discovery/readings.h"
 #include "platform/utf8.h"
 
-namespace ostrell::cli {
+namespace ostrell {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
@@ -85,4 +85,4 @@ std::string QuotedDeviceText(std::string_view raw)
     return "'" + EscapedDeviceText(raw) + "'";
 }
 
-} // namespace ostrell::cli
+} // namespace ostrell

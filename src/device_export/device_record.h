@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace ostrell::cli {
+namespace ostrell {
 
 struct DeviceRecord
 {
@@ -32,4 +32,4 @@ struct DeviceRecord
 
 DeviceRecord MakeDeviceRecord(const DeviceInfo& info);
 
-} // namespace ostrell::cli
+} // namespace ostrell

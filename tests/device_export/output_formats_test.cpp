@@ -1,12 +1,12 @@
 // The search output formats on fixture records: exact documents, escaping and
 // quoting, and the alignment of the table with wide characters.
-#include "cli/device_record.h"
-#include "cli/output_formats.h"
+#include "device_export/device_record.h"
+#include "device_export/output_formats.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace ostrell::cli {
+namespace ostrell {
 namespace {
 
 DeviceRecord Fixture()
@@ -174,4 +174,4 @@ TEST(ParseOutputFormat, KnowsTheThreeWords)
 }
 
 } // namespace
-} // namespace ostrell::cli
+} // namespace ostrell

@@ -1,8 +1,8 @@
-#include "cli/device_record.h"
+#include "device_export/device_record.h"
 
 #include "discovery/readings.h"
 
-namespace ostrell::cli {
+namespace ostrell {
 
 DeviceRecord MakeDeviceRecord(const DeviceInfo& info)
 {
@@ -25,4 +25,4 @@ DeviceRecord MakeDeviceRecord(const DeviceInfo& info)
     return record;
 }
 
-} // namespace ostrell::cli
+} // namespace ostrell

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrell::cli {
+namespace ostrell {
 
 // C0 (U+0000..U+001F), DEL (U+007F) and C1 (U+0080..U+009F).
 bool IsControlCodePoint(char32_t c);
@@ -30,4 +30,4 @@ std::string ControlsAsEscapes(std::string_view text);
 std::string EscapedDeviceText(std::string_view raw);
 std::string QuotedDeviceText(std::string_view raw);
 
-} // namespace ostrell::cli
+} // namespace ostrell

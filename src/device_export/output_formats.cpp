@@ -1,6 +1,6 @@
-#include "cli/output_formats.h"
+#include "device_export/output_formats.h"
 
-#include "cli/terminal_safe.h"
+#include "device_export/terminal_safe.h"
 #include "platform/utf8.h"
 
 #include <array>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace ostrell::cli {
+namespace ostrell {
 namespace {
 
 enum class ValueKind
@@ -267,4 +267,4 @@ std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> dev
     return FormatTable(devices);
 }
 
-} // namespace ostrell::cli
+} // namespace ostrell

@@ -2,14 +2,14 @@
 // table for people.
 #pragma once
 
-#include "cli/device_record.h"
+#include "device_export/device_record.h"
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace ostrell::cli {
+namespace ostrell {
 
 enum class OutputFormat
 {
@@ -43,4 +43,4 @@ std::string FormatTable(std::span<const DeviceRecord> devices);
 
 std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> devices);
 
-} // namespace ostrell::cli
+} // namespace ostrell
