@@ -80,7 +80,6 @@ public:
     void OnProgressTick();
     void OnModifyClicked();
     void OnColumnClick(int section);
-    void ApplyRowColours();
     void OpenDevicePage(int row);
     void OnLanguageMenu(int languageIndex);
     void OnAboutMenu();
@@ -106,15 +105,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int kProgressMaximum = 100;
+
+    // Building the window, once; the controls and the menu are made in
+    // vandrel_dlg_layout.cpp.
     void InitMainWindow();
     void BuildControls();
     void BuildMenu();
     void ApplyTemplateSize();
 
-    static constexpr int kProgressMaximum = 100;
+    // Helpers of the handlers.
     void SetLanguageChecks(int languageIndex);
     void ShowStatus();
     void FitStatusLabel();
+    void ApplyRowColours();
 
     Services m_services;
     std::shared_ptr<SearchHandOver> m_handOver;

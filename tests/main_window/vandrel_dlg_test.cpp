@@ -7,6 +7,7 @@
 #include "find_child.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang.h"
+#include "i18n/lang_table.h"
 #include "main_window/device_list_header.h"
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
@@ -24,10 +25,12 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -36,6 +39,8 @@ using ostrell::Column;
 using ostrell::ColumnIndex;
 using ostrell::CVandrelDlg;
 using ostrell::DeviceInfo;
+using ostrell::kLanguageEnglish;
+using ostrell::kLanguageSimplifiedChinese;
 using ostrell::MessageAnswer;
 using ostrell::MessageKind;
 using ostrell::MessageRequest;
@@ -53,10 +58,58 @@ const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 const QColor kGrey(128, 128, 128);
 
+int OtherLanguage(int language)
+{
+    return language == kLanguageEnglish ? kLanguageSimplifiedChinese : kLanguageEnglish;
+}
+
 DeviceInfo Device(int n)
 {
     return MakeDevice("cam" + std::to_string(n), "198.18.1." + std::to_string(10 + n),
                       "00:11:22:33:44:" + std::to_string(10 + n));
+}
+
+// Where the divider right of `column` sits in the header's viewport.
+QPoint DividerOf(const QHeaderView& header, int column)
+{
+    return {header.sectionViewportPosition(column) + header.sectionSize(column) - 1,
+            header.height() / 2};
+}
+
+// Presses on the divider right of `column`, moves `by` pixels in four steps
+// and lets go.
+void DragDivider(QHeaderView& header, int column, int by)
+{
+    const QPoint from = DividerOf(header, column);
+    const QPoint to = from + QPoint(by, 0);
+    QWidget* target = header.viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + (to - from) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, to, target->mapToGlobal(to), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// The colours of the one-pixel ring `inset` pixels inside `rect` (negative:
+// outside it).
+QSet<QRgb> RingColours(const QImage& image, const QRect& rect, int inset)
+{
+    const QRect ring = rect.adjusted(inset, inset, -inset, -inset);
+    QSet<QRgb> colours;
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        colours << image.pixel(x, ring.top()) << image.pixel(x, ring.bottom());
+    }
+    for (int y = ring.top(); y <= ring.bottom(); ++y) {
+        colours << image.pixel(ring.left(), y) << image.pixel(ring.right(), y);
+    }
+    return colours;
 }
 
 } // namespace
@@ -109,12 +162,13 @@ private slots:
         QTest::addColumn<QString>("interface1");
         QTest::addColumn<QString>("allInterfaces");
         QTest::newRow("Simplified Chinese")
-            << 0 << QStringLiteral("搜索") << QStringLiteral("修改") << QStringLiteral("序号")
-            << QStringLiteral("IP地址") << QStringLiteral("语言选择")
+            << kLanguageSimplifiedChinese << QStringLiteral("搜索") << QStringLiteral("修改")
+            << QStringLiteral("序号") << QStringLiteral("IP地址") << QStringLiteral("语言选择")
             << QStringLiteral("关于 Vandrel(&A)...") << QStringLiteral("网口 1: 198.18.11.1")
             << QStringLiteral("所有网口");
-        QTest::newRow("English") << 1 << QStringLiteral("Search") << QStringLiteral("Modify")
-                                 << QStringLiteral("NO") << QStringLiteral("IP Address")
+        QTest::newRow("English") << kLanguageEnglish << QStringLiteral("Search")
+                                 << QStringLiteral("Modify") << QStringLiteral("NO")
+                                 << QStringLiteral("IP Address")
                                  << QStringLiteral("Language Selection")
                                  << QStringLiteral("About Vandrel(&A)...")
                                  << QStringLiteral("Interface 1: 198.18.11.1")
@@ -136,11 +190,12 @@ private slots:
         QFETCH(QString, allInterfaces);
 
         for (const bool switched : {false, true}) {
-            CVandrelDlg& window = OpenWindow(switched ? 1 - language : language);
+            CVandrelDlg& window = OpenWindow(switched ? OtherLanguage(language) : language);
             auto* interfaces = Child<QComboBox>(window, "interfaceList");
             interfaces->setCurrentIndex(2);
             if (switched) {
-                Child<QAction>(window, language == 0 ? "chineseAction" : "englishAction")
+                Child<QAction>(window, language == kLanguageSimplifiedChinese ? "chineseAction"
+                                                                              : "englishAction")
                     ->trigger();
                 QCOMPARE(m_world->storedLanguages, std::vector<int>{language});
             }
@@ -152,8 +207,10 @@ private slots:
             QCOMPARE(model.headerData(6, Qt::Horizontal).toString(), header6);
             QCOMPARE(Child<QMenu>(window, "languageMenu")->title(), languageMenu);
             QCOMPARE(Child<QAction>(window, "aboutAction")->text(), about);
-            QCOMPARE(Child<QAction>(window, "chineseAction")->isChecked(), language == 0);
-            QCOMPARE(Child<QAction>(window, "englishAction")->isChecked(), language == 1);
+            QCOMPARE(Child<QAction>(window, "chineseAction")->isChecked(),
+                     language == kLanguageSimplifiedChinese);
+            QCOMPARE(Child<QAction>(window, "englishAction")->isChecked(),
+                     language == kLanguageEnglish);
             QCOMPARE(Child<QAction>(window, "chineseAction")->text(), QStringLiteral("简体中文"));
             QCOMPARE(interfaces->count(), 4);
             QCOMPARE(interfaces->itemText(1), interface1);
@@ -167,17 +224,17 @@ private slots:
 
     void pickingTheCurrentLanguageRewritesWordAndChecks()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* english = Child<QAction>(window, "englishAction");
         english->trigger(); // unchecks it first, as a click on a checked entry does
         QVERIFY(english->isChecked());
         QVERIFY(!Child<QAction>(window, "chineseAction")->isChecked());
-        QCOMPARE(m_world->storedLanguages, std::vector<int>{1});
+        QCOMPARE(m_world->storedLanguages, std::vector<int>{kLanguageEnglish});
     }
 
     void aboutItemOpensTheAboutBox()
     {
-        CVandrelDlg& window = OpenWindow(0);
+        CVandrelDlg& window = OpenWindow(kLanguageSimplifiedChinese);
         QString title;
         QTimer::singleShot(0, &window, [&title] {
             if (auto* about =
@@ -192,9 +249,9 @@ private slots:
 
     void statusLabelRulesOnASwitch()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* status = Child<QLabel>(window, "statusLabel");
-        window.OnLanguageMenu(0);
+        window.OnLanguageMenu(kLanguageSimplifiedChinese);
         QCOMPARE(status->text(), QString()); // nothing started yet: stays empty
 
         m_world->search->Hold();
@@ -202,21 +259,21 @@ private slots:
         QSignalSpy done(&window, &CVandrelDlg::searchFinished);
         window.OnSearchClicked();
         QCOMPARE(status->text(), QStringLiteral("正在搜索设备..."));
-        window.OnLanguageMenu(1);
+        window.OnLanguageMenu(kLanguageEnglish);
         QCOMPARE(status->text(), QStringLiteral("Searching for device..."));
         m_world->search->Release();
         QVERIFY(done.wait(5000));
         QCOMPARE(status->text(), QStringLiteral("1 devices were found"));
         QCOMPARE(Cell(window, 0, 5), QStringLiteral("OFF"));
 
-        window.OnLanguageMenu(0);
+        window.OnLanguageMenu(kLanguageSimplifiedChinese);
         QCOMPARE(status->text(), QStringLiteral("1 台设备被找到"));
         // Cells keep the language they were made in.
         QCOMPARE(Cell(window, 0, 5), QStringLiteral("OFF"));
 
         Search({});
         QCOMPARE(status->text(), QStringLiteral("未找到设备"));
-        window.OnLanguageMenu(1);
+        window.OnLanguageMenu(kLanguageEnglish);
         QCOMPARE(status->text(), QStringLiteral("Device not found"));
     }
 
@@ -224,7 +281,7 @@ private slots:
     // missed devices: the status text says so, and only then.
     void searchThatFillsItsBoundSaysSo()
     {
-        ostrell::LangSwitch(1);
+        ostrell::LangSwitch(kLanguageEnglish);
         m_world = std::make_unique<FakeWorld>();
         auto services = m_world->Services();
         services.searchRecordBound = 2;
@@ -236,10 +293,10 @@ private slots:
         QCOMPARE(m_window->model().rowCount(), 2);
         QCOMPARE(status->text(), QStringLiteral("2 devices were found (search limit reached; "
                                                 "more may not be listed)"));
-        m_window->OnLanguageMenu(0);
+        m_window->OnLanguageMenu(kLanguageSimplifiedChinese);
         QCOMPARE(status->text(),
                  QStringLiteral("2 台设备被找到（已达搜索上限，可能还有设备未列出）"));
-        m_window->OnLanguageMenu(1);
+        m_window->OnLanguageMenu(kLanguageEnglish);
 
         Search({Device(1)});
         QCOMPARE(status->text(), QStringLiteral("1 devices were found"));
@@ -247,7 +304,7 @@ private slots:
 
     void columnSettings()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
         const QList<int> fixed{0, 4, 5, 12, 13, 15};
         const QList<int> widths{50,  110, 90,  140, 110, 70, 108, 108,
@@ -281,27 +338,9 @@ private slots:
 
     void draggingBelowTheFloorKeepsTheWidth()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
-        auto drag = [header](int column, int by) {
-            const int edge =
-                header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
-            const QPoint from(edge, header->height() / 2);
-            const QPoint to(edge + by, header->height() / 2);
-            QWidget* target = header->viewport();
-            QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from),
-                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(target, &press);
-            for (int step = 1; step <= 4; ++step) {
-                const QPoint at = from + (to - from) * step / 4;
-                QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton,
-                                 Qt::LeftButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(target, &move);
-            }
-            QMouseEvent release(QEvent::MouseButtonRelease, to, target->mapToGlobal(to),
-                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(target, &release);
-        };
+        auto drag = [header](int column, int by) { DragDivider(*header, column, by); };
         drag(3, 40); // resizable, 140 -> 180
         QCOMPARE(header->sectionSize(3), 180);
         drag(3, -100); // would end at 80: stops at the last width not below 108
@@ -313,9 +352,61 @@ private slots:
         QCOMPARE(header->sectionSize(4), 110);
     }
 
+    void doubleClickOnADividerKeepsTheFloor_data()
+    {
+        const QString mac = QStringLiteral("00:11:22:33:44:55");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("mac");
+        QTest::addColumn<QString>("expected"); // "floor", "contents" or "unchanged"
+        QTest::newRow("IP Address, short") << 6 << mac << QStringLiteral("floor");
+        QTest::newRow("MAC Address, none reported") << 11 << QString() << QStringLiteral("floor");
+        QTest::newRow("MAC Address, full") << 11 << mac << QStringLiteral("contents");
+        QTest::newRow("Device Model, 90 wide") << 2 << mac << QStringLiteral("floor");
+        QTest::newRow("Firmware Version, fixed") << 4 << mac << QStringLiteral("unchanged");
+    }
+
+    // Qt fits a column to its contents on a divider double-click; a resizable
+    // column still stops at 108 pixels, and a drag afterwards works as before.
+    void doubleClickOnADividerKeepsTheFloor()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, mac);
+        QFETCH(QString, expected);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Search({MakeDevice("cam", "10.0.0.1", mac.toStdString())});
+        auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
+        auto* list = Child<QTableView>(window, "deviceList");
+        const int before = header->sectionSize(column);
+        // Qt's own fit, asked for outside the user's double-click.
+        list->resizeColumnToContents(column);
+        const int contents = header->sectionSize(column);
+        header->resizeSection(column, before);
+
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, DividerOf(*header, column));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, DividerOf(*header, column));
+        const int fitted = header->sectionSize(column);
+        if (expected == QLatin1String("floor")) {
+            QVERIFY2(contents < 108, qPrintable(QString::number(contents)));
+            QCOMPARE(fitted, 108);
+        } else if (expected == QLatin1String("contents")) {
+            QVERIFY(contents > 108);
+            QCOMPARE(fitted, contents);
+        } else {
+            QCOMPARE(fitted, before);
+        }
+
+        DragDivider(*header, column, 30);
+        QCOMPARE(header->sectionSize(column),
+                 expected == QLatin1String("unchanged") ? before : fitted + 30);
+        DragDivider(*header, column, -20);
+        QCOMPARE(header->sectionSize(column),
+                 expected == QLatin1String("unchanged") ? before : fitted + 10);
+    }
+
     void resizingKeepsTheAnchors()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.minimumSize(), window.size());
         QVERIFY(!window.isSizeGripEnabled());
@@ -345,7 +436,7 @@ private slots:
 
     void coloursOfWindowBarAndHeader()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage shot = window.grab().toImage();
         auto* bar = Child<QProgressBar>(window, "progressBar");
@@ -382,10 +473,85 @@ private slots:
         QVERIFY(triangle);
     }
 
+    void flatButtonsInEveryState_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("state");
+        for (const char* button : {"searchButton", "modifyButton"}) {
+            for (const char* state : {"enabled", "disabled", "pressed", "focused"}) {
+                QTest::addRow("%s %s", button, state)
+                    << QString::fromLatin1(button) << QString::fromLatin1(state);
+            }
+        }
+    }
+
+    // A plain one-pixel frame around an even face, no bevel, the window's
+    // background right up to the frame, the text standing out from the face
+    // and a dotted rectangle while the button has the focus.
+    void flatButtonsInEveryState()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, state);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* target = Child<QPushButton>(window, button.toLatin1().constData());
+        auto* list = Child<QTableView>(window, "deviceList");
+        list->setFocus();
+        const QRect idle = target->geometry();
+        const QImage idleShot = window.grab().toImage();
+        if (state == QLatin1String("disabled")) {
+            target->setEnabled(false);
+        } else if (state == QLatin1String("pressed")) {
+            target->setDown(true);
+        } else if (state == QLatin1String("focused")) {
+            QTest::keyClick(list, Qt::Key_Backtab); // the template's tab order goes back to it
+            if (button == QLatin1String("searchButton")) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            }
+            QTRY_COMPARE(QApplication::focusWidget(), target);
+        }
+        const QImage shot = window.grab().toImage();
+        const QRect rect = target->geometry();
+        QCOMPARE(rect, idle);
+
+        const QSet<QRgb> around = RingColours(shot, rect, -1);
+        QCOMPARE(around, QSet<QRgb>{QColor(79, 75, 76).rgb()});
+        const QSet<QRgb> frame = RingColours(shot, rect, 0);
+        QCOMPARE(frame.size(), 1);
+        const QSet<QRgb> inside = RingColours(shot, rect, 1);
+        QCOMPARE(inside.size(), 1); // a bevel would be light on two sides, dark on two
+        QCOMPARE(RingColours(shot, rect, 2), inside);
+        const QColor face = QColor::fromRgb(*inside.begin());
+        QVERIFY(frame != inside);
+        QVERIFY(!frame.contains(QColor(79, 75, 76).rgb()));
+        if (state == QLatin1String("pressed")) {
+            const QColor idleFace = idleShot.pixelColor(idle.topLeft() + QPoint(1, 1));
+            QVERIFY(face.lightness() < idleFace.lightness());
+        }
+
+        // The text: its darkest pixel stands well apart from the face.
+        int darkest = 255;
+        const QRect text = rect.adjusted(4, 4, -4, -4);
+        for (int x = text.left(); x <= text.right(); ++x) {
+            for (int y = text.top(); y <= text.bottom(); ++y) {
+                darkest = std::min(darkest, shot.pixelColor(x, y).lightness());
+            }
+        }
+        QVERIFY2(face.lightness() - darkest >= 90,
+                 qPrintable(QStringLiteral("face %1, text %2").arg(face.lightness()).arg(darkest)));
+
+        // The focus rectangle's sides, clear of the centred text.
+        QSet<QRgb> focusSides;
+        for (int y = rect.top() + 3; y <= rect.bottom() - 3; ++y) {
+            focusSides << shot.pixel(rect.left() + 3, y) << shot.pixel(rect.right() - 3, y);
+        }
+        QCOMPARE(focusSides.size() > 1, state == QLatin1String("focused"));
+    }
+
     // Three searches: three answer; two of them and a new one; nobody.
     void searchWorkflowAndRowStates()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* searchButton = Child<QPushButton>(window, "searchButton");
         auto* bar = Child<QProgressBar>(window, "progressBar");
         auto* status = Child<QLabel>(window, "statusLabel");
@@ -448,7 +614,7 @@ private slots:
 
     void firstSearchWithoutDevicesKeepsNextRowsBlack()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         Search({});
         QCOMPARE(window.successfulSearches(), 0u);
         QCOMPARE(window.model().rowCount(), 0);
@@ -465,15 +631,15 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("text");
         QTest::newRow("port taken, English")
-            << 1 << static_cast<int>(SearchEnd::PortInUse)
+            << kLanguageEnglish << static_cast<int>(SearchEnd::PortInUse)
             << QStringLiteral(
                    "The search could not start: port 16258 is in use by another program");
         QTest::newRow("port taken, Chinese")
-            << 0 << static_cast<int>(SearchEnd::PortInUse)
+            << kLanguageSimplifiedChinese << static_cast<int>(SearchEnd::PortInUse)
             << QStringLiteral("\u641C\u7D22\u672A\u80FD\u5F00\u59CB\uFF1A\u7AEF\u53E3 16258 "
                               "\u6B63\u88AB\u5176\u4ED6\u7A0B\u5E8F\u5360\u7528");
         QTest::newRow("request refused, English")
-            << 1 << static_cast<int>(SearchEnd::RequestRefused)
+            << kLanguageEnglish << static_cast<int>(SearchEnd::RequestRefused)
             << QStringLiteral("The search could not start: the search request could not be sent: "
                               "Operation not permitted");
     }
@@ -510,7 +676,7 @@ private slots:
 
     void progressStepsWrapPastTheMaximum()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* bar = Child<QProgressBar>(window, "progressBar");
         bar->setValue(0);
         for (int tick = 0; tick < 30; ++tick) {
@@ -525,7 +691,7 @@ private slots:
 
     void selectedRowUsesSelectionColours()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Search({Device(1), Device(2)});
         auto* list = Child<QTableView>(window, "deviceList");
@@ -541,7 +707,7 @@ private slots:
 
     void sortingByHeaderClicks()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         DeviceInfo a = MakeDevice("bravo", "10.0.0.10", "00:00:00:00:00:01");
         DeviceInfo b = MakeDevice("alpha", "10.0.0.2", "00:00:00:00:00:02");
         DeviceInfo c = MakeDevice("Charlie", "10.0.0.9", "00:00:00:00:00:03");
@@ -588,7 +754,7 @@ private slots:
 
     void openingDevicePages()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         DeviceInfo standard = Device(1);
         DeviceInfo other = Device(2);
@@ -622,7 +788,7 @@ private slots:
 
     void modifyTakesSelectedRowsButStaleOnes()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* list = Child<QTableView>(window, "deviceList");
         Search({Device(1), Device(2), Device(3)});
         Search({Device(1), Device(3)}); // Device 2 turns grey
@@ -676,7 +842,7 @@ private slots:
     // moment. Colours keep telling the row's state.
     void searchOnEveryInterfaceMarksTheIpCell()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* interfaces = Child<QComboBox>(window, "interfaceList");
         interfaces->setCurrentIndex(interfaces->count() - 1);
         const ostrell::ReplyArrival onA{0xC6120101u, 24}; // 198.18.1.1/24
@@ -726,7 +892,7 @@ private slots:
     // once the window is gone.
     void closingWhileSearchingStopsTheSearch()
     {
-        OpenWindow(1);
+        OpenWindow(kLanguageEnglish);
         m_world->search->Hold();
         m_world->search->SetAnswer({Device(1)});
         m_window->OnSearchClicked();
@@ -739,7 +905,7 @@ private slots:
     // The worker's result is already queued when the window goes.
     void closingWithAQueuedResult()
     {
-        OpenWindow(1);
+        OpenWindow(kLanguageEnglish);
         m_world->search->SetAnswer({Device(1)});
         m_window->OnSearchClicked();
         // Without running the event loop: the worker posts its result and
@@ -757,7 +923,7 @@ private slots:
 
     void enterAndEscapeClose()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(QApplication::focusWidget(), Child<QPushButton>(window, "searchButton"));
         auto* list = Child<QTableView>(window, "deviceList");
