@@ -249,6 +249,9 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
         m_abortWindow.store(true);
     }
     m_completion.Wait();
+    // The window has ended; its thread is on its way out. Joining it here
+    // leaves no thread of ours behind once a search has returned.
+    StopRecvThread();
     if (refused) {
         m_store.clear();
         return *refused;
