@@ -4,6 +4,7 @@
 // the Linux simulator). The measured window and request gap are printed.
 #include "discovery/commands.h"
 #include "discovery/device_info.h"
+#include "discovery/protocol.h"
 #include "discovery/search.h"
 #include "lab_support.h"
 #include "platform/ipv4_text.h"
@@ -40,20 +41,23 @@ std::vector<std::uint8_t> Field(const std::string& text, std::size_t width)
 struct SearchResult
 {
     bool found = false;
+    // Why the search found nothing, for the failure output.
+    std::string outcome;
     std::vector<DeviceInfo> records;
     std::chrono::milliseconds elapsed{};
 };
 
-// windowMs 0: the ordinary search with its own window.
+// windowMs 0: the ordinary window.
 SearchResult Search(const std::string& address, std::uint32_t windowMs = 0)
 {
     std::vector<std::uint8_t> buffer(64 * kDeviceInfoSize);
     auto length = static_cast<std::uint32_t>(buffer.size());
     SearchResult result;
     const auto start = Clock::now();
-    result.found = windowMs == 0
-                       ? SearchDevices(buffer.data(), &length, address.c_str())
-                       : SearchDevicesWithWindow(buffer.data(), &length, address.c_str(), windowMs);
+    const SearchOutcome outcome = SearchDevicesReporting(
+        buffer.data(), &length, address.c_str(), windowMs == 0 ? kSearchWindowMs : windowMs);
+    result.found = outcome.status == SearchEnd::Found;
+    result.outcome = DescribeSearchOutcome(outcome);
     result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     if (result.found) {
         for (std::uint32_t offset = 0; offset + kDeviceInfoSize <= length;
@@ -95,7 +99,7 @@ TEST_F(EngineDevSimLabTest, WindowTakesUnicastAndBroadcastRepliesOfItsSegmentOnl
 
     const SearchResult result = Search(LabEnv::AAddress());
 
-    ASSERT_TRUE(result.found);
+    ASSERT_TRUE(result.found) << result.outcome;
     EXPECT_EQ(result.records.size(), 5u);
     const std::set<std::string> macs = Macs(result.records);
     EXPECT_EQ(macs.size(), 5u); // two by unicast, three by broadcast, none from segment B
@@ -130,7 +134,7 @@ TEST_F(EngineDevSimLabTest, FirstReplyPerMacWins)
 
     const SearchResult result = Search(LabEnv::AAddress(), 800);
 
-    ASSERT_TRUE(result.found);
+    ASSERT_TRUE(result.found) << result.outcome;
     ASSERT_EQ(result.records.size(), 1u);
     EXPECT_EQ(result.records[0].IpAddress(), "198.18.1.50");
 }
@@ -140,7 +144,7 @@ TEST_F(EngineDevSimLabTest, CommandsReachTheSimulatorByteForByte)
     DevSim sim(LabEnv::BDeviceNamespace(), {"--count", "1", "--quiet"});
     ASSERT_TRUE(sim.Running()) << sim.Output();
     const SearchResult found = Search(LabEnv::BAddress(), 300);
-    ASSERT_EQ(found.records.size(), 1u);
+    ASSERT_EQ(found.records.size(), 1u) << found.outcome;
     DeviceInfo target = found.records[0];
     const std::string mac = target.MacAddress();
     target.StoreAddressText(DeviceInfo::AddressField::IpAddress, "198.18.2.77");
