@@ -80,6 +80,12 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_PORT_IN_USE", u"端口 16258 正被其他程序占用"},
     {u"IDS_COMMAND_NOT_SENT", u"发往 %1 的命令未能发出：%2"},
     {u"IDS_BATCH_NOT_SENT", u"以下设备的命令未能发出：\n%1"},
+    {u"IDS_ALL_INTERFACES", u"所有网口"},
+    {u"IDS_MARK_WRONG_SUBNET",
+     u"不在其应答地址 %1/%2 的子网内：通常无法从本机打开其网页。请给它设置该子网内的地址。"},
+    {u"IDS_MARK_ADDRESS_CONFLICT", u"IP地址冲突：%1 也以此IP地址应答。"},
+    {u"IDS_ADDRESS_HELD", u"IP地址 %1 已被列表中的另一台设备（%2）占用。仍要应用吗？"},
+    {u"IDS_BATCH_ADDRESS_HELD", u"以下地址已被列表中的其他设备占用：\n%1\n仍要继续批量修改吗？"},
     {u"", u""},
 };
 
@@ -159,6 +165,16 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_PORT_IN_USE", u"port 16258 is in use by another program"},
     {u"IDS_COMMAND_NOT_SENT", u"The command to %1 could not be sent: %2"},
     {u"IDS_BATCH_NOT_SENT", u"The commands to these devices could not be sent:\n%1"},
+    {u"IDS_ALL_INTERFACES", u"All interfaces"},
+    {u"IDS_MARK_WRONG_SUBNET",
+     u"Not on the subnet of %1/%2, the address it answered on: its web page is usually "
+     u"unreachable from here. Give it an address on this subnet."},
+    {u"IDS_MARK_ADDRESS_CONFLICT", u"IP address conflict: %1 answered with the same IP address."},
+    {u"IDS_ADDRESS_HELD",
+     u"The IP address %1 is already held by another device in the list (%2). Apply it anyway?"},
+    {u"IDS_BATCH_ADDRESS_HELD",
+     u"These addresses are already held by other devices in the list:\n%1\nGo on with the batch "
+     u"anyway?"},
     {u"", u""},
 };
 

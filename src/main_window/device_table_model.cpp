@@ -3,8 +3,11 @@
 #include "i18n/lang_qt.h"
 #include "main_window/device_list_columns.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QIcon>
 #include <QModelIndexList>
+#include <QStyle>
 
 namespace ostrell {
 namespace {
@@ -49,6 +52,11 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
         return {};
     }
     const Column column = *ColumnAt(index.column());
+    if (column == Column::IpAddress) {
+        if (const QVariant mark = MarkData(index.row(), role); mark.isValid()) {
+            return mark;
+        }
+    }
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromStdString(m_list.cell(index.row(), column));
@@ -60,6 +68,33 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(AlignmentFlags(column));
     default:
         return {};
+    }
+}
+
+QVariant DeviceTableModel::MarkData(int row, int role) const
+{
+    const DeviceMarks& marks = m_list.marks(row);
+    if (marks.empty()) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DecorationRole:
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        // Worked out when asked, so the text follows a language switch.
+        return QString::fromStdString(MarksText(marks));
+    default:
+        return {};
+    }
+}
+
+void DeviceTableModel::RelabelMarks()
+{
+    if (m_list.rowCount() > 0) {
+        const QModelIndex top = index(0, ColumnIndex(Column::IpAddress));
+        const QModelIndex bottom = index(m_list.rowCount() - 1, ColumnIndex(Column::IpAddress));
+        emit dataChanged(top, bottom, {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
     }
 }
 

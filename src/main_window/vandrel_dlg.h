@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,9 @@ public:
 
     // Handlers of the window's events.
     void OnSearchClicked();
-    void OnSearchDone(const std::uint8_t* records, std::uint32_t count);
+    // `arrivals`: where each record arrived, when the search said.
+    void OnSearchDone(const std::uint8_t* records, std::uint32_t count,
+                      std::span<const ReplyArrival> arrivals = {});
     // A search that never started (port taken, socket refused, ...): a
     // warning with the reason, and the list as it was before Search.
     void OnSearchNotStarted(const SearchOutcome& outcome);

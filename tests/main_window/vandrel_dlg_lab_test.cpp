@@ -40,8 +40,9 @@ CVandrelDlg::Services LabServices()
 {
     auto services = CVandrelDlg::Services::Real();
     services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address,
-                         std::stop_token stop) {
-        return ostrell::SearchDevicesReporting(buffer, length, address, kWindowMs, std::move(stop));
+                         std::stop_token stop, std::vector<ostrell::ReplyArrival>* arrivals) {
+        return ostrell::SearchDevicesReporting(buffer, length, address, kWindowMs, std::move(stop),
+                                               arrivals);
     };
     services.flushNeighbourCache = [](const std::string&) {};
     return services;
@@ -76,15 +77,17 @@ private slots:
         ostrell::LangSwitch(kLanguageEnglish);
         CVandrelDlg window(CVandrelDlg::Services::Real());
         auto* interfaces = window.findChild<QComboBox*>(QStringLiteral("interfaceList"));
-        QCOMPARE(interfaces->count(), 3);
+        QCOMPARE(interfaces->count(), 4);
         QCOMPARE(interfaces->itemText(0), QStringLiteral("Interface 0: 198.18.1.1"));
         QCOMPARE(interfaces->itemText(1), QStringLiteral("Interface 1: 198.18.11.1"));
         QCOMPARE(interfaces->itemText(2), QStringLiteral("Interface 2: 198.18.2.1"));
+        QCOMPARE(interfaces->itemText(3), QStringLiteral("All interfaces"));
         QCOMPARE(interfaces->currentIndex(), 0);
 
         interfaces->setCurrentIndex(2);
         window.OnLanguageMenu(kLanguageSimplifiedChinese);
         QCOMPARE(interfaces->itemText(2), QStringLiteral("网口 2: 198.18.2.1"));
+        QCOMPARE(interfaces->itemText(3), QStringLiteral("所有网口"));
         QCOMPARE(interfaces->currentIndex(), 2);
         QCOMPARE(interfaces->currentData().toByteArray(), QByteArray("198.18.2.1"));
     }

@@ -13,10 +13,12 @@
 #include "main_window/vandrel_dlg.h"
 #include "model_probe.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,6 +35,8 @@
 #include <memory>
 #include <thread>
 
+using ostrell::Column;
+using ostrell::ColumnIndex;
 using ostrell::CVandrelDlg;
 using ostrell::DeviceInfo;
 using ostrell::kLanguageEnglish;
@@ -156,16 +160,19 @@ private slots:
         QTest::addColumn<QString>("languageMenu");
         QTest::addColumn<QString>("about");
         QTest::addColumn<QString>("interface1");
+        QTest::addColumn<QString>("allInterfaces");
         QTest::newRow("Simplified Chinese")
             << kLanguageSimplifiedChinese << QStringLiteral("搜索") << QStringLiteral("修改")
             << QStringLiteral("序号") << QStringLiteral("IP地址") << QStringLiteral("语言选择")
-            << QStringLiteral("关于 Vandrel(&A)...") << QStringLiteral("网口 1: 198.18.11.1");
+            << QStringLiteral("关于 Vandrel(&A)...") << QStringLiteral("网口 1: 198.18.11.1")
+            << QStringLiteral("所有网口");
         QTest::newRow("English") << kLanguageEnglish << QStringLiteral("Search")
                                  << QStringLiteral("Modify") << QStringLiteral("NO")
                                  << QStringLiteral("IP Address")
                                  << QStringLiteral("Language Selection")
                                  << QStringLiteral("About Vandrel(&A)...")
-                                 << QStringLiteral("Interface 1: 198.18.11.1");
+                                 << QStringLiteral("Interface 1: 198.18.11.1")
+                                 << QStringLiteral("All interfaces");
     }
 
     // Opened in one language, then switched to it from the other one through
@@ -180,6 +187,7 @@ private slots:
         QFETCH(QString, languageMenu);
         QFETCH(QString, about);
         QFETCH(QString, interface1);
+        QFETCH(QString, allInterfaces);
 
         for (const bool switched : {false, true}) {
             CVandrelDlg& window = OpenWindow(switched ? OtherLanguage(language) : language);
@@ -204,8 +212,10 @@ private slots:
             QCOMPARE(Child<QAction>(window, "englishAction")->isChecked(),
                      language == kLanguageEnglish);
             QCOMPARE(Child<QAction>(window, "chineseAction")->text(), QStringLiteral("简体中文"));
-            QCOMPARE(interfaces->count(), 3);
+            QCOMPARE(interfaces->count(), 4);
             QCOMPARE(interfaces->itemText(1), interface1);
+            QCOMPARE(interfaces->itemText(3), allInterfaces);
+            QCOMPARE(interfaces->itemData(3).toByteArray(), QByteArray("all"));
             QCOMPARE(interfaces->currentIndex(), 2);
             QCOMPARE(interfaces->currentData().toByteArray(), QByteArray("198.18.2.1"));
             cleanup();
@@ -823,6 +833,59 @@ private slots:
         QTRY_COMPARE(done.count(), 2);
         QCOMPARE(m_world->search->searches(), 4);
         QVERIFY(!window.searchRunning());
+    }
+
+    // "All interfaces" searches every interface; the rows take where each
+    // device answered, and the IP cell shows the marks of a device on another
+    // subnet and of two devices on one address: an icon, and a text that is
+    // both the tooltip and what a screen reader hears, in the language of the
+    // moment. Colours keep telling the row's state.
+    void searchOnEveryInterfaceMarksTheIpCell()
+    {
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
+        auto* interfaces = Child<QComboBox>(window, "interfaceList");
+        interfaces->setCurrentIndex(interfaces->count() - 1);
+        const ostrell::ReplyArrival onA{0xC6120101u, 24}; // 198.18.1.1/24
+        const ostrell::ReplyArrival onB{0xC6120201u, 24}; // 198.18.2.1/24
+        m_world->search->SetArrivals({onA, onB, onA, onA});
+        Search({Device(1), MakeDevice("far", "192.168.80.218", "00:11:22:33:44:99"), Device(3),
+                MakeDevice("twin", "198.18.1.13", "00:11:22:33:44:98")});
+        QCOMPARE(m_world->search->lastAddress(), std::optional<std::string>("all"));
+        const auto& model = window.model();
+        QCOMPARE(model.list().entry(1).arrival, onB);
+        const auto ipCell = [&](int row) {
+            return model.index(row, ColumnIndex(Column::IpAddress));
+        };
+        QVERIFY(model.data(ipCell(0), Qt::DecorationRole).isNull());
+        QVERIFY(!model.data(ipCell(1), Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(TextColour(window, 1), kBlack);
+
+        auto* view = Child<QTableView>(window, "deviceList");
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(table != nullptr && table->tableInterface() != nullptr);
+        const auto heard = [&](int row) {
+            QAccessibleInterface* cell =
+                table->tableInterface()->cellAt(row, ColumnIndex(Column::IpAddress));
+            return cell != nullptr ? cell->text(QAccessible::Description) : QString();
+        };
+        const QString far = model.data(ipCell(1), Qt::ToolTipRole).toString();
+        QCOMPARE(far, QStringLiteral("Not on the subnet of 198.18.2.1/24, the address it answered "
+                                     "on: its web page is usually unreachable from here. Give it "
+                                     "an address on this subnet."));
+        QCOMPARE(heard(1), far);
+        QCOMPARE(model.data(ipCell(2), Qt::ToolTipRole).toString(),
+                 QStringLiteral("IP address conflict: 00:11:22:33:44:98 answered with the same IP "
+                                "address."));
+        QCOMPARE(heard(3), QStringLiteral("IP address conflict: 00:11:22:33:44:13 answered with "
+                                          "the same IP address."));
+        QCOMPARE(heard(0), QString());
+
+        Child<QAction>(window, "chineseAction")->trigger();
+        QCOMPARE(heard(2), QStringLiteral("IP地址冲突：00:11:22:33:44:98 也以此IP地址应答。"));
+        QCOMPARE(model.data(ipCell(1), Qt::ToolTipRole).toString(),
+                 QStringLiteral("不在其应答地址 198.18.2.1/24 "
+                                "的子网内：通常无法从本机打开其网页。请给它设置该子网内的地址。"));
+        QCOMPARE(heard(1), model.data(ipCell(1), Qt::ToolTipRole).toString());
     }
 
     // Closing stops the running search and waits for its thread: nothing runs
