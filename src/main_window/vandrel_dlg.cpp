@@ -58,8 +58,10 @@ CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dia
     services.interfaceAddresses = [] { return HostInterfaceAddresses(); };
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     services.runModifyDialog = [dialogServices = std::move(dialogServices)](
-                                   std::vector<DeviceInfo> devices, QWidget* parent) {
+                                   std::vector<DeviceInfo> devices, std::vector<HeldAddress> listed,
+                                   QWidget* parent) {
         CDeviceModifyDlg dialog(std::move(devices), dialogServices, parent);
+        dialog.SetListedAddresses(std::move(listed));
         dialog.exec();
         return dialog.commandSent();
     };
@@ -299,7 +301,7 @@ void CVandrelDlg::OnModifyClicked()
     if (devices.empty()) {
         return;
     }
-    if (m_services.runModifyDialog(std::move(devices), this)) {
+    if (m_services.runModifyDialog(std::move(devices), m_model->list().HeldAddresses(), this)) {
         OnSearchClicked();
     }
 }

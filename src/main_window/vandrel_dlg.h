@@ -51,8 +51,10 @@ public:
         std::function<void(const std::string& localAddress)> flushNeighbourCache;
         std::function<std::vector<std::string>()> interfaceAddresses;
         std::function<void(const QUrl&)> openUrl;
-        // Runs the configuration dialog modally for the devices; true when it sent a command.
-        std::function<bool(std::vector<DeviceInfo>, QWidget*)> runModifyDialog;
+        // Runs the configuration dialog modally for the devices, with the
+        // addresses every listed device holds; true when it sent a command.
+        std::function<bool(std::vector<DeviceInfo>, std::vector<HeldAddress>, QWidget*)>
+            runModifyDialog;
         // Keeps the language the user picked for the next start; may be empty.
         std::function<void(int languageIndex)> storeLanguage;
         // The most records one search keeps; smaller only in tests.
