@@ -18,6 +18,10 @@ void FillInterfaceList(QComboBox& list, const std::vector<std::string>& addresse
 // and the selection.
 void RelabelInterfaceList(QComboBox& list);
 
+// Selects the entry with this address; false (and the selection kept) when
+// no entry has it.
+bool SelectInterfaceAddress(QComboBox& list, const std::string& address);
+
 // The address of the selected entry; nothing when no entry is selected.
 std::optional<std::string> SelectedInterfaceAddress(const QComboBox& list);
 

@@ -184,6 +184,42 @@ constexpr ExpectedEntry kExpected[] = {
     // 以下设备的命令未能发出：\n%1
     {72, u"IDS_BATCH_NOT_SENT", u"The commands to these devices could not be sent:\n%1",
      u"\u4EE5\u4E0B\u8BBE\u5907\u7684\u547D\u4EE4\u672A\u80FD\u53D1\u51FA\uFF1A\n%1"},
+    // 列表
+    {73, u"IDS_LIST_MENU", u"List", u"\u5217\u8868"},
+    // 导出…
+    {74, u"IDS_EXPORT", u"Export\u2026", u"\u5BFC\u51FA\u2026"},
+    // 筛选
+    {75, u"IDS_FILTER", u"Filter", u"\u7B5B\u9009"},
+    // 导出列表
+    {76, u"IDS_EXPORT_TITLE", u"Export List", u"\u5BFC\u51FA\u5217\u8868"},
+    // 列表无法写入 %1：%2
+    {77, u"IDS_EXPORT_FAILED", u"The list could not be written to %1: %2",
+     u"\u5217\u8868\u65E0\u6CD5\u5199\u5165 %1\uFF1A%2"},
+    // 显示 %2 台中的 %1 台
+    {78, u"IDS_FILTER_SHOWING", u"showing %1 of %2",
+     u"\u663E\u793A %2 \u53F0\u4E2D\u7684 %1 \u53F0"},
+    // %2 项更改中已确认 %1 项
+    {79, u"IDS_CHANGES_CONFIRMED", u"%1 of %2 changes confirmed",
+     u"%2 \u9879\u66F4\u6539\u4E2D\u5DF2\u786E\u8BA4 %1 \u9879"},
+    // ；等待 %1
+    {80, u"IDS_CHANGES_WAITING", u"; waiting for %1", u"\uFF1B\u7B49\u5F85 %1"},
+    // 再次搜索
+    {81, u"IDS_SEARCH_AGAIN", u"Search again", u"\u518D\u6B21\u641C\u7D22"},
+    // 发给此设备的更改尚未在其应答中确认
+    {82, u"IDS_CHANGE_UNCONFIRMED",
+     u"The change sent to this device is not confirmed by its answer yet",
+     u"\u53D1\u7ED9\u6B64\u8BBE\u5907\u7684\u66F4\u6539\u5C1A\u672A\u5728\u5176\u5E94\u7B54\u4E2D"
+     u"\u786E\u8BA4"},
+    // 设备列表
+    {83, u"IDS_ACC_DEVICE_LIST", u"Device list", u"\u8BBE\u5907\u5217\u8868"},
+    // 搜索进度
+    {84, u"IDS_ACC_PROGRESS", u"Search progress", u"\u641C\u7D22\u8FDB\u5EA6"},
+    // 搜索状态
+    {85, u"IDS_ACC_STATUS", u"Search status", u"\u641C\u7D22\u72B6\u6001"},
+    // 筛选列表
+    {86, u"IDS_ACC_FILTER", u"Filter the list", u"\u7B5B\u9009\u5217\u8868"},
+    // 列表提示
+    {87, u"IDS_ACC_NOTICE", u"List notice", u"\u5217\u8868\u63D0\u793A"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

@@ -108,7 +108,11 @@ struct FakeWorld
     std::vector<std::string> addresses{"198.18.1.1", "198.18.11.1", "198.18.2.1"};
     std::vector<QUrl> openedUrls;
     std::vector<std::vector<DeviceInfo>> modifyDialogRuns;
-    bool modifySendsCommand = false;
+    // What the configuration dialog reports as sent.
+    std::vector<SentChange> modifySends;
+    std::string storedInterface;
+    std::vector<std::string> storedInterfaces;
+    std::vector<QString> exportPaths; // answers of the save dialog, first first
     int flushes = 0;
     std::vector<int> storedLanguages;
 
@@ -125,9 +129,21 @@ struct FakeWorld
         services.openUrl = [this](const QUrl& url) { openedUrls.push_back(url); };
         services.runModifyDialog = [this](std::vector<DeviceInfo> devices, QWidget*) {
             modifyDialogRuns.push_back(std::move(devices));
-            return modifySendsCommand;
+            return modifySends;
         };
         services.storeLanguage = [this](int index) { storedLanguages.push_back(index); };
+        services.storedInterface = [this] { return storedInterface; };
+        services.storeInterface = [this](const std::string& address) {
+            storedInterfaces.push_back(address);
+        };
+        services.chooseExportPath = [this](QWidget*) {
+            if (exportPaths.empty()) {
+                return QString();
+            }
+            const QString path = exportPaths.front();
+            exportPaths.erase(exportPaths.begin());
+            return path;
+        };
         return services;
     }
 };
