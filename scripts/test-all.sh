@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test run: install what is missing, build, run every test; then the
 # whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer and the
-# engine's tests under ThreadSanitizer. Any failure or sanitizer report fails it.
+# engine's tests under ThreadSanitizer, a short pass of every fuzz target, and
+# the Debian packages. Any failure, sanitizer report or fuzzing finding fails it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -49,6 +50,14 @@ run_ctest build-asan
 echo "== build and test the discovery engine (thread sanitizer)"
 "$root/scripts/build.sh" build-tsan "${test_flags[@]}" -DOSTRELL_SANITIZE=thread -DOSTRELL_BUILD_GUI=OFF
 run_ctest build-tsan -L engine
+
+# ---- fuzzing: a short pass of every fuzz target ---------------------------
+# About 20 seconds per target on a clang build of its own (build-fuzz), one
+# target at a time; any finding fails the run and keeps its input in
+# build-fuzz/findings. Long passes: scripts/fuzz.sh SECONDS.
+echo "== fuzz targets (short pass)"
+"$root/scripts/fuzz.sh" 20
+# ---- end of fuzzing ---------------------------------------------------------
 
 # ---- packaging -------------------------------------------------------------
 # The Debian packages, installed on this machine with apt, checked as a user

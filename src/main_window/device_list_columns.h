@@ -64,9 +64,9 @@ struct ColumnSpec
 {
     Column column;
     std::u16string_view titleKey;
-    // Starting width in pixels. A resizable column may be dragged, never
-    // narrower than kMinimumColumnWidth, and shares a wide header; a fixed
-    // one keeps its width.
+    // Starting width in pixels. A resizable column may be dragged or fitted
+    // to its contents, never narrower than kMinimumColumnWidth, and shares a
+    // wide header; a fixed one keeps its width.
     int width;
     bool resizable;
     ColumnAlignment alignment;
@@ -115,7 +115,7 @@ constexpr bool ColumnsInEnumOrder()
 }
 static_assert(ColumnsInEnumOrder(), "the table lists the columns in their order");
 
-// Resizable columns may not be dragged narrower than this.
+// Resizable columns may not be dragged or fitted narrower than this.
 inline constexpr int kMinimumColumnWidth = 108;
 
 constexpr int ResizableColumnCount()

@@ -123,6 +123,15 @@ void DeviceListHeader::mouseReleaseEvent(QMouseEvent* event)
     m_mouseHeld = false;
 }
 
+void DeviceListHeader::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // On the divider of a resizable column the list fits that column to its
+    // contents, synchronously, from inside this call.
+    m_fitting = true;
+    QHeaderView::mouseDoubleClickEvent(event);
+    m_fitting = false;
+}
+
 void DeviceListHeader::changeEvent(QEvent* event)
 {
     QHeaderView::changeEvent(event);
@@ -133,14 +142,17 @@ void DeviceListHeader::changeEvent(QEvent* event)
 
 void DeviceListHeader::OnSectionResized(int logicalIndex, int oldSize, int newSize)
 {
-    // A drag that would make a resizable column narrower than the floor is
-    // refused: the column keeps the width it had.
-    if (!m_mouseHeld || m_restoring || newSize >= kMinimumColumnWidth) {
+    if (m_restoring || newSize >= kMinimumColumnWidth) {
         return;
     }
-    m_restoring = true;
-    resizeSection(logicalIndex, oldSize);
-    m_restoring = false;
+    // A fit to short contents stops at the floor. A drag that would make a
+    // resizable column narrower than the floor is refused: the column keeps
+    // the width it had.
+    if (m_fitting || m_mouseHeld) {
+        m_restoring = true;
+        resizeSection(logicalIndex, m_fitting ? kMinimumColumnWidth : oldSize);
+        m_restoring = false;
+    }
 }
 
 } // namespace ostrell

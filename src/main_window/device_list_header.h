@@ -1,6 +1,7 @@
-// The device list's header: fixed and resizable columns with a minimum width,
-// automatic widths on a wide header, drawing through CustomHeaderCtrlTheme with
-// a sort triangle, no hover highlight and no context menu.
+// The device list's header: fixed and resizable columns with a minimum width
+// that holds for drags and divider double-clicks, automatic widths on a wide
+// header, drawing through CustomHeaderCtrlTheme with a sort triangle, no hover
+// highlight and no context menu.
 #pragma once
 
 #include "main_window/header_theme.h"
@@ -40,6 +41,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -49,6 +51,8 @@ private:
     std::unique_ptr<HeaderTheme> m_theme;
     const SortState* m_sort = nullptr;
     bool m_mouseHeld = false; // the user is pressing on the header (dragging a divider)
+    // The list fits a column to its contents after a divider double-click.
+    bool m_fitting = false;
     bool m_restoring = false;
 };
 

@@ -5,6 +5,7 @@
 #include "main_window/device_list_header.h"
 #include "main_window/device_table_model.h"
 #include "main_window/dialog_units.h"
+#include "main_window/flat_button.h"
 #include "main_window/vandrel_dlg.h"
 
 #include <QAction>
@@ -41,7 +42,8 @@ constexpr int kSearchToModify = 5;
 
 QPushButton* MakeButton(const QString& objectName, QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
+    // Flat over the window's background, as the template draws them.
+    auto* button = new FlatButton(parent);
     button->setObjectName(objectName);
     // Enter must close the window unless a button has the focus, so no button
     // may take Enter as the dialog's default.

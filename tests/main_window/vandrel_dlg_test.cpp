@@ -22,10 +22,12 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -53,6 +55,49 @@ DeviceInfo Device(int n)
 {
     return MakeDevice("cam" + std::to_string(n), "198.18.1." + std::to_string(10 + n),
                       "00:11:22:33:44:" + std::to_string(10 + n));
+}
+
+// Where the divider right of `column` sits in the header's viewport.
+QPoint DividerOf(const QHeaderView& header, int column)
+{
+    return {header.sectionViewportPosition(column) + header.sectionSize(column) - 1,
+            header.height() / 2};
+}
+
+// Presses on the divider right of `column`, moves `by` pixels in four steps
+// and lets go.
+void DragDivider(QHeaderView& header, int column, int by)
+{
+    const QPoint from = DividerOf(header, column);
+    const QPoint to = from + QPoint(by, 0);
+    QWidget* target = header.viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + (to - from) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, to, target->mapToGlobal(to), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// The colours of the one-pixel ring `inset` pixels inside `rect` (negative:
+// outside it).
+QSet<QRgb> RingColours(const QImage& image, const QRect& rect, int inset)
+{
+    const QRect ring = rect.adjusted(inset, inset, -inset, -inset);
+    QSet<QRgb> colours;
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        colours << image.pixel(x, ring.top()) << image.pixel(x, ring.bottom());
+    }
+    for (int y = ring.top(); y <= ring.bottom(); ++y) {
+        colours << image.pixel(ring.left(), y) << image.pixel(ring.right(), y);
+    }
+    return colours;
 }
 
 } // namespace
@@ -273,25 +318,7 @@ private slots:
     {
         CVandrelDlg& window = OpenWindow(1);
         auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
-        auto drag = [header](int column, int by) {
-            const int edge =
-                header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
-            const QPoint from(edge, header->height() / 2);
-            const QPoint to(edge + by, header->height() / 2);
-            QWidget* target = header->viewport();
-            QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from),
-                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(target, &press);
-            for (int step = 1; step <= 4; ++step) {
-                const QPoint at = from + (to - from) * step / 4;
-                QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton,
-                                 Qt::LeftButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(target, &move);
-            }
-            QMouseEvent release(QEvent::MouseButtonRelease, to, target->mapToGlobal(to),
-                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(target, &release);
-        };
+        auto drag = [header](int column, int by) { DragDivider(*header, column, by); };
         drag(3, 40); // resizable, 140 -> 180
         QCOMPARE(header->sectionSize(3), 180);
         drag(3, -100); // would end at 80: stops at the last width not below 108
@@ -301,6 +328,58 @@ private slots:
         QCOMPARE(header->sectionSize(2), 90);
         drag(4, 30); // fixed
         QCOMPARE(header->sectionSize(4), 110);
+    }
+
+    void doubleClickOnADividerKeepsTheFloor_data()
+    {
+        const QString mac = QStringLiteral("00:11:22:33:44:55");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("mac");
+        QTest::addColumn<QString>("expected"); // "floor", "contents" or "unchanged"
+        QTest::newRow("IP Address, short") << 6 << mac << QStringLiteral("floor");
+        QTest::newRow("MAC Address, none reported") << 11 << QString() << QStringLiteral("floor");
+        QTest::newRow("MAC Address, full") << 11 << mac << QStringLiteral("contents");
+        QTest::newRow("Device Model, 90 wide") << 2 << mac << QStringLiteral("floor");
+        QTest::newRow("Firmware Version, fixed") << 4 << mac << QStringLiteral("unchanged");
+    }
+
+    // Qt fits a column to its contents on a divider double-click; a resizable
+    // column still stops at 108 pixels, and a drag afterwards works as before.
+    void doubleClickOnADividerKeepsTheFloor()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, mac);
+        QFETCH(QString, expected);
+        CVandrelDlg& window = OpenWindow(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Search({MakeDevice("cam", "10.0.0.1", mac.toStdString())});
+        auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
+        auto* list = Child<QTableView>(window, "deviceList");
+        const int before = header->sectionSize(column);
+        // Qt's own fit, asked for outside the user's double-click.
+        list->resizeColumnToContents(column);
+        const int contents = header->sectionSize(column);
+        header->resizeSection(column, before);
+
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, DividerOf(*header, column));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, DividerOf(*header, column));
+        const int fitted = header->sectionSize(column);
+        if (expected == QLatin1String("floor")) {
+            QVERIFY2(contents < 108, qPrintable(QString::number(contents)));
+            QCOMPARE(fitted, 108);
+        } else if (expected == QLatin1String("contents")) {
+            QVERIFY(contents > 108);
+            QCOMPARE(fitted, contents);
+        } else {
+            QCOMPARE(fitted, before);
+        }
+
+        DragDivider(*header, column, 30);
+        QCOMPARE(header->sectionSize(column),
+                 expected == QLatin1String("unchanged") ? before : fitted + 30);
+        DragDivider(*header, column, -20);
+        QCOMPARE(header->sectionSize(column),
+                 expected == QLatin1String("unchanged") ? before : fitted + 10);
     }
 
     void resizingKeepsTheAnchors()
@@ -370,6 +449,81 @@ private slots:
             }
         }
         QVERIFY(triangle);
+    }
+
+    void flatButtonsInEveryState_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("state");
+        for (const char* button : {"searchButton", "modifyButton"}) {
+            for (const char* state : {"enabled", "disabled", "pressed", "focused"}) {
+                QTest::addRow("%s %s", button, state)
+                    << QString::fromLatin1(button) << QString::fromLatin1(state);
+            }
+        }
+    }
+
+    // A plain one-pixel frame around an even face, no bevel, the window's
+    // background right up to the frame, the text standing out from the face
+    // and a dotted rectangle while the button has the focus.
+    void flatButtonsInEveryState()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, state);
+        CVandrelDlg& window = OpenWindow(1);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* target = Child<QPushButton>(window, button.toLatin1().constData());
+        auto* list = Child<QTableView>(window, "deviceList");
+        list->setFocus();
+        const QRect idle = target->geometry();
+        const QImage idleShot = window.grab().toImage();
+        if (state == QLatin1String("disabled")) {
+            target->setEnabled(false);
+        } else if (state == QLatin1String("pressed")) {
+            target->setDown(true);
+        } else if (state == QLatin1String("focused")) {
+            QTest::keyClick(list, Qt::Key_Backtab); // the template's tab order goes back to it
+            if (button == QLatin1String("searchButton")) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            }
+            QTRY_COMPARE(QApplication::focusWidget(), target);
+        }
+        const QImage shot = window.grab().toImage();
+        const QRect rect = target->geometry();
+        QCOMPARE(rect, idle);
+
+        const QSet<QRgb> around = RingColours(shot, rect, -1);
+        QCOMPARE(around, QSet<QRgb>{QColor(79, 75, 76).rgb()});
+        const QSet<QRgb> frame = RingColours(shot, rect, 0);
+        QCOMPARE(frame.size(), 1);
+        const QSet<QRgb> inside = RingColours(shot, rect, 1);
+        QCOMPARE(inside.size(), 1); // a bevel would be light on two sides, dark on two
+        QCOMPARE(RingColours(shot, rect, 2), inside);
+        const QColor face = QColor::fromRgb(*inside.begin());
+        QVERIFY(frame != inside);
+        QVERIFY(!frame.contains(QColor(79, 75, 76).rgb()));
+        if (state == QLatin1String("pressed")) {
+            const QColor idleFace = idleShot.pixelColor(idle.topLeft() + QPoint(1, 1));
+            QVERIFY(face.lightness() < idleFace.lightness());
+        }
+
+        // The text: its darkest pixel stands well apart from the face.
+        int darkest = 255;
+        const QRect text = rect.adjusted(4, 4, -4, -4);
+        for (int x = text.left(); x <= text.right(); ++x) {
+            for (int y = text.top(); y <= text.bottom(); ++y) {
+                darkest = std::min(darkest, shot.pixelColor(x, y).lightness());
+            }
+        }
+        QVERIFY2(face.lightness() - darkest >= 90,
+                 qPrintable(QStringLiteral("face %1, text %2").arg(face.lightness()).arg(darkest)));
+
+        // The focus rectangle's sides, clear of the centred text.
+        QSet<QRgb> focusSides;
+        for (int y = rect.top() + 3; y <= rect.bottom() - 3; ++y) {
+            focusSides << shot.pixel(rect.left() + 3, y) << shot.pixel(rect.right() - 3, y);
+        }
+        QCOMPARE(focusSides.size() > 1, state == QLatin1String("focused"));
     }
 
     // Three searches: three answer; two of them and a new one; nobody.
