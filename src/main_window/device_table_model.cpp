@@ -3,8 +3,12 @@
 #include "i18n/lang_qt.h"
 #include "main_window/device_list_columns.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QIcon>
 #include <QModelIndexList>
+#include <QStyle>
+#include <algorithm>
 
 namespace ostrell {
 namespace {
@@ -49,6 +53,11 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
         return {};
     }
     const Column column = *ColumnAt(index.column());
+    if (column == Column::IpAddress) {
+        if (const QVariant mark = UnconfirmedMark(index.row(), role); mark.isValid()) {
+            return mark;
+        }
+    }
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromStdString(m_list.cell(index.row(), column));
@@ -89,6 +98,38 @@ void DeviceTableModel::RefreshRowColours()
     if (m_list.rowCount() > 0) {
         emit dataChanged(index(0, 0), index(m_list.rowCount() - 1, kColumnCount - 1),
                          {Qt::ForegroundRole, Qt::BackgroundRole});
+    }
+}
+
+void DeviceTableModel::SetUnconfirmed(std::vector<std::string> macs)
+{
+    m_unconfirmed = std::move(macs);
+    RefreshColumn(Column::IpAddress,
+                  {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
+
+QVariant DeviceTableModel::UnconfirmedMark(int row, int role) const
+{
+    if (role != Qt::DecorationRole && role != Qt::ToolTipRole &&
+        role != Qt::AccessibleDescriptionRole) {
+        return {};
+    }
+    if (std::ranges::find(m_unconfirmed, m_list.entry(row).device.MacAddress()) ==
+        m_unconfirmed.end()) {
+        return {};
+    }
+    if (role == Qt::DecorationRole) {
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    }
+    // Worked out when asked, so the text follows a language switch.
+    return UiText(u"IDS_CHANGE_UNCONFIRMED");
+}
+
+void DeviceTableModel::RefreshColumn(Column column, const QList<int>& roles)
+{
+    if (m_list.rowCount() > 0) {
+        emit dataChanged(index(0, ColumnIndex(column)),
+                         index(m_list.rowCount() - 1, ColumnIndex(column)), roles);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "main_window/device_list.h"
 
 #include <QAbstractTableModel>
+#include <string>
 #include <vector>
 
 namespace ostrell {
@@ -31,6 +32,9 @@ public:
     void RelabelHeaders();
     // Asks the views to redraw every row's colours.
     void RefreshRowColours();
+    // The devices (by MAC text) whose sent change their answers do not show
+    // yet: their rows carry a mark on the IP address cell.
+    void SetUnconfirmed(std::vector<std::string> macs);
 
 private:
     void BeforeRowsRemoved(int first, int last) override;
@@ -41,7 +45,11 @@ private:
     void BeforeRowsReordered() override;
     void AfterRowsReordered(const std::vector<int>& formerRow) override;
 
+    QVariant UnconfirmedMark(int row, int role) const;
+    void RefreshColumn(Column column, const QList<int>& roles);
+
     DeviceList m_list;
+    std::vector<std::string> m_unconfirmed;
 };
 
 } // namespace ostrell

@@ -314,7 +314,7 @@ void CVandrelDlg::OnModifyClicked()
     const std::vector<SentChange> sent = m_services.runModifyDialog(std::move(devices), this);
     if (!sent.empty()) {
         m_changes.Begin(sent);
-        ShowNotice();
+        ShowChanges();
         OnSearchClicked();
     }
 }

@@ -136,6 +136,8 @@ private:
     void RelabelListTools();
     void SelectStoredInterface();
     void ShowNotice();
+    // The notice and the marks of the devices whose change is not confirmed.
+    void ShowChanges();
     // Source rows of the device list model for rows of the view.
     int SourceRow(const QModelIndex& shownIndex) const;
     void CheckChanges(const std::uint8_t* records, std::uint32_t count);

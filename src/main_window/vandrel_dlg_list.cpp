@@ -106,11 +106,13 @@ void CVandrelDlg::RelabelListTools()
     m_deviceList->setAccessibleName(UiText(u"IDS_ACC_DEVICE_LIST"));
     m_progressBar->setAccessibleName(UiText(u"IDS_ACC_PROGRESS"));
     m_statusLabel->setAccessibleName(UiText(u"IDS_ACC_STATUS"));
+    // Read where the platform names a combo box by its name (Windows); on
+    // Linux a screen reader says the chosen entry, "Interface N: address".
     m_interfaceList->setAccessibleName(UiText(u"IDS_INTERFACE"));
     m_filterEdit->setAccessibleName(UiText(u"IDS_ACC_FILTER"));
     m_filterEdit->setPlaceholderText(UiText(u"IDS_FILTER"));
     m_noticeLabel->setAccessibleName(UiText(u"IDS_ACC_NOTICE"));
-    ShowNotice();
+    ShowChanges();
 }
 
 void CVandrelDlg::SelectStoredInterface()
@@ -174,6 +176,13 @@ void CVandrelDlg::CheckChanges(const std::uint8_t* records, std::uint32_t count)
             records + std::size_t{i} * kDeviceInfoSize, kDeviceInfoSize)));
     }
     m_changes.Check(answers);
+    ShowChanges();
+}
+
+void CVandrelDlg::ShowChanges()
+{
+    // Never from ShowNotice: that runs while the filter changes its rows.
+    m_model->SetUnconfirmed(m_changes.WaitingMacs());
     ShowNotice();
 }
 
