@@ -83,7 +83,8 @@ long ResidentKib()
 ostrell::CVandrelDlg::Services StandInServices()
 {
     ostrell::CVandrelDlg::Services services;
-    services.search = [](std::uint8_t*, std::uint32_t*, const char*, std::stop_token) {
+    services.search = [](std::uint8_t*, std::uint32_t*, const char*, std::stop_token,
+                         std::vector<ostrell::ReplyArrival>*) {
         return ostrell::SearchOutcome{ostrell::SearchEnd::NoDevice, {}};
     };
     services.flushNeighbourCache = [](const std::string&) {};

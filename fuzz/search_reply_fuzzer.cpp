@@ -65,8 +65,8 @@ void CheckReadings(const DeviceInfo& info)
 // The comparison of `column` is antisymmetric and turns round with the direction.
 void CheckComparison(const DeviceInfo& a, const DeviceInfo& b, int column)
 {
-    const DeviceListEntry first{RowState::Current, a};
-    const DeviceListEntry second{RowState::Current, b};
+    const DeviceListEntry first{RowState::Current, a, {}, {}};
+    const DeviceListEntry second{RowState::Current, b, {}, {}};
     {
         const RowComparison compare = ComparisonFor(static_cast<Column>(column));
         const std::string textA = CellText(a, static_cast<Column>(column), 1);

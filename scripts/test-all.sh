@@ -37,10 +37,7 @@ run_ctest build-test
 # run under Wine inside one lab against the plain build's Linux simulator.
 echo "== Windows: cross build (mingw-w64) and tests under Wine"
 "$root/scripts/build-windows.sh" build-windows -DOSTRELL_DEVSIM_PROGRAM="$root/build-test/bin/ostrell-devsim"
-# The lab tests under Wine stay out of this run for now: a search right after
-# another one sometimes ends early under Wine (not seen on Linux); run them
-# by hand with scripts/test-windows.sh build-windows -L lab.
-"$root/scripts/test-windows.sh" build-windows -LE lab
+"$root/scripts/test-windows.sh" build-windows
 # ---- end of Windows -------------------------------------------------------
 
 echo "== build and test (address + undefined behaviour sanitizers)"

@@ -18,7 +18,7 @@ SendOutcome TrySendSetNetwork(const char* targetMac, const char* userName, const
         BuildSetNetworkCommand(targetMac, userName, password,
                                std::span<const std::uint8_t, kNetworkSettingsSize>(
                                    networkSettings576, kNetworkSettingsSize));
-    return datagram ? Engine().SendCommand(*datagram) : SendOutcome{};
+    return datagram ? Engine().SendCommand(*datagram, targetMac) : SendOutcome{};
 }
 
 SendOutcome TrySendFactoryReset(const char* targetMac, const char* userName, const char* password)
@@ -27,7 +27,7 @@ SendOutcome TrySendFactoryReset(const char* targetMac, const char* userName, con
         return {};
     }
     const auto datagram = BuildFactoryResetCommand(targetMac, userName, password);
-    return datagram ? Engine().SendCommand(*datagram) : SendOutcome{};
+    return datagram ? Engine().SendCommand(*datagram, targetMac) : SendOutcome{};
 }
 
 SendOutcome TrySendReboot(const char* targetMac, const char* userName, const char* password)
@@ -36,7 +36,7 @@ SendOutcome TrySendReboot(const char* targetMac, const char* userName, const cha
         return {};
     }
     const auto datagram = BuildRebootCommand(targetMac, userName, password);
-    return datagram ? Engine().SendCommand(*datagram) : SendOutcome{};
+    return datagram ? Engine().SendCommand(*datagram, targetMac) : SendOutcome{};
 }
 
 bool SendSetNetwork(const char* targetMac, const char* userName, const char* password,

@@ -19,9 +19,10 @@ bool SearchDevicesWithWindow(std::uint8_t* buffer, std::uint32_t* length, const 
 
 SearchOutcome SearchDevicesReporting(std::uint8_t* buffer, std::uint32_t* length,
                                      const char* localAddress, std::uint32_t windowMs,
-                                     std::stop_token stop)
+                                     std::stop_token stop, std::vector<ReplyArrival>* arrivals)
 {
-    return Engine().SearchReporting(buffer, length, localAddress, windowMs, std::move(stop));
+    return Engine().SearchReporting(buffer, length, localAddress, windowMs, std::move(stop),
+                                    arrivals);
 }
 
 std::string DescribeSearchOutcome(const SearchOutcome& outcome)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <stop_token>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ostrell {
 
@@ -13,8 +15,26 @@ namespace ostrell {
 // limit; a search that comes back with this many records may have missed some.
 inline constexpr std::uint32_t kSearchRecordBound = 16384;
 
+// The local-address word that searches every interface at once: the request
+// goes out on every IPv4 address of every interface that is up and not
+// loopback, and replies are taken from all of them in one window.
+inline constexpr std::string_view kAllInterfaces = "all";
+
+// Where a kept reply arrived: the local address it answered on and that
+// address's prefix length (0 when unknown). Commands to the device go out
+// from that address.
+struct ReplyArrival
+{
+    std::uint32_t localAddress = 0; // host byte order; 0 when unknown
+    int prefixLength = 0;
+
+    bool Known() const { return localAddress != 0; }
+    friend bool operator==(const ReplyArrival&, const ReplyArrival&) = default;
+};
+
 // Broadcasts the search request on the interface with the dotted address
-// `localAddress` (null or empty: the host's first IPv4 address) and collects
+// `localAddress` (null or empty: the host's first IPv4 address; kAllInterfaces:
+// every interface) and collects
 // replies for 3000 ms. `buffer` receives 724-byte DeviceInfo records back to
 // back; `*length` is its capacity in bytes on entry and, on a true result, the
 // bytes written. True when at least one device answered; false (length left
@@ -58,9 +78,11 @@ struct SearchOutcome
 // program", the system's error text for a refused step).
 std::string DescribeSearchOutcome(const SearchOutcome& outcome);
 
-// SearchDevicesWithWindow that says why it found nothing.
+// SearchDevicesWithWindow that says why it found nothing and, when
+// `arrivals` is given, where each record written arrived (in the same order).
 SearchOutcome SearchDevicesReporting(std::uint8_t* buffer, std::uint32_t* length,
                                      const char* localAddress, std::uint32_t windowMs,
-                                     std::stop_token stop = {});
+                                     std::stop_token stop = {},
+                                     std::vector<ReplyArrival>* arrivals = nullptr);
 
 } // namespace ostrell

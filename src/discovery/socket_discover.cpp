@@ -2,6 +2,8 @@
 
 #include "discovery/byte_order.h"
 #include "platform/clock.h"
+#include "platform/ipv4_text.h"
+#include "platform/network_interfaces.h"
 
 #include <algorithm>
 #include <array>
@@ -47,7 +49,8 @@ CSocketDiscover::~CSocketDiscover()
     StopRecvThread();
 }
 
-bool CSocketDiscover::AcceptReply(const SearchReplyDatagram& reply)
+bool CSocketDiscover::AcceptReply(const SearchReplyDatagram& reply,
+                                  const platform::UdpSocket::Received& how)
 {
     if (!IsSearchReply(reply)) {
         return false;
@@ -58,7 +61,9 @@ bool CSocketDiscover::AcceptReply(const SearchReplyDatagram& reply)
     m_anyAccepted = true;
     if (m_store.size() < m_storeLimit) {
         // The new element stays where it is, so the index may point into it.
-        m_keptMacs.insert(MacText(m_store.emplace_back(reply)));
+        const KeptReply& kept =
+            m_store.emplace_back(KeptReply{reply, how.arrivalIndex, how.arrivalAddress});
+        m_keptMacs.insert(MacText(kept.bytes));
     }
     return true;
 }
@@ -108,7 +113,7 @@ void CSocketDiscover::Run()
             const platform::UdpSocket::Received& received = slots[i].received;
             if (received.size == kSearchReplySize && !received.otherInterface) {
                 std::memcpy(reply.data(), room[i].data(), kSearchReplySize);
-                AcceptReply(reply);
+                AcceptReply(reply, received);
             }
         }
     }
@@ -143,9 +148,47 @@ SearchOutcome SocketFailure(platform::UdpSocket::ErrorKind kind, const std::stri
 
 } // namespace
 
+std::optional<SearchOutcome> CSocketDiscover::StartEverywhere()
+{
+    m_searched = AddressesToSearch();
+    if (m_searched.empty()) {
+        return SearchOutcome{SearchEnd::NoSuchAddress, {}};
+    }
+    // Commands to a device that did not answer go out from the host's first
+    // address, as before any search.
+    SetLocalAddress("");
+    std::memset(m_localAddressText, 0, sizeof m_localAddressText);
+    std::vector<platform::AllInterfacesSocket::Member> members;
+    for (const SearchedAddress& searched : m_searched) {
+        members.push_back({searched.address, searched.index});
+    }
+    if (!OpenAllInterfaces(members)) {
+        return SocketFailure(LastErrorKind(), LastErrorText());
+    }
+    if (!StartRecvThread()) {
+        CloseRecvSocket();
+        return SearchOutcome{SearchEnd::ThreadFailed, LastErrorText()};
+    }
+    const SearchRequestDatagram request = BuildSearchRequest();
+    for (std::uint32_t i = 0; i < kSearchRequestRepeats; ++i) {
+        // One interface refusing (a firewall rule on it) does not keep the
+        // others from being searched.
+        bool anySent = false;
+        for (const platform::AllInterfacesSocket::Member& member : members) {
+            anySent = SendDatagramFrom(member, request) || anySent;
+        }
+        if (!anySent) {
+            return SearchOutcome{SearchEnd::RequestRefused, LastErrorText()};
+        }
+        platform::SleepMs(kSendPauseMs);
+    }
+    return std::nullopt;
+}
+
 SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32_t* length,
                                                const char* localAddress, std::uint32_t windowMs,
-                                               std::stop_token stop)
+                                               std::stop_token stop,
+                                               std::vector<ReplyArrival>* arrivals)
 {
     if (buffer == nullptr || length == nullptr) {
         return {SearchEnd::BadArgument, {}};
@@ -159,12 +202,31 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
     m_completion.Reset();
     m_abortWindow.store(false);
     m_storeLimit = *length / kDeviceInfoSize;
+    const bool everywhere = localAddress != nullptr && localAddress == kAllInterfaces;
     std::optional<SearchOutcome> refused;
-    {
+    // The arrival of every reply of a search on one address.
+    ReplyArrival chosenAddress;
+    if (everywhere) {
+        auto sendStep = SendStepLock();
+        m_answeredOn.clear();
+        refused = StartEverywhere();
+        if (refused && refused->status != SearchEnd::RequestRefused) {
+            return *refused;
+        }
+    } else {
         // The send step: the receive side starts first, so that no answer
         // to the request can come before the window is open.
         auto sendStep = SendStepLock();
+        m_answeredOn.clear();
+        m_searched.clear();
         SetLocalAddress(localAddress);
+        chosenAddress.localAddress = LocalAddress();
+        for (const platform::InterfaceAddress& entry : platform::ListIpv4Addresses()) {
+            if (platform::ParseIpv4Text(entry.address) == chosenAddress.localAddress) {
+                chosenAddress.prefixLength = entry.prefixLength;
+                break;
+            }
+        }
         if (!OpenRecvSocket()) {
             return SocketFailure(LastErrorKind(), LastErrorText());
         }
@@ -187,6 +249,9 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
         m_abortWindow.store(true);
     }
     m_completion.Wait();
+    // The window has ended; its thread is on its way out. Joining it here
+    // leaves no thread of ours behind once a search has returned.
+    StopRecvThread();
     if (refused) {
         m_store.clear();
         return *refused;
@@ -196,13 +261,31 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
     }
     std::uint32_t room = *length;
     std::uint32_t offset = 0;
-    for (const SearchReplyDatagram& reply : m_store) {
-        if (room < kDeviceInfoSize) {
-            break;
+    if (arrivals != nullptr) {
+        arrivals->clear();
+    }
+    {
+        const auto sendStep = SendStepLock();
+        for (const KeptReply& kept : m_store) {
+            if (room < kDeviceInfoSize) {
+                break;
+            }
+            std::memcpy(buffer + offset, kept.bytes.data() + kHeaderSize, kDeviceInfoSize);
+            ReplyArrival arrival = chosenAddress;
+            if (everywhere) {
+                const DeviceInfo device =
+                    DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
+                        buffer + offset, kDeviceInfoSize));
+                arrival = ChooseArrival(m_searched, kept.arrivalIndex, kept.arrivalAddress,
+                                        device.IpAddress());
+                m_answeredOn.emplace(std::string(MacText(kept.bytes)), arrival.localAddress);
+            }
+            if (arrivals != nullptr) {
+                arrivals->push_back(arrival);
+            }
+            offset += kDeviceInfoSize;
+            room -= kDeviceInfoSize;
         }
-        std::memcpy(buffer + offset, reply.data() + kHeaderSize, kDeviceInfoSize);
-        offset += kDeviceInfoSize;
-        room -= kDeviceInfoSize;
     }
     m_keptMacs.clear();
     m_store.clear();
@@ -210,10 +293,16 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
     return {SearchEnd::Found, {}};
 }
 
-SendOutcome CSocketDiscover::SendCommand(std::span<const std::uint8_t> datagram)
+SendOutcome CSocketDiscover::SendCommand(std::span<const std::uint8_t> datagram,
+                                         std::string_view targetMac)
 {
     const auto sendStep = SendStepLock();
     SetLocalAddress(m_localAddressText);
+    // After a search on every interface a device is reached where it answered.
+    if (const auto answered = m_answeredOn.find(std::string(targetMac));
+        answered != m_answeredOn.end() && answered->second != 0) {
+        m_localAddress = answered->second;
+    }
     // While a window is open on this address its socket carries the command
     // (see OpenRecvSocket); otherwise a send socket of its own.
     const bool viaRecvSocket = m_recvSocket.IsOpen() && m_recvSocketAddress == m_localAddress;

@@ -7,6 +7,7 @@
 
 #include "discovery/commands.h"
 #include "discovery/datagrams.h"
+#include "discovery/reply_arrival.h"
 #include "discovery/search.h"
 #include "discovery/udp_manager.h"
 #include "platform/auto_reset_event.h"
@@ -17,8 +18,11 @@
 #include <deque>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace ostrell {
 
@@ -37,23 +41,41 @@ public:
     // unchanged) when none did, an argument was null, another search is in
     // progress or the receive side could not start.
     // A requested `stop` ends the window early, at the receive thread's next
-    // look at its flags (at most 100 ms).
+    // look at its flags (at most 100 ms). The local address kAllInterfaces
+    // searches on every interface at once (see search.h).
     bool Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
                 std::uint32_t windowMs, std::stop_token stop = {});
     // The same, saying why nothing was found. A refused request send ends the
-    // window at once: no device can have been asked.
+    // window at once: no device can have been asked (on every interface: once
+    // every address's request was refused). `arrivals`, when given, receives
+    // where each record written arrived, in the same order.
     SearchOutcome SearchReporting(std::uint8_t* buffer, std::uint32_t* length,
                                   const char* localAddress, std::uint32_t windowMs,
-                                  std::stop_token stop = {});
+                                  std::stop_token stop = {},
+                                  std::vector<ReplyArrival>* arrivals = nullptr);
 
-    // Sends one command datagram as a send step of its own: from the last
-    // search's interface address, port 16258, to 255.255.255.255:16258, then
-    // the 20 ms pause. Not sent when no socket could carry it or the system
-    // refused the datagram (a firewall rule, for one).
-    SendOutcome SendCommand(std::span<const std::uint8_t> datagram);
+    // Sends one command datagram to `targetMac` as a send step of its own:
+    // from port 16258 of the last search's interface address (after a search
+    // on every interface, of the address the device answered on; a device
+    // that did not answer it: the host's first address) to
+    // 255.255.255.255:16258, then the 20 ms pause. Not sent when no socket
+    // could carry it or the system refused the datagram (a firewall rule,
+    // for one).
+    SendOutcome SendCommand(std::span<const std::uint8_t> datagram, std::string_view targetMac);
 
 private:
-    bool AcceptReply(const SearchReplyDatagram& reply);
+    // A kept reply and where it came in.
+    struct KeptReply
+    {
+        SearchReplyDatagram bytes;
+        unsigned arrivalIndex = 0;
+        std::uint32_t arrivalAddress = 0;
+    };
+
+    bool AcceptReply(const SearchReplyDatagram& reply, const platform::UdpSocket::Received& how);
+    // The send step of a search on every interface: opens its receive side
+    // and sends the request from every address. Caller holds SendStepLock().
+    std::optional<SearchOutcome> StartEverywhere();
 
     std::uint32_t m_timeout = kSearchWindowMs;
     platform::AutoResetEvent m_completion;
@@ -61,7 +83,7 @@ private:
     // than the caller's buffer can take: a flood of distinct forged replies
     // cannot grow it, and replies past that room would be passed over anyway.
     // It grows only as replies come, in blocks that never move.
-    std::deque<SearchReplyDatagram> m_store;
+    std::deque<KeptReply> m_store;
     // The MAC text of every stored reply (pointing into m_store), so that
     // telling a repeat from a new device costs the same at any store size.
     std::unordered_set<std::string_view> m_keptMacs;
@@ -78,6 +100,12 @@ private:
     // Held for a whole search, so that a second one finds it taken and fails
     // at once rather than sharing the store.
     std::mutex m_searchMutex;
+    // The addresses the current search on every interface went out from;
+    // empty for a search on one address.
+    std::vector<SearchedAddress> m_searched;
+    // After a search on every interface: the address each device (by MAC
+    // text) answered on, where its commands go out. Guarded by the send step.
+    std::unordered_map<std::string, std::uint32_t> m_answeredOn;
 };
 
 // The single engine, built on first use and destroyed at exit after its

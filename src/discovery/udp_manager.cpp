@@ -63,9 +63,35 @@ bool UDPManager::OpenRecvSocket()
     return true;
 }
 
+bool UDPManager::OpenAllInterfaces(std::span<const platform::AllInterfacesSocket::Member> members)
+{
+    m_recvSocket.Close();
+    if (!m_allSocket.Open(members, m_localPort, m_recvBufferRequest)) {
+        m_lastErrorKind = m_allSocket.LastErrorKind();
+        m_lastErrorText = m_allSocket.LastErrorText();
+        return false;
+    }
+    m_allMembers.assign(members.begin(), members.end());
+    m_recvBufferSize.store(m_allSocket.ReceiveBufferSize());
+    return true;
+}
+
 void UDPManager::CloseRecvSocket()
 {
     m_recvSocket.Close();
+    m_allSocket.Close();
+    m_allMembers.clear();
+}
+
+bool UDPManager::SendDatagramFrom(const platform::AllInterfacesSocket::Member& member,
+                                  std::span<const std::uint8_t> bytes)
+{
+    if (m_allSocket.SendFrom(bytes, member, m_destinationAddress, m_destinationPort)) {
+        return true;
+    }
+    m_lastErrorKind = m_allSocket.LastErrorKind();
+    m_lastErrorText = m_allSocket.LastErrorText();
+    return false;
 }
 
 bool UDPManager::OpenSendSocket()
@@ -88,6 +114,13 @@ void UDPManager::CloseSendSocket()
 
 bool UDPManager::SendDatagram(std::span<const std::uint8_t> bytes)
 {
+    // While a window on every interface is open, its sockets carry what goes
+    // out from one of its addresses, for the reason given above.
+    for (const platform::AllInterfacesSocket::Member& member : m_allMembers) {
+        if (member.address == m_localAddress) {
+            return SendDatagramFrom(member, bytes);
+        }
+    }
     if (m_recvSocket.IsOpen() && m_recvSocketAddress == m_localAddress) {
         if (m_recvSocket.SendFrom(bytes, m_localAddress, m_destinationAddress, m_destinationPort,
                                   m_recvInterfaceIndex)) {
@@ -113,7 +146,8 @@ UDPManager::WaitDatagrams(std::span<platform::UdpSocket::ReceiveSlot> slots, std
                           std::uint32_t waitMs)
 {
     count = 0;
-    switch (m_recvSocket.WaitReadable(waitMs)) {
+    const bool everywhere = m_allSocket.IsOpen();
+    switch (everywhere ? m_allSocket.WaitReadable(waitMs) : m_recvSocket.WaitReadable(waitMs)) {
     case platform::UdpSocket::WaitResult::TimedOut:
         return DatagramWait::TimedOut;
     case platform::UdpSocket::WaitResult::Failed:
@@ -121,11 +155,13 @@ UDPManager::WaitDatagrams(std::span<platform::UdpSocket::ReceiveSlot> slots, std
     case platform::UdpSocket::WaitResult::Readable:
         break;
     }
-    const std::optional<std::size_t> read = m_recvSocket.ReceiveMany(slots);
+    const std::optional<std::size_t> read =
+        everywhere ? m_allSocket.ReceiveMany(slots) : m_recvSocket.ReceiveMany(slots);
     if (!read) {
-        return m_recvSocket.LastErrorKind() == platform::UdpSocket::ErrorKind::Interrupted
-                   ? DatagramWait::Dropped
-                   : DatagramWait::Ended;
+        const platform::UdpSocket::ErrorKind kind =
+            everywhere ? m_allSocket.LastErrorKind() : m_recvSocket.LastErrorKind();
+        return kind == platform::UdpSocket::ErrorKind::Interrupted ? DatagramWait::Dropped
+                                                                   : DatagramWait::Ended;
     }
     count = *read;
     return DatagramWait::Received;
@@ -133,7 +169,7 @@ UDPManager::WaitDatagrams(std::span<platform::UdpSocket::ReceiveSlot> slots, std
 
 bool UDPManager::StartRecvThread()
 {
-    if (!m_recvSocket.IsOpen()) {
+    if (!m_recvSocket.IsOpen() && !m_allSocket.IsOpen()) {
         return false;
     }
     StopRecvThread();

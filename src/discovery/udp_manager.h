@@ -4,6 +4,7 @@
 #pragma once
 
 #include "discovery/protocol.h"
+#include "platform/all_interfaces_socket.h"
 #include "platform/udp_socket.h"
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace ostrell {
 
@@ -36,6 +38,10 @@ public:
     // interface is found by its index, so an address with a label of its own
     // ("eth0:1") works like any other.
     bool OpenRecvSocket();
+    // Opens the receive side of a search on every interface instead: port
+    // 16258 of every member address, each datagram telling where it arrived.
+    bool OpenAllInterfaces(std::span<const platform::AllInterfacesSocket::Member> members);
+    // Closes whichever receive side is open.
     void CloseRecvSocket();
     // Opens the send socket bound to local address:16258 with broadcast on.
     bool OpenSendSocket();
@@ -46,6 +52,10 @@ public:
     // datagram (see OpenRecvSocket in the .cpp); otherwise the send socket
     // must be open. True when the system took the datagram.
     bool SendDatagram(std::span<const std::uint8_t> bytes);
+    // One datagram to the destination from `member`'s address, port 16258,
+    // out of its interface, through the receive side of OpenAllInterfaces.
+    bool SendDatagramFrom(const platform::AllInterfacesSocket::Member& member,
+                          std::span<const std::uint8_t> bytes);
 
     // The last socket step that failed: its kind and the system's words.
     platform::UdpSocket::ErrorKind LastErrorKind() const { return m_lastErrorKind; }
@@ -108,6 +118,8 @@ protected:
     // Room for a burst of thousands of replies arriving back to back.
     int m_recvBufferRequest = kRecvBufferBytes;
     platform::UdpSocket m_recvSocket;
+    platform::AllInterfacesSocket m_allSocket;
+    std::vector<platform::AllInterfacesSocket::Member> m_allMembers;
     platform::UdpSocket m_sendSocket;
     std::uint32_t m_destinationAddress = kBroadcast;
     std::uint32_t m_localAddress = 0x7F000001; // 127.0.0.1, never bound

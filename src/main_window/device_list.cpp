@@ -115,6 +115,63 @@ void DeviceList::BeginSearch()
     if (rowCount() > 0 && m_observer) {
         m_observer->RowsChanged(0, rowCount() - 1);
     }
+    UpdateAddressMarks();
+}
+
+void DeviceList::UpdateAddressMarks()
+{
+    std::vector<MarkedDevice> devices;
+    devices.reserve(m_rows.size());
+    for (const Row& row : m_rows) {
+        devices.push_back({row.cells[CellIndex(Column::IpAddress)],
+                           row.cells[CellIndex(Column::MacAddress)], row.entry.arrival,
+                           row.entry.state != RowState::Stale});
+    }
+    std::vector<DeviceMarks> fresh = AddressMarks(devices);
+    int first = -1;
+    int last = -1;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        DeviceMarks marks = m_rows[i].entry.marks;
+        ClearMark(marks, MarkKind::WrongSubnet);
+        ClearMark(marks, MarkKind::AddressConflict);
+        for (DeviceMark& mark : fresh[i]) {
+            SetMark(marks, std::move(mark));
+        }
+        if (marks != m_rows[i].entry.marks) {
+            m_rows[i].entry.marks = std::move(marks);
+            first = first < 0 ? static_cast<int>(i) : first;
+            last = static_cast<int>(i);
+        }
+    }
+    if (first >= 0 && m_observer) {
+        m_observer->RowsChanged(first, last);
+    }
+}
+
+void DeviceList::SetRowMark(int row, DeviceMark mark)
+{
+    SetMark(m_rows.at(Index(row)).entry.marks, std::move(mark));
+    if (m_observer) {
+        m_observer->RowsChanged(row, row);
+    }
+}
+
+void DeviceList::ClearRowMark(int row, MarkKind kind)
+{
+    if (ClearMark(m_rows.at(Index(row)).entry.marks, kind) && m_observer) {
+        m_observer->RowsChanged(row, row);
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> DeviceList::HeldAddresses() const
+{
+    std::vector<std::pair<std::string, std::string>> held;
+    held.reserve(m_rows.size());
+    for (const Row& row : m_rows) {
+        held.emplace_back(row.cells[CellIndex(Column::IpAddress)],
+                          row.cells[CellIndex(Column::MacAddress)]);
+    }
+    return held;
 }
 
 std::string DeviceList::RowKey(const std::string& ip, const std::string& mac)
@@ -142,13 +199,15 @@ int DeviceList::FindRow(const std::string& ip, const std::string& mac)
 }
 
 void DeviceList::FillRow(Row& row, const DeviceInfo& device, int index,
-                         bool anySuccessfulSearchBefore)
+                         bool anySuccessfulSearchBefore, ReplyArrival arrival)
 {
     for (const ColumnSpec& entry : kColumns) {
         row.cells[CellIndex(entry.column)] = CellText(device, entry.column, index + 1);
     }
     row.entry.state = anySuccessfulSearchBefore ? RowState::New : RowState::Current;
     row.entry.device = device;
+    row.entry.arrival = arrival;
+    row.entry.marks.clear();
 }
 
 void DeviceList::ReserveRows(std::size_t count)
@@ -160,7 +219,8 @@ void DeviceList::ReserveRows(std::size_t count)
     }
 }
 
-int DeviceList::MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore)
+int DeviceList::MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore,
+                            ReplyArrival arrival)
 {
     // A device is known by the IP and MAC texts its row shows.
     const std::string ip = LocalText(device.IpAddress());
@@ -168,9 +228,11 @@ int DeviceList::MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBe
     const int found = FindRow(ip, mac);
     if (found >= 0) {
         m_rows[Index(found)].entry.state = RowState::Current;
+        m_rows[Index(found)].entry.arrival = arrival;
         if (m_observer) {
             m_observer->RowsChanged(found, found);
         }
+        UpdateAddressMarks();
         return found;
     }
     const int row = rowCount();
@@ -179,17 +241,22 @@ int DeviceList::MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBe
     observer.BeforeRowsAppended(row, row);
     ReserveRows(m_rows.size() + 1);
     Row& added = m_rows.emplace_back();
-    FillRow(added, device, row, anySuccessfulSearchBefore);
+    FillRow(added, device, row, anySuccessfulSearchBefore, arrival);
     observer.AfterRowsAppended();
+    UpdateAddressMarks();
     return row;
 }
 
 template <typename DeviceAt>
-void DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore)
+void DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore,
+                          std::span<const ReplyArrival> arrivals)
 {
+    const auto arrivalOf = [&arrivals](std::size_t i) {
+        return i < arrivals.size() ? arrivals[i] : ReplyArrival{};
+    };
     const int firstAdded = rowCount();
     std::vector<std::size_t> added;
-    std::vector<int> confirmed;
+    std::vector<std::pair<int, std::size_t>> confirmed;
     for (std::size_t i = 0; i < count; ++i) {
         const DeviceInfo& device = deviceAt(i);
         const std::string ip = LocalText(device.IpAddress());
@@ -197,7 +264,7 @@ void DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessf
         // Rows to be added for earlier devices of this result are in the index already.
         const int found = FindRow(ip, mac);
         if (found >= 0) {
-            confirmed.push_back(found);
+            confirmed.emplace_back(found, i);
             continue;
         }
         m_rowByKey.emplace(RowKey(ip, mac), firstAdded + static_cast<int>(added.size()));
@@ -209,30 +276,34 @@ void DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessf
         ReserveRows(m_rows.size() + added.size());
         for (const std::size_t i : added) {
             const int row = rowCount();
-            FillRow(m_rows.emplace_back(), deviceAt(i), row, anySuccessfulSearchBefore);
+            FillRow(m_rows.emplace_back(), deviceAt(i), row, anySuccessfulSearchBefore,
+                    arrivalOf(i));
         }
         observer.AfterRowsAppended();
     }
-    if (confirmed.empty()) {
-        return;
+    if (!confirmed.empty()) {
+        for (const auto& [row, i] : confirmed) {
+            m_rows[Index(row)].entry.state = RowState::Current;
+            m_rows[Index(row)].entry.arrival = arrivalOf(i);
+        }
+        if (m_observer) {
+            const auto [first, last] = std::minmax_element(confirmed.begin(), confirmed.end());
+            m_observer->RowsChanged(first->first, last->first);
+        }
     }
-    for (const int row : confirmed) {
-        m_rows[Index(row)].entry.state = RowState::Current;
-    }
-    if (m_observer) {
-        const auto [first, last] = std::minmax_element(confirmed.begin(), confirmed.end());
-        m_observer->RowsChanged(*first, *last);
-    }
+    UpdateAddressMarks();
 }
 
-void DeviceList::MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore)
+void DeviceList::MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore,
+                              std::span<const ReplyArrival> arrivals)
 {
     MergeAll(
         devices.size(), [&](std::size_t i) -> const DeviceInfo& { return devices[i]; },
-        anySuccessfulSearchBefore);
+        anySuccessfulSearchBefore, arrivals);
 }
 
-void DeviceList::MergeRecords(std::span<const std::uint8_t> records, bool anySuccessfulSearchBefore)
+void DeviceList::MergeRecords(std::span<const std::uint8_t> records, bool anySuccessfulSearchBefore,
+                              std::span<const ReplyArrival> arrivals)
 {
     MergeAll(
         records.size() / kDeviceInfoSize,
@@ -240,7 +311,7 @@ void DeviceList::MergeRecords(std::span<const std::uint8_t> records, bool anySuc
             return DeviceInfo::FromBytes(
                 records.subspan(i * kDeviceInfoSize).first<kDeviceInfoSize>());
         },
-        anySuccessfulSearchBefore);
+        anySuccessfulSearchBefore, arrivals);
 }
 
 void DeviceList::SortByColumn(Column column, bool ascending)

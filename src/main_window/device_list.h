@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ostrell {
@@ -44,6 +45,7 @@ public:
     const DeviceListEntry& entry(int row) const { return m_rows.at(Index(row)).entry; }
     RowState state(int row) const { return entry(row).state; }
     RowColour stateColour(int row) const { return StateColour(state(row)); }
+    const DeviceMarks& marks(int row) const { return entry(row).marks; }
     const SortState& sortState() const { return m_sort; }
 
     // The pass at the start of a search: rows already Stale are deleted, every
@@ -52,16 +54,35 @@ public:
 
     // Confirms the row whose shown IP and MAC texts equal the device's (it turns
     // Current, keeping its cells and record) or appends a row for the device:
-    // New when an earlier search had found devices, else Current. Returns the
-    // index of the row confirmed or appended.
-    int MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore);
+    // New when an earlier search had found devices, else Current. Either way
+    // the row takes `arrival`. Returns the index of the row confirmed or
+    // appended. The address marks follow (UpdateAddressMarks).
+    int MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore,
+                    ReplyArrival arrival = {});
 
     // A whole search result, as MergeDevice on each device in turn would leave
-    // the list, told to the observer as one append and one change.
-    void MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore);
+    // the list, told to the observer as one append and one change (and one
+    // change of the rows whose marks changed). `arrivals` holds one entry per
+    // device, or none when the search did not say.
+    void MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore,
+                      std::span<const ReplyArrival> arrivals = {});
     // The same for a search result as the engine gives it: DeviceInfo records
     // back to back (a trailing part record is ignored).
-    void MergeRecords(std::span<const std::uint8_t> records, bool anySuccessfulSearchBefore);
+    void MergeRecords(std::span<const std::uint8_t> records, bool anySuccessfulSearchBefore,
+                      std::span<const ReplyArrival> arrivals = {});
+
+    // Works the WrongSubnet and AddressConflict marks out afresh from the
+    // rows (see AddressMarks; Stale rows have not answered), leaving marks
+    // of other kinds alone. Merges and BeginSearch call it.
+    void UpdateAddressMarks();
+    // Sets or clears one mark of one row, for marks that come from elsewhere
+    // than the rows themselves.
+    void SetRowMark(int row, DeviceMark mark);
+    void ClearRowMark(int row, MarkKind kind);
+
+    // The IP text and MAC text of every row, in list order: the addresses
+    // the listed devices hold.
+    std::vector<std::pair<std::string, std::string>> HeldAddresses() const;
 
     // Stable sort by one column with its comparison; records column and
     // direction. Row numbers move with their rows. New rows, level with every
@@ -98,9 +119,10 @@ private:
     void RemoveRows(int first, int last);
     // MergeDevices over `count` devices, the i-th given by deviceAt(i).
     template <typename DeviceAt>
-    void MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore);
+    void MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore,
+                  std::span<const ReplyArrival> arrivals);
     static void FillRow(Row& row, const DeviceInfo& device, int index,
-                        bool anySuccessfulSearchBefore);
+                        bool anySuccessfulSearchBefore, ReplyArrival arrival);
     void ReserveRows(std::size_t count);
     // The first row showing these IP and MAC texts, or -1.
     int FindRow(const std::string& ip, const std::string& mac);

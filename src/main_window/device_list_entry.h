@@ -1,8 +1,11 @@
 // The data behind one row of the device list: whether the latest search
-// confirmed the device, and the record the row was created from.
+// confirmed the device, the record the row was created from, where the
+// device last answered and the row's marks.
 #pragma once
 
 #include "discovery/device_info.h"
+#include "discovery/search.h"
+#include "main_window/device_marks.h"
 
 #include <cstdint>
 
@@ -19,6 +22,10 @@ struct DeviceListEntry
 {
     RowState state = RowState::Current;
     DeviceInfo device; // as it was when the row was created; never refreshed
+    // The local address the device answered the latest search on (where its
+    // commands go out); unknown when the search did not say.
+    ReplyArrival arrival;
+    DeviceMarks marks;
 };
 
 // Text colour of a row in each state; the background is always white.

@@ -8,7 +8,6 @@
 #include <QIcon>
 #include <QModelIndexList>
 #include <QStyle>
-#include <algorithm>
 
 namespace ostrell {
 namespace {
@@ -54,7 +53,7 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
     }
     const Column column = *ColumnAt(index.column());
     if (column == Column::IpAddress) {
-        if (const QVariant mark = UnconfirmedMark(index.row(), role); mark.isValid()) {
+        if (const QVariant mark = MarkData(index.row(), role); mark.isValid()) {
             return mark;
         }
     }
@@ -69,6 +68,33 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(AlignmentFlags(column));
     default:
         return {};
+    }
+}
+
+QVariant DeviceTableModel::MarkData(int row, int role) const
+{
+    const DeviceMarks& marks = m_list.marks(row);
+    if (marks.empty()) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DecorationRole:
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        // Worked out when asked, so the text follows a language switch.
+        return QString::fromStdString(MarksText(marks));
+    default:
+        return {};
+    }
+}
+
+void DeviceTableModel::RelabelMarks()
+{
+    if (m_list.rowCount() > 0) {
+        const QModelIndex top = index(0, ColumnIndex(Column::IpAddress));
+        const QModelIndex bottom = index(m_list.rowCount() - 1, ColumnIndex(Column::IpAddress));
+        emit dataChanged(top, bottom, {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
     }
 }
 
@@ -98,38 +124,6 @@ void DeviceTableModel::RefreshRowColours()
     if (m_list.rowCount() > 0) {
         emit dataChanged(index(0, 0), index(m_list.rowCount() - 1, kColumnCount - 1),
                          {Qt::ForegroundRole, Qt::BackgroundRole});
-    }
-}
-
-void DeviceTableModel::SetUnconfirmed(std::vector<std::string> macs)
-{
-    m_unconfirmed = std::move(macs);
-    RefreshColumn(Column::IpAddress,
-                  {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
-}
-
-QVariant DeviceTableModel::UnconfirmedMark(int row, int role) const
-{
-    if (role != Qt::DecorationRole && role != Qt::ToolTipRole &&
-        role != Qt::AccessibleDescriptionRole) {
-        return {};
-    }
-    if (std::ranges::find(m_unconfirmed, m_list.entry(row).device.MacAddress()) ==
-        m_unconfirmed.end()) {
-        return {};
-    }
-    if (role == Qt::DecorationRole) {
-        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    }
-    // Worked out when asked, so the text follows a language switch.
-    return UiText(u"IDS_CHANGE_UNCONFIRMED");
-}
-
-void DeviceTableModel::RefreshColumn(Column column, const QList<int>& roles)
-{
-    if (m_list.rowCount() > 0) {
-        emit dataChanged(index(0, ColumnIndex(column)),
-                         index(m_list.rowCount() - 1, ColumnIndex(column)), roles);
     }
 }
 

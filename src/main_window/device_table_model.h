@@ -1,11 +1,12 @@
 // The Qt item model of the device list: shows the GUI-free DeviceList, its
-// cells as text, each row's state as its text colour on white.
+// cells as text, each row's state as its text colour on white, and a row's
+// marks on its IP address cell: a warning icon, and the mark texts as the
+// cell's tooltip and accessible description.
 #pragma once
 
 #include "main_window/device_list.h"
 
 #include <QAbstractTableModel>
-#include <string>
 #include <vector>
 
 namespace ostrell {
@@ -30,13 +31,16 @@ public:
 
     // The header texts follow the language; cells keep theirs.
     void RelabelHeaders();
+    // Tells the views that the mark texts changed language.
+    void RelabelMarks();
     // Asks the views to redraw every row's colours.
     void RefreshRowColours();
-    // The devices (by MAC text) whose sent change their answers do not show
-    // yet: their rows carry a mark on the IP address cell.
-    void SetUnconfirmed(std::vector<std::string> macs);
 
 private:
+    // The IP address cell's data for a role about the row's marks; invalid
+    // when the row has none or the role is not one of them.
+    QVariant MarkData(int row, int role) const;
+
     void BeforeRowsRemoved(int first, int last) override;
     void AfterRowsRemoved() override;
     void BeforeRowsAppended(int first, int last) override;
@@ -45,11 +49,7 @@ private:
     void BeforeRowsReordered() override;
     void AfterRowsReordered(const std::vector<int>& formerRow) override;
 
-    QVariant UnconfirmedMark(int row, int role) const;
-    void RefreshColumn(Column column, const QList<int>& roles);
-
     DeviceList m_list;
-    std::vector<std::string> m_unconfirmed;
 };
 
 } // namespace ostrell

@@ -1,5 +1,6 @@
 #include "main_window/interface_list.h"
 
+#include "discovery/search.h"
 #include "i18n/lang_qt.h"
 #include "platform/network_interfaces.h"
 
@@ -10,8 +11,16 @@
 namespace ostrell {
 namespace {
 
+QByteArray AllInterfacesData()
+{
+    return QByteArray(kAllInterfaces.data(), static_cast<qsizetype>(kAllInterfaces.size()));
+}
+
 QString EntryText(int position, const QByteArray& address)
 {
+    if (address == AllInterfacesData()) {
+        return UiText(u"IDS_ALL_INTERFACES");
+    }
     return QStringLiteral("%1 %2: %3")
         .arg(UiText(u"IDS_INTERFACE"))
         .arg(position)
@@ -24,6 +33,9 @@ void FillInterfaceList(QComboBox& list, const std::vector<std::string>& addresse
 {
     for (const std::string& address : addresses) {
         list.addItem(QString(), QByteArray::fromStdString(address));
+    }
+    if (!addresses.empty()) {
+        list.addItem(QString(), AllInterfacesData());
     }
     list.setCurrentIndex(list.count() > 0 ? 0 : -1);
 }

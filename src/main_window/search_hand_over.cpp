@@ -47,7 +47,7 @@ bool SearchHandOver::Attached()
 }
 
 void SearchHandOver::Deliver(const std::uint8_t* records, std::uint32_t count,
-                             const SearchOutcome& outcome)
+                             const SearchOutcome& outcome, std::span<const ReplyArrival> arrivals)
 {
     std::unique_lock lock(m_mutex);
     // Posting under the lock: the context cannot be destroyed meanwhile,
@@ -59,9 +59,10 @@ void SearchHandOver::Deliver(const std::uint8_t* records, std::uint32_t count,
     auto release = std::make_shared<Release>(shared_from_this());
     QMetaObject::invokeMethod(
         m_context,
-        [self = shared_from_this(), release = std::move(release), records, count, outcome] {
+        [self = shared_from_this(), release = std::move(release), records, count, outcome,
+         arrivals] {
             if (self->Attached()) {
-                self->m_receiver(records, count, outcome);
+                self->m_receiver(records, count, outcome, arrivals);
             }
         },
         Qt::QueuedConnection);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 
 class QObject;
 
@@ -19,8 +20,9 @@ namespace ostrell {
 class SearchHandOver : public std::enable_shared_from_this<SearchHandOver>
 {
 public:
-    using Receiver = std::function<void(const std::uint8_t* records, std::uint32_t count,
-                                        const SearchOutcome& outcome)>;
+    using Receiver =
+        std::function<void(const std::uint8_t* records, std::uint32_t count,
+                           const SearchOutcome& outcome, std::span<const ReplyArrival> arrivals)>;
 
     // receiver runs on context's thread; context must outlive the hand-over or
     // Detach() must be called (on context's thread) before it goes.
@@ -32,7 +34,8 @@ public:
     // From the worker thread: runs the receiver with the records and returns
     // when it has run, or as soon as the window detaches (also while the call
     // is queued).
-    void Deliver(const std::uint8_t* records, std::uint32_t count, const SearchOutcome& outcome);
+    void Deliver(const std::uint8_t* records, std::uint32_t count, const SearchOutcome& outcome,
+                 std::span<const ReplyArrival> arrivals);
 
 private:
     class Release;

@@ -15,12 +15,14 @@ void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchF
     std::uint32_t length = recordBound * static_cast<std::uint32_t>(kDeviceInfoSize);
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(length);
     const char* address = localAddress ? localAddress->c_str() : nullptr;
-    const SearchOutcome outcome = search(buffer.get(), &length, address, std::move(stop));
+    std::vector<ReplyArrival> arrivals;
+    const SearchOutcome outcome =
+        search(buffer.get(), &length, address, std::move(stop), &arrivals);
     if (outcome.status == SearchEnd::Found) {
         handOver->Deliver(buffer.get(), static_cast<std::uint32_t>(length / kDeviceInfoSize),
-                          outcome);
+                          outcome, arrivals);
     } else {
-        handOver->Deliver(nullptr, 0, outcome);
+        handOver->Deliver(nullptr, 0, outcome, {});
     }
 }
 

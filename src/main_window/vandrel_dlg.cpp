@@ -50,9 +50,9 @@ CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dia
 {
     Services services;
     services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                         std::stop_token stop) {
+                         std::stop_token stop, std::vector<ReplyArrival>* arrivals) {
         return SearchDevicesReporting(buffer, length, localAddress, kSearchWindowMs,
-                                      std::move(stop));
+                                      std::move(stop), arrivals);
     };
     services.flushNeighbourCache = [](const std::string& localAddress) {
         platform::FlushNeighbourCache(localAddress);
@@ -73,11 +73,11 @@ CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dia
 
 CVandrelDlg::CVandrelDlg(Services services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services)),
-      m_handOver(
-          SearchHandOver::Create(this, [this](const std::uint8_t* records, std::uint32_t count,
-                                              const SearchOutcome& outcome) {
+      m_handOver(SearchHandOver::Create(
+          this, [this](const std::uint8_t* records, std::uint32_t count,
+                       const SearchOutcome& outcome, std::span<const ReplyArrival> arrivals) {
               if (outcome.Ran()) {
-                  OnSearchDone(records, count);
+                  OnSearchDone(records, count, arrivals);
               } else {
                   OnSearchNotStarted(outcome);
               }
@@ -148,6 +148,7 @@ void CVandrelDlg::OnLanguageChanged()
 
     RelabelInterfaceList(*m_interfaceList);
     m_model->RelabelHeaders();
+    m_model->RelabelMarks();
     RelabelListTools();
 }
 
@@ -223,7 +224,8 @@ void CVandrelDlg::OnProgressTick()
     m_progressBar->setValue(position);
 }
 
-void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count)
+void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count,
+                               std::span<const ReplyArrival> arrivals)
 {
     m_listBeforeSearch = {};
     m_progressTimer.stop();
@@ -234,7 +236,7 @@ void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count)
                 found && count >= m_services.searchRecordBound};
     if (found) {
         m_model->list().MergeRecords({records, std::size_t{count} * kDeviceInfoSize},
-                                     m_successfulSearches > 0);
+                                     m_successfulSearches > 0, arrivals);
         ++m_successfulSearches;
     }
     CheckChanges(found ? records : nullptr, found ? count : 0);

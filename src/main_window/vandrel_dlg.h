@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,14 +82,15 @@ public:
 
     // Handlers of the window's events.
     void OnSearchClicked();
-    void OnSearchDone(const std::uint8_t* records, std::uint32_t count);
+    // `arrivals`: where each record arrived, when the search said.
+    void OnSearchDone(const std::uint8_t* records, std::uint32_t count,
+                      std::span<const ReplyArrival> arrivals = {});
     // A search that never started (port taken, socket refused, ...): a
     // warning with the reason, and the list as it was before Search.
     void OnSearchNotStarted(const SearchOutcome& outcome);
     void OnProgressTick();
     void OnModifyClicked();
     void OnColumnClick(int section);
-    void ApplyRowColours();
     void OpenDevicePage(int row);
     void OnLanguageMenu(int languageIndex);
     void OnAboutMenu();
@@ -122,12 +124,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int kProgressMaximum = 100;
+
+    // Building the window, once; the controls and the menu are made in
+    // vandrel_dlg_layout.cpp.
     void InitMainWindow();
     void BuildControls();
     void BuildMenu();
     void ApplyTemplateSize();
 
-    static constexpr int kProgressMaximum = 100;
+    // Helpers of the handlers.
     void SetLanguageChecks(int languageIndex);
     void ShowStatus();
     void FitStatusLabel();
@@ -141,6 +147,7 @@ private:
     // Source rows of the device list model for rows of the view.
     int SourceRow(const QModelIndex& shownIndex) const;
     void CheckChanges(const std::uint8_t* records, std::uint32_t count);
+    void ApplyRowColours();
 
     Services m_services;
     std::shared_ptr<SearchHandOver> m_handOver;

@@ -182,7 +182,14 @@ void CVandrelDlg::CheckChanges(const std::uint8_t* records, std::uint32_t count)
 void CVandrelDlg::ShowChanges()
 {
     // Never from ShowNotice: that runs while the filter changes its rows.
-    m_model->SetUnconfirmed(m_changes.WaitingMacs());
+    DeviceList& list = m_model->list();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (m_changes.IsWaiting(list.entry(row).device.MacAddress())) {
+            list.SetRowMark(row, {MarkKind::ChangeUnconfirmed, {}});
+        } else {
+            list.ClearRowMark(row, MarkKind::ChangeUnconfirmed);
+        }
+    }
     ShowNotice();
 }
 

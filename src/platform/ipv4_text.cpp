@@ -97,4 +97,14 @@ std::string Ipv4Text(std::uint32_t address)
            std::to_string((address >> 8) & 0xFFu) + '.' + std::to_string(address & 0xFFu);
 }
 
+bool InNetworkOf(std::uint32_t address, std::uint32_t local, int prefixLength)
+{
+    if (prefixLength <= 0) {
+        return false;
+    }
+    const std::uint32_t mask =
+        prefixLength >= 32 ? 0xFFFFFFFFu : ~((std::uint32_t{1} << (32 - prefixLength)) - 1);
+    return (address & mask) == (local & mask);
+}
+
 } // namespace ostrell::platform

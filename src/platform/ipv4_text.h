@@ -14,4 +14,8 @@ inline constexpr std::uint32_t kInvalidIpv4 = 0xFFFFFFFFu;
 std::optional<std::uint32_t> ParseIpv4Text(const std::string& text);
 std::string Ipv4Text(std::uint32_t address);
 
+// Whether `address` lies in the network of `local` with `prefixLength` bits
+// (0 or less: no network is known, false).
+bool InNetworkOf(std::uint32_t address, std::uint32_t local, int prefixLength);
+
 } // namespace ostrell::platform

@@ -16,6 +16,8 @@ struct InterfaceAddress
     int prefixLength = 0; // of the address's subnet: 24 for 255.255.255.0
     // The device's index (on Linux from the name before any ':'); 0 when unknown.
     unsigned index = 0;
+    // The interface is up (Linux IFF_UP; Windows: operational status up).
+    bool up = false;
 };
 
 // Every IPv4 address of every non-loopback interface, in the system's own

@@ -82,7 +82,8 @@ std::vector<InterfaceAddress> SystemIpv4Addresses(bool includeLoopback)
         const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
         const std::string name = entry->ifa_name;
         result.push_back({name, DottedText(address->sin_addr), PrefixLength(*entry),
-                          if_nametoindex(DeviceNameOfLabel(name).c_str())});
+                          if_nametoindex(DeviceNameOfLabel(name).c_str()),
+                          (entry->ifa_flags & IFF_UP) != 0});
     }
     return result;
 }

@@ -103,6 +103,7 @@ std::vector<InterfaceAddress> SystemIpv4Addresses(bool includeLoopback)
             continue;
         }
         const std::string name = Utf8FromWide(adapter->FriendlyName);
+        const bool up = adapter->OperStatus == IfOperStatusUp;
         bool listed = false;
         for (const IP_ADAPTER_UNICAST_ADDRESS* unicast = adapter->FirstUnicastAddress;
              unicast != nullptr; unicast = unicast->Next) {
@@ -112,11 +113,11 @@ std::vector<InterfaceAddress> SystemIpv4Addresses(bool includeLoopback)
             }
             result.push_back({name,
                               DottedText(reinterpret_cast<const sockaddr_in*>(address)->sin_addr),
-                              unicast->OnLinkPrefixLength, adapter->IfIndex});
+                              unicast->OnLinkPrefixLength, adapter->IfIndex, up});
             listed = true;
         }
         if (!listed) {
-            result.push_back({name, "0.0.0.0", 0, adapter->IfIndex});
+            result.push_back({name, "0.0.0.0", 0, adapter->IfIndex, up});
         }
     }
     return result;

@@ -60,6 +60,11 @@ public:
     // address itself.
     bool BindToInterface(std::uint32_t interfaceAddress, unsigned index, std::uint16_t port,
                          InterfaceBinding binding = InterfaceBinding::DeviceWherePermitted);
+    // Binds to 0.0.0.0:port on no interface in particular, telling each
+    // datagram's arrival (Received::arrivalIndex and arrivalAddress). Linux
+    // only: there one such socket takes every interface's broadcasts.
+    bool BindAnyInterface(std::uint16_t port);
+
     // True when BindToInterface fell back to the socket's own filter.
     bool FiltersByInterface() const { return m_filterIndex != 0; }
 
@@ -78,6 +83,9 @@ public:
         Failed
     };
     WaitResult WaitReadable(std::uint32_t milliseconds);
+    // Waits until any of the open `sockets` has a datagram.
+    static WaitResult WaitAnyReadable(std::span<UdpSocket* const> sockets,
+                                      std::uint32_t milliseconds);
 
     struct Received
     {
@@ -87,8 +95,15 @@ public:
         std::uint32_t sender = 0; // host byte order
         bool truncated = false;   // larger than the buffer: only its start was kept
         // Arrived on another interface than the one BindToInterface chose
-        // (only possible while FiltersByInterface()).
+        // (only possible while FiltersByInterface()), or on none of an
+        // AllInterfacesSocket's interfaces.
         bool otherInterface = false;
+        // Where it arrived, where the system tells (IP_PKTINFO on Linux;
+        // the bound address on Windows): the interface's index and the
+        // local address the datagram counts as sent to (for a broadcast,
+        // the address the system would answer from). 0 when not known.
+        unsigned arrivalIndex = 0;
+        std::uint32_t arrivalAddress = 0; // host byte order
     };
     // Reads one datagram without blocking; nullopt when the read fails.
     std::optional<Received> ReceiveFrom(std::span<std::uint8_t> buffer);

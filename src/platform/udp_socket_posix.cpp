@@ -48,22 +48,24 @@ bool RefusedForLackOfRights(int error)
     return error == EPERM || error == EACCES || error == ENOPROTOOPT;
 }
 
-// While the socket filters by itself: whether the datagram of `message`
-// arrived on another interface than `index` (or cannot be placed).
-bool OtherInterface(msghdr& message, unsigned index)
+// The arrival the IP_PKTINFO of `message` tells, into `received`; and while
+// the socket filters by itself (`filterIndex` not 0), whether the datagram
+// arrived on another interface (or cannot be placed).
+void NoteArrival(msghdr& message, unsigned filterIndex, UdpSocket::Received& received)
 {
-    if (index == 0) {
-        return false;
-    }
+    bool placed = false;
     for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
          header = CMSG_NXTHDR(&message, header)) {
         if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO) {
             in_pktinfo info{};
             std::memcpy(&info, CMSG_DATA(header), sizeof info);
-            return static_cast<unsigned>(info.ipi_ifindex) != index;
+            received.arrivalIndex = static_cast<unsigned>(info.ipi_ifindex);
+            received.arrivalAddress = ntohl(info.ipi_spec_dst.s_addr);
+            placed = true;
+            break;
         }
     }
-    return true;
+    received.otherInterface = filterIndex != 0 && (!placed || received.arrivalIndex != filterIndex);
 }
 
 UdpSocket::ErrorKind KindOf(int error)
@@ -215,6 +217,15 @@ bool UdpSocket::BindToInterface(std::uint32_t /*interfaceAddress*/, unsigned ind
     return true;
 }
 
+bool UdpSocket::BindAnyInterface(std::uint16_t port)
+{
+    if (!SetIntOption(Descriptor(m_handle), IPPROTO_IP, IP_PKTINFO, 1)) {
+        return Fail();
+    }
+    m_filterIndex = 0;
+    return Bind(INADDR_ANY, port);
+}
+
 bool UdpSocket::SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destination,
                        std::uint16_t port)
 {
@@ -262,6 +273,26 @@ UdpSocket::WaitResult UdpSocket::WaitReadable(std::uint32_t milliseconds)
     return WaitResult::Failed;
 }
 
+UdpSocket::WaitResult UdpSocket::WaitAnyReadable(std::span<UdpSocket* const> sockets,
+                                                 std::uint32_t milliseconds)
+{
+    std::array<pollfd, 64> entries{};
+    const std::size_t count = std::min(sockets.size(), entries.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        entries[i] = {Descriptor(sockets[i]->m_handle), POLLIN, 0};
+    }
+    const int ready = poll(entries.data(), count, static_cast<int>(milliseconds));
+    if (ready > 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if ((entries[i].revents & POLLIN) != 0) {
+                return WaitResult::Readable;
+            }
+        }
+        return WaitResult::Failed;
+    }
+    return ready == 0 || errno == EINTR ? WaitResult::TimedOut : WaitResult::Failed;
+}
+
 std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t> buffer)
 {
     sockaddr_in from{};
@@ -285,7 +316,7 @@ std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t
     received.size = static_cast<std::size_t>(size);
     received.truncated = received.size > buffer.size();
     received.sender = ntohl(from.sin_addr.s_addr);
-    received.otherInterface = OtherInterface(message, m_filterIndex);
+    NoteArrival(message, m_filterIndex, received);
     return received;
 }
 
@@ -331,7 +362,7 @@ std::optional<std::size_t> UdpSocket::ReceiveMany(std::span<ReceiveSlot> slots)
             received.size = messages[i].msg_len;
             received.truncated = received.size > slots[count + i].buffer.size();
             received.sender = ntohl(senders[i].sin_addr.s_addr);
-            received.otherInterface = OtherInterface(messages[i].msg_hdr, m_filterIndex);
+            NoteArrival(messages[i].msg_hdr, m_filterIndex, received);
         }
         count += static_cast<std::size_t>(read);
         if (static_cast<std::size_t>(read) < batch) {

@@ -162,6 +162,13 @@ bool UdpSocket::BindToInterface(std::uint32_t interfaceAddress, unsigned /*index
     return Bind(interfaceAddress, port);
 }
 
+bool UdpSocket::BindAnyInterface(std::uint16_t port)
+{
+    // Windows hands a wildcard socket the broadcasts of one interface only;
+    // AllInterfacesSocket binds one socket per address there instead.
+    return Bind(INADDR_ANY, port);
+}
+
 bool UdpSocket::SendTo(std::span<const std::uint8_t> bytes, std::uint32_t destination,
                        std::uint16_t port)
 {
@@ -197,6 +204,27 @@ UdpSocket::WaitResult UdpSocket::WaitReadable(std::uint32_t milliseconds)
     }
     Fail();
     return WaitResult::Failed;
+}
+
+UdpSocket::WaitResult UdpSocket::WaitAnyReadable(std::span<UdpSocket* const> sockets,
+                                                 std::uint32_t milliseconds)
+{
+    fd_set readable;
+    FD_ZERO(&readable);
+    for (UdpSocket* socket : sockets) {
+        if (socket->IsOpen()) {
+            // FD_SET keeps at most FD_SETSIZE (64) sockets.
+            FD_SET(Native(socket->m_handle), &readable);
+        }
+    }
+    timeval timeout{};
+    timeout.tv_sec = static_cast<long>(milliseconds / 1000);
+    timeout.tv_usec = static_cast<long>(milliseconds % 1000) * 1000;
+    const int ready = select(0, &readable, nullptr, nullptr, &timeout);
+    if (ready > 0) {
+        return WaitResult::Readable;
+    }
+    return ready == 0 ? WaitResult::TimedOut : WaitResult::Failed;
 }
 
 std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t> buffer)

@@ -4,6 +4,7 @@
 #include "../main_window/device_fixtures.h"
 #include "config_dialog/device_modify_dlg.h"
 #include "i18n/lang.h"
+#include "i18n/lang_table.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
     QDir().mkpath(outDir);
 
     int failures = 0;
-    for (const int language : {1, 0}) {
+    for (const int language : {ostrell::kLanguageEnglish, ostrell::kLanguageSimplifiedChinese}) {
         ostrell::LangSwitch(language);
         for (const int count : {1, 3}) {
             ostrell::CDeviceModifyDlg dialog(Devices(count),
@@ -54,7 +55,8 @@ int main(int argc, char** argv)
             const QImage image = dialog.grab().toImage();
             const QString path =
                 QStringLiteral("%1/config_dialog_%2_%3dev.png")
-                    .arg(outDir, language == 1 ? QStringLiteral("en") : QStringLiteral("zh"))
+                    .arg(outDir, language == ostrell::kLanguageEnglish ? QStringLiteral("en")
+                                                                       : QStringLiteral("zh"))
                     .arg(count);
             if (image.isNull() || !image.save(path)) {
                 std::fprintf(stderr, "could not save %s\n", qPrintable(path));

@@ -4,8 +4,10 @@
 // the Linux simulator). The measured window and request gap are printed.
 #include "discovery/commands.h"
 #include "discovery/device_info.h"
+#include "discovery/protocol.h"
 #include "discovery/search.h"
 #include "lab_support.h"
+#include "platform/ipv4_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,20 +41,23 @@ std::vector<std::uint8_t> Field(const std::string& text, std::size_t width)
 struct SearchResult
 {
     bool found = false;
+    // Why the search found nothing, for the failure output.
+    std::string outcome;
     std::vector<DeviceInfo> records;
     std::chrono::milliseconds elapsed{};
 };
 
-// windowMs 0: the ordinary search with its own window.
+// windowMs 0: the ordinary window.
 SearchResult Search(const std::string& address, std::uint32_t windowMs = 0)
 {
     std::vector<std::uint8_t> buffer(64 * kDeviceInfoSize);
     auto length = static_cast<std::uint32_t>(buffer.size());
     SearchResult result;
     const auto start = Clock::now();
-    result.found = windowMs == 0
-                       ? SearchDevices(buffer.data(), &length, address.c_str())
-                       : SearchDevicesWithWindow(buffer.data(), &length, address.c_str(), windowMs);
+    const SearchOutcome outcome = SearchDevicesReporting(
+        buffer.data(), &length, address.c_str(), windowMs == 0 ? kSearchWindowMs : windowMs);
+    result.found = outcome.status == SearchEnd::Found;
+    result.outcome = DescribeSearchOutcome(outcome);
     result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     if (result.found) {
         for (std::uint32_t offset = 0; offset + kDeviceInfoSize <= length;
@@ -94,7 +99,7 @@ TEST_F(EngineDevSimLabTest, WindowTakesUnicastAndBroadcastRepliesOfItsSegmentOnl
 
     const SearchResult result = Search(LabEnv::AAddress());
 
-    ASSERT_TRUE(result.found);
+    ASSERT_TRUE(result.found) << result.outcome;
     EXPECT_EQ(result.records.size(), 5u);
     const std::set<std::string> macs = Macs(result.records);
     EXPECT_EQ(macs.size(), 5u); // two by unicast, three by broadcast, none from segment B
@@ -129,7 +134,7 @@ TEST_F(EngineDevSimLabTest, FirstReplyPerMacWins)
 
     const SearchResult result = Search(LabEnv::AAddress(), 800);
 
-    ASSERT_TRUE(result.found);
+    ASSERT_TRUE(result.found) << result.outcome;
     ASSERT_EQ(result.records.size(), 1u);
     EXPECT_EQ(result.records[0].IpAddress(), "198.18.1.50");
 }
@@ -139,7 +144,7 @@ TEST_F(EngineDevSimLabTest, CommandsReachTheSimulatorByteForByte)
     DevSim sim(LabEnv::BDeviceNamespace(), {"--count", "1", "--quiet"});
     ASSERT_TRUE(sim.Running()) << sim.Output();
     const SearchResult found = Search(LabEnv::BAddress(), 300);
-    ASSERT_EQ(found.records.size(), 1u);
+    ASSERT_EQ(found.records.size(), 1u) << found.outcome;
     DeviceInfo target = found.records[0];
     const std::string mac = target.MacAddress();
     target.StoreAddressText(DeviceInfo::AddressField::IpAddress, "198.18.2.77");
@@ -177,6 +182,75 @@ TEST_F(EngineDevSimLabTest, CommandsReachTheSimulatorByteForByte)
               (std::vector<std::uint8_t>{'I', 'C', 'C', 'T', 0x01, 0x00, 0x07, 0x00, 52, 0, 0, 0}));
     EXPECT_EQ(Slice(reboots[0].bytes, 12, 16), Field("admin", 16));
     EXPECT_EQ(reboots[0].from, LabEnv::BAddress() + ":16258");
+}
+
+// One search on every interface: both segments answer in one window, each
+// device tied to the local address it answered on (a device on segment A
+// counts as on 198.18.1.1, also when its answer came to lab-a's second
+// address); a command then goes out where its device answered, and only
+// there.
+TEST_F(EngineDevSimLabTest, SearchOnEveryInterfaceTiesEachDeviceToItsInterface)
+{
+    DevSim a(LabEnv::ADeviceNamespaces()[0],
+             {"--count", "2", "--id-base", "400", "--ip-base", "198.18.1.40", "--quiet"});
+    DevSim aBroadcast(LabEnv::ADeviceNamespaces()[1],
+                      {"--count", "1", "--id-base", "410", "--ip-base", "198.18.1.50", "--reply",
+                       "broadcast", "--quiet"});
+    DevSim b(LabEnv::BDeviceNamespace(),
+             {"--count", "2", "--id-base", "420", "--ip-base", "198.18.2.40", "--quiet"});
+    ASSERT_TRUE(a.Running()) << a.Output();
+    ASSERT_TRUE(aBroadcast.Running()) << aBroadcast.Output();
+    ASSERT_TRUE(b.Running()) << b.Output();
+
+    std::vector<std::uint8_t> buffer(64 * kDeviceInfoSize);
+    auto length = static_cast<std::uint32_t>(buffer.size());
+    std::vector<ReplyArrival> arrivals;
+    const SearchOutcome outcome = SearchDevicesReporting(
+        buffer.data(), &length, std::string(kAllInterfaces).c_str(), 1000, {}, &arrivals);
+    ASSERT_EQ(outcome.status, SearchEnd::Found) << DescribeSearchOutcome(outcome);
+    ASSERT_EQ(length, 5 * kDeviceInfoSize);
+    ASSERT_EQ(arrivals.size(), 5u);
+    const ReplyArrival onA{*platform::ParseIpv4Text(LabEnv::AAddress()), 24};
+    const ReplyArrival onB{*platform::ParseIpv4Text(LabEnv::BAddress()), 24};
+    std::string macOnA;
+    std::string macOnB;
+    for (std::size_t i = 0; i < arrivals.size(); ++i) {
+        const DeviceInfo device =
+            DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
+                buffer.data() + i * kDeviceInfoSize, kDeviceInfoSize));
+        SCOPED_TRACE(device.IpAddress());
+        const bool segmentB = device.IpAddress().starts_with("198.18.2.");
+        EXPECT_EQ(arrivals[i], segmentB ? onB : onA);
+        (segmentB ? macOnB : macOnA) = device.MacAddress();
+    }
+
+    // Every address asked twice, each from itself: lab-a carries two.
+    const auto requestsA = a.WaitForReceived("search-request", 4);
+    std::multiset<std::string> fromA;
+    for (const RecordedDatagram& request : requestsA) {
+        fromA.insert(request.from);
+    }
+    EXPECT_EQ(fromA, (std::multiset<std::string>{
+                         LabEnv::AAddress() + ":16258", LabEnv::AAddress() + ":16258",
+                         LabEnv::A2Address() + ":16258", LabEnv::A2Address() + ":16258"}));
+    const auto requestsB = b.WaitForReceived("search-request", 2);
+    ASSERT_EQ(requestsB.size(), 2u);
+    EXPECT_EQ(requestsB[0].from, LabEnv::BAddress() + ":16258");
+
+    DeviceInfo target;
+    target.SetIpAddress("198.18.2.77");
+    ASSERT_TRUE(
+        TrySendSetNetwork(macOnB.c_str(), "admin", "ruvek", target.NetworkSettings().data()).sent);
+    ASSERT_TRUE(TrySendReboot(macOnA.c_str(), "admin", "ruvek").sent);
+    const auto sets = b.WaitForReceived("set-network", 1);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].from, LabEnv::BAddress() + ":16258");
+    const auto reboots = a.WaitForReceived("reboot", 1);
+    ASSERT_EQ(reboots.size(), 1u);
+    EXPECT_EQ(reboots[0].from, LabEnv::AAddress() + ":16258");
+    EXPECT_TRUE(a.Received("set-network").empty()) << "the set-network went out on segment A too";
+    EXPECT_TRUE(aBroadcast.Received("set-network").empty());
+    EXPECT_TRUE(b.Received("reboot").empty()) << "the reboot went out on segment B too";
 }
 
 } // namespace

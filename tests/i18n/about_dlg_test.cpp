@@ -2,6 +2,7 @@
 // texts following the language through the switch's UI-language hook.
 #include "i18n/about_dlg.h"
 #include "i18n/lang.h"
+#include "i18n/lang_table.h"
 #include "i18n/qt_translation.h"
 #include "version.h"
 
@@ -13,6 +14,8 @@
 #include <memory>
 
 using ostrell::CAboutDlg;
+using ostrell::kLanguageEnglish;
+using ostrell::kLanguageSimplifiedChinese;
 
 class AboutDlgTest : public QObject
 {
@@ -24,7 +27,7 @@ private:
 
     static void CheckTexts(CAboutDlg& about, int language)
     {
-        const bool english = language == 1;
+        const bool english = language == kLanguageEnglish;
         QCOMPARE(about.windowTitle(),
                  english ? QStringLiteral("About Ostrell") : QStringLiteral("关于Ostrell"));
         QCOMPARE(about.findChild<QLabel*>(QStringLiteral("versionLabel"))->text(),
@@ -41,8 +44,8 @@ private slots:
     void textsInTheLanguageOfOpening_data()
     {
         QTest::addColumn<int>("language");
-        QTest::newRow("Simplified Chinese") << 0;
-        QTest::newRow("English") << 1;
+        QTest::newRow("Simplified Chinese") << kLanguageSimplifiedChinese;
+        QTest::newRow("English") << kLanguageEnglish;
     }
     void textsInTheLanguageOfOpening()
     {
@@ -56,8 +59,10 @@ private slots:
         QVERIFY(about.findChild<QPushButton*>(QStringLiteral("okButton"))->isDefault());
 
         // Relabelled while open; icon and copyright untouched.
-        ostrell::LangSwitch(1 - language);
-        CheckTexts(about, 1 - language);
+        const int other =
+            language == kLanguageEnglish ? kLanguageSimplifiedChinese : kLanguageEnglish;
+        ostrell::LangSwitch(other);
+        CheckTexts(about, other);
         QCOMPARE(about.findChild<QLabel*>(QStringLiteral("copyrightLabel"))->text(), copyright);
         QVERIFY(!about.findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().isNull());
     }
@@ -68,7 +73,7 @@ private slots:
     {
         const QString version =
             QString::fromUtf8(ostrell::kVersion.data(), qsizetype(ostrell::kVersion.size()));
-        for (const int language : {0, 1}) {
+        for (const int language : {kLanguageSimplifiedChinese, kLanguageEnglish}) {
             ostrell::LangSwitch(language);
             CAboutDlg about;
             QVERIFY(about.findChild<QLabel*>(QStringLiteral("versionLabel"))
@@ -79,7 +84,7 @@ private slots:
 
     void okClosesTheModalRun()
     {
-        ostrell::LangSwitch(1);
+        ostrell::LangSwitch(kLanguageEnglish);
         CAboutDlg about;
         QTimer::singleShot(0, &about, [&about] {
             about.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
@@ -93,10 +98,11 @@ private slots:
         QTest::addColumn<QString>("ok");
         QTest::addColumn<QString>("cancel");
         QTest::newRow("Simplified Chinese")
-            << 0 << QStringLiteral("确定") << QStringLiteral("取消");
-        QTest::newRow("English") << 1 << QStringLiteral("OK") << QStringLiteral("Cancel");
+            << kLanguageSimplifiedChinese << QStringLiteral("确定") << QStringLiteral("取消");
+        QTest::newRow("English") << kLanguageEnglish << QStringLiteral("OK")
+                                 << QStringLiteral("Cancel");
         QTest::newRow("Simplified Chinese again")
-            << 0 << QStringLiteral("确定") << QStringLiteral("取消");
+            << kLanguageSimplifiedChinese << QStringLiteral("确定") << QStringLiteral("取消");
     }
     void messageBoxButtonsFollowTheLanguage()
     {

@@ -24,10 +24,10 @@ TEST(LangInitialState, NoLanguageUntilTheFirstSwitchLoadsOne)
 
     int hookIndex = -1;
     SetUiLanguageHook([&hookIndex](int index) { hookIndex = index; });
-    EXPECT_TRUE(LangSwitch(0));
+    EXPECT_TRUE(LangSwitch(kLanguageSimplifiedChinese));
     SetUiLanguageHook({});
-    EXPECT_EQ(hookIndex, 0);
-    EXPECT_EQ(LangIndex(), 0);
+    EXPECT_EQ(hookIndex, kLanguageSimplifiedChinese);
+    EXPECT_EQ(LangIndex(), kLanguageSimplifiedChinese);
     EXPECT_EQ(LangMapSize(), KeyCount());
     EXPECT_EQ(LangText(u"IDOK"), u"\u786E\u5B9A");
 }

@@ -184,42 +184,68 @@ constexpr ExpectedEntry kExpected[] = {
     // 以下设备的命令未能发出：\n%1
     {72, u"IDS_BATCH_NOT_SENT", u"The commands to these devices could not be sent:\n%1",
      u"\u4EE5\u4E0B\u8BBE\u5907\u7684\u547D\u4EE4\u672A\u80FD\u53D1\u51FA\uFF1A\n%1"},
+    // 所有网口
+    {73, u"IDS_ALL_INTERFACES", u"All interfaces", u"\u6240\u6709\u7F51\u53E3"},
+    // 不在其应答地址 %1/%2 的子网内：通常无法从本机打开其网页。请给它设置该子网内的地址。
+    {74, u"IDS_MARK_WRONG_SUBNET",
+     u"Not on the subnet of %1/%2, the address it answered on: its web page is usually unreachable "
+     u"from here. Give it an address on this subnet.",
+     u"\u4E0D\u5728\u5176\u5E94\u7B54\u5730\u5740 %1/%2 "
+     u"\u7684\u5B50\u7F51\u5185\uFF1A\u901A\u5E38\u65E0\u6CD5\u4ECE\u672C\u673A\u6253\u5F00\u5176"
+     u"\u7F51\u9875\u3002\u8BF7\u7ED9\u5B83\u8BBE\u7F6E\u8BE5\u5B50\u7F51\u5185\u7684\u5730\u5740"
+     u"\u3002"},
+    // IP地址冲突：%1 也以此IP地址应答。
+    {75, u"IDS_MARK_ADDRESS_CONFLICT",
+     u"IP address conflict: %1 answered with the same IP address.",
+     u"IP\u5730\u5740\u51B2\u7A81\uFF1A%1 \u4E5F\u4EE5\u6B64IP\u5730\u5740\u5E94\u7B54\u3002"},
+    // IP地址 %1 已被列表中的另一台设备（%2）占用。仍要应用吗？
+    {76, u"IDS_ADDRESS_HELD",
+     u"The IP address %1 is already held by another device in the list (%2). Apply it anyway?",
+     u"IP\u5730\u5740 %1 "
+     u"\u5DF2\u88AB\u5217\u8868\u4E2D\u7684\u53E6\u4E00\u53F0\u8BBE\u5907\uFF08%"
+     u"2\uFF09\u5360\u7528\u3002\u4ECD\u8981\u5E94\u7528\u5417\uFF1F"},
+    // 以下地址已被列表中的其他设备占用：\n%1\n仍要继续批量修改吗？
+    {77, u"IDS_BATCH_ADDRESS_HELD",
+     u"These addresses are already held by other devices in the list:\n%1\nGo on with the batch "
+     u"anyway?",
+     u"\u4EE5\u4E0B\u5730\u5740\u5DF2\u88AB\u5217\u8868\u4E2D\u7684\u5176\u4ED6\u8BBE\u5907\u5360"
+     u"\u7528\uFF1A\n%1\n\u4ECD\u8981\u7EE7\u7EED\u6279\u91CF\u4FEE\u6539\u5417\uFF1F"},
     // 列表
-    {73, u"IDS_LIST_MENU", u"List", u"\u5217\u8868"},
+    {78, u"IDS_LIST_MENU", u"List", u"\u5217\u8868"},
     // 导出…
-    {74, u"IDS_EXPORT", u"Export\u2026", u"\u5BFC\u51FA\u2026"},
+    {79, u"IDS_EXPORT", u"Export\u2026", u"\u5BFC\u51FA\u2026"},
     // 筛选
-    {75, u"IDS_FILTER", u"Filter", u"\u7B5B\u9009"},
+    {80, u"IDS_FILTER", u"Filter", u"\u7B5B\u9009"},
     // 导出列表
-    {76, u"IDS_EXPORT_TITLE", u"Export List", u"\u5BFC\u51FA\u5217\u8868"},
+    {81, u"IDS_EXPORT_TITLE", u"Export List", u"\u5BFC\u51FA\u5217\u8868"},
     // 列表无法写入 %1：%2
-    {77, u"IDS_EXPORT_FAILED", u"The list could not be written to %1: %2",
+    {82, u"IDS_EXPORT_FAILED", u"The list could not be written to %1: %2",
      u"\u5217\u8868\u65E0\u6CD5\u5199\u5165 %1\uFF1A%2"},
     // 显示 %2 台中的 %1 台
-    {78, u"IDS_FILTER_SHOWING", u"showing %1 of %2",
+    {83, u"IDS_FILTER_SHOWING", u"showing %1 of %2",
      u"\u663E\u793A %2 \u53F0\u4E2D\u7684 %1 \u53F0"},
     // %2 项更改中已确认 %1 项
-    {79, u"IDS_CHANGES_CONFIRMED", u"%1 of %2 changes confirmed",
+    {84, u"IDS_CHANGES_CONFIRMED", u"%1 of %2 changes confirmed",
      u"%2 \u9879\u66F4\u6539\u4E2D\u5DF2\u786E\u8BA4 %1 \u9879"},
     // ；等待 %1
-    {80, u"IDS_CHANGES_WAITING", u"; waiting for %1", u"\uFF1B\u7B49\u5F85 %1"},
+    {85, u"IDS_CHANGES_WAITING", u"; waiting for %1", u"\uFF1B\u7B49\u5F85 %1"},
     // 再次搜索
-    {81, u"IDS_SEARCH_AGAIN", u"Search again", u"\u518D\u6B21\u641C\u7D22"},
+    {86, u"IDS_SEARCH_AGAIN", u"Search again", u"\u518D\u6B21\u641C\u7D22"},
     // 发给此设备的更改尚未在其应答中确认
-    {82, u"IDS_CHANGE_UNCONFIRMED",
+    {87, u"IDS_CHANGE_UNCONFIRMED",
      u"The change sent to this device is not confirmed by its answer yet",
      u"\u53D1\u7ED9\u6B64\u8BBE\u5907\u7684\u66F4\u6539\u5C1A\u672A\u5728\u5176\u5E94\u7B54\u4E2D"
      u"\u786E\u8BA4"},
     // 设备列表
-    {83, u"IDS_ACC_DEVICE_LIST", u"Device list", u"\u8BBE\u5907\u5217\u8868"},
+    {88, u"IDS_ACC_DEVICE_LIST", u"Device list", u"\u8BBE\u5907\u5217\u8868"},
     // 搜索进度
-    {84, u"IDS_ACC_PROGRESS", u"Search progress", u"\u641C\u7D22\u8FDB\u5EA6"},
+    {89, u"IDS_ACC_PROGRESS", u"Search progress", u"\u641C\u7D22\u8FDB\u5EA6"},
     // 搜索状态
-    {85, u"IDS_ACC_STATUS", u"Search status", u"\u641C\u7D22\u72B6\u6001"},
+    {90, u"IDS_ACC_STATUS", u"Search status", u"\u641C\u7D22\u72B6\u6001"},
     // 筛选列表
-    {86, u"IDS_ACC_FILTER", u"Filter the list", u"\u7B5B\u9009\u5217\u8868"},
+    {91, u"IDS_ACC_FILTER", u"Filter the list", u"\u7B5B\u9009\u5217\u8868"},
     // 列表提示
-    {87, u"IDS_ACC_NOTICE", u"List notice", u"\u5217\u8868\u63D0\u793A"},
+    {92, u"IDS_ACC_NOTICE", u"List notice", u"\u5217\u8868\u63D0\u793A"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

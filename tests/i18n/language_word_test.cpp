@@ -1,31 +1,35 @@
 // The stored language word and the UTF-16 to UTF-8 conversion of table texts.
+#include "i18n/lang_table.h"
 #include "i18n/language_word.h"
 #include "i18n/utf16.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace ostrell {
 namespace {
 
 TEST(LanguageWord, OnlyExactlyEnglishSelectsEnglish)
 {
-    struct Case
-    {
-        std::string_view word;
-        int index;
-    };
-    for (const Case c : {Case{"English", 1}, Case{"SimpleChinese", 0}, Case{"english", 0},
-                         Case{"ENGLISH", 0}, Case{"en", 0}, Case{"", 0}, Case{"English ", 0},
-                         Case{" English", 0}, Case{std::string_view("English\0", 8), 0}}) {
-        EXPECT_EQ(LanguageIndexFromWord(c.word), c.index) << '"' << c.word << '"';
+    EXPECT_EQ(LanguageIndexFromWord("English"), kLanguageEnglish);
+    const std::string_view others[] = {"SimpleChinese",
+                                       "english",
+                                       "ENGLISH",
+                                       "en",
+                                       "",
+                                       "English ",
+                                       " English",
+                                       std::string_view("English\0", 8)};
+    for (const std::string_view word : others) {
+        EXPECT_EQ(LanguageIndexFromWord(word), kLanguageSimplifiedChinese) << '"' << word << '"';
     }
 }
 
 TEST(LanguageWord, WordsWrittenForEachLanguageReadBackAsThatLanguage)
 {
-    EXPECT_EQ(LanguageWordForIndex(0), "SimpleChinese");
-    EXPECT_EQ(LanguageWordForIndex(1), "English");
-    for (const int index : {0, 1}) {
+    EXPECT_EQ(LanguageWordForIndex(kLanguageSimplifiedChinese), "SimpleChinese");
+    EXPECT_EQ(LanguageWordForIndex(kLanguageEnglish), "English");
+    for (const int index : {kLanguageSimplifiedChinese, kLanguageEnglish}) {
         EXPECT_EQ(LanguageIndexFromWord(LanguageWordForIndex(index)), index);
     }
 }

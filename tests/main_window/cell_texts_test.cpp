@@ -1,5 +1,6 @@
 #include "device_fixtures.h"
 #include "i18n/lang.h"
+#include "i18n/lang_table.h"
 #include "main_window/cell_texts.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace {
 class CellTexts : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(LangSwitch(1)); }
+    void SetUp() override { ASSERT_TRUE(LangSwitch(kLanguageEnglish)); }
 };
 
 TEST_F(CellTexts, FillsTheSixteenColumnsFromTheRecord)
@@ -88,9 +89,9 @@ TEST_F(CellTexts, KeepsTheLanguageOfTheMomentTheyAreMade)
 {
     DeviceInfo device;
     device.SetDhcpByte(1);
-    ASSERT_TRUE(LangSwitch(0));
+    ASSERT_TRUE(LangSwitch(kLanguageSimplifiedChinese));
     EXPECT_EQ(CellText(device, Column::Dhcp, 1), "\xE6\x89\x93\xE5\xBC\x80"); // 打开
-    ASSERT_TRUE(LangSwitch(1));
+    ASSERT_TRUE(LangSwitch(kLanguageEnglish));
     EXPECT_EQ(CellText(device, Column::Dhcp, 1), "ON");
 }
 

@@ -24,8 +24,8 @@ class Comparisons : public ::testing::TestWithParam<CompareCase>
 TEST_P(Comparisons, OrderBothWays)
 {
     const CompareCase& c = GetParam();
-    const DeviceListEntry current{RowState::Current, {}};
-    const DeviceListEntry stale{RowState::Stale, {}};
+    const DeviceListEntry current{RowState::Current, {}, {}, {}};
+    const DeviceListEntry stale{RowState::Stale, {}, {}, {}};
     EXPECT_EQ(Sign(c.compare(c.first, &current, c.second, &stale, kSortAscending)), c.ascendingSign)
         << c.first << " vs " << c.second;
     EXPECT_EQ(Sign(c.compare(c.first, &current, c.second, &stale, kSortDescending)),
@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ComparisonRules, NewRowsMissingEntriesAndZeroDirectionAreLevel)
 {
-    const DeviceListEntry current{RowState::Current, {}};
-    const DeviceListEntry fresh{RowState::New, {}};
+    const DeviceListEntry current{RowState::Current, {}, {}, {}};
+    const DeviceListEntry fresh{RowState::New, {}, {}, {}};
     for (const RowComparison compare : {&CompareAddress, &CompareNumber, &CompareText}) {
         EXPECT_EQ(compare("1.1.1.1", &fresh, "2.2.2.2", &current, kSortAscending), 0);
         EXPECT_EQ(compare("1.1.1.1", &current, "2.2.2.2", &fresh, kSortDescending), 0);

@@ -1,5 +1,6 @@
 #include "device_fixtures.h"
 #include "i18n/lang.h"
+#include "i18n/lang_table.h"
 #include "main_window/device_list.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ std::vector<std::string> Rows(const DeviceList& list)
 class DeviceListTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(LangSwitch(1)); }
+    void SetUp() override { ASSERT_TRUE(LangSwitch(kLanguageEnglish)); }
 
     // One search as the window runs it: the pass, then the merges in answer order.
     void Search(const std::vector<DeviceInfo>& answers)

@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QColor>
+#include <QIcon>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QTest>
@@ -113,6 +114,42 @@ private slots:
         QCOMPARE(relabelled.count(), 1);
         QCOMPARE(model.headerData(ColumnIndex(Column::IpAddress), Qt::Horizontal).toString(),
                  QStringLiteral("IP地址"));
+    }
+
+    // A row's marks show on its IP cell only: an icon, and one text as both
+    // tooltip and accessible description, in the language of the moment.
+    // Colours keep telling the row's state.
+    void showsMarksOnTheIpCellInBothLanguages()
+    {
+        DeviceTableModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const ostrell::ReplyArrival arrival{0xC6120101u, 24}; // 198.18.1.1/24
+        model.list().MergeDevice(MakeDevice("cam", "198.18.1.10", "m1"), false, arrival);
+        model.list().MergeDevice(MakeDevice("away", "192.168.80.218", "m2"), false, arrival);
+        const QModelIndex plain = model.index(0, ColumnIndex(Column::IpAddress));
+        const QModelIndex marked = model.index(1, ColumnIndex(Column::IpAddress));
+        QVERIFY(!model.data(plain, Qt::DecorationRole).isValid());
+        QVERIFY(!model.data(plain, Qt::ToolTipRole).isValid());
+        QVERIFY(!model.data(model.index(1, ColumnIndex(Column::MacAddress)), Qt::ToolTipRole)
+                     .isValid());
+        QVERIFY(!model.data(marked, Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(model.data(marked, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
+        QCOMPARE(model.data(marked).toString(), QStringLiteral("192.168.80.218"));
+
+        const QString english = model.data(marked, Qt::ToolTipRole).toString();
+        QVERIFY2(english.startsWith(QStringLiteral("Not on the subnet of 198.18.1.1/24")),
+                 qPrintable(english));
+        QCOMPARE(model.data(marked, Qt::AccessibleDescriptionRole).toString(), english);
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(ostrell::LangSwitch(ostrell::kLanguageSimplifiedChinese));
+        model.RelabelMarks();
+        QCOMPARE(changed.count(), 1);
+        const QString chinese = model.data(marked, Qt::ToolTipRole).toString();
+        QVERIFY2(chinese.startsWith(QStringLiteral("不在其应答地址 198.18.1.1/24 的子网内")),
+                 qPrintable(chinese));
+        QCOMPARE(model.data(marked, Qt::AccessibleDescriptionRole).toString(), chinese);
     }
 };
 

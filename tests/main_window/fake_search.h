@@ -63,8 +63,15 @@ public:
     }
 
     // Stops waiting when the window asks the search to stop; then answers nothing.
+    // Arrivals as set with SetArrivals, one per device written.
+    void SetArrivals(std::vector<ReplyArrival> arrivals)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_arrivals = std::move(arrivals);
+    }
+
     SearchOutcome Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                         std::stop_token stop)
+                         std::stop_token stop, std::vector<ReplyArrival>* arrivals)
     {
         std::unique_lock lock(m_mutex);
         ++m_searches;
@@ -85,6 +92,9 @@ public:
                 break;
             }
             std::memcpy(buffer + written, device.Bytes().data(), kDeviceInfoSize);
+            if (arrivals != nullptr && written / kDeviceInfoSize < m_arrivals.size()) {
+                arrivals->push_back(m_arrivals[written / kDeviceInfoSize]);
+            }
             written += kDeviceInfoSize;
         }
         *length = written;
@@ -95,6 +105,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
     std::vector<DeviceInfo> m_answer;
+    std::vector<ReplyArrival> m_arrivals;
     bool m_held = false;
     int m_searches = 0;
     int m_stopped = 0;
@@ -121,8 +132,9 @@ struct FakeWorld
     {
         CVandrelDlg::Services services;
         services.search = [search = search](std::uint8_t* b, std::uint32_t* l, const char* a,
-                                            std::stop_token stop) {
-            return search->Search(b, l, a, std::move(stop));
+                                            std::stop_token stop,
+                                            std::vector<ReplyArrival>* arrivals) {
+            return search->Search(b, l, a, std::move(stop), arrivals);
         };
         services.flushNeighbourCache = [this](const std::string&) { ++flushes; };
         services.interfaceAddresses = [this] { return addresses; };

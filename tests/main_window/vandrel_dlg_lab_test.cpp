@@ -4,6 +4,7 @@
 #include "config_dialog/device_modify_dlg.h"
 #include "discovery/search.h"
 #include "i18n/lang.h"
+#include "i18n/lang_table.h"
 #include "lab_support.h"
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
@@ -22,6 +23,8 @@
 
 using ostrell::CVandrelDlg;
 using ostrell::DevSim;
+using ostrell::kLanguageEnglish;
+using ostrell::kLanguageSimplifiedChinese;
 using ostrell::LabEnv;
 using ostrell::testing::Cell;
 using ostrell::testing::TextColour;
@@ -37,8 +40,9 @@ CVandrelDlg::Services LabServices()
 {
     auto services = CVandrelDlg::Services::Real();
     services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address,
-                         std::stop_token stop) {
-        return ostrell::SearchDevicesReporting(buffer, length, address, kWindowMs, std::move(stop));
+                         std::stop_token stop, std::vector<ostrell::ReplyArrival>* arrivals) {
+        return ostrell::SearchDevicesReporting(buffer, length, address, kWindowMs, std::move(stop),
+                                               arrivals);
     };
     services.flushNeighbourCache = [](const std::string&) {};
     return services;
@@ -70,25 +74,27 @@ private slots:
 
     void interfaceEntriesOfTheLabHost()
     {
-        ostrell::LangSwitch(1);
+        ostrell::LangSwitch(kLanguageEnglish);
         CVandrelDlg window(CVandrelDlg::Services::Real());
         auto* interfaces = window.findChild<QComboBox*>(QStringLiteral("interfaceList"));
-        QCOMPARE(interfaces->count(), 3);
+        QCOMPARE(interfaces->count(), 4);
         QCOMPARE(interfaces->itemText(0), QStringLiteral("Interface 0: 198.18.1.1"));
         QCOMPARE(interfaces->itemText(1), QStringLiteral("Interface 1: 198.18.11.1"));
         QCOMPARE(interfaces->itemText(2), QStringLiteral("Interface 2: 198.18.2.1"));
+        QCOMPARE(interfaces->itemText(3), QStringLiteral("All interfaces"));
         QCOMPARE(interfaces->currentIndex(), 0);
 
         interfaces->setCurrentIndex(2);
-        window.OnLanguageMenu(0);
+        window.OnLanguageMenu(kLanguageSimplifiedChinese);
         QCOMPARE(interfaces->itemText(2), QStringLiteral("网口 2: 198.18.2.1"));
+        QCOMPARE(interfaces->itemText(3), QStringLiteral("所有网口"));
         QCOMPARE(interfaces->currentIndex(), 2);
         QCOMPARE(interfaces->currentData().toByteArray(), QByteArray("198.18.2.1"));
     }
 
     void searchesAgainstSimulatedDevices()
     {
-        ostrell::LangSwitch(1);
+        ostrell::LangSwitch(kLanguageEnglish);
         CVandrelDlg window(LabServices(), nullptr);
         window.show();
         auto* searchButton = window.findChild<QPushButton*>(QStringLiteral("searchButton"));
@@ -120,7 +126,7 @@ private slots:
         second.reset();
         auto fourth = StartDevice(1, 4, 150);
         QVERIFY(fourth->Running());
-        window.OnLanguageMenu(0);
+        window.OnLanguageMenu(kLanguageSimplifiedChinese);
         searchButton->click();
         QVERIFY(done.wait(10000));
         QCOMPARE(status->text(), QStringLiteral("3 台设备被找到"));
@@ -151,7 +157,7 @@ private slots:
     // answering at once; the count label shows them all.
     void searchListsFiveThousandDevices()
     {
-        ostrell::LangSwitch(1);
+        ostrell::LangSwitch(kLanguageEnglish);
         auto services = CVandrelDlg::Services::Real();
         services.flushNeighbourCache = [](const std::string&) {};
         CVandrelDlg window(services, nullptr);
@@ -174,7 +180,7 @@ private slots:
     // The real engine with a bound of two records, against three devices.
     void searchThatFillsItsBoundSaysSo()
     {
-        ostrell::LangSwitch(1);
+        ostrell::LangSwitch(kLanguageEnglish);
         auto services = LabServices();
         services.searchRecordBound = 2;
         CVandrelDlg window(services, nullptr);
@@ -194,10 +200,10 @@ private slots:
                  QStringLiteral("2 devices were found (search limit reached; more may not be "
                                 "listed)"));
         QVERIFY(status->width() >= status->fontMetrics().horizontalAdvance(status->text()));
-        window.OnLanguageMenu(0);
+        window.OnLanguageMenu(kLanguageSimplifiedChinese);
         QCOMPARE(status->text(),
                  QStringLiteral("2 台设备被找到（已达搜索上限，可能还有设备未列出）"));
-        window.OnLanguageMenu(1);
+        window.OnLanguageMenu(kLanguageEnglish);
     }
 
     void searchGoesOutFromTheChosenEntry()
@@ -218,7 +224,7 @@ private slots:
     // sent from it reaches the device, and closing the dialog searches again.
     void rebootFromTheDialogThenSearchAgain()
     {
-        ostrell::LangSwitch(1);
+        ostrell::LangSwitch(kLanguageEnglish);
         CVandrelDlg window(LabServices(), nullptr);
         window.show();
         auto device = StartDevice(0, 7, 0);

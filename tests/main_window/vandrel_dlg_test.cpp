@@ -7,15 +7,18 @@
 #include "find_child.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang.h"
+#include "i18n/lang_table.h"
 #include "main_window/device_list_header.h"
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
 #include "model_probe.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,8 +35,12 @@
 #include <memory>
 #include <thread>
 
+using ostrell::Column;
+using ostrell::ColumnIndex;
 using ostrell::CVandrelDlg;
 using ostrell::DeviceInfo;
+using ostrell::kLanguageEnglish;
+using ostrell::kLanguageSimplifiedChinese;
 using ostrell::MessageAnswer;
 using ostrell::MessageKind;
 using ostrell::MessageRequest;
@@ -50,6 +57,11 @@ namespace {
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 const QColor kGrey(128, 128, 128);
+
+int OtherLanguage(int language)
+{
+    return language == kLanguageEnglish ? kLanguageSimplifiedChinese : kLanguageEnglish;
+}
 
 DeviceInfo Device(int n)
 {
@@ -148,15 +160,19 @@ private slots:
         QTest::addColumn<QString>("languageMenu");
         QTest::addColumn<QString>("about");
         QTest::addColumn<QString>("interface1");
+        QTest::addColumn<QString>("allInterfaces");
         QTest::newRow("Simplified Chinese")
-            << 0 << QStringLiteral("搜索") << QStringLiteral("修改") << QStringLiteral("序号")
-            << QStringLiteral("IP地址") << QStringLiteral("语言选择")
-            << QStringLiteral("关于 Vandrel(&A)...") << QStringLiteral("网口 1: 198.18.11.1");
-        QTest::newRow("English") << 1 << QStringLiteral("Search") << QStringLiteral("Modify")
-                                 << QStringLiteral("NO") << QStringLiteral("IP Address")
+            << kLanguageSimplifiedChinese << QStringLiteral("搜索") << QStringLiteral("修改")
+            << QStringLiteral("序号") << QStringLiteral("IP地址") << QStringLiteral("语言选择")
+            << QStringLiteral("关于 Vandrel(&A)...") << QStringLiteral("网口 1: 198.18.11.1")
+            << QStringLiteral("所有网口");
+        QTest::newRow("English") << kLanguageEnglish << QStringLiteral("Search")
+                                 << QStringLiteral("Modify") << QStringLiteral("NO")
+                                 << QStringLiteral("IP Address")
                                  << QStringLiteral("Language Selection")
                                  << QStringLiteral("About Vandrel(&A)...")
-                                 << QStringLiteral("Interface 1: 198.18.11.1");
+                                 << QStringLiteral("Interface 1: 198.18.11.1")
+                                 << QStringLiteral("All interfaces");
     }
 
     // Opened in one language, then switched to it from the other one through
@@ -171,13 +187,15 @@ private slots:
         QFETCH(QString, languageMenu);
         QFETCH(QString, about);
         QFETCH(QString, interface1);
+        QFETCH(QString, allInterfaces);
 
         for (const bool switched : {false, true}) {
-            CVandrelDlg& window = OpenWindow(switched ? 1 - language : language);
+            CVandrelDlg& window = OpenWindow(switched ? OtherLanguage(language) : language);
             auto* interfaces = Child<QComboBox>(window, "interfaceList");
             interfaces->setCurrentIndex(2);
             if (switched) {
-                Child<QAction>(window, language == 0 ? "chineseAction" : "englishAction")
+                Child<QAction>(window, language == kLanguageSimplifiedChinese ? "chineseAction"
+                                                                              : "englishAction")
                     ->trigger();
                 QCOMPARE(m_world->storedLanguages, std::vector<int>{language});
             }
@@ -189,11 +207,15 @@ private slots:
             QCOMPARE(model.headerData(6, Qt::Horizontal).toString(), header6);
             QCOMPARE(Child<QMenu>(window, "languageMenu")->title(), languageMenu);
             QCOMPARE(Child<QAction>(window, "aboutAction")->text(), about);
-            QCOMPARE(Child<QAction>(window, "chineseAction")->isChecked(), language == 0);
-            QCOMPARE(Child<QAction>(window, "englishAction")->isChecked(), language == 1);
+            QCOMPARE(Child<QAction>(window, "chineseAction")->isChecked(),
+                     language == kLanguageSimplifiedChinese);
+            QCOMPARE(Child<QAction>(window, "englishAction")->isChecked(),
+                     language == kLanguageEnglish);
             QCOMPARE(Child<QAction>(window, "chineseAction")->text(), QStringLiteral("简体中文"));
-            QCOMPARE(interfaces->count(), 3);
+            QCOMPARE(interfaces->count(), 4);
             QCOMPARE(interfaces->itemText(1), interface1);
+            QCOMPARE(interfaces->itemText(3), allInterfaces);
+            QCOMPARE(interfaces->itemData(3).toByteArray(), QByteArray("all"));
             QCOMPARE(interfaces->currentIndex(), 2);
             QCOMPARE(interfaces->currentData().toByteArray(), QByteArray("198.18.2.1"));
             cleanup();
@@ -202,17 +224,17 @@ private slots:
 
     void pickingTheCurrentLanguageRewritesWordAndChecks()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* english = Child<QAction>(window, "englishAction");
         english->trigger(); // unchecks it first, as a click on a checked entry does
         QVERIFY(english->isChecked());
         QVERIFY(!Child<QAction>(window, "chineseAction")->isChecked());
-        QCOMPARE(m_world->storedLanguages, std::vector<int>{1});
+        QCOMPARE(m_world->storedLanguages, std::vector<int>{kLanguageEnglish});
     }
 
     void aboutItemOpensTheAboutBox()
     {
-        CVandrelDlg& window = OpenWindow(0);
+        CVandrelDlg& window = OpenWindow(kLanguageSimplifiedChinese);
         QString title;
         QTimer::singleShot(0, &window, [&title] {
             if (auto* about =
@@ -227,9 +249,9 @@ private slots:
 
     void statusLabelRulesOnASwitch()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* status = Child<QLabel>(window, "statusLabel");
-        window.OnLanguageMenu(0);
+        window.OnLanguageMenu(kLanguageSimplifiedChinese);
         QCOMPARE(status->text(), QString()); // nothing started yet: stays empty
 
         m_world->search->Hold();
@@ -237,21 +259,21 @@ private slots:
         QSignalSpy done(&window, &CVandrelDlg::searchFinished);
         window.OnSearchClicked();
         QCOMPARE(status->text(), QStringLiteral("正在搜索设备..."));
-        window.OnLanguageMenu(1);
+        window.OnLanguageMenu(kLanguageEnglish);
         QCOMPARE(status->text(), QStringLiteral("Searching for device..."));
         m_world->search->Release();
         QVERIFY(done.wait(5000));
         QCOMPARE(status->text(), QStringLiteral("1 devices were found"));
         QCOMPARE(Cell(window, 0, 5), QStringLiteral("OFF"));
 
-        window.OnLanguageMenu(0);
+        window.OnLanguageMenu(kLanguageSimplifiedChinese);
         QCOMPARE(status->text(), QStringLiteral("1 台设备被找到"));
         // Cells keep the language they were made in.
         QCOMPARE(Cell(window, 0, 5), QStringLiteral("OFF"));
 
         Search({});
         QCOMPARE(status->text(), QStringLiteral("未找到设备"));
-        window.OnLanguageMenu(1);
+        window.OnLanguageMenu(kLanguageEnglish);
         QCOMPARE(status->text(), QStringLiteral("Device not found"));
     }
 
@@ -259,7 +281,7 @@ private slots:
     // missed devices: the status text says so, and only then.
     void searchThatFillsItsBoundSaysSo()
     {
-        ostrell::LangSwitch(1);
+        ostrell::LangSwitch(kLanguageEnglish);
         m_world = std::make_unique<FakeWorld>();
         auto services = m_world->Services();
         services.searchRecordBound = 2;
@@ -271,10 +293,10 @@ private slots:
         QCOMPARE(m_window->model().rowCount(), 2);
         QCOMPARE(status->text(), QStringLiteral("2 devices were found (search limit reached; "
                                                 "more may not be listed)"));
-        m_window->OnLanguageMenu(0);
+        m_window->OnLanguageMenu(kLanguageSimplifiedChinese);
         QCOMPARE(status->text(),
                  QStringLiteral("2 台设备被找到（已达搜索上限，可能还有设备未列出）"));
-        m_window->OnLanguageMenu(1);
+        m_window->OnLanguageMenu(kLanguageEnglish);
 
         Search({Device(1)});
         QCOMPARE(status->text(), QStringLiteral("1 devices were found"));
@@ -282,7 +304,7 @@ private slots:
 
     void columnSettings()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
         const QList<int> fixed{0, 4, 5, 12, 13, 15};
         const QList<int> widths{50,  110, 90,  140, 110, 70, 108, 108,
@@ -316,7 +338,7 @@ private slots:
 
     void draggingBelowTheFloorKeepsTheWidth()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
         auto drag = [header](int column, int by) { DragDivider(*header, column, by); };
         drag(3, 40); // resizable, 140 -> 180
@@ -350,7 +372,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(QString, mac);
         QFETCH(QString, expected);
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Search({MakeDevice("cam", "10.0.0.1", mac.toStdString())});
         auto* header = Child<ostrell::DeviceListHeader>(window, "deviceListHeader");
@@ -384,7 +406,7 @@ private slots:
 
     void resizingKeepsTheAnchors()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.minimumSize(), window.size());
         QVERIFY(!window.isSizeGripEnabled());
@@ -414,7 +436,7 @@ private slots:
 
     void coloursOfWindowBarAndHeader()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage shot = window.grab().toImage();
         auto* bar = Child<QProgressBar>(window, "progressBar");
@@ -470,7 +492,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(QString, state);
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto* target = Child<QPushButton>(window, button.toLatin1().constData());
         auto* list = Child<QTableView>(window, "deviceList");
@@ -529,7 +551,7 @@ private slots:
     // Three searches: three answer; two of them and a new one; nobody.
     void searchWorkflowAndRowStates()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* searchButton = Child<QPushButton>(window, "searchButton");
         auto* bar = Child<QProgressBar>(window, "progressBar");
         auto* status = Child<QLabel>(window, "statusLabel");
@@ -592,7 +614,7 @@ private slots:
 
     void firstSearchWithoutDevicesKeepsNextRowsBlack()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         Search({});
         QCOMPARE(window.successfulSearches(), 0u);
         QCOMPARE(window.model().rowCount(), 0);
@@ -609,15 +631,15 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("text");
         QTest::newRow("port taken, English")
-            << 1 << static_cast<int>(SearchEnd::PortInUse)
+            << kLanguageEnglish << static_cast<int>(SearchEnd::PortInUse)
             << QStringLiteral(
                    "The search could not start: port 16258 is in use by another program");
         QTest::newRow("port taken, Chinese")
-            << 0 << static_cast<int>(SearchEnd::PortInUse)
+            << kLanguageSimplifiedChinese << static_cast<int>(SearchEnd::PortInUse)
             << QStringLiteral("\u641C\u7D22\u672A\u80FD\u5F00\u59CB\uFF1A\u7AEF\u53E3 16258 "
                               "\u6B63\u88AB\u5176\u4ED6\u7A0B\u5E8F\u5360\u7528");
         QTest::newRow("request refused, English")
-            << 1 << static_cast<int>(SearchEnd::RequestRefused)
+            << kLanguageEnglish << static_cast<int>(SearchEnd::RequestRefused)
             << QStringLiteral("The search could not start: the search request could not be sent: "
                               "Operation not permitted");
     }
@@ -654,7 +676,7 @@ private slots:
 
     void progressStepsWrapPastTheMaximum()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* bar = Child<QProgressBar>(window, "progressBar");
         bar->setValue(0);
         for (int tick = 0; tick < 30; ++tick) {
@@ -669,7 +691,7 @@ private slots:
 
     void selectedRowUsesSelectionColours()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Search({Device(1), Device(2)});
         auto* list = Child<QTableView>(window, "deviceList");
@@ -685,7 +707,7 @@ private slots:
 
     void sortingByHeaderClicks()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         DeviceInfo a = MakeDevice("bravo", "10.0.0.10", "00:00:00:00:00:01");
         DeviceInfo b = MakeDevice("alpha", "10.0.0.2", "00:00:00:00:00:02");
         DeviceInfo c = MakeDevice("Charlie", "10.0.0.9", "00:00:00:00:00:03");
@@ -732,7 +754,7 @@ private slots:
 
     void openingDevicePages()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         DeviceInfo standard = Device(1);
         DeviceInfo other = Device(2);
@@ -766,7 +788,7 @@ private slots:
 
     void modifyTakesSelectedRowsButStaleOnes()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         auto* list = Child<QTableView>(window, "deviceList");
         Search({Device(1), Device(2), Device(3)});
         Search({Device(1), Device(3)}); // Device 2 turns grey
@@ -813,11 +835,64 @@ private slots:
         QVERIFY(!window.searchRunning());
     }
 
+    // "All interfaces" searches every interface; the rows take where each
+    // device answered, and the IP cell shows the marks of a device on another
+    // subnet and of two devices on one address: an icon, and a text that is
+    // both the tooltip and what a screen reader hears, in the language of the
+    // moment. Colours keep telling the row's state.
+    void searchOnEveryInterfaceMarksTheIpCell()
+    {
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
+        auto* interfaces = Child<QComboBox>(window, "interfaceList");
+        interfaces->setCurrentIndex(interfaces->count() - 1);
+        const ostrell::ReplyArrival onA{0xC6120101u, 24}; // 198.18.1.1/24
+        const ostrell::ReplyArrival onB{0xC6120201u, 24}; // 198.18.2.1/24
+        m_world->search->SetArrivals({onA, onB, onA, onA});
+        Search({Device(1), MakeDevice("far", "192.168.80.218", "00:11:22:33:44:99"), Device(3),
+                MakeDevice("twin", "198.18.1.13", "00:11:22:33:44:98")});
+        QCOMPARE(m_world->search->lastAddress(), std::optional<std::string>("all"));
+        const auto& model = window.model();
+        QCOMPARE(model.list().entry(1).arrival, onB);
+        const auto ipCell = [&](int row) {
+            return model.index(row, ColumnIndex(Column::IpAddress));
+        };
+        QVERIFY(model.data(ipCell(0), Qt::DecorationRole).isNull());
+        QVERIFY(!model.data(ipCell(1), Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(TextColour(window, 1), kBlack);
+
+        auto* view = Child<QTableView>(window, "deviceList");
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(table != nullptr && table->tableInterface() != nullptr);
+        const auto heard = [&](int row) {
+            QAccessibleInterface* cell =
+                table->tableInterface()->cellAt(row, ColumnIndex(Column::IpAddress));
+            return cell != nullptr ? cell->text(QAccessible::Description) : QString();
+        };
+        const QString far = model.data(ipCell(1), Qt::ToolTipRole).toString();
+        QCOMPARE(far, QStringLiteral("Not on the subnet of 198.18.2.1/24, the address it answered "
+                                     "on: its web page is usually unreachable from here. Give it "
+                                     "an address on this subnet."));
+        QCOMPARE(heard(1), far);
+        QCOMPARE(model.data(ipCell(2), Qt::ToolTipRole).toString(),
+                 QStringLiteral("IP address conflict: 00:11:22:33:44:98 answered with the same IP "
+                                "address."));
+        QCOMPARE(heard(3), QStringLiteral("IP address conflict: 00:11:22:33:44:13 answered with "
+                                          "the same IP address."));
+        QCOMPARE(heard(0), QString());
+
+        Child<QAction>(window, "chineseAction")->trigger();
+        QCOMPARE(heard(2), QStringLiteral("IP地址冲突：00:11:22:33:44:98 也以此IP地址应答。"));
+        QCOMPARE(model.data(ipCell(1), Qt::ToolTipRole).toString(),
+                 QStringLiteral("不在其应答地址 198.18.2.1/24 "
+                                "的子网内：通常无法从本机打开其网页。请给它设置该子网内的地址。"));
+        QCOMPARE(heard(1), model.data(ipCell(1), Qt::ToolTipRole).toString());
+    }
+
     // Closing stops the running search and waits for its thread: nothing runs
     // once the window is gone.
     void closingWhileSearchingStopsTheSearch()
     {
-        OpenWindow(1);
+        OpenWindow(kLanguageEnglish);
         m_world->search->Hold();
         m_world->search->SetAnswer({Device(1)});
         m_window->OnSearchClicked();
@@ -830,7 +905,7 @@ private slots:
     // The worker's result is already queued when the window goes.
     void closingWithAQueuedResult()
     {
-        OpenWindow(1);
+        OpenWindow(kLanguageEnglish);
         m_world->search->SetAnswer({Device(1)});
         m_window->OnSearchClicked();
         // Without running the event loop: the worker posts its result and
@@ -848,7 +923,7 @@ private slots:
 
     void enterAndEscapeClose()
     {
-        CVandrelDlg& window = OpenWindow(1);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(QApplication::focusWidget(), Child<QPushButton>(window, "searchButton"));
         auto* list = Child<QTableView>(window, "deviceList");

@@ -51,8 +51,14 @@ bool StartLinuxProgram(const std::vector<std::string>& argv)
                         nullptr, nullptr, &startup, &process)) {
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Wine starts a Linux program without a Windows process: it reports
+    // success with no process handle and stray values in the other fields.
+    // Closing that "thread handle" closed some other handle of this
+    // process, now and then the engine's next socket.
+    if (process.hProcess != nullptr) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
     return true;
 }
 
