@@ -22,7 +22,7 @@ using namespace ostrell;
 namespace {
 
 constexpr std::size_t kMaxDevices = 4;
-constexpr std::size_t kFieldCount = 15;
+constexpr std::size_t kFieldCount = 18;
 
 DeviceRecord ConsumeRecord(FuzzedDataProvider& input)
 {
@@ -36,6 +36,14 @@ DeviceRecord ConsumeRecord(FuzzedDataProvider& input)
     record.activated = input.ConsumeBool();
     record.webPort = input.ConsumeIntegral<std::uint16_t>();
     record.dataPort = input.ConsumeIntegral<std::uint16_t>();
+    record.interfaceAddress = input.ConsumeRandomLengthString(16);
+    // Marks name other devices' MAC texts, which are device texts too.
+    if (input.ConsumeBool()) {
+        record.marks.push_back({MarkKind::WrongSubnet, {record.interfaceAddress, "24"}});
+    }
+    if (input.ConsumeBool()) {
+        record.marks.push_back({MarkKind::AddressConflict, {input.ConsumeRandomLengthString(64)}});
+    }
     return record;
 }
 
@@ -80,6 +88,8 @@ void CheckJson(const std::vector<DeviceRecord>& devices)
         FUZZ_REQUIRE(j.at("release_date") == text(d.releaseDate));
         FUZZ_REQUIRE(j.at("dhcp") == d.dhcp && j.at("activated") == d.activated);
         FUZZ_REQUIRE(j.at("web_port") == d.webPort && j.at("data_port") == d.dataPort);
+        FUZZ_REQUIRE(j.at("interface") == text(d.interfaceAddress));
+        FUZZ_REQUIRE(j.at("same_subnet").is_boolean() && j.at("ip_conflict").is_boolean());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "device_export/device_record.h"
 
 #include "discovery/readings.h"
+#include "platform/ipv4_text.h"
 
 namespace ostrell {
 
@@ -23,6 +24,42 @@ DeviceRecord MakeDeviceRecord(const DeviceInfo& info)
     record.releaseDate = LocalText(info.ReleaseDate());
     record.activated = info.Activated();
     return record;
+}
+
+std::vector<DeviceRecord> MakeDeviceRecords(std::span<const DeviceInfo> devices,
+                                            std::span<const ReplyArrival> arrivals)
+{
+    std::vector<DeviceRecord> records;
+    records.reserve(devices.size());
+    std::vector<MarkedDevice> marked;
+    marked.reserve(devices.size());
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        DeviceRecord& record = records.emplace_back(MakeDeviceRecord(devices[i]));
+        const ReplyArrival arrival = i < arrivals.size() ? arrivals[i] : ReplyArrival{};
+        if (arrival.Known()) {
+            record.interfaceAddress = platform::Ipv4Text(arrival.localAddress);
+        }
+        marked.push_back({record.ip, record.mac, arrival, true});
+    }
+    std::vector<DeviceMarks> marks = AddressMarks(marked);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].marks = std::move(marks[i]);
+    }
+    return records;
+}
+
+std::string MarkWords(const DeviceMark& mark)
+{
+    const auto argument = [&mark](std::size_t i) {
+        return i < mark.arguments.size() ? mark.arguments[i] : std::string();
+    };
+    switch (mark.kind) {
+    case MarkKind::WrongSubnet:
+        return "not on the subnet of " + argument(0) + "/" + argument(1);
+    case MarkKind::AddressConflict:
+        return "IP address also answered by " + argument(0);
+    }
+    return {};
 }
 
 } // namespace ostrell

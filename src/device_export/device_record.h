@@ -3,9 +3,13 @@
 #pragma once
 
 #include "discovery/device_info.h"
+#include "discovery/search.h"
+#include "main_window/device_marks.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace ostrell {
 
@@ -26,10 +30,25 @@ struct DeviceRecord
     std::uint16_t dataPort = 0;
     std::string releaseDate;
     bool activated = false;
+    // The local address the device answered on; empty when not known.
+    std::string interfaceAddress;
+    // Its marks (see device_marks.h): same_subnet is the absence of a
+    // WrongSubnet mark, ip_conflict the presence of an AddressConflict mark.
+    DeviceMarks marks;
 
     bool operator==(const DeviceRecord&) const = default;
 };
 
 DeviceRecord MakeDeviceRecord(const DeviceInfo& info);
+
+// The records of a whole search result: `arrivals` holds where each device
+// answered (one per device, or none), and the address marks are worked out
+// among these devices, all of which answered.
+std::vector<DeviceRecord> MakeDeviceRecords(std::span<const DeviceInfo> devices,
+                                            std::span<const ReplyArrival> arrivals);
+
+// Short plain English words for a mark, as the table shows it ("not on the
+// subnet of 198.18.2.1/24").
+std::string MarkWords(const DeviceMark& mark);
 
 } // namespace ostrell

@@ -3,6 +3,7 @@
 #include "device_export/terminal_safe.h"
 #include "platform/utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -39,14 +40,29 @@ FieldValue Number(std::uint16_t value)
     return {ValueKind::Number, std::to_string(value)};
 }
 
+bool HasMark(const DeviceRecord& device, MarkKind kind)
+{
+    return std::any_of(device.marks.begin(), device.marks.end(),
+                       [kind](const DeviceMark& mark) { return mark.kind == kind; });
+}
+
 struct Column
 {
+    constexpr Column(std::string_view columnKey, FieldValue (*columnValue)(const DeviceRecord&),
+                     bool onlyForScripts = false)
+        : key(columnKey), value(columnValue), scriptsOnly(onlyForScripts)
+    {}
+
     std::string_view key;
     FieldValue (*value)(const DeviceRecord&);
+    // The table shows the marks in words in a last column instead.
+    bool scriptsOnly;
 };
 
 // The one list of fields, in output order, shared by the three formats.
-constexpr std::array<Column, 15> kColumns = {{
+// Fields are only ever appended, so that scripts reading CSV by position keep
+// working.
+constexpr std::array<Column, 18> kColumns = {{
     {"name", [](const DeviceRecord& d) { return Text(d.name); }},
     {"model", [](const DeviceRecord& d) { return Text(d.model); }},
     {"serial", [](const DeviceRecord& d) { return Text(d.serial); }},
@@ -62,7 +78,25 @@ constexpr std::array<Column, 15> kColumns = {{
     {"data_port", [](const DeviceRecord& d) { return Number(d.dataPort); }},
     {"release_date", [](const DeviceRecord& d) { return Text(d.releaseDate); }},
     {"activated", [](const DeviceRecord& d) { return Boolean(d.activated); }},
+    {"interface", [](const DeviceRecord& d) { return Text(d.interfaceAddress); }},
+    {"same_subnet",
+     [](const DeviceRecord& d) { return Boolean(!HasMark(d, MarkKind::WrongSubnet)); }, true},
+    {"ip_conflict",
+     [](const DeviceRecord& d) { return Boolean(HasMark(d, MarkKind::AddressConflict)); }, true},
 }};
+
+// The table's last column: every mark of the device in words.
+constexpr std::string_view kMarksHeader = "MARKS";
+
+std::string MarksCell(const DeviceRecord& device)
+{
+    std::string words;
+    for (const DeviceMark& mark : device.marks) {
+        words += words.empty() ? "" : "; ";
+        words += MarkWords(mark);
+    }
+    return ControlsAsQuestionMarks(words);
+}
 
 bool IsWide(char32_t c)
 {
@@ -231,19 +265,26 @@ std::string FormatTable(std::span<const DeviceRecord> devices)
     std::vector<std::vector<std::string>> rows;
     rows.emplace_back();
     for (const Column& column : kColumns) {
+        if (column.scriptsOnly) {
+            continue;
+        }
         std::string header(column.key);
         for (char& c : header) {
             c = c == '_' ? ' ' : static_cast<char>(c - ('a' <= c && c <= 'z' ? 'a' - 'A' : 0));
         }
         rows.back().push_back(header);
     }
+    rows.back().emplace_back(kMarksHeader);
     for (const DeviceRecord& device : devices) {
         rows.emplace_back();
         for (const Column& column : kColumns) {
-            rows.back().push_back(TableCell(column, device));
+            if (!column.scriptsOnly) {
+                rows.back().push_back(TableCell(column, device));
+            }
         }
+        rows.back().push_back(MarksCell(device));
     }
-    std::array<std::size_t, kColumns.size()> widths{};
+    std::vector<std::size_t> widths(rows.front().size(), 0);
     for (const auto& row : rows) {
         for (std::size_t col = 0; col < row.size(); ++col) {
             widths[col] = std::max(widths[col], DisplayWidth(row[col]));

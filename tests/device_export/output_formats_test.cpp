@@ -95,7 +95,10 @@ TEST(FormatJson, AllKeysInOrderWithTypedValues)
     "web_port": 80,
     "data_port": 8000,
     "release_date": "2020,01,02",
-    "activated": false
+    "activated": false,
+    "interface": "",
+    "same_subnet": true,
+    "ip_conflict": false
   }
 ]
 )");
@@ -107,9 +110,9 @@ TEST(FormatCsv, HeaderAndQuotedFields)
     const std::vector<DeviceRecord> records = {Fixture()};
     EXPECT_EQ(FormatCsv(records),
               "name,model,serial,firmware,dhcp,ip,mask,gateway,dns1,dns2,mac,web_port,data_port,"
-              "release_date,activated\n"
+              "release_date,activated,interface,same_subnet,ip_conflict\n"
               "\"Gate \"\"A\"\"\",DS-1,SN1,V2.03,true,198.18.1.10,255.255.255.0,198.18.1.1,"
-              "8.8.8.8,,00:11:22:33:44:55,80,8000,\"2020,01,02\",false\n");
+              "8.8.8.8,,00:11:22:33:44:55,80,8000,\"2020,01,02\",false,,true,false\n");
 }
 
 TEST(FormatCsv, ControlCharactersOfDeviceTextsAreShownAsQuestionMarks)
@@ -123,9 +126,9 @@ TEST(FormatCsv, ControlCharactersOfDeviceTextsAreShownAsQuestionMarks)
     const std::vector<DeviceRecord> records = {hostile};
     EXPECT_EQ(FormatCsv(records),
               "name,model,serial,firmware,dhcp,ip,mask,gateway,dns1,dns2,mac,web_port,data_port,"
-              "release_date,activated\n"
+              "release_date,activated,interface,same_subnet,ip_conflict\n"
               "?]0;t??[2J,a?b??c,two?lines,V2.03,true,198.18.1.10,?]52;c;aGk=?,198.18.1.1,"
-              "8.8.8.8,,00:11:22:33:44:55,80,8000,\"2020,01,02\",false\n");
+              "8.8.8.8,,00:11:22:33:44:55,80,8000,\"2020,01,02\",false,,true,false\n");
 }
 
 TEST(DisplayWidth, CountsWideCharactersTwice)
@@ -159,9 +162,48 @@ TEST(FormatTable, AlignsColumnsByDisplayWidthAndNeutralisesControlCharacters)
     EXPECT_TRUE(
         lines[1].starts_with("\xE4\xB8\xAD\xE6\x96\x87       DS-1   SN1     V2.03     on    "));
     EXPECT_TRUE(lines[2].starts_with("x?[2J???y  DS-1   SN1     V2.03     off   "));
-    EXPECT_TRUE(lines[0].ends_with("RELEASE DATE  ACTIVATED"));
+    EXPECT_TRUE(lines[0].ends_with("RELEASE DATE  ACTIVATED  INTERFACE  MARKS"));
     EXPECT_TRUE(lines[1].ends_with("2020,01,02    no"));
     EXPECT_TRUE(lines[2].ends_with("2020,01,02    yes"));
+}
+
+// A result of three devices on 198.18.1.1/24: one set to another subnet, two
+// on one address. Each format says where each device answered and shows
+// the marks: booleans for scripts, words in the table's last column.
+TEST(DeviceMarksOutput, EveryFormatShowsInterfaceAndMarks)
+{
+    const auto device = [](const std::string& ip, const std::string& mac) {
+        DeviceInfo info;
+        info.SetIpAddress(ip);
+        info.SetMacAddress(mac);
+        return info;
+    };
+    const std::vector<DeviceInfo> devices = {
+        device("192.168.80.218", "m1"), device("198.18.1.20", "m2"), device("198.18.1.20", "m3")};
+    const ReplyArrival onA{0xC6120101u, 24}; // 198.18.1.1/24
+    const std::vector<ReplyArrival> arrivals = {onA, onA, onA};
+    const std::vector<DeviceRecord> records = MakeDeviceRecords(devices, arrivals);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].interfaceAddress, "198.18.1.1");
+
+    const std::string json = FormatJson(records);
+    EXPECT_NE(json.find("\"interface\": \"198.18.1.1\",\n    \"same_subnet\": false,\n    "
+                        "\"ip_conflict\": false\n"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"same_subnet\": true,\n    \"ip_conflict\": true\n"), std::string::npos);
+
+    const std::string csv = FormatCsv(records);
+    EXPECT_NE(csv.find(",192.168.80.218,"), std::string::npos);
+    EXPECT_NE(csv.find(",198.18.1.1,false,false\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",m3,0,0,,false,198.18.1.1,true,true\n"), std::string::npos) << csv;
+
+    const std::string table = FormatTable(records);
+    EXPECT_NE(table.find("198.18.1.1  not on the subnet of 198.18.1.1/24\n"), std::string::npos)
+        << table;
+    EXPECT_NE(table.find("198.18.1.1  IP address also answered by m3\n"), std::string::npos);
+    EXPECT_NE(table.find("198.18.1.1  IP address also answered by m2\n"), std::string::npos);
+    EXPECT_EQ(table.find("SAME SUBNET"), std::string::npos);
 }
 
 TEST(ParseOutputFormat, KnowsTheThreeWords)

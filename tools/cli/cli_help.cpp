@@ -37,10 +37,17 @@ Broadcasts one search and prints every device that answered, in the order of
 the answers.
 
   --interface ADDR  IPv4 address of the local interface to search on
-                    (default: the host's first IPv4 address)
+                    (default: the host's first IPv4 address), or 'all':
+                    every interface that is up, in one search
   --wait MS         how long to collect answers, 1 to 600000 milliseconds
                     (default 3000)
   --format FORMAT   table (default), json or csv
+
+Each device names the local address it answered on (interface) and is
+marked when its IP address is outside that address's subnet (same_subnet
+false: its web page is usually unreachable from here; give it an address on
+this subnet) or when another listed device answered with the same IP address
+(ip_conflict). The table shows the marks in words in its last column.
 
 Device texts never reach the terminal raw: in the table and in CSV every
 control character a device sent (tab and line breaks included) is shown as
@@ -69,7 +76,8 @@ characters.
                     new address, subnet mask, default gateway, DNS servers
   --dhcp on|off     switch DHCP on or off
   --interface ADDR  IPv4 address of the local interface (default: the host's
-                    first IPv4 address)
+                    first IPv4 address), or 'all': search every interface and
+                    send where the device answered
   --user U          user name (default admin)
   --password-file FILE
                     read the password from FILE (one trailing line end is

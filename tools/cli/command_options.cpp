@@ -19,7 +19,7 @@ std::string InterfaceOption(const CommandLine& commandLine)
 {
     const auto value = commandLine.Get("interface");
     if (value && value->empty()) {
-        throw CliError("--interface needs an IPv4 address");
+        throw CliError("--interface needs an IPv4 address or 'all'");
     }
     return value.value_or("");
 }

@@ -10,8 +10,8 @@
 
 namespace ostrell::cli {
 
-// --interface: "" when not given (the host's first address); a given value
-// must not be empty.
+// --interface: "" when not given (the host's first address), "all" for every
+// interface; a given value must not be empty.
 std::string InterfaceOption(const CommandLine& commandLine);
 
 // --wait: the search window in milliseconds, 1 to 600000, default 3000.

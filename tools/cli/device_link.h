@@ -21,17 +21,22 @@ public:
     virtual ~DeviceLink() = default;
 
     // The devices that answered, in the order of their answers. An empty
-    // interface address searches on the host's first IPv4 address. CliError
+    // interface address searches on the host's first IPv4 address, "all"
+    // (kAllInterfaces) on every interface at once. CliError
     // with the reason in plain words when the search cannot start (no such
     // interface, port taken, socket not usable, request refused).
     virtual std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
                                            std::uint32_t windowMs) = 0;
+    // Where each device of the last search answered, in the same order; empty
+    // when the link does not tell.
+    virtual std::vector<ReplyArrival> LastArrivals() const { return {}; }
     // The most devices one search keeps: a search that returns this many may
     // have missed others.
     virtual std::uint32_t RecordBound() const = 0;
 
     // Sent once the system took the command, from the interface of the last
-    // search; no answer is awaited.
+    // search (after a search on every interface: where the device answered);
+    // no answer is awaited.
     virtual SendOutcome
     SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
                    std::span<const std::uint8_t, kNetworkSettingsSize> settings) = 0;

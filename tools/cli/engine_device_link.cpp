@@ -14,12 +14,13 @@ public:
     explicit EngineDeviceLink(std::uint32_t recordBound) : m_recordBound(recordBound) {}
 
     std::uint32_t RecordBound() const override { return m_recordBound; }
+    std::vector<ReplyArrival> LastArrivals() const override { return m_arrivals; }
 
     std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
                                    std::uint32_t windowMs) override
     {
         // The engine says so too, but this names the address.
-        if (interfaceAddress.empty()) {
+        if (interfaceAddress.empty() || interfaceAddress == kAllInterfaces) {
             if (platform::FirstHostIpv4Address().empty()) {
                 throw CliError("this host has no IPv4 address to search on");
             }
@@ -31,8 +32,9 @@ public:
         auto length = static_cast<std::uint32_t>(buffer.size());
         const char* local = interfaceAddress.empty() ? nullptr : interfaceAddress.c_str();
         std::vector<DeviceInfo> devices;
+        m_arrivals.clear();
         const SearchOutcome outcome =
-            SearchDevicesReporting(buffer.data(), &length, local, windowMs);
+            SearchDevicesReporting(buffer.data(), &length, local, windowMs, {}, &m_arrivals);
         if (!outcome.Ran()) {
             throw CliError("the search could not start: " + DescribeSearchOutcome(outcome));
         }
@@ -71,6 +73,7 @@ public:
 
 private:
     std::uint32_t m_recordBound;
+    std::vector<ReplyArrival> m_arrivals;
 };
 
 } // namespace

@@ -18,11 +18,8 @@ int RunSearch(const CommandLine& commandLine, CliContext& context)
     const std::uint32_t waitMs = WaitOption(commandLine);
 
     const std::vector<DeviceInfo> devices = context.link.Search(interfaceAddress, waitMs);
-    std::vector<DeviceRecord> records;
-    records.reserve(devices.size());
-    for (const DeviceInfo& device : devices) {
-        records.push_back(MakeDeviceRecord(device));
-    }
+    const std::vector<DeviceRecord> records =
+        MakeDeviceRecords(devices, context.link.LastArrivals());
     // Scripts still get a well-formed empty document; people get the message.
     if (!records.empty() || *format != OutputFormat::Table) {
         context.out << FormatDevices(*format, records) << std::flush;

@@ -68,7 +68,10 @@ TEST_F(CliLabTest, SearchPrintsEveryDeviceInEachFormat)
                                           {"web_port", 8080},
                                           {"data_port", 8000},
                                           {"release_date", "build 2024, \"rc\""},
-                                          {"activated", false}};
+                                          {"activated", false},
+                                          {"interface", "198.18.1.1"},
+                                          {"same_subnet", true},
+                                          {"ip_conflict", false}};
     std::vector<std::string> keys;
     for (const auto& device : devices) {
         if (device.at("mac") == kMac1) {
@@ -83,24 +86,24 @@ TEST_F(CliLabTest, SearchPrintsEveryDeviceInEachFormat)
             EXPECT_EQ(device.at("activated"), true);
         }
     }
-    ASSERT_EQ(keys.size(), 15u);
+    ASSERT_EQ(keys.size(), 18u);
 
     const ProcessResult csv =
         Cli({"search", "--interface", LabEnv::AAddress(), "--wait", kWait, "--format", "csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
     const auto rows = ParseCsv(csv.out);
     ASSERT_EQ(rows.size(), 4u) << csv.out;
-    EXPECT_EQ(rows[0],
-              (std::vector<std::string>{"name", "model", "serial", "firmware", "dhcp", "ip", "mask",
-                                        "gateway", "dns1", "dns2", "mac", "web_port", "data_port",
-                                        "release_date", "activated"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{
+                           "name", "model", "serial", "firmware", "dhcp", "ip", "mask", "gateway",
+                           "dns1", "dns2", "mac", "web_port", "data_port", "release_date",
+                           "activated", "interface", "same_subnet", "ip_conflict"}));
     const auto first =
         std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.at(10) == kMac1; });
     ASSERT_NE(first, rows.end());
-    EXPECT_EQ(*first, (std::vector<std::string>{kChineseName, "DS-2CD", "SN-0001", "V2.03", "true",
-                                                "198.18.1.50", "255.255.255.0", "198.18.1.1",
-                                                "198.18.1.2", "198.18.1.3", kMac1, "8080", "8000",
-                                                "build 2024, \"rc\"", "false"}));
+    EXPECT_EQ(*first, (std::vector<std::string>{
+                          kChineseName, "DS-2CD", "SN-0001", "V2.03", "true", "198.18.1.50",
+                          "255.255.255.0", "198.18.1.1", "198.18.1.2", "198.18.1.3", kMac1, "8080",
+                          "8000", "build 2024, \"rc\"", "false", "198.18.1.1", "true", "false"}));
 
     const ProcessResult table = Cli({"search", "--interface", LabEnv::AAddress(), "--wait", kWait});
     ASSERT_EQ(table.status, 0) << table.err;
@@ -108,6 +111,89 @@ TEST_F(CliLabTest, SearchPrintsEveryDeviceInEachFormat)
     EXPECT_NE(table.out.find(std::string(kChineseName) + " "), std::string::npos);
     EXPECT_NE(table.out.find(std::string(kLongName) + "  "), std::string::npos);
     EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 4);
+}
+
+// With segment B populated too: one search on every interface lists both
+// segments, each device naming the local address it answered on; a device
+// set to another subnet and two devices (one per segment) on one address are
+// marked in every format; and a set-network to a device of segment B goes
+// out on segment B only.
+TEST_F(CliLabTest, SearchOnEveryInterfaceNamesInterfacesMarksAndSendsWhereTheDeviceAnswered)
+{
+    const nlohmann::json common = {
+        {"mask", "255.255.255.0"}, {"gateway", "198.18.2.1"}, {"password", kPassword}};
+    nlohmann::json onB = common;
+    onB.update({{"ip", "198.18.2.50"}, {"mac", "02:00:00:00:00:21"}});
+    nlohmann::json away = common;
+    away.update({{"ip", "192.168.80.218"}, {"mac", "02:00:00:00:00:22"}});
+    nlohmann::json twin = common;
+    twin.update({{"ip", "198.18.1.51"}, {"mac", "02:00:00:00:00:23"}});
+    const std::filesystem::path configB = UniqueTempPath("ostrell-cli-fleet-b");
+    std::ofstream(configB) << nlohmann::json{{"devices", {onB, away, twin}}}.dump();
+    DevSim segmentB(LabEnv::BDeviceNamespace(), {"--config", DevSimPath(configB), "--quiet"});
+    ASSERT_TRUE(segmentB.Running()) << segmentB.Output();
+
+    const ProcessResult json =
+        Cli({"search", "--interface", "all", "--wait", kWait, "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    std::map<std::string, nlohmann::json> devices;
+    for (const auto& device : nlohmann::json::parse(json.out)) {
+        devices[device.at("mac").get<std::string>()] = device;
+    }
+    ASSERT_EQ(devices.size(), 6u) << json.out;
+    struct Expected
+    {
+        std::string mac;
+        std::string interface;
+        bool sameSubnet;
+        bool ipConflict;
+    };
+    for (const Expected& expected : {
+             Expected{kMac1, "198.18.1.1", true, false},
+             Expected{kMac2, "198.18.1.1", true, true},
+             Expected{kMac3, "198.18.1.1", true, false},
+             Expected{"02:00:00:00:00:21", "198.18.2.1", true, false},
+             Expected{"02:00:00:00:00:22", "198.18.2.1", false, false},
+             // On segment B with an address of segment A: both marks.
+             Expected{"02:00:00:00:00:23", "198.18.2.1", false, true},
+         }) {
+        SCOPED_TRACE(expected.mac);
+        ASSERT_TRUE(devices.contains(expected.mac));
+        EXPECT_EQ(devices[expected.mac].at("interface"), expected.interface);
+        EXPECT_EQ(devices[expected.mac].at("same_subnet"), expected.sameSubnet);
+        EXPECT_EQ(devices[expected.mac].at("ip_conflict"), expected.ipConflict);
+    }
+
+    const ProcessResult csv =
+        Cli({"search", "--interface", "all", "--wait", kWait, "--format", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const auto rows = ParseCsv(csv.out);
+    ASSERT_EQ(rows.size(), 7u) << csv.out;
+    const auto awayRow = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
+        return row.at(10) == "02:00:00:00:00:22";
+    });
+    ASSERT_NE(awayRow, rows.end());
+    EXPECT_EQ(std::vector<std::string>(awayRow->end() - 3, awayRow->end()),
+              (std::vector<std::string>{"198.18.2.1", "false", "false"}));
+
+    const ProcessResult table = Cli({"search", "--interface", "all", "--wait", kWait});
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_NE(table.out.find("198.18.2.1  not on the subnet of 198.18.2.1/24\n"), std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find("IP address also answered by 02:00:00:00:00:23\n"), std::string::npos);
+    EXPECT_NE(table.out.find("not on the subnet of 198.18.2.1/24; IP address also answered by " +
+                             std::string(kMac2) + "\n"),
+              std::string::npos);
+
+    const ProcessResult set = Cli({"set", "--mac", "02:00:00:00:00:21", "--ip", "198.18.2.60",
+                                   "--interface", "all", "--wait", kWait});
+    ASSERT_EQ(set.status, 0) << set.err;
+    const auto sets = segmentB.WaitForReceived("set-network", 1);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].from, LabEnv::BAddress() + ":16258");
+    EXPECT_TRUE(sets[0].accepted) << sets[0].reason;
+    EXPECT_TRUE(m_sim->Received("set-network").empty()) << "the command went out on segment A too";
+    std::filesystem::remove(configB);
 }
 
 TEST_F(CliLabTest, SearchExitStatuses)
