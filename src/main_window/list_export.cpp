@@ -1,6 +1,5 @@
 #include "main_window/list_export.h"
 
-#include "device_export/device_record.h"
 #include "device_export/output_formats.h"
 
 #include <QFileDialog>
@@ -16,13 +15,8 @@ const QString kJsonFilter = QStringLiteral("JSON (*.json)");
 
 } // namespace
 
-std::optional<QString> ExportList(const QString& path, std::span<const DeviceInfo> devices)
+std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> records)
 {
-    std::vector<DeviceRecord> records;
-    records.reserve(devices.size());
-    for (const DeviceInfo& device : devices) {
-        records.push_back(MakeDeviceRecord(device));
-    }
     const OutputFormat format = ExportFormatOf(path.toStdString()).value_or(OutputFormat::Csv);
     const std::string text = FormatDevices(format, records);
 

@@ -2,7 +2,7 @@
 // command-line tool's CSV or JSON, chosen by the file's extension.
 #pragma once
 
-#include "discovery/device_info.h"
+#include "device_export/device_record.h"
 
 #include <QString>
 #include <optional>
@@ -15,7 +15,7 @@ namespace ostrell {
 // Writes through QSaveFile, so the file is either whole or as it was before
 // (no part file is left). ".json" gives JSON, any other name CSV. The
 // system's reason when the write failed, else nothing.
-std::optional<QString> ExportList(const QString& path, std::span<const DeviceInfo> devices);
+std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> devices);
 
 // A save dialog offering CSV and JSON; a name with neither extension gets
 // the one of the chosen type. Empty when the user cancels.

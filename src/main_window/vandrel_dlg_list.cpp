@@ -4,6 +4,7 @@
 // dialog took), the F5 key, the remembered interface and the names screen
 // readers announce.
 #include "config_dialog/message_box.h"
+#include "device_export/device_record.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
 #include "main_window/device_table_model.h"
@@ -11,6 +12,7 @@
 #include "main_window/list_export.h"
 #include "main_window/notice_text.h"
 #include "main_window/vandrel_dlg.h"
+#include "platform/ipv4_text.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -144,7 +146,19 @@ void CVandrelDlg::OnExportMenu()
     if (path.isEmpty()) {
         return;
     }
-    if (const std::optional<QString> reason = ExportList(path, ShownDevices())) {
+    // Each row as the command-line tool writes a device, with where it
+    // answered and its marks.
+    std::vector<DeviceRecord> records;
+    const DeviceList& list = m_model->list();
+    for (int row = 0; row < m_shownRows->rowCount(); ++row) {
+        const DeviceListEntry& entry = list.entry(SourceRow(m_shownRows->index(row, 0)));
+        DeviceRecord& record = records.emplace_back(MakeDeviceRecord(entry.device));
+        if (entry.arrival.Known()) {
+            record.interfaceAddress = platform::Ipv4Text(entry.arrival.localAddress);
+        }
+        record.marks = entry.marks;
+    }
+    if (const std::optional<QString> reason = ExportList(path, records)) {
         ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_ERROR"),
                            UiText(u"IDS_EXPORT_FAILED").arg(path, *reason)});
     }

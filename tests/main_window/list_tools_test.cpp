@@ -46,14 +46,14 @@ using ostrell::testing::Cell;
 namespace {
 
 // Four devices; the two "west" ones carry texts the formats must quote or
-// escape, and one has a Chinese name.
+// escape, and one has a Chinese name and the lobby's address (a conflict).
 std::vector<DeviceInfo> Fleet()
 {
     DeviceInfo quoted = MakeDevice("Gate \"A\", West", "198.18.1.21", "02:00:00:00:00:21");
     quoted.SetDhcpEnabled(true);
     quoted.SetActivatedByte(1);
     quoted.SetWebPort(8080);
-    DeviceInfo chinese = MakeDevice("西门 west", "198.18.1.9", "02:00:00:00:00:09");
+    DeviceInfo chinese = MakeDevice("西门 west", "198.18.1.30", "02:00:00:00:00:09");
     return {MakeDevice("lobby", "198.18.1.30", "02:00:00:00:00:30"), quoted,
             MakeDevice("yard", "198.18.1.40", "02:00:00:00:00:40"), chinese};
 }
@@ -62,6 +62,9 @@ std::vector<DeviceInfo> Fleet()
 std::vector<std::pair<std::string, std::string>> Fields(const DeviceRecord& r)
 {
     const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+    const auto has = [&r](ostrell::MarkKind kind) {
+        return std::ranges::any_of(r.marks, [kind](const auto& mark) { return mark.kind == kind; });
+    };
     return {{"name", r.name},
             {"model", r.model},
             {"serial", r.serial},
@@ -76,7 +79,10 @@ std::vector<std::pair<std::string, std::string>> Fields(const DeviceRecord& r)
             {"web_port", std::to_string(r.webPort)},
             {"data_port", std::to_string(r.dataPort)},
             {"release_date", r.releaseDate},
-            {"activated", flag(r.activated)}};
+            {"activated", flag(r.activated)},
+            {"interface", r.interfaceAddress},
+            {"same_subnet", flag(!has(ostrell::MarkKind::WrongSubnet))},
+            {"ip_conflict", flag(has(ostrell::MarkKind::AddressConflict))}};
 }
 
 std::string ReadFile(const QString& path)
@@ -182,8 +188,11 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
         QVERIFY(m_messages.empty());
 
-        const std::vector<DeviceRecord> expected = {ostrell::MakeDeviceRecord(Fleet()[3]),
-                                                    ostrell::MakeDeviceRecord(Fleet()[1])};
+        std::vector<DeviceRecord> expected = {ostrell::MakeDeviceRecord(Fleet()[1]),
+                                              ostrell::MakeDeviceRecord(Fleet()[3])};
+        // The Chinese device shares the lobby's address; the lobby is filtered
+        // out, the conflict is still the row's.
+        expected[1].marks = {{ostrell::MarkKind::AddressConflict, {"02:00:00:00:00:30"}}};
         const std::string text = ReadFile(path);
         std::vector<std::vector<std::string>> rows; // one per device, in key order
         if (path.endsWith(QStringLiteral(".csv"))) {
@@ -216,7 +225,8 @@ private slots:
                 QCOMPARE(rows[device][field], fields[field].second);
             }
         }
-        QCOMPARE(rows[1][0], std::string("Gate \"A\", West"));
+        QCOMPARE(rows[0][0], std::string("Gate \"A\", West"));
+        QCOMPARE(rows[1].back(), std::string("true"));
     }
 
     // As root a read-only folder does not stop a write, so the path goes
@@ -261,7 +271,7 @@ private slots:
         } cases[] = {
             {"WEST", 2},                      // any case
             {"00:00:00:40", 1},               // the MAC column
-            {"198.18.1.3", 1},                // an address part
+            {"198.18.1.3", 2},                // an address part
             {"西门", 1},        {"V2.03", 4}, // firmware, every row
             {"nowhere", 0},
         };
