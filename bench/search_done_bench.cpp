@@ -90,9 +90,9 @@ ostrell::CVandrelDlg::Services StandInServices()
     services.flushNeighbourCache = [](const std::string&) {};
     services.interfaceAddresses = [] { return std::vector<std::string>{"198.18.1.1"}; };
     services.openUrl = [](const QUrl&) {};
-    services.runModifyDialog = [](std::vector<ostrell::DeviceInfo>, QWidget*) {
-        return std::vector<ostrell::SentChange>{};
-    };
+    services.runModifyDialog = [](std::vector<ostrell::DeviceInfo>,
+                                  std::vector<ostrell::HeldAddress>,
+                                  QWidget*) { return std::vector<ostrell::SentChange>{}; };
     return services;
 }
 

@@ -103,6 +103,9 @@ void CDeviceModifyDlg::ApplySingle()
         Warn(kInvalidKeys[*invalid]);
         return;
     }
+    if (!ConfirmSingleAddressHeld(record)) {
+        return;
+    }
     CommandWentOut(m_services.sendSetNetwork(record.MacAddress().c_str(), m_userName.data(),
                                              m_password.data(), record.NetworkSettings().data()),
                    record, SetNetworkChange(record));
@@ -128,6 +131,9 @@ void CDeviceModifyDlg::ApplyBatch()
         }
         assignment = BatchAssignment::Addresses(plan, std::move(gateway));
     }
+    if (!ConfirmBatchAddressesHeld(*assignment)) {
+        return;
+    }
     if (ShowMessage(this, {MessageKind::Information, UiText(u"IDS_INFORMATION"),
                            UiText(u"IDS_CONFIRM_BATCH_MODIFY")}) != MessageAnswer::Ok) {
         return;
@@ -142,6 +148,39 @@ void CDeviceModifyDlg::ApplyBatch()
     connect(m_batch.get(), &BatchRun::progress, this, &CDeviceModifyDlg::ShowBatchProgress);
     connect(m_batch.get(), &BatchRun::finished, this, &CDeviceModifyDlg::FinishBatch);
     m_batch->Start();
+}
+
+bool CDeviceModifyDlg::ConfirmSingleAddressHeld(const DeviceInfo& record)
+{
+    const std::string ip = LocalText(record.IpAddress());
+    const std::vector<std::string> holders =
+        HoldersOf(m_listed, ip, LocalText(record.MacAddress()));
+    if (holders.empty()) {
+        return true;
+    }
+    QStringList macs;
+    for (const std::string& mac : holders) {
+        macs.push_back(QString::fromStdString(mac));
+    }
+    return ShowMessage(this, {MessageKind::Question, UiText(u"IDS_MAKESURE"),
+                              UiText(u"IDS_ADDRESS_HELD")
+                                  .arg(QString::fromStdString(ip),
+                                       macs.join(QStringLiteral(", ")))}) == MessageAnswer::Yes;
+}
+
+bool CDeviceModifyDlg::ConfirmBatchAddressesHeld(const BatchAssignment& assignment)
+{
+    const std::vector<std::string> lines = BatchAddressesHeld(m_listed, m_devices, assignment);
+    if (lines.empty()) {
+        return true;
+    }
+    QStringList shown;
+    for (const std::string& line : lines) {
+        shown.push_back(QString::fromStdString(line));
+    }
+    return ShowMessage(this, {MessageKind::Question, UiText(u"IDS_MAKESURE"),
+                              UiText(u"IDS_BATCH_ADDRESS_HELD").arg(shown.join(u'\n'))}) ==
+           MessageAnswer::Yes;
 }
 
 void CDeviceModifyDlg::SendBatchStep(std::size_t index)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "config_dialog/batch_assignment.h"
+#include "config_dialog/held_addresses.h"
 #include "config_dialog/sent_change.h"
 #include "discovery/commands.h"
 #include "discovery/device_info.h"
@@ -74,6 +75,10 @@ public:
     // The dialog's copies of the records, as edited so far.
     const std::vector<DeviceInfo>& devices() const { return m_devices; }
 
+    // The addresses every device of the main window's list holds: Apply and
+    // a batch ask before giving a device one of them.
+    void SetListedAddresses(std::vector<HeldAddress> listed) { m_listed = std::move(listed); }
+
 public slots:
     void reject() override;
 
@@ -111,8 +116,14 @@ private:
     bool CommandWentOut(const SendOutcome& outcome, const DeviceInfo& device, SentChange change);
     void ShowBatchProgress();
 
+    // Asks whether to go on when a change gives a device an address that
+    // another listed device holds; true to go on (also when none does).
+    bool ConfirmSingleAddressHeld(const DeviceInfo& record);
+    bool ConfirmBatchAddressesHeld(const BatchAssignment& assignment);
+
     Services m_services;
     std::vector<DeviceInfo> m_devices;
+    std::vector<HeldAddress> m_listed;
     std::uint32_t m_current = 0;
     std::vector<SentChange> m_sentChanges;
     std::array<char, 16> m_userName{};

@@ -1,6 +1,7 @@
-// UDPManager: the engine's UDP endpoint on one local interface address: the
-// receive socket of a search, the send socket of a command, the addresses and
-// ports they use, and the receive thread that runs Run().
+// UDPManager: the engine's UDP endpoint on one local interface address (or, for
+// a search on every interface, on all of them): the receive socket of a
+// search, the send socket of a command, the addresses and ports they use, and
+// the receive thread that runs Run().
 #pragma once
 
 #include "discovery/protocol.h"

@@ -163,13 +163,13 @@ void DeviceList::ClearRowMark(int row, MarkKind kind)
     }
 }
 
-std::vector<std::pair<std::string, std::string>> DeviceList::HeldAddresses() const
+std::vector<HeldAddress> DeviceList::HeldAddresses() const
 {
-    std::vector<std::pair<std::string, std::string>> held;
+    std::vector<HeldAddress> held;
     held.reserve(m_rows.size());
     for (const Row& row : m_rows) {
-        held.emplace_back(row.cells[CellIndex(Column::IpAddress)],
-                          row.cells[CellIndex(Column::MacAddress)]);
+        held.push_back(
+            {row.cells[CellIndex(Column::IpAddress)], row.cells[CellIndex(Column::MacAddress)]});
     }
     return held;
 }

@@ -4,6 +4,7 @@
 // every change through DeviceListObserver.
 #pragma once
 
+#include "config_dialog/held_addresses.h"
 #include "main_window/cell_texts.h"
 #include "main_window/device_list_entry.h"
 #include "main_window/sort_direction.h"
@@ -82,7 +83,7 @@ public:
 
     // The IP text and MAC text of every row, in list order: the addresses
     // the listed devices hold.
-    std::vector<std::pair<std::string, std::string>> HeldAddresses() const;
+    std::vector<HeldAddress> HeldAddresses() const;
 
     // Stable sort by one column with its comparison; records column and
     // direction. Row numbers move with their rows. New rows, level with every

@@ -60,8 +60,10 @@ CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dia
     services.interfaceAddresses = [] { return HostInterfaceAddresses(); };
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     services.runModifyDialog = [dialogServices = std::move(dialogServices)](
-                                   std::vector<DeviceInfo> devices, QWidget* parent) {
+                                   std::vector<DeviceInfo> devices, std::vector<HeldAddress> listed,
+                                   QWidget* parent) {
         CDeviceModifyDlg dialog(std::move(devices), dialogServices, parent);
+        dialog.SetListedAddresses(std::move(listed));
         dialog.exec();
         return dialog.sentChanges();
     };
@@ -313,7 +315,8 @@ void CVandrelDlg::OnModifyClicked()
     if (devices.empty()) {
         return;
     }
-    const std::vector<SentChange> sent = m_services.runModifyDialog(std::move(devices), this);
+    const std::vector<SentChange> sent =
+        m_services.runModifyDialog(std::move(devices), m_model->list().HeldAddresses(), this);
     if (!sent.empty()) {
         m_changes.Begin(sent);
         ShowChanges();

@@ -55,9 +55,12 @@ public:
         std::function<void(const std::string& localAddress)> flushNeighbourCache;
         std::function<std::vector<std::string>()> interfaceAddresses;
         std::function<void(const QUrl&)> openUrl;
-        // Runs the configuration dialog modally for the devices; the changes
-        // it sent, in sending order.
-        std::function<std::vector<SentChange>(std::vector<DeviceInfo>, QWidget*)> runModifyDialog;
+        // Runs the configuration dialog modally for the devices, with the
+        // addresses every listed device holds; the changes it sent, in
+        // sending order.
+        std::function<std::vector<SentChange>(std::vector<DeviceInfo>, std::vector<HeldAddress>,
+                                              QWidget*)>
+            runModifyDialog;
         // Keeps the language the user picked for the next start; may be empty.
         std::function<void(int languageIndex)> storeLanguage;
         // The address of the interface last searched on (empty: none kept),

@@ -20,6 +20,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ostrell {
 namespace {
@@ -125,6 +126,10 @@ void CVandrelDlg::BuildControls()
     m_deviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_deviceList->setShowGrid(true);
     m_deviceList->setWordWrap(false);
+    // The mark icon of an IP cell stays small, so that the address beside it
+    // still fits the column.
+    const int iconSide = std::max(8, fontMetrics().height() - 4);
+    m_deviceList->setIconSize(QSize(iconSide, iconSide));
     m_deviceList->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     // Top row: the bar takes the growth, the rest keep their size at the right.

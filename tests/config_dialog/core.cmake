@@ -10,3 +10,5 @@ ostrell_add_test(NAME config_batch_assignment_test
                  LIBS ostrell_core GTest::gtest_main)
 ostrell_add_test(NAME config_address_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/address_check_test.cpp
                  LIBS ostrell_core GTest::gtest_main)
+ostrell_add_test(NAME config_held_addresses_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/held_addresses_test.cpp
+                 LIBS ostrell_core GTest::gtest_main)

@@ -486,6 +486,77 @@ private slots:
         dialog.reject();
     }
 
+    // Apply and a batch ask before giving a device an address that another
+    // device of the main window's list holds; No sends nothing. A device's
+    // own address, and the present address of a device the batch moves,
+    // are no reason to ask.
+    void asksBeforeGivingAnAddressAnotherListedDeviceHolds()
+    {
+        CDeviceModifyDlg dialog(m_devices, Services());
+        std::vector<ostrell::HeldAddress> listed;
+        for (const DeviceInfo& device : m_devices) {
+            listed.push_back({device.IpAddress(), device.MacAddress()});
+        }
+        listed.push_back({"198.18.1.40", "02:00:00:00:00:aa"});
+        dialog.SetListedAddresses(listed);
+        dialog.show();
+
+        SetText(dialog, "ipEdit", "198.18.1.40");
+        m_messages->Answer(MessageAnswer::No);
+        Click(dialog, "applyButton");
+        QCOMPARE(ShownTexts(),
+                 std::vector<QString>{QStringLiteral(
+                     "Makesure|The IP address 198.18.1.40 is already held by another device in "
+                     "the list (02:00:00:00:00:aa). Apply it anyway?")});
+        QCOMPARE(m_messages->shown()[0].kind, MessageKind::Question);
+        ExpectNoCommands();
+        m_messages->Clear();
+        m_messages->Answer(MessageAnswer::Yes);
+        Click(dialog, "applyButton");
+        QCOMPARE(m_sent->Sent("set-network").size(), std::size_t{1});
+
+        m_messages->Clear();
+        SetText(dialog, "ipEdit", m_devices[0].IpAddress().c_str());
+        Click(dialog, "applyButton");
+        QVERIFY(m_messages->shown().empty());
+        QCOMPARE(m_sent->Sent("set-network").size(), std::size_t{2});
+
+        ostrell::LangSwitch(ostrell::kLanguageSimplifiedChinese);
+        SetText(dialog, "ipEdit", m_devices[1].IpAddress().c_str());
+        m_messages->Answer(MessageAnswer::No);
+        Click(dialog, "applyButton");
+        QCOMPARE(ShownTexts(),
+                 std::vector<QString>{
+                     QStringLiteral("确认|IP地址 %1 已被列表中的另一台设备（%2）占用。仍要应用吗？")
+                         .arg(QString::fromStdString(m_devices[1].IpAddress()),
+                              QString::fromStdString(m_devices[1].MacAddress()))});
+        QCOMPARE(m_sent->Sent("set-network").size(), std::size_t{2});
+        ostrell::LangSwitch(kLanguageEnglish);
+
+        // A run from .40 gives the first device an address held by a device
+        // outside the run; a run from .11 only reuses addresses of devices
+        // it moves, so the usual confirmation comes first (cancelled here).
+        Click(dialog, "batchModeRadio");
+        SetText(dialog, "beginEdit", "198.18.1.40");
+        SetText(dialog, "endEdit", "");
+        SetText(dialog, "batchGatewayEdit", "198.18.1.1");
+        m_messages->Clear();
+        m_messages->Answer(MessageAnswer::No);
+        Click(dialog, "applyButton");
+        QCOMPARE(ShownTexts(),
+                 std::vector<QString>{QStringLiteral(
+                     "Makesure|These addresses are already held by other devices in the list:\n"
+                     "198.18.1.40 (02:00:00:00:00:aa)\nGo on with the batch anyway?")});
+        m_messages->Clear();
+        SetText(dialog, "beginEdit", "198.18.1.11");
+        Click(dialog, "applyButton");
+        QCOMPARE(m_messages->shown().size(), std::size_t{1});
+        QCOMPARE(m_messages->shown()[0].kind, MessageKind::Information);
+        QVERIFY(!dialog.batchRunning());
+        QCOMPARE(m_sent->Sent("set-network").size(), std::size_t{2});
+        dialog.reject();
+    }
+
     void batchAssignsALimitedRun()
     {
         CDeviceModifyDlg dialog(m_devices, Services());

@@ -36,9 +36,11 @@ constexpr int kRebootSilenceMs = 5000;
 // second too (it ignores the command), the third is rebooted. DHCP stays off:
 // with DHCP on only DHCP is compared, and an ignoring device would pass.
 std::vector<ostrell::SentChange> WorkTheDialog(std::vector<ostrell::DeviceInfo> devices,
+                                               std::vector<ostrell::HeldAddress> listed,
                                                QWidget* parent)
 {
     CDeviceModifyDlg dialog(std::move(devices), CDeviceModifyDlg::Services::Real(), parent);
+    dialog.SetListedAddresses(std::move(listed));
     dialog.show();
     Child<QLineEdit>(dialog, "ipEdit")->setText(QStringLiteral("198.18.1.60"));
     Child<QPushButton>(dialog, "applyButton")->click();

@@ -158,7 +158,7 @@ TEST(DeviceListMarks, HeldAddressesListEveryRow)
     list.MergeDevice(MakeDevice("a", "198.18.1.10", "m1"), false);
     list.MergeDevice(MakeDevice("b", "198.18.1.11", "m2"), false);
     list.BeginSearch();
-    using Held = std::vector<std::pair<std::string, std::string>>;
+    using Held = std::vector<HeldAddress>;
     EXPECT_EQ(list.HeldAddresses(), (Held{{"198.18.1.10", "m1"}, {"198.18.1.11", "m2"}}));
 }
 

@@ -119,6 +119,8 @@ struct FakeWorld
     std::vector<std::string> addresses{"198.18.1.1", "198.18.11.1", "198.18.2.1"};
     std::vector<QUrl> openedUrls;
     std::vector<std::vector<DeviceInfo>> modifyDialogRuns;
+    // What the last run of the dialog was told the listed devices hold.
+    std::vector<HeldAddress> listedAddresses;
     // What the configuration dialog reports as sent.
     std::vector<SentChange> modifySends;
     std::string storedInterface;
@@ -139,8 +141,10 @@ struct FakeWorld
         services.flushNeighbourCache = [this](const std::string&) { ++flushes; };
         services.interfaceAddresses = [this] { return addresses; };
         services.openUrl = [this](const QUrl& url) { openedUrls.push_back(url); };
-        services.runModifyDialog = [this](std::vector<DeviceInfo> devices, QWidget*) {
+        services.runModifyDialog = [this](std::vector<DeviceInfo> devices,
+                                          std::vector<HeldAddress> listed, QWidget*) {
             modifyDialogRuns.push_back(std::move(devices));
+            listedAddresses = std::move(listed);
             return modifySends;
         };
         services.storeLanguage = [this](int index) { storedLanguages.push_back(index); };

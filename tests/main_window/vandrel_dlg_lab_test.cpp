@@ -220,6 +220,38 @@ private slots:
         QCOMPARE(QString::fromStdString(requests[0].from), QStringLiteral("198.18.11.1:16258"));
     }
 
+    // "All interfaces" with the real engine: both segments in one search, each
+    // row tied to the address its device answered on, and the device of
+    // segment B that sits on another subnet marked on its IP cell.
+    void searchOnEveryInterfaceListsBothSegmentsWithTheirMarks()
+    {
+        ostrell::LangSwitch(kLanguageEnglish);
+        CVandrelDlg window(LabServices(), nullptr);
+        DevSim onA(LabEnv::ADeviceNamespaces().at(0),
+                   {"--count", "1", "--id-base", "60", "--ip-base", "198.18.1.70", "--quiet"});
+        DevSim onB(LabEnv::BDeviceNamespace(),
+                   {"--count", "1", "--id-base", "61", "--ip-base", "192.168.80.218", "--quiet"});
+        QVERIFY2(onA.Running() && onB.Running(), onB.Output().c_str());
+        auto* interfaces = window.findChild<QComboBox*>(QStringLiteral("interfaceList"));
+        interfaces->setCurrentIndex(interfaces->count() - 1);
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+        window.OnSearchClicked();
+        QVERIFY(done.wait(10000));
+        const auto& model = window.model();
+        QCOMPARE(model.rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex ip = model.index(row, 6);
+            const bool away = Cell(window, row, 6) == QStringLiteral("192.168.80.218");
+            QCOMPARE(model.list().entry(row).arrival.localAddress,
+                     away ? 0xC6120201u : 0xC6120101u); // 198.18.2.1 : 198.18.1.1
+            const QString tip = model.data(ip, Qt::ToolTipRole).toString();
+            QCOMPARE(tip.startsWith(QStringLiteral("Not on the subnet of 198.18.2.1/24")), away);
+            QCOMPARE(model.data(ip, Qt::AccessibleDescriptionRole).toString(), tip);
+        }
+        QCOMPARE(onB.WaitForReceived("search-request", 2).at(0).from,
+                 LabEnv::BAddress() + ":16258");
+    }
+
     // Modify on the selected row opens the real configuration dialog; a reboot
     // sent from it reaches the device, and closing the dialog searches again.
     void rebootFromTheDialogThenSearchAgain()

@@ -809,6 +809,10 @@ private slots:
         QCOMPARE(handed.size(), std::size_t{2});
         QCOMPARE(handed[0], Device(1));
         QCOMPARE(handed[1], Device(3));
+        // The dialog hears what every listed device holds, the grey one too.
+        QCOMPARE(m_world->listedAddresses.size(), std::size_t{3});
+        QCOMPARE(m_world->listedAddresses[1],
+                 (ostrell::HeldAddress{"198.18.1.12", "00:11:22:33:44:12"}));
         QCOMPARE(m_world->search->searches(), 2);
 
         // A dialog that sent a command starts a search at once.

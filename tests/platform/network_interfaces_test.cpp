@@ -1,5 +1,7 @@
 // Runs inside the lab, whose host namespace has a known set of interfaces.
+#include "discovery/reply_arrival.h"
 #include "lab_support.h"
+#include "platform/ipv4_text.h"
 #include "platform/network_interfaces.h"
 
 #include <cstdlib>
@@ -46,6 +48,26 @@ TEST(NetworkInterfacesTest, ALabelledAddressBelongsToItsDeviceByIndex)
     EXPECT_EQ(index, InterfaceIndexForAddress(Env("OSTRELL_LAB_A_ADDR")));
     EXPECT_NE(index, InterfaceIndexForAddress(Env("OSTRELL_LAB_B_ADDR")));
     EXPECT_EQ(InterfaceIndexForAddress("198.19.99.99"), 0u);
+}
+
+// An interface that is down keeps its address in the list, marked so, and a
+// search on every interface leaves it out.
+TEST(NetworkInterfacesTest, AnInterfaceThatIsDownIsListedDownAndNotSearched)
+{
+    const auto upAddresses = AddressesToSearch();
+    ASSERT_EQ(upAddresses.size(), 3u);
+    ScopedLabChange down({"ip", "link", "set", "lab-b", "down"},
+                         {"ip", "link", "set", "lab-b", "up"});
+    ASSERT_TRUE(down.Applied());
+    for (const InterfaceAddress& entry : ListIpv4Addresses()) {
+        EXPECT_EQ(entry.up, entry.address != Env("OSTRELL_LAB_B_ADDR")) << entry.address;
+    }
+    const auto searched = AddressesToSearch();
+    ASSERT_EQ(searched.size(), 2u);
+    EXPECT_EQ(searched[0].address, *ParseIpv4Text(Env("OSTRELL_LAB_A_ADDR")));
+    EXPECT_EQ(searched[1].address, *ParseIpv4Text(Env("OSTRELL_LAB_A2_ADDR")));
+    EXPECT_EQ(searched[0].index, searched[1].index);
+    EXPECT_EQ(searched[0].prefixLength, 24);
 }
 
 #endif
