@@ -91,7 +91,8 @@ ostrell::CVandrelDlg::Services StandInServices()
     services.interfaceAddresses = [] { return std::vector<std::string>{"198.18.1.1"}; };
     services.openUrl = [](const QUrl&) {};
     services.runModifyDialog = [](std::vector<ostrell::DeviceInfo>,
-                                  std::vector<ostrell::HeldAddress>, QWidget*) { return false; };
+                                  std::vector<ostrell::HeldAddress>,
+                                  QWidget*) { return std::vector<ostrell::SentChange>{}; };
     return services;
 }
 

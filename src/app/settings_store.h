@@ -14,6 +14,7 @@ inline constexpr char kSettingsOrganisation[] = "Brenmoor";
 inline constexpr char kCommonSection[] = "Common";
 inline constexpr char kLanguageName[] = "Language";
 inline constexpr char kDefaultPasswordName[] = "DefaultPassword";
+inline constexpr char kInterfaceName[] = "Interface";
 
 class SettingsStore
 {

@@ -20,6 +20,18 @@ void StoreLanguage(const SettingsStore& store, int languageIndex)
                 QString::fromUtf8(LanguageWordForIndex(languageIndex)));
 }
 
+std::string StoredInterface(const SettingsStore& store)
+{
+    return store.Read(QString::fromLatin1(kCommonSection), QString::fromLatin1(kInterfaceName), {})
+        .toStdString();
+}
+
+void StoreInterface(const SettingsStore& store, const std::string& address)
+{
+    store.Write(QString::fromLatin1(kCommonSection), QString::fromLatin1(kInterfaceName),
+                QString::fromStdString(address));
+}
+
 QString StoredDefaultPassword(const SettingsStore& store)
 {
     return store.Read(QString::fromLatin1(kCommonSection),

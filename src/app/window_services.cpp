@@ -15,6 +15,10 @@ CVandrelDlg::Services MainWindowServices(const SettingsStore& store)
 {
     CVandrelDlg::Services services = CVandrelDlg::Services::Real(ModifyDialogServices(store));
     services.storeLanguage = [store](int languageIndex) { StoreLanguage(store, languageIndex); };
+    services.storedInterface = [store] { return StoredInterface(store); };
+    services.storeInterface = [store](const std::string& address) {
+        StoreInterface(store, address);
+    };
     return services;
 }
 

@@ -9,6 +9,7 @@
 #include "config_dialog/line_edit_text.h"
 #include "config_dialog/message_box.h"
 #include "discovery/commands.h"
+#include "discovery/factory_settings.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
 
@@ -27,12 +28,6 @@ void ReadInto(std::array<char, 16>& buffer, const QLineEdit* edit)
     const std::string text = FieldText(edit);
     std::memcpy(buffer.data(), text.data(), text.size());
 }
-
-// The factory values of the network fields; they are shown, not secrets.
-constexpr const char* kFactoryIp = "192.168.80.218";
-constexpr const char* kFactoryMask = "255.255.255.0";
-constexpr const char* kFactoryGateway = "192.168.80.1";
-constexpr const char* kFactorySecondaryDns = "8.8.8.8";
 
 } // namespace
 
@@ -55,10 +50,11 @@ QString ReasonText(const SendOutcome& outcome)
 
 } // namespace
 
-bool CDeviceModifyDlg::CommandWentOut(const SendOutcome& outcome, const DeviceInfo& device)
+bool CDeviceModifyDlg::CommandWentOut(const SendOutcome& outcome, const DeviceInfo& device,
+                                      SentChange change)
 {
     if (outcome.sent) {
-        m_commandSent = 1;
+        m_sentChanges.push_back(std::move(change));
         return true;
     }
     // A command the system refused is no command sent: the user hears why,
@@ -112,7 +108,7 @@ void CDeviceModifyDlg::ApplySingle()
     }
     CommandWentOut(m_services.sendSetNetwork(record.MacAddress().c_str(), m_userName.data(),
                                              m_password.data(), record.NetworkSettings().data()),
-                   record);
+                   record, SetNetworkChange(record));
 }
 
 void CDeviceModifyDlg::ApplyBatch()
@@ -196,7 +192,7 @@ void CDeviceModifyDlg::SendBatchStep(std::size_t index)
         m_services.sendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
                                   record.NetworkSettings().data());
     if (outcome.sent) {
-        m_commandSent = 1;
+        m_sentChanges.push_back(SetNetworkChange(record));
     } else {
         m_batchNotSent.push_back(MacText(record) + QStringLiteral(": ") + ReasonText(outcome));
     }
@@ -231,7 +227,7 @@ void CDeviceModifyDlg::OnFactoryReset()
     const DeviceInfo& device = m_devices.at(m_current);
     CommandWentOut(m_services.sendFactoryReset(device.MacAddress().c_str(), m_userName.data(),
                                                m_password.data()),
-                   device);
+                   device, FactoryResetChange(device.MacAddress()));
 }
 
 void CDeviceModifyDlg::SetFactoryFields()
@@ -241,7 +237,7 @@ void CDeviceModifyDlg::SetFactoryFields()
     m_ipEdit->setText(QString::fromLatin1(kFactoryIp));
     m_maskEdit->setText(QString::fromLatin1(kFactoryMask));
     m_gatewayEdit->setText(QString::fromLatin1(kFactoryGateway));
-    m_primaryDnsEdit->setText(QString::fromLatin1(kFactoryGateway));
+    m_primaryDnsEdit->setText(QString::fromLatin1(kFactoryPrimaryDns));
     m_secondaryDnsEdit->setText(QString::fromLatin1(kFactorySecondaryDns));
 }
 
@@ -253,7 +249,7 @@ void CDeviceModifyDlg::OnReboot()
     const DeviceInfo& device = m_devices.at(m_current);
     CommandWentOut(
         m_services.sendReboot(device.MacAddress().c_str(), m_userName.data(), m_password.data()),
-        device);
+        device, RebootChange(device.MacAddress()));
 }
 
 } // namespace ostrell

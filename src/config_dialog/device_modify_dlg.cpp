@@ -31,6 +31,16 @@ QString WithSuffix(std::u16string_view key)
     return UiText(key) + QStringLiteral(" : ");
 }
 
+// A field's caption, and the field's accessible name without the " : " that
+// a screen reader would read out.
+void SetCaption(QLabel* caption, std::u16string_view key)
+{
+    caption->setText(WithSuffix(key));
+    if (QWidget* field = caption->buddy()) {
+        field->setAccessibleName(UiText(key));
+    }
+}
+
 } // namespace
 
 CDeviceModifyDlg::Services CDeviceModifyDlg::Services::Real()
@@ -175,28 +185,28 @@ void CDeviceModifyDlg::OnLanguageChanged()
     }
     setWindowTitle(UiText(u"IDS_NETWORK_SETTING"));
     m_basicInfoLabel->setText(WithSuffix(u"IDS_BASIC_INFO"));
-    m_deviceNameCaption->setText(WithSuffix(u"IDS_DEVICE_NAME"));
-    m_deviceModelCaption->setText(WithSuffix(u"IDS_DEVICE_MODEL"));
-    m_serialNumberCaption->setText(WithSuffix(u"IDS_SERIAL_NUMBER"));
-    m_firmwareCaption->setText(WithSuffix(u"IDS_FIRMWARE_VERSION"));
-    m_releaseDateCaption->setText(WithSuffix(u"IDS_RELEASE_DATE"));
-    m_activatedCaption->setText(WithSuffix(u"IDS_ACTIVATED_STATE"));
+    SetCaption(m_deviceNameCaption, u"IDS_DEVICE_NAME");
+    SetCaption(m_deviceModelCaption, u"IDS_DEVICE_MODEL");
+    SetCaption(m_serialNumberCaption, u"IDS_SERIAL_NUMBER");
+    SetCaption(m_firmwareCaption, u"IDS_FIRMWARE_VERSION");
+    SetCaption(m_releaseDateCaption, u"IDS_RELEASE_DATE");
+    SetCaption(m_activatedCaption, u"IDS_ACTIVATED_STATE");
     m_singleModeRadio->setText(WithSuffix(u"IDS_NETWORK_SETTING"));
     m_dhcpCheck->setText(WithSuffix(u"IDS_DHCP"));
-    m_ipCaption->setText(WithSuffix(u"IDS_IP_ADDRESS"));
-    m_macCaption->setText(WithSuffix(u"IDS_MAC_ADDRESS"));
-    m_maskCaption->setText(WithSuffix(u"IDS_SUBNET_MASK"));
-    m_gatewayCaption->setText(WithSuffix(u"IDS_DEFAULT_GATEWAY"));
-    m_primaryDnsCaption->setText(WithSuffix(u"IDS_PRIMARY_DNS"));
-    m_secondaryDnsCaption->setText(WithSuffix(u"IDS_SECONDARY_DNS"));
+    SetCaption(m_ipCaption, u"IDS_IP_ADDRESS");
+    SetCaption(m_macCaption, u"IDS_MAC_ADDRESS");
+    SetCaption(m_maskCaption, u"IDS_SUBNET_MASK");
+    SetCaption(m_gatewayCaption, u"IDS_DEFAULT_GATEWAY");
+    SetCaption(m_primaryDnsCaption, u"IDS_PRIMARY_DNS");
+    SetCaption(m_secondaryDnsCaption, u"IDS_SECONDARY_DNS");
     m_batchModeRadio->setText(WithSuffix(u"IDS_BAT_MODIFY"));
     m_batchDhcpCheck->setText(WithSuffix(u"IDS_DHCP"));
-    m_beginCaption->setText(WithSuffix(u"IDS_START_IP_ADDRESS"));
-    m_endCaption->setText(WithSuffix(u"IDS_END_IP_ADDRESS"));
-    m_batchGatewayCaption->setText(WithSuffix(u"IDS_DEFAULT_GATEWAY"));
+    SetCaption(m_beginCaption, u"IDS_START_IP_ADDRESS");
+    SetCaption(m_endCaption, u"IDS_END_IP_ADDRESS");
+    SetCaption(m_batchGatewayCaption, u"IDS_DEFAULT_GATEWAY");
     m_credentialsGroup->setTitle(UiText(u"IDC_USER_GROUP"));
-    m_userNameCaption->setText(WithSuffix(u"IDS_USERNAME"));
-    m_passwordCaption->setText(WithSuffix(u"IDS_PASSWORD"));
+    SetCaption(m_userNameCaption, u"IDS_USERNAME");
+    SetCaption(m_passwordCaption, u"IDS_PASSWORD");
     m_factoryResetButton->setText(UiText(u"IDC_BTN_DEFAULT"));
     m_rebootButton->setText(UiText(u"IDC_BTN_REBOOT"));
     m_applyButton->setText(UiText(u"IDS_APPLY"));

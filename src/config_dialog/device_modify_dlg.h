@@ -1,13 +1,14 @@
 // The configuration dialog: shows the devices chosen in the list one at a
 // time, edits and applies one device's network settings, assigns a run of
 // addresses to all of them, and sends factory reset and reboot. It works on
-// its own copies of the records; its caller learns only whether a command
-// went out (commandSent) and then searches again. What it sends and the
+// its own copies of the records; its caller learns which changes went out
+// (sentChanges), searches again and checks that they took. What it sends and the
 // password it starts with come through its Services.
 #pragma once
 
 #include "config_dialog/batch_assignment.h"
 #include "config_dialog/held_addresses.h"
+#include "config_dialog/sent_change.h"
 #include "discovery/commands.h"
 #include "discovery/device_info.h"
 #include "i18n/lang.h"
@@ -63,7 +64,9 @@ public:
     ~CDeviceModifyDlg() override;
 
     // Whether any command was handed to the network while the dialog was open.
-    bool commandSent() const { return m_commandSent != 0; }
+    bool commandSent() const { return !m_sentChanges.empty(); }
+    // Every change handed to the network, in sending order.
+    const std::vector<SentChange>& sentChanges() const { return m_sentChanges; }
     // Whether a batch run is going on (it takes about a second per device).
     bool batchRunning() const { return m_batch != nullptr; }
 
@@ -108,9 +111,9 @@ private:
     void OnReboot();
 
     void Warn(std::u16string_view key);
-    // True when the command went out (and m_commandSent is set); otherwise a
+    // True when the command went out (and `change` is kept); otherwise a
     // warning naming the device and the system's reason.
-    bool CommandWentOut(const SendOutcome& outcome, const DeviceInfo& device);
+    bool CommandWentOut(const SendOutcome& outcome, const DeviceInfo& device, SentChange change);
     void ShowBatchProgress();
 
     // Asks whether to go on when a change gives a device an address that
@@ -122,7 +125,7 @@ private:
     std::vector<DeviceInfo> m_devices;
     std::vector<HeldAddress> m_listed;
     std::uint32_t m_current = 0;
-    int m_commandSent = 0;
+    std::vector<SentChange> m_sentChanges;
     std::array<char, 16> m_userName{};
     std::array<char, 16> m_password{};
     bool m_windowExists = false;

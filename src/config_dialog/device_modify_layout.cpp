@@ -57,6 +57,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name)
 
 void AddRow(QGridLayout* grid, int row, int column, QLabel* caption, QLineEdit* edit)
 {
+    // The caption names its field, for focus and for screen readers.
+    caption->setBuddy(edit);
     grid->addWidget(caption, row, column);
     grid->addWidget(edit, row, column + 1);
 }

@@ -58,6 +58,8 @@ std::string MarkWords(const DeviceMark& mark)
         return "not on the subnet of " + argument(0) + "/" + argument(1);
     case MarkKind::AddressConflict:
         return "IP address also answered by " + argument(0);
+    case MarkKind::ChangeUnconfirmed:
+        return "sent change not confirmed yet";
     }
     return {};
 }

@@ -138,6 +138,19 @@ std::optional<OutputFormat> ParseOutputFormat(std::string_view word)
     return std::nullopt;
 }
 
+std::optional<OutputFormat> ExportFormatOf(std::string_view fileName)
+{
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string extension(fileName.substr(dot + 1));
+    for (char& c : extension) {
+        c = static_cast<char>('A' <= c && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return extension == "json" || extension == "csv" ? ParseOutputFormat(extension) : std::nullopt;
+}
+
 std::string JsonString(std::string_view utf8)
 {
     static constexpr char kHex[] = "0123456789abcdef";

@@ -21,6 +21,10 @@ enum class OutputFormat
 // nullopt for a word that names no format.
 std::optional<OutputFormat> ParseOutputFormat(std::string_view word);
 
+// The format a file name's extension names: ".json" or ".csv" in any case;
+// nullopt for any other name.
+std::optional<OutputFormat> ExportFormatOf(std::string_view fileName);
+
 // A JSON string literal, quotes included: quotes, backslashes and control
 // characters (C0, DEL and C1) escaped, ill-formed UTF-8 replaced by U+FFFD.
 // The value decodes to the device's exact text.

@@ -48,6 +48,8 @@ std::u16string_view MarkTextKey(MarkKind kind)
         return u"IDS_MARK_WRONG_SUBNET";
     case MarkKind::AddressConflict:
         return u"IDS_MARK_ADDRESS_CONFLICT";
+    case MarkKind::ChangeUnconfirmed:
+        return u"IDS_CHANGE_UNCONFIRMED";
     }
     return u"";
 }

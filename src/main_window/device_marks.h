@@ -23,6 +23,9 @@ enum class MarkKind
     // Other listed devices answered with the same IP address. Argument: their
     // MAC texts, joined by ", ".
     AddressConflict,
+    // A change sent from the configuration dialog that the device's answers
+    // do not show yet (ChangeConfirmation). No arguments.
+    ChangeUnconfirmed,
 };
 
 struct DeviceMark

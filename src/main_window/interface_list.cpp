@@ -55,6 +55,16 @@ void RelabelInterfaceList(QComboBox& list)
     list.setCurrentIndex(selected);
 }
 
+bool SelectInterfaceAddress(QComboBox& list, const std::string& address)
+{
+    const int entry = list.findData(QByteArray::fromStdString(address));
+    if (entry < 0) {
+        return false;
+    }
+    list.setCurrentIndex(entry);
+    return true;
+}
+
 std::optional<std::string> SelectedInterfaceAddress(const QComboBox& list)
 {
     if (list.currentIndex() < 0) {

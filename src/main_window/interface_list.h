@@ -20,6 +20,10 @@ void FillInterfaceList(QComboBox& list, const std::vector<std::string>& addresse
 // and the selection.
 void RelabelInterfaceList(QComboBox& list);
 
+// Selects the entry with this address (kAllInterfaces: the entry of every
+// interface); false (and the selection kept) when no entry has it.
+bool SelectInterfaceAddress(QComboBox& list, const std::string& address);
+
 // The address of the selected entry (kAllInterfaces for the entry of every
 // interface); nothing when no entry is selected.
 std::optional<std::string> SelectedInterfaceAddress(const QComboBox& list);

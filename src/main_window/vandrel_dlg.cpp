@@ -10,6 +10,7 @@
 #include "main_window/device_table_model.h"
 #include "main_window/dialog_units.h"
 #include "main_window/interface_list.h"
+#include "main_window/list_export.h"
 #include "main_window/search_hand_over.h"
 #include "main_window/status_text.h"
 #include "platform/neighbour_cache.h"
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -63,7 +65,10 @@ CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dia
         CDeviceModifyDlg dialog(std::move(devices), dialogServices, parent);
         dialog.SetListedAddresses(std::move(listed));
         dialog.exec();
-        return dialog.commandSent();
+        return dialog.sentChanges();
+    };
+    services.chooseExportPath = [](QWidget* parent) {
+        return AskExportPath(parent, UiText(u"IDS_EXPORT_TITLE"));
     };
     return services;
 }
@@ -105,9 +110,11 @@ void CVandrelDlg::InitMainWindow()
 
     BuildControls();
     BuildMenu();
+    BuildListTools();
     SetLanguageChecks(LangIndex());
 
     FillInterfaceList(*m_interfaceList, m_services.interfaceAddresses());
+    SelectStoredInterface();
     OnLanguageChanged();
 
     ApplyTemplateSize();
@@ -144,6 +151,7 @@ void CVandrelDlg::OnLanguageChanged()
     RelabelInterfaceList(*m_interfaceList);
     m_model->RelabelHeaders();
     m_model->RelabelMarks();
+    RelabelListTools();
 }
 
 // The template's width cuts "Searching for device..." in English; widen the
@@ -186,6 +194,9 @@ void CVandrelDlg::OnSearchClicked()
     ShowStatus();
     m_deviceList->clearSelection();
     m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
+    if (m_localAddress && m_services.storeInterface) {
+        m_services.storeInterface(*m_localAddress);
+    }
     m_services.flushNeighbourCache(m_localAddress.value_or(std::string()));
     // Kept until the search has started: one that never does leaves the
     // list as it was.
@@ -200,7 +211,9 @@ void CVandrelDlg::OnSearchClicked()
         m_searchButton->setEnabled(true);
         m_model->list().RestoreRows(std::exchange(m_listBeforeSearch, {}));
         m_deviceList->viewport()->update();
+        return;
     }
+    m_changes.SearchStarted();
 }
 
 void CVandrelDlg::OnProgressTick()
@@ -228,6 +241,7 @@ void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count,
                                      m_successfulSearches > 0, arrivals);
         ++m_successfulSearches;
     }
+    CheckChanges(found ? records : nullptr, found ? count : 0);
     ShowStatus();
     m_deviceList->viewport()->update();
     emit searchFinished();
@@ -290,7 +304,7 @@ std::vector<DeviceInfo> CVandrelDlg::SelectedModifiableDevices() const
 {
     std::vector<int> rows;
     for (const QModelIndex& index : m_deviceList->selectionModel()->selectedRows()) {
-        rows.push_back(index.row());
+        rows.push_back(SourceRow(index));
     }
     return m_model->list().ModifiableDevices(rows);
 }
@@ -301,7 +315,11 @@ void CVandrelDlg::OnModifyClicked()
     if (devices.empty()) {
         return;
     }
-    if (m_services.runModifyDialog(std::move(devices), m_model->list().HeldAddresses(), this)) {
+    const std::vector<SentChange> sent =
+        m_services.runModifyDialog(std::move(devices), m_model->list().HeldAddresses(), this);
+    if (!sent.empty()) {
+        m_changes.Begin(sent);
+        ShowChanges();
         OnSearchClicked();
     }
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "config_dialog/device_modify_dlg.h"
+#include "config_dialog/sent_change.h"
 #include "discovery/device_info.h"
 #include "discovery/search.h"
 #include "i18n/lang.h"
+#include "main_window/change_confirmation.h"
 #include "main_window/device_list.h"
 #include "main_window/search_worker.h"
 #include "main_window/status_text.h"
@@ -26,10 +28,12 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
+class QSortFilterProxyModel;
 class QTableView;
 
 namespace ostrell {
@@ -52,11 +56,19 @@ public:
         std::function<std::vector<std::string>()> interfaceAddresses;
         std::function<void(const QUrl&)> openUrl;
         // Runs the configuration dialog modally for the devices, with the
-        // addresses every listed device holds; true when it sent a command.
-        std::function<bool(std::vector<DeviceInfo>, std::vector<HeldAddress>, QWidget*)>
+        // addresses every listed device holds; the changes it sent, in
+        // sending order.
+        std::function<std::vector<SentChange>(std::vector<DeviceInfo>, std::vector<HeldAddress>,
+                                              QWidget*)>
             runModifyDialog;
         // Keeps the language the user picked for the next start; may be empty.
         std::function<void(int languageIndex)> storeLanguage;
+        // The address of the interface last searched on (empty: none kept),
+        // and keeping it when the user searches; either may be empty.
+        std::function<std::string()> storedInterface;
+        std::function<void(const std::string& address)> storeInterface;
+        // Where the list is exported to; empty when the user cancels.
+        std::function<QString(QWidget*)> chooseExportPath;
         // The most records one search keeps; smaller only in tests.
         std::uint32_t searchRecordBound = kSearchRecordBound;
 
@@ -85,10 +97,18 @@ public:
     void OpenDevicePage(int row);
     void OnLanguageMenu(int languageIndex);
     void OnAboutMenu();
+    // The List menu: the shown rows to a file, and the filter field.
+    void OnExportMenu();
+    void ShowFilter();
+    void HideFilter();
 
     // The devices Modify hands to the configuration dialog: selected rows in
     // list order, Stale rows left out.
     std::vector<DeviceInfo> SelectedModifiableDevices() const;
+    // The records of the rows the filter shows, top first.
+    std::vector<DeviceInfo> ShownDevices() const;
+    // Whether the changes sent from the configuration dialog took.
+    const ChangeConfirmation& changes() const { return m_changes; }
 
     bool searchRunning() const { return m_status.phase == SearchPhase::Searching; }
     std::uint32_t successfulSearches() const { return m_successfulSearches; }
@@ -120,6 +140,16 @@ private:
     void SetLanguageChecks(int languageIndex);
     void ShowStatus();
     void FitStatusLabel();
+    // The List menu, the filter field above the list and the notice line below it.
+    void BuildListTools();
+    void RelabelListTools();
+    void SelectStoredInterface();
+    void ShowNotice();
+    // The notice and the marks of the devices whose change is not confirmed.
+    void ShowChanges();
+    // Source rows of the device list model for rows of the view.
+    int SourceRow(const QModelIndex& shownIndex) const;
+    void CheckChanges(const std::uint8_t* records, std::uint32_t count);
     void ApplyRowColours();
 
     Services m_services;
@@ -143,6 +173,15 @@ private:
     QAction* m_chineseAction = nullptr;
     QAction* m_englishAction = nullptr;
     QAction* m_aboutAction = nullptr;
+    QMenu* m_listMenu = nullptr;
+    QAction* m_exportAction = nullptr;
+    QAction* m_filterAction = nullptr;
+    QSortFilterProxyModel* m_shownRows = nullptr;
+    QLineEdit* m_filterEdit = nullptr;
+    QWidget* m_noticeLine = nullptr;
+    QLabel* m_noticeLabel = nullptr;
+    QPushButton* m_searchAgainButton = nullptr;
+    ChangeConfirmation m_changes;
 
     // The list and status as they were when Search was pressed, until the
     // search has started.

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -106,7 +107,11 @@ void CVandrelDlg::BuildControls()
     m_header = new DeviceListHeader(m_deviceList);
     m_header->setObjectName(QStringLiteral("deviceListHeader"));
     m_deviceList->setHorizontalHeader(m_header);
-    m_deviceList->setModel(m_model);
+    // The filter sits between the rows and the view; it never sorts, so the
+    // view shows the rows in the list's own order.
+    m_shownRows = new QSortFilterProxyModel(this);
+    m_shownRows->setSourceModel(m_model);
+    m_deviceList->setModel(m_shownRows);
     m_header->ApplyColumnSettings();
     m_header->ShowSortOf(m_model->list().sortState());
     m_deviceList->verticalHeader()->hide();
@@ -157,7 +162,7 @@ void CVandrelDlg::BuildControls()
     connect(m_modifyButton, &QPushButton::clicked, this, &CVandrelDlg::OnModifyClicked);
     connect(m_header, &QHeaderView::sectionClicked, this, &CVandrelDlg::OnColumnClick);
     connect(m_deviceList, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        OpenDevicePage(index.isValid() ? index.row() : -1);
+        OpenDevicePage(index.isValid() ? SourceRow(index) : -1);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -177,6 +178,38 @@ private slots:
         QVERIFY(ostrell::LangSwitch(kLanguageEnglish));
         QCOMPARE(dialog.windowTitle(), QString::fromUtf8("网络配置"));
         QVERIFY(!dialog.commandSent());
+    }
+
+    // A screen reader names each field by its caption, without the " : ".
+    void fieldsAreNamedByTheirCaptions()
+    {
+        CDeviceModifyDlg dialog(m_devices, Services());
+        dialog.show();
+        const auto check = [&](const char* field, const QString& name) {
+            QAccessibleInterface* accessible =
+                QAccessible::queryAccessibleInterface(Child<QLineEdit>(dialog, field));
+            QVERIFY(accessible != nullptr);
+            QCOMPARE(accessible->text(QAccessible::Name), name);
+        };
+        check("maskEdit", QStringLiteral("Subnet Mask"));
+        check("beginEdit", QStringLiteral("Begin IP Address"));
+        check("passwordEdit", QStringLiteral("Password"));
+        int named = 0;
+        for (QLabel* caption : dialog.findChildren<QLabel*>()) {
+            if (caption->buddy() != nullptr) {
+                ++named;
+                QVERIFY(caption->text().endsWith(QStringLiteral(" : ")));
+                QCOMPARE(caption->buddy()->accessibleName() + QStringLiteral(" : "),
+                         caption->text());
+            }
+        }
+        // Every line edit of the dialog has its caption.
+        QCOMPARE(named, static_cast<int>(dialog.findChildren<QLineEdit*>().size()));
+        QVERIFY(ostrell::LangSwitch(kLanguageSimplifiedChinese));
+        check("maskEdit", QString::fromUtf8("子网掩码"));
+        check("userNameEdit", QString::fromUtf8("用户名"));
+        QVERIFY(ostrell::LangSwitch(kLanguageEnglish));
+        dialog.reject();
     }
 
     void startsWithTheDefaultPasswordOfItsServices()
@@ -419,6 +452,9 @@ private slots:
         QCOMPARE(received[0].bytes, ostrell::test::ExpectedSetNetwork("admin", "ruvek", first));
         QCOMPARE(received[1].bytes, received[0].bytes);
         QVERIFY(dialog.commandSent());
+        // The window checks the device's next answer against what was sent.
+        QCOMPARE(dialog.sentChanges(),
+                 std::vector<ostrell::SentChange>(2, ostrell::SetNetworkChange(first)));
 
         // DHCP on with an empty secondary DNS: refused until filled in; the
         // DHCP byte and the shown addresses go out as they stand.
@@ -681,6 +717,8 @@ private slots:
         QCOMPARE(received[0].bytes, ostrell::test::ExpectedShortCommand(
                                         0x0003FFFF, "admin", "ruvek", m_devices[1].MacAddress()));
         QVERIFY(dialog.commandSent());
+        QCOMPARE(dialog.sentChanges(),
+                 std::vector{ostrell::FactoryResetChange(m_devices[1].MacAddress())});
 
         // Paging away stores the shown factory values; coming back shows them.
         Click(dialog, "nextButton");
@@ -706,7 +744,8 @@ private slots:
                                                                    m_devices[2].MacAddress());
         QCOMPARE(received[0].bytes, expected);
         QCOMPARE(received[1].bytes, expected);
-        QVERIFY(dialog.commandSent());
+        QCOMPARE(dialog.sentChanges(), std::vector<ostrell::SentChange>(
+                                           2, ostrell::RebootChange(m_devices[2].MacAddress())));
         QVERIFY(m_sent->Sent("set-network").empty());
         QVERIFY(m_messages->shown().empty());
         dialog.reject();

@@ -215,5 +215,26 @@ TEST(ParseOutputFormat, KnowsTheThreeWords)
     EXPECT_EQ(ParseOutputFormat(""), std::nullopt);
 }
 
+// The window's export picks the format by the file's extension alone.
+TEST(ExportFormatOf, ReadsTheExtensionInAnyCase)
+{
+    const struct
+    {
+        std::string_view name;
+        std::optional<OutputFormat> format;
+    } cases[] = {
+        {"/home/t/list.csv", OutputFormat::Csv},
+        {"LIST.JSON", OutputFormat::Json},
+        {"c:\\work\\list.Csv", OutputFormat::Csv},
+        {"list.table", std::nullopt},
+        {"list", std::nullopt},
+        {"/home/t.json/list", std::nullopt},
+        {"list.csv.txt", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExportFormatOf(c.name), c.format) << c.name;
+    }
+}
+
 } // namespace
 } // namespace ostrell

@@ -210,6 +210,42 @@ constexpr ExpectedEntry kExpected[] = {
      u"anyway?",
      u"\u4EE5\u4E0B\u5730\u5740\u5DF2\u88AB\u5217\u8868\u4E2D\u7684\u5176\u4ED6\u8BBE\u5907\u5360"
      u"\u7528\uFF1A\n%1\n\u4ECD\u8981\u7EE7\u7EED\u6279\u91CF\u4FEE\u6539\u5417\uFF1F"},
+    // 列表
+    {78, u"IDS_LIST_MENU", u"List", u"\u5217\u8868"},
+    // 导出…
+    {79, u"IDS_EXPORT", u"Export\u2026", u"\u5BFC\u51FA\u2026"},
+    // 筛选
+    {80, u"IDS_FILTER", u"Filter", u"\u7B5B\u9009"},
+    // 导出列表
+    {81, u"IDS_EXPORT_TITLE", u"Export List", u"\u5BFC\u51FA\u5217\u8868"},
+    // 列表无法写入 %1：%2
+    {82, u"IDS_EXPORT_FAILED", u"The list could not be written to %1: %2",
+     u"\u5217\u8868\u65E0\u6CD5\u5199\u5165 %1\uFF1A%2"},
+    // 显示 %2 台中的 %1 台
+    {83, u"IDS_FILTER_SHOWING", u"showing %1 of %2",
+     u"\u663E\u793A %2 \u53F0\u4E2D\u7684 %1 \u53F0"},
+    // %2 项更改中已确认 %1 项
+    {84, u"IDS_CHANGES_CONFIRMED", u"%1 of %2 changes confirmed",
+     u"%2 \u9879\u66F4\u6539\u4E2D\u5DF2\u786E\u8BA4 %1 \u9879"},
+    // ；等待 %1
+    {85, u"IDS_CHANGES_WAITING", u"; waiting for %1", u"\uFF1B\u7B49\u5F85 %1"},
+    // 再次搜索
+    {86, u"IDS_SEARCH_AGAIN", u"Search again", u"\u518D\u6B21\u641C\u7D22"},
+    // 发给此设备的更改尚未在其应答中确认
+    {87, u"IDS_CHANGE_UNCONFIRMED",
+     u"The change sent to this device is not confirmed by its answer yet",
+     u"\u53D1\u7ED9\u6B64\u8BBE\u5907\u7684\u66F4\u6539\u5C1A\u672A\u5728\u5176\u5E94\u7B54\u4E2D"
+     u"\u786E\u8BA4"},
+    // 设备列表
+    {88, u"IDS_ACC_DEVICE_LIST", u"Device list", u"\u8BBE\u5907\u5217\u8868"},
+    // 搜索进度
+    {89, u"IDS_ACC_PROGRESS", u"Search progress", u"\u641C\u7D22\u8FDB\u5EA6"},
+    // 搜索状态
+    {90, u"IDS_ACC_STATUS", u"Search status", u"\u641C\u7D22\u72B6\u6001"},
+    // 筛选列表
+    {91, u"IDS_ACC_FILTER", u"Filter the list", u"\u7B5B\u9009\u5217\u8868"},
+    // 列表提示
+    {92, u"IDS_ACC_NOTICE", u"List notice", u"\u5217\u8868\u63D0\u793A"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

@@ -121,7 +121,11 @@ struct FakeWorld
     std::vector<std::vector<DeviceInfo>> modifyDialogRuns;
     // What the last run of the dialog was told the listed devices hold.
     std::vector<HeldAddress> listedAddresses;
-    bool modifySendsCommand = false;
+    // What the configuration dialog reports as sent.
+    std::vector<SentChange> modifySends;
+    std::string storedInterface;
+    std::vector<std::string> storedInterfaces;
+    std::vector<QString> exportPaths; // answers of the save dialog, first first
     int flushes = 0;
     std::vector<int> storedLanguages;
 
@@ -141,9 +145,21 @@ struct FakeWorld
                                           std::vector<HeldAddress> listed, QWidget*) {
             modifyDialogRuns.push_back(std::move(devices));
             listedAddresses = std::move(listed);
-            return modifySendsCommand;
+            return modifySends;
         };
         services.storeLanguage = [this](int index) { storedLanguages.push_back(index); };
+        services.storedInterface = [this] { return storedInterface; };
+        services.storeInterface = [this](const std::string& address) {
+            storedInterfaces.push_back(address);
+        };
+        services.chooseExportPath = [this](QWidget*) {
+            if (exportPaths.empty()) {
+                return QString();
+            }
+            const QString path = exportPaths.front();
+            exportPaths.erase(exportPaths.begin());
+            return path;
+        };
         return services;
     }
 };

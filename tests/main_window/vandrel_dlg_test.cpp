@@ -697,8 +697,8 @@ private slots:
         auto* list = Child<QTableView>(window, "deviceList");
         list->selectRow(1);
         const QImage shot = list->viewport()->grab().toImage();
-        const QRect selected = list->visualRect(window.model().index(1, 3));
-        const QRect plain = list->visualRect(window.model().index(0, 3));
+        const QRect selected = list->visualRect(list->model()->index(1, 3));
+        const QRect plain = list->visualRect(list->model()->index(0, 3));
         const QPoint inside(selected.right() - 3, selected.center().y());
         QCOMPARE(shot.pixelColor(inside),
                  list->palette().color(QPalette::Active, QPalette::Highlight));
@@ -780,7 +780,7 @@ private slots:
 
         // A double-click on a row reaches the same handler.
         auto* list = Child<QTableView>(window, "deviceList");
-        const QRect cell = list->visualRect(window.model().index(3, 2));
+        const QRect cell = list->visualRect(list->model()->index(3, 2));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(m_world->openedUrls.size(), std::size_t{4});
@@ -816,7 +816,7 @@ private slots:
         QCOMPARE(m_world->search->searches(), 2);
 
         // A dialog that sent a command starts a search at once.
-        m_world->modifySendsCommand = true;
+        m_world->modifySends = {ostrell::RebootChange(Device(1).MacAddress())};
         m_world->search->Hold();
         list->selectRow(0);
         Child<QPushButton>(window, "modifyButton")->click();

@@ -138,6 +138,7 @@ Verdict DeviceFleet::HandleCommand(DatagramKind kind, std::span<const std::uint8
 
     bool macKnown = false;
     bool macAwake = false;
+    bool ignored = false;
     for (std::size_t i = 0; i < m_devices.size(); ++i) {
         SimulatedDevice& device = m_devices[i];
         if (device.info.MacAddress() != command->login.targetMac) {
@@ -150,6 +151,10 @@ Verdict DeviceFleet::HandleCommand(DatagramKind kind, std::span<const std::uint8
         macAwake = true;
         if (device.userName != command->login.userName ||
             device.password != command->login.password) {
+            continue;
+        }
+        if (device.ignoresCommands) {
+            ignored = true;
             continue;
         }
         verdict.devices.push_back(i);
@@ -174,7 +179,7 @@ Verdict DeviceFleet::HandleCommand(DatagramKind kind, std::span<const std::uint8
     } else if (!macAwake) {
         verdict.reason = "device is rebooting";
     } else if (verdict.devices.empty()) {
-        verdict.reason = "wrong user name or password";
+        verdict.reason = ignored ? "ignored by the device" : "wrong user name or password";
     } else {
         verdict.accepted = true;
         verdict.reason = "carried out by " + std::to_string(verdict.devices.size());

@@ -135,6 +135,8 @@ const std::map<std::string, Setter>& DeviceKeys()
              d.jitterMs = static_cast<std::uint32_t>(Number(v, k, 60000));
          }},
         {"reply_size", [](auto& d, auto& v, auto& k) { d.shape.size = Number(v, k, 8192); }},
+        {"ignores_commands",
+         [](auto& d, auto& v, auto& k) { d.ignoresCommands = Number(v, k, 1) != 0; }},
     };
     return keys;
 }

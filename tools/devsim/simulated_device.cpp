@@ -2,6 +2,7 @@
 
 #include "discovery/byte_order.h"
 #include "discovery/datagrams.h"
+#include "discovery/factory_settings.h"
 
 #include <algorithm>
 
@@ -11,11 +12,11 @@ NetworkSettingsBlock StandardFactorySettings(const DeviceInfo& device)
 {
     DeviceInfo factory = device;
     factory.SetDhcpByte(0);
-    factory.SetIpAddress("192.168.80.218");
-    factory.SetSubnetMask("255.255.255.0");
-    factory.SetDefaultGateway("192.168.80.1");
-    factory.SetPrimaryDns("192.168.80.1");
-    factory.SetSecondaryDns("8.8.8.8");
+    factory.SetIpAddress(kFactoryIp);
+    factory.SetSubnetMask(kFactoryMask);
+    factory.SetDefaultGateway(kFactoryGateway);
+    factory.SetPrimaryDns(kFactoryPrimaryDns);
+    factory.SetSecondaryDns(kFactorySecondaryDns);
     NetworkSettingsBlock block{};
     const auto settings = factory.NetworkSettings();
     std::copy(settings.begin(), settings.end(), block.begin());

@@ -45,6 +45,9 @@ struct SimulatedDevice
     std::uint32_t delayMs = 0;
     std::uint32_t jitterMs = 0;
     ReplyShape shape;
+    // Takes commands with the right login and changes nothing: a device
+    // whose change "returned no error but nothing changed".
+    bool ignoresCommands = false;
 };
 
 // The address values a device returns to on factory reset: DHCP off and the

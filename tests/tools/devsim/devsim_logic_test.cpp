@@ -247,5 +247,30 @@ TEST(DevsimFleetTest, CommandsActOnEveryDeviceWithTheMacAndSetNetworkKeepsTheMac
               (std::vector<std::size_t>{0, 1, 2}));
 }
 
+// A device that ignores commands takes the login, changes nothing and stays
+// awake; the verdict says so.
+TEST(DevsimFleetTest, DeviceThatIgnoresCommandsKeepsItsSettings)
+{
+    std::string error;
+    const auto devices = ParseFleetConfig(
+        R"({"devices": [{"mac": "02:00:00:00:00:07", "ignores_commands": 1}]})", {}, error);
+    ASSERT_TRUE(devices) << error;
+    DeviceFleet fleet(*devices, std::chrono::milliseconds(100));
+    DeviceInfo changed = (*devices)[0].info;
+    changed.SetIpAddress("198.18.1.99");
+    const auto now = Clock::now();
+    const auto setNetwork = BuildSetNetworkCommand("02:00:00:00:00:07", kDefaultUserName,
+                                                   kDefaultPassword, changed.NetworkSettings());
+    const auto reboot = BuildRebootCommand("02:00:00:00:00:07", kDefaultUserName, kDefaultPassword);
+    for (const std::span<const std::uint8_t> command :
+         {std::span<const std::uint8_t>(*setNetwork), std::span<const std::uint8_t>(*reboot)}) {
+        const Verdict verdict = fleet.Handle(command, now);
+        EXPECT_FALSE(verdict.accepted);
+        EXPECT_EQ(verdict.reason, "ignored by the device");
+    }
+    EXPECT_EQ(fleet.device(0).info, (*devices)[0].info);
+    EXPECT_EQ(fleet.Handle(BuildSearchRequest(), now).devices, (std::vector<std::size_t>{0}));
+}
+
 } // namespace
 } // namespace ostrell::devsim

@@ -1,0 +1,24 @@
+// The List menu's export: the shown rows written to a file in the
+// command-line tool's CSV or JSON, chosen by the file's extension.
+#pragma once
+
+#include "device_export/device_record.h"
+
+#include <QString>
+#include <optional>
+#include <span>
+
+class QWidget;
+
+namespace ostrell {
+
+// Writes through QSaveFile, so the file is either whole or as it was before
+// (no part file is left). ".json" gives JSON, any other name CSV. The
+// system's reason when the write failed, else nothing.
+std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> devices);
+
+// A save dialog offering CSV and JSON; a name with neither extension gets
+// the one of the chosen type. Empty when the user cancels.
+QString AskExportPath(QWidget* parent, const QString& title);
+
+} // namespace ostrell

@@ -1,0 +1,227 @@
+// The main window's List menu and what it shows: the export of the shown
+// rows, the filter field above the list, the notice line below it (the
+// filter's count, and whether the changes sent from the configuration
+// dialog took), the F5 key, the remembered interface and the names screen
+// readers announce.
+#include "config_dialog/message_box.h"
+#include "device_export/device_record.h"
+#include "discovery/readings.h"
+#include "i18n/lang_qt.h"
+#include "main_window/device_table_model.h"
+#include "main_window/interface_list.h"
+#include "main_window/list_export.h"
+#include "main_window/notice_text.h"
+#include "main_window/vandrel_dlg.h"
+#include "platform/ipv4_text.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ostrell {
+
+void CVandrelDlg::BuildListTools()
+{
+    // Beside the language menu, before the About item.
+    m_listMenu = new QMenu(m_menuBar);
+    m_listMenu->setObjectName(QStringLiteral("listMenu"));
+    m_menuBar->insertMenu(m_aboutAction, m_listMenu);
+    m_exportAction = m_listMenu->addAction(QString());
+    m_exportAction->setObjectName(QStringLiteral("exportAction"));
+    m_exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_filterAction = m_listMenu->addAction(QString());
+    m_filterAction->setObjectName(QStringLiteral("filterAction"));
+    m_filterAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    // The window holds them too, so the keys work while the menu is closed.
+    addAction(m_exportAction);
+    addAction(m_filterAction);
+    connect(m_exportAction, &QAction::triggered, this, &CVandrelDlg::OnExportMenu);
+    connect(m_filterAction, &QAction::triggered, this, &CVandrelDlg::ShowFilter);
+
+    auto* searchKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    // As the button: nothing while a search runs.
+    connect(searchKey, &QShortcut::activated, m_searchButton, &QPushButton::click);
+
+    m_shownRows->setFilterKeyColumn(-1);
+    m_shownRows->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_filterEdit = new QLineEdit(this);
+    m_filterEdit->setObjectName(QStringLiteral("filterEdit"));
+    m_filterEdit->setClearButtonEnabled(true);
+    m_filterEdit->hide();
+    connect(m_filterEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_shownRows->setFilterFixedString(text);
+        ShowNotice();
+    });
+    // Taken before the window's own Escape, which would close it.
+    auto* clearKey = new QShortcut(QKeySequence(Qt::Key_Escape), m_filterEdit, nullptr, nullptr,
+                                   Qt::WidgetShortcut);
+    connect(clearKey, &QShortcut::activated, this, &CVandrelDlg::HideFilter);
+
+    m_noticeLine = new QWidget(this);
+    m_noticeLine->setObjectName(QStringLiteral("noticeLine"));
+    m_noticeLabel = new QLabel(m_noticeLine);
+    m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
+    m_noticeLabel->setTextFormat(Qt::PlainText);
+    m_noticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette palette = m_noticeLabel->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_noticeLabel->setPalette(palette);
+    m_searchAgainButton = new QPushButton(m_noticeLine);
+    m_searchAgainButton->setObjectName(QStringLiteral("searchAgainButton"));
+    m_searchAgainButton->setAutoDefault(false);
+    connect(m_searchAgainButton, &QPushButton::clicked, m_searchButton, &QPushButton::click);
+    auto* noticeRow = new QHBoxLayout(m_noticeLine);
+    noticeRow->setContentsMargins(m_deviceList->x(), 2, 4, 2);
+    noticeRow->addWidget(m_noticeLabel, 1);
+    noticeRow->addWidget(m_searchAgainButton);
+    m_noticeLine->hide();
+
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(m_deviceList), m_filterEdit);
+    column->addWidget(m_noticeLine);
+    setTabOrder(m_deviceList, m_filterEdit);
+
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(m_shownRows, signal, this, &CVandrelDlg::ShowNotice);
+    }
+    connect(m_shownRows, &QAbstractItemModel::modelReset, this, &CVandrelDlg::ShowNotice);
+}
+
+void CVandrelDlg::RelabelListTools()
+{
+    m_listMenu->setTitle(UiText(u"IDS_LIST_MENU"));
+    m_exportAction->setText(UiText(u"IDS_EXPORT"));
+    m_filterAction->setText(UiText(u"IDS_FILTER"));
+    m_searchAgainButton->setText(UiText(u"IDS_SEARCH_AGAIN"));
+
+    m_deviceList->setAccessibleName(UiText(u"IDS_ACC_DEVICE_LIST"));
+    m_progressBar->setAccessibleName(UiText(u"IDS_ACC_PROGRESS"));
+    m_statusLabel->setAccessibleName(UiText(u"IDS_ACC_STATUS"));
+    // Read where the platform names a combo box by its name (Windows); on
+    // Linux a screen reader says the chosen entry, "Interface N: address".
+    m_interfaceList->setAccessibleName(UiText(u"IDS_INTERFACE"));
+    m_filterEdit->setAccessibleName(UiText(u"IDS_ACC_FILTER"));
+    m_filterEdit->setPlaceholderText(UiText(u"IDS_FILTER"));
+    m_noticeLabel->setAccessibleName(UiText(u"IDS_ACC_NOTICE"));
+    ShowChanges();
+}
+
+void CVandrelDlg::SelectStoredInterface()
+{
+    // An address no entry has any more (another network) leaves the first.
+    if (m_services.storedInterface) {
+        SelectInterfaceAddress(*m_interfaceList, m_services.storedInterface());
+    }
+}
+
+int CVandrelDlg::SourceRow(const QModelIndex& shownIndex) const
+{
+    return m_shownRows->mapToSource(shownIndex).row();
+}
+
+std::vector<DeviceInfo> CVandrelDlg::ShownDevices() const
+{
+    std::vector<DeviceInfo> devices;
+    devices.reserve(static_cast<std::size_t>(m_shownRows->rowCount()));
+    for (int row = 0; row < m_shownRows->rowCount(); ++row) {
+        devices.push_back(m_model->list().entry(SourceRow(m_shownRows->index(row, 0))).device);
+    }
+    return devices;
+}
+
+void CVandrelDlg::OnExportMenu()
+{
+    const QString path = m_services.chooseExportPath(this);
+    if (path.isEmpty()) {
+        return;
+    }
+    // Each row as the command-line tool writes a device, with where it
+    // answered and its marks.
+    std::vector<DeviceRecord> records;
+    const DeviceList& list = m_model->list();
+    for (int row = 0; row < m_shownRows->rowCount(); ++row) {
+        const DeviceListEntry& entry = list.entry(SourceRow(m_shownRows->index(row, 0)));
+        DeviceRecord& record = records.emplace_back(MakeDeviceRecord(entry.device));
+        if (entry.arrival.Known()) {
+            record.interfaceAddress = platform::Ipv4Text(entry.arrival.localAddress);
+        }
+        record.marks = entry.marks;
+    }
+    if (const std::optional<QString> reason = ExportList(path, records)) {
+        ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_ERROR"),
+                           UiText(u"IDS_EXPORT_FAILED").arg(path, *reason)});
+    }
+}
+
+void CVandrelDlg::ShowFilter()
+{
+    m_filterEdit->show();
+    m_filterEdit->setFocus(Qt::ShortcutFocusReason);
+    m_filterEdit->selectAll();
+}
+
+void CVandrelDlg::HideFilter()
+{
+    m_filterEdit->clear();
+    m_filterEdit->hide();
+    m_deviceList->setFocus();
+}
+
+void CVandrelDlg::CheckChanges(const std::uint8_t* records, std::uint32_t count)
+{
+    if (m_changes.WaitingMacs().empty()) {
+        return;
+    }
+    std::vector<DeviceInfo> answers;
+    answers.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        answers.push_back(DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
+            records + std::size_t{i} * kDeviceInfoSize, kDeviceInfoSize)));
+    }
+    m_changes.Check(answers);
+    ShowChanges();
+}
+
+void CVandrelDlg::ShowChanges()
+{
+    // Never from ShowNotice: that runs while the filter changes its rows.
+    DeviceList& list = m_model->list();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (m_changes.IsWaiting(list.entry(row).device.MacAddress())) {
+            list.SetRowMark(row, {MarkKind::ChangeUnconfirmed, {}});
+        } else {
+            list.ClearRowMark(row, MarkKind::ChangeUnconfirmed);
+        }
+    }
+    ShowNotice();
+}
+
+void CVandrelDlg::ShowNotice()
+{
+    NoticeState state;
+    if (!m_filterEdit->text().isEmpty()) {
+        state.filter = FilterCount{m_shownRows->rowCount(), m_model->rowCount()};
+    }
+    state.changes = m_changes.total();
+    state.confirmed = m_changes.confirmed();
+    for (const std::string& mac : m_changes.WaitingMacs()) {
+        state.waiting.push_back(LocalText(mac));
+    }
+    const QString text = QString::fromStdString(NoticeText(state));
+    m_noticeLabel->setText(text);
+    m_searchAgainButton->setVisible(!state.waiting.empty());
+    m_noticeLine->setVisible(!text.isEmpty());
+}
+
+} // namespace ostrell

@@ -1,0 +1,445 @@
+// The main window's List menu and what comes with it, on the offscreen
+// platform with a stand-in search: the export of a filtered list read back
+// field by field, a failed write, the filter and its count, F5, the
+// remembered interface, the notice after sent changes, and the names screen
+// readers announce in both languages.
+#include "config_dialog/message_box.h"
+#include "config_dialog/sent_change.h"
+#include "csv_reader.h"
+#include "device_export/device_record.h"
+#include "device_fixtures.h"
+#include "fake_search.h"
+#include "find_child.h"
+#include "i18n/lang.h"
+#include "i18n/lang_table.h"
+#include "main_window/device_table_model.h"
+#include "main_window/vandrel_dlg.h"
+#include "model_probe.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+using ostrell::CVandrelDlg;
+using ostrell::DeviceInfo;
+using ostrell::DeviceRecord;
+using ostrell::kLanguageEnglish;
+using ostrell::kLanguageSimplifiedChinese;
+using ostrell::MessageAnswer;
+using ostrell::MessageRequest;
+using ostrell::test::Child;
+using ostrell::test::FakeWorld;
+using ostrell::test::MakeDevice;
+using ostrell::testing::Cell;
+
+namespace {
+
+// Four devices; the two "west" ones carry texts the formats must quote or
+// escape, and one has a Chinese name and the lobby's address (a conflict).
+std::vector<DeviceInfo> Fleet()
+{
+    DeviceInfo quoted = MakeDevice("Gate \"A\", West", "198.18.1.21", "02:00:00:00:00:21");
+    quoted.SetDhcpEnabled(true);
+    quoted.SetActivatedByte(1);
+    quoted.SetWebPort(8080);
+    DeviceInfo chinese = MakeDevice("西门 west", "198.18.1.30", "02:00:00:00:00:09");
+    return {MakeDevice("lobby", "198.18.1.30", "02:00:00:00:00:30"), quoted,
+            MakeDevice("yard", "198.18.1.40", "02:00:00:00:00:40"), chinese};
+}
+
+// The record's fields in the formats' key order, as the formats write them.
+std::vector<std::pair<std::string, std::string>> Fields(const DeviceRecord& r)
+{
+    const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+    const auto has = [&r](ostrell::MarkKind kind) {
+        return std::ranges::any_of(r.marks, [kind](const auto& mark) { return mark.kind == kind; });
+    };
+    return {{"name", r.name},
+            {"model", r.model},
+            {"serial", r.serial},
+            {"firmware", r.firmware},
+            {"dhcp", flag(r.dhcp)},
+            {"ip", r.ip},
+            {"mask", r.mask},
+            {"gateway", r.gateway},
+            {"dns1", r.dns1},
+            {"dns2", r.dns2},
+            {"mac", r.mac},
+            {"web_port", std::to_string(r.webPort)},
+            {"data_port", std::to_string(r.dataPort)},
+            {"release_date", r.releaseDate},
+            {"activated", flag(r.activated)},
+            {"interface", r.interfaceAddress},
+            {"same_subnet", flag(!has(ostrell::MarkKind::WrongSubnet))},
+            {"ip_conflict", flag(has(ostrell::MarkKind::AddressConflict))}};
+}
+
+std::string ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// Every entry of a folder but . and ..
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class ListToolsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeWorld> m_world;
+    std::unique_ptr<CVandrelDlg> m_window;
+    std::vector<MessageRequest> m_messages;
+
+    CVandrelDlg& OpenWindow(int language, std::string storedInterface = {})
+    {
+        ostrell::LangSwitch(language);
+        m_world = std::make_unique<FakeWorld>();
+        m_world->storedInterface = std::move(storedInterface);
+        m_window = std::make_unique<CVandrelDlg>(m_world->Services(), nullptr);
+        m_window->show();
+        return *m_window;
+    }
+
+    void Search(std::vector<DeviceInfo> devices)
+    {
+        m_world->search->SetAnswer(std::move(devices));
+        QSignalSpy done(m_window.get(), &CVandrelDlg::searchFinished);
+        Child<QPushButton>(*m_window, "searchButton")->click();
+        QVERIFY(done.wait(5000));
+    }
+
+    void TypeFilter(const QString& text)
+    {
+        QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+        auto* filter = Child<QLineEdit>(*m_window, "filterEdit");
+        QVERIFY(filter->isVisible());
+        QVERIFY(filter->hasFocus());
+        // QTest types ASCII only; other text goes in as an input method would put it.
+        const bool ascii = std::ranges::all_of(text, [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii) {
+            QTest::keyClicks(filter, text);
+        } else {
+            filter->insert(text);
+        }
+    }
+
+    QString Notice() const
+    {
+        auto* line = Child<QWidget>(*m_window, "noticeLine");
+        return line->isVisible() ? Child<QLabel>(*m_window, "noticeLabel")->text() : QString();
+    }
+
+private slots:
+    void init()
+    {
+        m_messages.clear();
+        ostrell::SetMessageHandler([this](QWidget*, const MessageRequest& request) {
+            m_messages.push_back(request);
+            return MessageAnswer::Ok;
+        });
+    }
+
+    void cleanup()
+    {
+        ostrell::SetMessageHandler({});
+        if (m_world) {
+            m_world->search->Release();
+        }
+        m_window.reset();
+        m_world.reset();
+    }
+
+    void exportWritesTheShownRowsInTheCliFormats_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("csv") << QStringLiteral("shown.csv");
+        QTest::newRow("json") << QStringLiteral("shown.JSON");
+    }
+
+    void exportWritesTheShownRowsInTheCliFormats()
+    {
+        QFETCH(QString, fileName);
+        OpenWindow(kLanguageEnglish);
+        Search(Fleet());
+        TypeFilter(QStringLiteral("WEST"));
+        // Sorted by IP address: the file follows the shown order.
+        m_window->OnColumnClick(6);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(fileName);
+        m_world->exportPaths = {path};
+        QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(m_messages.empty());
+
+        std::vector<DeviceRecord> expected = {ostrell::MakeDeviceRecord(Fleet()[1]),
+                                              ostrell::MakeDeviceRecord(Fleet()[3])};
+        // The Chinese device shares the lobby's address; the lobby is filtered
+        // out, the conflict is still the row's.
+        expected[1].marks = {{ostrell::MarkKind::AddressConflict, {"02:00:00:00:00:30"}}};
+        const std::string text = ReadFile(path);
+        std::vector<std::vector<std::string>> rows; // one per device, in key order
+        if (path.endsWith(QStringLiteral(".csv"))) {
+            const auto records = ostrell::fuzzing::ReadCsv(text);
+            QVERIFY(records.has_value());
+            QCOMPARE(records->size(), std::size_t{3});
+            std::vector<std::string> keys;
+            for (const auto& [key, value] : Fields(expected[0])) {
+                keys.push_back(key);
+            }
+            QCOMPARE(records->at(0), keys);
+            rows.assign(records->begin() + 1, records->end());
+        } else {
+            const auto document = nlohmann::json::parse(text);
+            QVERIFY(document.is_array());
+            QCOMPARE(document.size(), std::size_t{2});
+            for (const auto& object : document) {
+                rows.emplace_back();
+                for (const auto& [key, value] : Fields(expected[0])) {
+                    QVERIFY2(object.contains(key), key.c_str());
+                    rows.back().push_back(object[key].is_string() ? object[key].get<std::string>()
+                                                                  : object[key].dump());
+                }
+                QCOMPARE(object.size(), Fields(expected[0]).size());
+            }
+        }
+        for (std::size_t device = 0; device < expected.size(); ++device) {
+            const auto fields = Fields(expected[device]);
+            for (std::size_t field = 0; field < fields.size(); ++field) {
+                QCOMPARE(rows[device][field], fields[field].second);
+            }
+        }
+        QCOMPARE(rows[0][0], std::string("Gate \"A\", West"));
+        QCOMPARE(rows[1].back(), std::string("true"));
+    }
+
+    // As root a read-only folder does not stop a write, so the path goes
+    // through a regular file instead: no user can create a file below it.
+    void failedWriteNamesFileAndReasonAndLeavesNoFile()
+    {
+        OpenWindow(kLanguageEnglish);
+        Search(Fleet());
+        QTemporaryDir folder;
+        QFile blocker(folder.filePath(QStringLiteral("not-a-folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString path = folder.filePath(QStringLiteral("not-a-folder/list.csv"));
+        m_world->exportPaths = {path};
+        Child<QAction>(*m_window, "exportAction")->trigger();
+        QCOMPARE(m_messages.size(), std::size_t{1});
+        QCOMPARE(m_messages[0].kind, ostrell::MessageKind::Warning);
+        const QString prefix = QStringLiteral("The list could not be written to %1: ").arg(path);
+        QVERIFY2(m_messages[0].text.startsWith(prefix), qPrintable(m_messages[0].text));
+        QVERIFY(m_messages[0].text.size() > prefix.size());
+        QCOMPARE(Entries(folder.path()), QStringList{QStringLiteral("not-a-folder")});
+        QCOMPARE(QFileInfo(blocker).size(), 0);
+
+        // Cancelling the save dialog writes nothing and says nothing.
+        Child<QAction>(*m_window, "exportAction")->trigger();
+        QCOMPARE(m_messages.size(), std::size_t{1});
+    }
+
+    void filterKeepsMatchingRowsAndCounts()
+    {
+        OpenWindow(kLanguageEnglish);
+        Search(Fleet());
+        auto* view = Child<QTableView>(*m_window, "deviceList");
+        auto* filter = Child<QLineEdit>(*m_window, "filterEdit");
+        QVERIFY(!filter->isVisible());
+        QCOMPARE(Notice(), QString());
+
+        const struct
+        {
+            const char* text;
+            int shown;
+        } cases[] = {
+            {"WEST", 2},                      // any case
+            {"00:00:00:40", 1},               // the MAC column
+            {"198.18.1.3", 2},                // an address part
+            {"西门", 1},        {"V2.03", 4}, // firmware, every row
+            {"nowhere", 0},
+        };
+        for (const auto& c : cases) {
+            filter->clear();
+            TypeFilter(QString::fromUtf8(c.text));
+            QCOMPARE(view->model()->rowCount(), c.shown);
+            QCOMPARE(Notice(), QStringLiteral("showing %1 of 4").arg(c.shown));
+        }
+
+        // Selection and Modify take the shown rows.
+        filter->clear();
+        TypeFilter(QStringLiteral("yard"));
+        view->selectAll();
+        Child<QPushButton>(*m_window, "modifyButton")->click();
+        QCOMPARE(m_world->modifyDialogRuns.size(), std::size_t{1});
+        QCOMPARE(m_world->modifyDialogRuns[0], std::vector{Fleet()[2]});
+        QCOMPARE(m_window->ShownDevices(), std::vector{Fleet()[2]});
+
+        // The count follows a search; the Chinese words follow a switch.
+        Search(Fleet());
+        QCOMPARE(Notice(), QStringLiteral("showing 1 of 4"));
+        m_window->OnLanguageMenu(kLanguageSimplifiedChinese);
+        QCOMPARE(Notice(), QString::fromUtf8("显示 4 台中的 1 台"));
+
+        // Escape clears and hides the field and leaves the window open.
+        QTest::keyClick(filter, Qt::Key_Escape);
+        QVERIFY(!filter->isVisible());
+        QVERIFY(filter->text().isEmpty());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(view->model()->rowCount(), 4);
+        QCOMPARE(Notice(), QString());
+    }
+
+    void f5Searches()
+    {
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        m_world->search->Hold();
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_COMPARE(m_world->search->searches(), 1);
+        QVERIFY(window.searchRunning());
+        // As the disabled button: nothing while the search runs.
+        QTest::keyClick(&window, Qt::Key_F5);
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+        m_world->search->Release();
+        QVERIFY(done.wait(5000));
+        QTest::qWait(50);
+        QCOMPARE(m_world->search->searches(), 1);
+    }
+
+    void rememberedInterface_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("present") << QStringLiteral("198.18.11.1") << 1;
+        QTest::newRow("gone") << QStringLiteral("10.1.2.3") << 0;
+        QTest::newRow("none") << QString() << 0;
+    }
+
+    void rememberedInterface()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, selected);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish, stored.toStdString());
+        auto* interfaces = Child<QComboBox>(window, "interfaceList");
+        QCOMPARE(interfaces->currentIndex(), selected);
+        QVERIFY(m_world->storedInterfaces.empty());
+        interfaces->setCurrentIndex(2);
+        Search({});
+        QCOMPARE(m_world->storedInterfaces, std::vector<std::string>{"198.18.2.1"});
+        QCOMPARE(m_world->search->lastAddress(), std::optional<std::string>("198.18.2.1"));
+    }
+
+    void noticeFollowsSentChanges()
+    {
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
+        const std::vector<DeviceInfo> fleet = Fleet();
+        Search(fleet);
+        DeviceInfo moved = fleet[0];
+        moved.SetIpAddress("198.18.1.77");
+        // The configuration dialog moved the first device and rebooted the third.
+        m_world->modifySends = {ostrell::SetNetworkChange(moved),
+                                ostrell::RebootChange(fleet[2].MacAddress())};
+        // The rebooting device stays silent during the search that follows.
+        m_world->search->SetAnswer({moved, fleet[1], fleet[3]});
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+        auto* view = Child<QTableView>(window, "deviceList");
+        view->selectRow(0);
+        Child<QPushButton>(window, "modifyButton")->click();
+        QVERIFY(done.wait(5000));
+        QCOMPARE(Notice(),
+                 QStringLiteral("1 of 2 changes confirmed; waiting for 02:00:00:00:00:40"));
+        auto* again = Child<QPushButton>(window, "searchAgainButton");
+        QVERIFY(again->isVisible());
+        QCOMPARE(again->text(), QStringLiteral("Search again"));
+
+        // The unconfirmed device's row carries the mark on its IP cell.
+        const auto& model = window.model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex ip = model.index(row, 6);
+            const bool waiting = Cell(window, row, 11) == QStringLiteral("02:00:00:00:00:40");
+            QCOMPARE(model.data(ip, Qt::ToolTipRole)
+                         .toString()
+                         .contains(QStringLiteral("not confirmed")),
+                     waiting);
+            QCOMPARE(model.data(ip, Qt::DecorationRole).isValid(), waiting);
+            QCOMPARE(model.data(ip, Qt::AccessibleDescriptionRole).toString().isEmpty(), !waiting);
+        }
+        window.OnLanguageMenu(kLanguageSimplifiedChinese);
+        QCOMPARE(Notice(), QString::fromUtf8("2 项更改中已确认 1 项；等待 02:00:00:00:00:40"));
+        QCOMPARE(again->text(), QString::fromUtf8("再次搜索"));
+        window.OnLanguageMenu(kLanguageEnglish);
+
+        // Back from its reboot, a later search confirms it.
+        m_world->search->SetAnswer({moved, fleet[1], fleet[2], fleet[3]});
+        again->click();
+        QVERIFY(done.wait(5000));
+        QCOMPARE(Notice(), QStringLiteral("2 of 2 changes confirmed"));
+        QVERIFY(!again->isVisible());
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QVERIFY(!model.data(model.index(row, 6), Qt::DecorationRole).isValid());
+        }
+    }
+
+    void accessibleNamesFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("English") << int{kLanguageEnglish}
+                                 << QStringList{QStringLiteral("Device list"),
+                                                QStringLiteral("Search progress"),
+                                                QStringLiteral("Search status"),
+                                                QStringLiteral("Filter the list"),
+                                                QStringLiteral("List notice")};
+        QTest::newRow("Chinese") << int{kLanguageSimplifiedChinese}
+                                 << QStringList{QString::fromUtf8("设备列表"),
+                                                QString::fromUtf8("搜索进度"),
+                                                QString::fromUtf8("搜索状态"),
+                                                QString::fromUtf8("筛选列表"),
+                                                QString::fromUtf8("列表提示")};
+    }
+
+    void accessibleNamesFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, names);
+        // Opened in the other language, then switched.
+        CVandrelDlg& window = OpenWindow(1 - language);
+        window.OnLanguageMenu(language);
+        const QWidget* controls[] = {
+            Child<QTableView>(window, "deviceList"), Child<QProgressBar>(window, "progressBar"),
+            Child<QLabel>(window, "statusLabel"), Child<QLineEdit>(window, "filterEdit"),
+            Child<QLabel>(window, "noticeLabel")};
+        for (std::size_t i = 0; i < std::size(controls); ++i) {
+            QAccessibleInterface* accessible =
+                QAccessible::queryAccessibleInterface(const_cast<QWidget*>(controls[i]));
+            QVERIFY(accessible != nullptr);
+            QCOMPARE(accessible->text(QAccessible::Name), names[static_cast<int>(i)]);
+        }
+        // The buttons are named by their texts.
+        QAccessibleInterface* search =
+            QAccessible::queryAccessibleInterface(Child<QPushButton>(window, "searchButton"));
+        QCOMPARE(search->text(QAccessible::Name), language == kLanguageEnglish
+                                                      ? QStringLiteral("Search")
+                                                      : QString::fromUtf8("搜索"));
+    }
+};
+
+QTEST_MAIN(ListToolsTest)
+#include "list_tools_test.moc"
