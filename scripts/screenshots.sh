@@ -2,7 +2,7 @@
 # Screenshots of the real program on a real X server (Xvfb, the xcb platform),
 # one per language, for a person to look at.
 #
-#   scripts/screenshots.sh [--search] [--language WORD]... OUTDIR
+#   scripts/screenshots.sh [--search] [--filter TEXT] [--language WORD]... OUTDIR
 #
 # Runs only inside the network lab (scripts/lab.sh run [--fleet] -- ...): the
 # program is never started on the host's own network. For each language word
@@ -10,7 +10,9 @@
 # language and a settings directory of its own, waits for the main window,
 # with --search presses Search (the focus starts there) and waits for the
 # search to end, saves OUTDIR/ostrell-WORD.png and checks that the picture is
-# not blank; then closes the window (with --search while a second search runs)
+# not blank; with --filter it then opens the filter (Ctrl+F), types TEXT and
+# saves OUTDIR/ostrell-WORD-filter.png as well (the notice line counts the
+# rows shown), and closes the window without a second search; then closes the window (with --search while a second search runs)
 # and checks that the program ends at once and cleanly. Prints the path of
 # every picture. With OSTRELL_SCREENSHOT_SEARCHING=FILE it also saves the
 # window during that second search. Needs Xvfb, xdotool, xwininfo
@@ -23,10 +25,16 @@ usage() {
 }
 
 search=false
+filter=
 languages=()
 while (($# > 0)); do
     case $1 in
     --search) search=true ;;
+    --filter)
+        (($# >= 2)) || usage
+        filter=$2
+        shift
+        ;;
     --language)
         (($# >= 2)) || usage
         languages+=("$2")
@@ -119,10 +127,21 @@ for word in "${languages[@]}"; do
     fi
     picture=$outdir/ostrell-$word.png
     import -window "$window" "$picture"
+    if [[ -n $filter ]]; then
+        xdotool key ctrl+f
+        xdotool type --delay 50 "$filter"
+        sleep 0.5
+        import -window "$window" "$outdir/ostrell-$word-filter.png"
+        echo "$outdir/ostrell-$word-filter.png"
+        # Escape clears and hides the filter; the focus goes to the list,
+        # where the next Escape closes the window.
+        xdotool key Escape
+        sleep 0.2
+    fi
 
     # Closing the window ends the program at once, also in the middle of a
     # search. (Pressing Search disabled it and moved the focus on to Modify.)
-    if $search; then
+    if $search && [[ -z $filter ]]; then
         xdotool key shift+Tab space
         sleep 0.3
         [[ -n ${OSTRELL_SCREENSHOT_SEARCHING:-} ]] && import -window "$window" "$OSTRELL_SCREENSHOT_SEARCHING"

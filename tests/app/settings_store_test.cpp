@@ -1,7 +1,7 @@
 // The settings store on a file of its own: reads with a default, writes that
 // the next read sees; and the wiring of the store into the windows: the
-// language word is written when a language is picked, the default password
-// only read.
+// language word is written when a language is picked, the interface at each
+// search, the default password only read.
 #include "app/settings_store.h"
 #include "app/stored_settings.h"
 #include "app/window_services.h"
@@ -64,6 +64,18 @@ TEST_F(SettingsStore, PickedLanguageIsStoredAsItsWordOverAnyOldOne)
     services.storeLanguage(ostrell::kLanguageSimplifiedChinese);
     EXPECT_EQ(Contents(), QByteArray("[Common]\nLanguage=SimpleChinese\n"));
     EXPECT_EQ(ostrell::StoredLanguageIndex(m_store), ostrell::kLanguageSimplifiedChinese);
+}
+
+TEST_F(SettingsStore, SearchedInterfaceIsKeptBesideTheLanguage)
+{
+    SetContents("[Common]\nLanguage=English\n");
+    const auto services = ostrell::MainWindowServices(m_store);
+    EXPECT_EQ(services.storedInterface(), "");
+    services.storeInterface("198.18.11.1");
+    EXPECT_EQ(services.storedInterface(), "198.18.11.1");
+    services.storeInterface("all");
+    EXPECT_EQ(Contents(), QByteArray("[Common]\nInterface=all\nLanguage=English\n"));
+    EXPECT_EQ(services.storedInterface(), "all");
 }
 
 TEST_F(SettingsStore, DefaultPasswordIsReadButNeverWritten)

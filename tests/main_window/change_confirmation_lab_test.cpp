@@ -53,6 +53,31 @@ std::vector<ostrell::SentChange> WorkTheDialog(std::vector<ostrell::DeviceInfo> 
     return dialog.sentChanges();
 }
 
+// With OSTRELL_SCREENSHOT_DIR set (run under Xvfb with the xcb platform), the
+// window with a filter and the notice in both languages, for a person to look
+// at; the window is left as it was.
+void SavePictures(CVandrelDlg& window)
+{
+    const QString folder = qEnvironmentVariable("OSTRELL_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    window.ShowFilter();
+    QTest::keyClicks(Child<QLineEdit>(window, "filterEdit"), QStringLiteral("02:00"));
+    for (const int language : {ostrell::kLanguageEnglish, ostrell::kLanguageSimplifiedChinese}) {
+        window.OnLanguageMenu(language);
+        QTest::qWait(200);
+        const QString path = folder + QStringLiteral("/notice-%1.png")
+                                          .arg(language == ostrell::kLanguageEnglish
+                                                   ? QStringLiteral("English")
+                                                   : QStringLiteral("SimpleChinese"));
+        QVERIFY(window.grab().save(path));
+        qInfo("%s", qPrintable(path));
+    }
+    window.OnLanguageMenu(ostrell::kLanguageEnglish);
+    window.HideFilter();
+}
+
 } // namespace
 
 class ChangeConfirmationLabTest : public QObject
@@ -124,6 +149,7 @@ private slots:
                  QStringLiteral("1 of 3 changes confirmed; waiting for 02:00:00:00:00:02, "
                                 "02:00:00:00:00:03"));
         QVERIFY(again->isVisible());
+        SavePictures(window);
 
         // Once the rebooting device is back, a search confirms it; the device
         // that ignored its command is still waited for.

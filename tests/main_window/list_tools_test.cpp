@@ -328,6 +328,7 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("selected");
         QTest::newRow("present") << QStringLiteral("198.18.11.1") << 1;
+        QTest::newRow("every interface") << QStringLiteral("all") << 3;
         QTest::newRow("gone") << QStringLiteral("10.1.2.3") << 0;
         QTest::newRow("none") << QString() << 0;
     }
