@@ -30,7 +30,7 @@ std::string FillArguments(const std::string& text, const std::vector<std::string
 
 // The address a device's IP text names, when it names one that a device can
 // hold (not 0.0.0.0).
-std::optional<std::uint32_t> HeldAddress(std::string_view ip)
+std::optional<std::uint32_t> IpValueOf(std::string_view ip)
 {
     const std::optional<std::uint32_t> address = platform::ParseIpv4Text(std::string(ip));
     if (!address || *address == 0) {
@@ -110,7 +110,7 @@ std::vector<DeviceMarks> AddressMarks(std::span<const MarkedDevice> devices)
                                  std::to_string(device.arrival.prefixLength)}});
         }
         if (device.answered) {
-            if (const std::optional<std::uint32_t> address = HeldAddress(device.ip)) {
+            if (const std::optional<std::uint32_t> address = IpValueOf(device.ip)) {
                 holders[*address].push_back(i);
             }
         }
