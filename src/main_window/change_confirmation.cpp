@@ -25,6 +25,9 @@ void ChangeConfirmation::Begin(const std::vector<SentChange>& changes)
 
 void ChangeConfirmation::SearchStarted()
 {
+    if (WaitingMacs().empty()) {
+        m_changes.clear();
+    }
     m_searchSinceChanges = true;
 }
 

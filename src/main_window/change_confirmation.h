@@ -1,7 +1,8 @@
 // Whether the changes sent from the configuration dialog took: each change is
 // waiting until an answer to a search started after it shows it. A change
 // replaces a waiting one for the same device; a new round of changes drops
-// the confirmed ones of earlier rounds and keeps the waiting ones.
+// the confirmed ones of earlier rounds and keeps the waiting ones; once all
+// are confirmed, the next search forgets them.
 #pragma once
 
 #include "config_dialog/sent_change.h"
@@ -20,6 +21,7 @@ public:
     // Commands went out (in the order sent).
     void Begin(const std::vector<SentChange>& changes);
     // A search started: its answers may confirm the changes sent before it.
+    // With every change confirmed there is nothing left to follow.
     void SearchStarted();
     // The answers of a finished search. Answers of a search started before
     // the latest changes went out confirm nothing.

@@ -214,6 +214,7 @@ void CVandrelDlg::OnSearchClicked()
         return;
     }
     m_changes.SearchStarted();
+    ShowNotice();
 }
 
 void CVandrelDlg::OnProgressTick()

@@ -96,6 +96,9 @@ TEST(ChangeConfirmation, OnlyASearchStartedAfterTheChangesConfirms)
     changes.Check(std::vector{second});
     EXPECT_EQ(changes.confirmed(), 2u);
     EXPECT_TRUE(changes.WaitingMacs().empty());
+    // Nothing left to follow: the next search forgets them.
+    changes.SearchStarted();
+    EXPECT_TRUE(changes.empty());
 }
 
 TEST(ChangeConfirmation, ANewRoundDropsConfirmedKeepsWaitingAndReplacesTheSameDevice)

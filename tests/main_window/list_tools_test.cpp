@@ -396,6 +396,9 @@ private slots:
         for (int row = 0; row < model.rowCount(); ++row) {
             QVERIFY(!model.data(model.index(row, 6), Qt::DecorationRole).isValid());
         }
+        // With everything confirmed, the next search hides the line.
+        Search({moved, fleet[1], fleet[2], fleet[3]});
+        QCOMPARE(Notice(), QString());
     }
 
     void accessibleNamesFollowTheLanguage_data()
