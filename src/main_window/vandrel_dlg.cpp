@@ -42,6 +42,16 @@ namespace {
 
 constexpr int kProgressStep = 3;
 constexpr int kProgressPeriodMs = 100;
+
+// A caption that starts with a Latin letter takes that letter as its
+// mnemonic (Alt+letter) without a character of it changing; one that does
+// not (the Chinese captions) keeps its text and has none.
+QString WithMnemonic(const QString& caption)
+{
+    const bool latinLead =
+        !caption.isEmpty() && caption.front().isLetter() && caption.front().unicode() < 0x80;
+    return latinLead && !caption.contains(QLatin1Char('&')) ? QLatin1Char('&') + caption : caption;
+}
 const QColor kBackground(79, 75, 76);
 
 } // namespace
@@ -143,7 +153,7 @@ void CVandrelDlg::OnLanguageChanged()
     m_aboutAction->setText(UiText(u"IDS_ABOUTBOX"));
 
     m_searchButton->setText(UiText(u"IDC_BTN_SEARCH"));
-    m_modifyButton->setText(UiText(u"IDC_BTN_MODIFY"));
+    m_modifyButton->setText(WithMnemonic(UiText(u"IDC_BTN_MODIFY")));
     setWindowTitle(UiText(u"IDS_OSTRELL"));
 
     ShowStatus();

@@ -323,6 +323,33 @@ private slots:
         QCOMPARE(m_world->search->searches(), 1);
     }
 
+    void altMOpensModifyWhereTheCaptionAllowsIt_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("English: Alt+M") << int{kLanguageEnglish} << true;
+        QTest::newRow("Chinese: no Latin letter, no mnemonic")
+            << int{kLanguageSimplifiedChinese} << false;
+    }
+
+    void altMOpensModifyWhereTheCaptionAllowsIt()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, opens);
+        CVandrelDlg& window = OpenWindow(language);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Search(Fleet());
+        Child<QTableView>(window, "deviceList")->selectRow(0);
+        QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+        // A mnemonic presses the button as a click that shows (about 100 ms).
+        if (opens) {
+            QTRY_COMPARE(m_world->modifyDialogRuns.size(), std::size_t{1});
+        } else {
+            QTest::qWait(300);
+            QVERIFY(m_world->modifyDialogRuns.empty());
+        }
+    }
+
     void rememberedInterface_data()
     {
         QTest::addColumn<QString>("stored");

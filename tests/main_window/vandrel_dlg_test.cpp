@@ -167,7 +167,7 @@ private slots:
             << QStringLiteral("关于 Vandrel(&A)...") << QStringLiteral("网口 1: 198.18.11.1")
             << QStringLiteral("所有网口");
         QTest::newRow("English") << kLanguageEnglish << QStringLiteral("Search")
-                                 << QStringLiteral("Modify") << QStringLiteral("NO")
+                                 << QStringLiteral("&Modify") << QStringLiteral("NO")
                                  << QStringLiteral("IP Address")
                                  << QStringLiteral("Language Selection")
                                  << QStringLiteral("About Vandrel(&A)...")
