@@ -51,6 +51,8 @@ public:
     const std::string& LastErrorText() const { return m_lastErrorText; }
 
 private:
+    void NoteFailureOf(const UdpSocket& socket);
+    // Notes the failure, closes everything and returns false.
     bool Fail(const UdpSocket& socket);
 
     std::vector<Member> m_members;

@@ -4,14 +4,6 @@
 
 namespace ostrell::platform {
 
-bool AllInterfacesSocket::Fail(const UdpSocket& socket)
-{
-    m_lastErrorKind = socket.LastErrorKind();
-    m_lastErrorText = socket.LastErrorText();
-    Close();
-    return false;
-}
-
 bool AllInterfacesSocket::Open(std::span<const Member> members, std::uint16_t port,
                                int receiveBuffer)
 {
@@ -26,12 +18,6 @@ bool AllInterfacesSocket::Open(std::span<const Member> members, std::uint16_t po
     socket.SetBroadcast(true);
     m_members.assign(members.begin(), members.end());
     return true;
-}
-
-void AllInterfacesSocket::Close()
-{
-    m_sockets.clear();
-    m_members.clear();
 }
 
 int AllInterfacesSocket::ReceiveBufferSize() const
@@ -65,8 +51,7 @@ std::optional<std::size_t> AllInterfacesSocket::ReceiveMany(std::span<UdpSocket:
     }
     const std::optional<std::size_t> read = m_sockets.front().ReceiveMany(slots);
     if (!read) {
-        m_lastErrorKind = m_sockets.front().LastErrorKind();
-        m_lastErrorText = m_sockets.front().LastErrorText();
+        NoteFailureOf(m_sockets.front());
         return std::nullopt;
     }
     for (std::size_t i = 0; i < *read; ++i) {

@@ -5,14 +5,6 @@
 
 namespace ostrell::platform {
 
-bool AllInterfacesSocket::Fail(const UdpSocket& socket)
-{
-    m_lastErrorKind = socket.LastErrorKind();
-    m_lastErrorText = socket.LastErrorText();
-    Close();
-    return false;
-}
-
 bool AllInterfacesSocket::Open(std::span<const Member> members, std::uint16_t port,
                                int receiveBuffer)
 {
@@ -33,12 +25,6 @@ bool AllInterfacesSocket::Open(std::span<const Member> members, std::uint16_t po
     return !m_sockets.empty();
 }
 
-void AllInterfacesSocket::Close()
-{
-    m_sockets.clear();
-    m_members.clear();
-}
-
 int AllInterfacesSocket::ReceiveBufferSize() const
 {
     int smallest = m_sockets.empty() ? 0 : INT_MAX;
@@ -57,8 +43,7 @@ bool AllInterfacesSocket::SendFrom(std::span<const std::uint8_t> bytes, const Me
             if (socket.SendFrom(bytes, member.address, destination, port, member.index)) {
                 return true;
             }
-            m_lastErrorKind = socket.LastErrorKind();
-            m_lastErrorText = socket.LastErrorText();
+            NoteFailureOf(socket);
             return false;
         }
     }
@@ -86,8 +71,7 @@ std::optional<std::size_t> AllInterfacesSocket::ReceiveMany(std::span<UdpSocket:
     for (std::size_t i = 0; i < m_sockets.size() && count < slots.size(); ++i) {
         const std::optional<std::size_t> read = m_sockets[i].ReceiveMany(slots.subspan(count));
         if (!read) {
-            m_lastErrorKind = m_sockets[i].LastErrorKind();
-            m_lastErrorText = m_sockets[i].LastErrorText();
+            NoteFailureOf(m_sockets[i]);
             continue;
         }
         anyRead = true;
