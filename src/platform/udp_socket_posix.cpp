@@ -38,6 +38,20 @@ bool RefusedForLackOfRights(int error)
     return error == EPERM || error == EACCES || error == ENOPROTOOPT;
 }
 
+// A message of one buffer, a peer address and a control block: the shape of
+// every send and receive here.
+msghdr OneBufferMessage(iovec& data, sockaddr_in& peer, std::span<char> control)
+{
+    msghdr message{};
+    message.msg_name = &peer;
+    message.msg_namelen = sizeof peer;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    return message;
+}
+
 // The arrival the IP_PKTINFO of `message` tells, into `received`; and while
 // the socket filters by itself (`filterIndex` not 0), whether the datagram
 // arrived on another interface (or cannot be placed).
@@ -206,13 +220,7 @@ bool UdpSocket::SendFrom(std::span<const std::uint8_t> bytes, std::uint32_t sour
     sockaddr_in to = SocketAddress(destination, port);
     iovec data{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    msghdr message{};
-    message.msg_name = &to;
-    message.msg_namelen = sizeof to;
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    msghdr message = OneBufferMessage(data, to, control);
     cmsghdr* header = CMSG_FIRSTHDR(&message);
     header->cmsg_level = IPPROTO_IP;
     header->cmsg_type = IP_PKTINFO;
@@ -263,13 +271,7 @@ std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::uint8_t
     sockaddr_in from{};
     iovec data{buffer.data(), buffer.size()};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    msghdr message{};
-    message.msg_name = &from;
-    message.msg_namelen = sizeof from;
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    msghdr message = OneBufferMessage(data, from, control);
     // MSG_TRUNC makes the call report the datagram's real size; MSG_DONTWAIT
     // keeps a datagram the system dropped after the wait from blocking the read.
     const ssize_t size = recvmsg(Descriptor(m_handle), &message, MSG_TRUNC | MSG_DONTWAIT);
@@ -301,12 +303,7 @@ std::optional<std::size_t> UdpSocket::ReceiveMany(std::span<ReceiveSlot> slots)
         for (std::size_t i = 0; i < batch; ++i) {
             const std::span<std::uint8_t> buffer = slots[count + i].buffer;
             vectors[i] = {buffer.data(), buffer.size()};
-            messages[i].msg_hdr.msg_iov = &vectors[i];
-            messages[i].msg_hdr.msg_iovlen = 1;
-            messages[i].msg_hdr.msg_name = &senders[i];
-            messages[i].msg_hdr.msg_namelen = sizeof senders[i];
-            messages[i].msg_hdr.msg_control = controls[i].data();
-            messages[i].msg_hdr.msg_controllen = kControlSize;
+            messages[i].msg_hdr = OneBufferMessage(vectors[i], senders[i], controls[i]);
         }
         // MSG_TRUNC: each length is the datagram's real size.
         const int read = recvmmsg(Descriptor(m_handle), messages.data(),
