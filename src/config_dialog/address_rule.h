@@ -1,6 +1,5 @@
-// The one IPv4 text rule of the program: exactly the texts that the POSIX
-// `inet_addr` accepts (glibc flavour), parsed without any platform call so the
-// dialog, the list sort and the command-line tool agree on every platform.
+// The dialog's address rule: the program's one IPv4 text reading
+// (platform/ipv4_text.h), and what the dialog counts as a valid address.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +8,8 @@
 
 namespace ostrell {
 
-// The address in host order (first dotted part most significant), or nullopt
-// when `inet_addr` would reject the text. One to four parts separated by dots,
-// each decimal, octal (leading 0) or hexadecimal (leading 0x/0X), the last part
-// filling the remaining bytes. A blank (space, \t, \n, \v, \f, \r) ends the
-// address and whatever follows it is ignored; a NUL ends the text as in C.
-// "255.255.255.255" is accepted here and yields 0xFFFFFFFF.
+// The address in host order, or nullopt when `inet_addr` would reject the
+// text; see platform::ParseIpv4Text.
 std::optional<std::uint32_t> ParseInetAddr(std::string_view text);
 
 // True when the text is accepted and is not the all-ones value that

@@ -32,7 +32,7 @@ std::string FillArguments(const std::string& text, const std::vector<std::string
 // hold (not 0.0.0.0).
 std::optional<std::uint32_t> IpValueOf(std::string_view ip)
 {
-    const std::optional<std::uint32_t> address = platform::ParseIpv4Text(std::string(ip));
+    const std::optional<std::uint32_t> address = platform::ParseIpv4Text(ip);
     if (!address || *address == 0) {
         return std::nullopt;
     }
@@ -90,7 +90,7 @@ bool ClearMark(DeviceMarks& marks, MarkKind kind)
 
 bool InSubnetOf(std::string_view ip, const ReplyArrival& arrival)
 {
-    const std::optional<std::uint32_t> address = platform::ParseIpv4Text(std::string(ip));
+    const std::optional<std::uint32_t> address = platform::ParseIpv4Text(ip);
     if (!address) {
         return false;
     }

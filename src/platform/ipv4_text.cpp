@@ -7,86 +7,111 @@ namespace ostrell::platform {
 
 namespace {
 
-bool IsSpace(char c)
+constexpr std::uint64_t kPartOverflow = 0x1'0000'0000ULL;
+
+bool IsDecimalDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// The blanks of the C locale's isspace; bytes of 0x80 and above never count.
+bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-int DigitValue(char c, unsigned base)
+// Reads one number the way strtoul(..., 0) does when the text starts with a
+// digit. Returns the value (saturated above 32 bits) and moves `pos` past it.
+std::uint64_t ReadPart(std::string_view text, std::size_t& pos)
 {
-    int value = -1;
-    if (c >= '0' && c <= '9') {
-        value = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-        value = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-        value = c - 'A' + 10;
+    auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
+    int base = 10;
+    if (at(pos) == '0') {
+        if ((at(pos + 1) == 'x' || at(pos + 1) == 'X') && HexValue(at(pos + 2)) >= 0) {
+            base = 16;
+            pos += 2;
+        } else {
+            // A lone "0" before a non-octal character is just zero, and the
+            // character after it is what the caller looks at next.
+            base = 8;
+        }
     }
-    return value >= 0 && static_cast<unsigned>(value) < base ? value : -1;
+    std::uint64_t value = 0;
+    for (;;) {
+        const char c = at(pos);
+        int digit = -1;
+        if (base == 16) {
+            digit = HexValue(c);
+        } else if (IsDecimalDigit(c) && c - '0' < base) {
+            digit = c - '0';
+        }
+        if (digit < 0) {
+            break;
+        }
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        if (value >= kPartOverflow) {
+            value = kPartOverflow; // stays above every limit however long the text goes on
+        }
+        ++pos;
+    }
+    return value;
 }
 
 } // namespace
 
-// The classic reading (inet_aton, Windows' inet_addr): one to four parts
-// separated by dots, each decimal, octal with a leading 0 or hexadecimal with
-// 0x; the last part fills the remaining bytes ("10.1" is 10.0.0.1). White
-// space ends the address and whatever follows it is ignored. Written out
-// here so that every system reads addresses the same way.
-std::optional<std::uint32_t> ParseIpv4Text(const std::string& text)
+// Written out here rather than left to inet_aton or Windows' inet_addr so
+// that every system reads addresses the same way.
+std::optional<std::uint32_t> ParseIpv4Text(std::string_view text)
 {
-    std::array<std::uint64_t, 4> parts{};
-    std::size_t count = 0;
+    // A NUL ends a C string: what follows it is not part of the text.
+    text = text.substr(0, text.find('\0'));
+    static constexpr std::array<std::uint64_t, 4> kLastPartMax{0xFFFFFFFFULL, 0xFFFFFFULL,
+                                                               0xFFFFULL, 0xFFULL};
+    std::array<std::uint32_t, 3> leading{};
+    std::size_t leadingCount = 0;
     std::size_t pos = 0;
-    while (true) {
-        if (pos >= text.size() || DigitValue(text[pos], 10) < 0) {
+    std::uint64_t value = 0;
+    for (;;) {
+        if (pos >= text.size() || !IsDecimalDigit(text[pos])) {
             return std::nullopt;
         }
-        unsigned base = 10;
-        if (text[pos] == '0') {
-            base = 8;
-            ++pos;
-            if (pos < text.size() && (text[pos] == 'x' || text[pos] == 'X')) {
-                base = 16;
-                ++pos;
-                // "0x" alone is no number: the classic reading rejects it.
-                if (pos >= text.size() || DigitValue(text[pos], base) < 0) {
-                    return std::nullopt;
-                }
-            }
-        }
-        std::uint64_t value = 0;
-        while (pos < text.size() && text[pos] != '.' && !IsSpace(text[pos])) {
-            const int digit = DigitValue(text[pos], base);
-            if (digit < 0) {
-                return std::nullopt;
-            }
-            value = value * base + static_cast<unsigned>(digit);
-            if (value > 0xFFFFFFFFu) {
-                return std::nullopt;
-            }
-            ++pos;
-        }
-        if (count == parts.size()) {
+        value = ReadPart(text, pos);
+        if (value >= kPartOverflow) {
             return std::nullopt;
         }
-        parts[count++] = value;
         if (pos < text.size() && text[pos] == '.') {
+            if (leadingCount == leading.size() || value > 0xFF) {
+                return std::nullopt;
+            }
+            leading[leadingCount++] = static_cast<std::uint32_t>(value);
             ++pos;
             continue;
         }
         break;
     }
-    // The last part takes the bytes the others left.
-    const std::uint64_t lastMax = 0xFFFFFFFFu >> (8 * (count - 1));
-    if (parts[count - 1] > lastMax) {
+    if (pos < text.size() && !IsBlank(text[pos])) {
         return std::nullopt;
     }
-    std::uint32_t address = static_cast<std::uint32_t>(parts[count - 1]);
-    for (std::size_t i = 0; i + 1 < count; ++i) {
-        if (parts[i] > 0xFF) {
-            return std::nullopt;
-        }
-        address |= static_cast<std::uint32_t>(parts[i]) << (8 * (3 - i));
+    if (value > kLastPartMax[leadingCount]) {
+        return std::nullopt;
+    }
+    std::uint32_t address = static_cast<std::uint32_t>(value);
+    for (std::size_t i = 0; i < leadingCount; ++i) {
+        address |= leading[i] << (24 - 8 * i);
     }
     return address;
 }
