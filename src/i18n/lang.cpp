@@ -31,13 +31,13 @@ std::function<void(int)>& UiLanguageHook()
     return hook;
 }
 
-int g_langIndex = 2;
+int g_langIndex = kNoLanguage;
 
 } // namespace
 
 bool LangSwitch(int index)
 {
-    // Checked before the comparison with the current index, so that index 2
+    // Checked before the comparison with the current index, so that kNoLanguage
     // before the first switch is refused too instead of reported as current.
     if (index < 0 || index >= kLanguageCount) {
         return false;

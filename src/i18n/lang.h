@@ -17,7 +17,7 @@ namespace ostrell {
 // sets LangIndex and then notifies every LangTrigger in registration order.
 bool LangSwitch(int index);
 
-// The current language index; 2 (no language) until the first switch.
+// The current language index; kNoLanguage (2) until the first switch.
 int LangIndex();
 
 // The current text for a key, or an empty text for an unknown key. The

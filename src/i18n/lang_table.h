@@ -19,6 +19,8 @@ using LangTable = std::span<const LangEntry>;
 inline constexpr int kLanguageSimplifiedChinese = 0;
 inline constexpr int kLanguageEnglish = 1;
 inline constexpr int kLanguageCount = 2;
+// LangIndex before the first switch: no language loaded yet.
+inline constexpr int kNoLanguage = kLanguageCount;
 
 // Indexed by language index: 0 Simplified Chinese, 1 English.
 extern const std::array<LangTable, kLanguageCount> kLangTables;

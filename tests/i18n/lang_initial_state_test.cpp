@@ -16,11 +16,11 @@ std::size_t KeyCount()
 
 TEST(LangInitialState, NoLanguageUntilTheFirstSwitchLoadsOne)
 {
-    EXPECT_EQ(LangIndex(), 2);
+    EXPECT_EQ(LangIndex(), kNoLanguage);
     EXPECT_EQ(LangMapSize(), 0u);
     EXPECT_TRUE(LangText(u"IDOK").empty());
-    EXPECT_FALSE(LangSwitch(2));
-    EXPECT_EQ(LangIndex(), 2);
+    EXPECT_FALSE(LangSwitch(kNoLanguage));
+    EXPECT_EQ(LangIndex(), kNoLanguage);
 
     int hookIndex = -1;
     SetUiLanguageHook([&hookIndex](int index) { hookIndex = index; });
