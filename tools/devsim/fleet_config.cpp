@@ -1,11 +1,13 @@
 #include "fleet_config.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <system_error>
 
 namespace ostrell::devsim {
 namespace {
@@ -42,20 +44,6 @@ std::string Address(const Json& value, const std::string& key)
     return text;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Pairs of hex digits and nothing else: no signs, blanks or "0x" that a
 // number parser would let through.
 std::string HexBytes(const Json& value, const std::string& key)
@@ -66,12 +54,14 @@ std::string HexBytes(const Json& value, const std::string& key)
     }
     std::string bytes;
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = HexDigit(text[i]);
-        const int low = HexDigit(text[i + 1]);
-        if (high < 0 || low < 0) {
+        // from_chars with an unsigned type takes digits only: no sign, blank or "0x".
+        unsigned byte = 0;
+        const char* pair = text.data() + i;
+        const auto [end, error] = std::from_chars(pair, pair + 2, byte, 16);
+        if (error != std::errc{} || end != pair + 2) {
             throw ConfigError{key + " must hold pairs of hex digits"};
         }
-        bytes.push_back(static_cast<char>(high * 16 + low));
+        bytes.push_back(static_cast<char>(byte));
     }
     return bytes;
 }

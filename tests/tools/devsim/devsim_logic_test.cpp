@@ -205,6 +205,8 @@ TEST(DevsimFleetTest, ConfigSetsGivenFieldsAndNamesTheFaultyDeviceAndKey)
         {R"({"devices": [)", "not valid JSON"},
         // Signs and blanks are no hex digits, though a number parser takes them.
         {R"([{"name_hex": "-1+f 1"}])", "device 1: name_hex must hold pairs of hex digits"},
+        {R"([{"name_hex": "c0 1"}])", "device 1: name_hex must hold pairs of hex digits"},
+        {R"([{"name_hex": "c00x"}])", "device 1: name_hex must hold pairs of hex digits"},
     };
     for (const auto& [text, message] : faulty) {
         EXPECT_FALSE(ParseFleetConfig(text, FleetOptions{}, error)) << text;
