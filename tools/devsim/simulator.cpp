@@ -171,7 +171,8 @@ void Simulator::Loop(std::stop_token stop)
         const Verdict verdict = m_fleet.Handle(datagram->bytes, now);
         if (m_record) {
             const auto elapsed =
-                std::chrono::duration_cast<std::chrono::milliseconds>(now - m_started).count();
+                std::chrono::duration_cast<std::chrono::milliseconds>(datagram->arrived - m_started)
+                    .count();
             m_record->Append(datagram->bytes, datagram->from, verdict, elapsed);
         }
         if (verdict.kind != DatagramKind::SearchReply) {

@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +23,25 @@ sockaddr_in ToSockaddr(const UdpAddress& address)
     result.sin_addr.s_addr = htonl(address.address);
     result.sin_port = htons(address.port);
     return result;
+}
+
+// The kernel stamps each datagram on the real-time clock (SO_TIMESTAMPNS);
+// carried over to the steady clock by how long ago that was. Now, when the
+// stamp cannot be read.
+std::chrono::steady_clock::time_point ArrivalTime(int descriptor)
+{
+    const auto now = std::chrono::steady_clock::now();
+    timespec stamp{};
+    if (::ioctl(descriptor, SIOCGSTAMPNS, &stamp) != 0) {
+        return now;
+    }
+    const auto stamped = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+    const auto ago = std::chrono::system_clock::now() - stamped;
+    return ago > std::chrono::system_clock::duration::zero()
+               ? now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(ago)
+               : now;
 }
 
 } // namespace
@@ -45,7 +66,8 @@ std::optional<UdpEndpoint> UdpEndpoint::Open(std::uint16_t port, std::string& er
     // from being dropped locally.
     const int sendBuffer = 4 * 1024 * 1024;
     if (::setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-        ::setsockopt(descriptor, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+        ::setsockopt(descriptor, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
+        ::setsockopt(descriptor, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) != 0) {
         error = std::string("setsockopt: ") + std::strerror(errno);
         return std::nullopt;
     }
@@ -111,6 +133,7 @@ std::optional<ReceivedDatagram> UdpEndpoint::Receive(std::chrono::milliseconds t
     }
     datagram.bytes.resize(static_cast<std::size_t>(size));
     datagram.from = UdpAddress{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
+    datagram.arrived = ArrivalTime(m_descriptor);
     return datagram;
 }
 

@@ -27,6 +27,9 @@ struct ReceivedDatagram
 {
     std::vector<std::uint8_t> bytes;
     UdpAddress from;
+    // When the kernel took it in, on the steady clock: a record of when it
+    // came, however late the simulator got round to reading it.
+    std::chrono::steady_clock::time_point arrived;
 };
 
 class UdpEndpoint
