@@ -1,6 +1,7 @@
 // The three device commands as a simulated device received them, byte for
 // byte. The engine is process-wide, so the first test is the one that runs
 // before any search; keep it first (and do not shuffle).
+#include "byte_fields.h"
 #include "discovery/commands.h"
 #include "discovery/datagrams.h"
 #include "discovery/search.h"
@@ -17,22 +18,9 @@ namespace ostrell {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Field;
 using test::LabPeer;
-
-std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t offset,
-                                std::size_t count)
-{
-    return {bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-            bytes.begin() + static_cast<std::ptrdiff_t>(offset + count)};
-}
-
-// A 16- or 20-byte login field: the text, then zeros.
-std::vector<std::uint8_t> Field(const std::string& text, std::size_t width)
-{
-    std::vector<std::uint8_t> field(width, 0);
-    std::copy(text.begin(), text.end(), field.begin());
-    return field;
-}
+using test::Slice;
 
 std::vector<DeviceInfo> SearchOn(const std::string& address)
 {
@@ -188,15 +176,8 @@ TEST_F(CommandsLabTest, ACommandTheSystemRefusesIsReportedAsNotSent)
 
     // A firewall rule in this host dropping the command datagrams only
     // (set-network 640 bytes, the short commands 64: UDP lengths 648 and 72).
-    ScopedLabChange table({"nft", "add", "table", "ip", "ostrell_test"},
-                          {"nft", "delete", "table", "ip", "ostrell_test"});
-    ASSERT_TRUE(table.Applied());
-    ASSERT_EQ(RunCommand({"nft", "add", "chain", "ip", "ostrell_test", "out",
-                          "{ type filter hook output priority 0 ; }"}),
-              0);
-    ASSERT_EQ(RunCommand({"nft", "add", "rule", "ip", "ostrell_test", "out", "udp", "dport",
-                          "16258", "udp", "length", "{ 72, 648 }", "drop"}),
-              0);
+    ScopedOutgoingDrop drop("{ 72, 648 }");
+    ASSERT_TRUE(drop.Applied());
 
     const SendOutcome set =
         TrySendSetNetwork(mac.c_str(), "admin", "ruvek", found[0].NetworkSettings().data());

@@ -1,3 +1,4 @@
+#include "byte_fields.h"
 #include "discovery/datagrams.h"
 
 #include <array>
@@ -17,11 +18,7 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
     return bytes;
 }
 
-template <typename Range>
-std::vector<std::uint8_t> Slice(const Range& range, std::size_t offset, std::size_t count)
-{
-    return std::vector<std::uint8_t>(range.begin() + offset, range.begin() + offset + count);
-}
+using test::Slice;
 
 TEST(DatagramsTest, SearchRequestIsTheBareHeader)
 {

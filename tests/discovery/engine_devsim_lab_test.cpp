@@ -2,6 +2,7 @@
 // but the engine's own calls in this process, so the same test runs on every
 // system the engine is built for (under Wine for the Windows build, against
 // the Linux simulator). The measured window and request gap are printed.
+#include "byte_fields.h"
 #include "discovery/commands.h"
 #include "discovery/device_info.h"
 #include "discovery/protocol.h"
@@ -23,20 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t offset,
-                                std::size_t count)
-{
-    return {bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-            bytes.begin() + static_cast<std::ptrdiff_t>(offset + count)};
-}
-
-std::vector<std::uint8_t> Field(const std::string& text, std::size_t width)
-{
-    std::vector<std::uint8_t> field(width, 0);
-    std::copy(text.begin(), text.end(), field.begin());
-    return field;
-}
+using test::Field;
+using test::Slice;
 
 struct SearchResult
 {

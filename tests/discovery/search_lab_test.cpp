@@ -382,15 +382,8 @@ TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
     {
         // A firewall rule refusing the request: nothing went out, so this is
         // no "no device".
-        ScopedLabChange table({"nft", "add", "table", "ip", "ostrell_test"},
-                              {"nft", "delete", "table", "ip", "ostrell_test"});
-        ASSERT_TRUE(table.Applied());
-        ASSERT_EQ(RunCommand({"nft", "add", "chain", "ip", "ostrell_test", "out",
-                              "{ type filter hook output priority 0 ; }"}),
-                  0);
-        ASSERT_EQ(RunCommand({"nft", "add", "rule", "ip", "ostrell_test", "out", "udp", "dport",
-                              "16258", "udp", "length", "20", "drop"}),
-                  0);
+        ScopedOutgoingDrop drop("20");
+        ASSERT_TRUE(drop.Applied());
         const auto start = Clock::now();
         const SearchOutcome refused = outcome(m_hostA.c_str());
         EXPECT_LT(Clock::now() - start, 200ms);

@@ -62,14 +62,14 @@ public:
         m_failure = std::move(outcome);
     }
 
-    // Stops waiting when the window asks the search to stop; then answers nothing.
-    // Arrivals as set with SetArrivals, one per device written.
+    // Arrivals that searches report, one per device written.
     void SetArrivals(std::vector<ReplyArrival> arrivals)
     {
         const std::lock_guard lock(m_mutex);
         m_arrivals = std::move(arrivals);
     }
 
+    // Stops waiting when the window asks the search to stop; then answers nothing.
     SearchOutcome Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
                          std::stop_token stop, std::vector<ReplyArrival>* arrivals)
     {

@@ -9,6 +9,7 @@
 #include "device_export/device_record.h"
 #include "device_fixtures.h"
 #include "fake_search.h"
+#include "fake_window.h"
 #include "find_child.h"
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"
@@ -110,20 +111,15 @@ private:
 
     CVandrelDlg& OpenWindow(int language, std::string storedInterface = {})
     {
-        ostrell::LangSwitch(language);
         m_world = std::make_unique<FakeWorld>();
         m_world->storedInterface = std::move(storedInterface);
-        m_window = std::make_unique<CVandrelDlg>(m_world->Services(), nullptr);
-        m_window->show();
+        m_window = ostrell::test::ShowWindowOn(*m_world, language);
         return *m_window;
     }
 
     void Search(std::vector<DeviceInfo> devices)
     {
-        m_world->search->SetAnswer(std::move(devices));
-        QSignalSpy done(m_window.get(), &CVandrelDlg::searchFinished);
-        Child<QPushButton>(*m_window, "searchButton")->click();
-        QVERIFY(done.wait(5000));
+        ostrell::test::SearchWith(*m_world, *m_window, std::move(devices));
     }
 
     void TypeFilter(const QString& text)

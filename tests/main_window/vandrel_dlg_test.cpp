@@ -4,6 +4,7 @@
 #include "config_dialog/message_box.h"
 #include "device_fixtures.h"
 #include "fake_search.h"
+#include "fake_window.h"
 #include "find_child.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang.h"
@@ -124,20 +125,14 @@ private:
 
     CVandrelDlg& OpenWindow(int language)
     {
-        ostrell::LangSwitch(language);
         m_world = std::make_unique<FakeWorld>();
-        m_window = std::make_unique<CVandrelDlg>(m_world->Services(), nullptr);
-        m_window->show();
+        m_window = ostrell::test::ShowWindowOn(*m_world, language);
         return *m_window;
     }
 
-    // Presses Search and waits until the stand-in answered with `devices`.
     void Search(std::vector<DeviceInfo> devices)
     {
-        m_world->search->SetAnswer(std::move(devices));
-        QSignalSpy done(m_window.get(), &CVandrelDlg::searchFinished);
-        Child<QPushButton>(*m_window, "searchButton")->click();
-        QVERIFY(done.wait(5000));
+        ostrell::test::SearchWith(*m_world, *m_window, std::move(devices));
     }
 
 private slots:

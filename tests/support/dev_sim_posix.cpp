@@ -1,4 +1,5 @@
 // Starting and stopping ostrell-devsim from a Linux test process.
+#include "discovery/protocol.h"
 #include "lab_support.h"
 
 #include <cerrno>
@@ -90,6 +91,17 @@ ScopedLabChange::~ScopedLabChange()
     if (m_applied) {
         RunCommand(m_undo);
     }
+}
+
+ScopedOutgoingDrop::ScopedOutgoingDrop(const std::string& udpLengths)
+    : m_table({"nft", "add", "table", "ip", "ostrell_test"},
+              {"nft", "delete", "table", "ip", "ostrell_test"})
+{
+    m_applied = m_table.Applied() &&
+                RunCommand({"nft", "add", "chain", "ip", "ostrell_test", "out",
+                            "{ type filter hook output priority 0 ; }"}) == 0 &&
+                RunCommand({"nft", "add", "rule", "ip", "ostrell_test", "out", "udp", "dport",
+                            std::to_string(kPort), "udp", "length", udpLengths, "drop"}) == 0;
 }
 
 } // namespace ostrell

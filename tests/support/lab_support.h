@@ -70,6 +70,25 @@ private:
     bool m_applied = false;
 };
 
+// A firewall rule in the lab's host namespace dropping the outgoing UDP
+// datagrams to the devices' port whose UDP length (8 + payload) is one of
+// `udpLengths`, in nft's words: "20" or "{ 72, 648 }". The send then fails
+// with "Operation not permitted". The rule goes when the object goes.
+//
+//   ScopedOutgoingDrop drop("{ 72, 648 }");
+//   ASSERT_TRUE(drop.Applied());
+class ScopedOutgoingDrop
+{
+public:
+    explicit ScopedOutgoingDrop(const std::string& udpLengths);
+
+    bool Applied() const { return m_applied; }
+
+private:
+    ScopedLabChange m_table;
+    bool m_applied = false;
+};
+
 // One line of the simulator's record file.
 struct RecordedDatagram
 {

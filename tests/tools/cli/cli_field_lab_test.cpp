@@ -84,15 +84,8 @@ TEST_F(CliLabTest, ASearchThatCannotStartExitsTwoWithTheReason)
 TEST_F(CliLabTest, CommandsAFirewallDropsExitTwoNamingTheDeviceAndTheError)
 {
     // Drops the command datagrams only (UDP lengths 72 and 648); searches pass.
-    ScopedLabChange table({"nft", "add", "table", "ip", "ostrell_test"},
-                          {"nft", "delete", "table", "ip", "ostrell_test"});
-    ASSERT_TRUE(table.Applied());
-    ASSERT_EQ(::ostrell::RunCommand({"nft", "add", "chain", "ip", "ostrell_test", "out",
-                                     "{ type filter hook output priority 0 ; }"}),
-              0);
-    ASSERT_EQ(::ostrell::RunCommand({"nft", "add", "rule", "ip", "ostrell_test", "out", "udp",
-                                     "dport", "16258", "udp", "length", "{ 72, 648 }", "drop"}),
-              0);
+    ScopedOutgoingDrop drop("{ 72, 648 }");
+    ASSERT_TRUE(drop.Applied());
     const std::string a = LabEnv::AAddress();
     const std::string refused = ": the system refused to send it: Operation not permitted";
 

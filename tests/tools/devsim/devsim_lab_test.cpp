@@ -9,9 +9,11 @@
 #include "raw_udp_client.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <set>
 #include <spawn.h>
@@ -330,7 +332,13 @@ TEST_F(DevsimLabTest, BurstOf600DevicesArrivesWhole)
     ASSERT_TRUE(sim.Running()) << sim.Output();
     RawUdpClient client("lab-b");
     ASSERT_TRUE(client.Valid());
-    const auto replies = Search(client, 600ms, LabEnv::BAddress());
+    auto replies = Search(client, 600ms, LabEnv::BAddress());
+    // A loaded machine may still be sending: what is asked is that nothing is
+    // lost, so the rest may take up to five seconds more.
+    for (const auto deadline = std::chrono::steady_clock::now() + 5s;
+         replies.size() < 600 && std::chrono::steady_clock::now() < deadline;) {
+        std::ranges::move(client.Collect(100ms), std::back_inserter(replies));
+    }
     std::set<std::string> macs;
     for (const auto& device : Devices(replies)) {
         macs.insert(device.MacAddress());
