@@ -9,10 +9,10 @@
 #include "discovery/search.h"
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
+#include "process_figures.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
@@ -63,21 +63,6 @@ double Median(std::vector<double> values)
 double Ms(std::chrono::steady_clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-// VmRSS of this process in KiB, or -1.
-long ResidentKib()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
 }
 
 ostrell::CVandrelDlg::Services StandInServices()
@@ -155,10 +140,11 @@ void RunFor(int count, bool withSorts)
         window.show();
         QCoreApplication::processEvents();
         malloc_trim(0);
-        const long before = ResidentKib();
+        const long before = ostrell::bench::ReadProcessFigures().residentKiB;
         window.OnSearchDone(records.data(), devices);
         QCoreApplication::processEvents();
-        rowsKib.push_back(static_cast<double>(ResidentKib() - before));
+        rowsKib.push_back(
+            static_cast<double>(ostrell::bench::ReadProcessFigures().residentKiB - before));
     }
     std::printf("OnSearchDone with %d devices, median of %d rounds (offscreen):\n", count, kRounds);
     empty.Print("into an empty list:");

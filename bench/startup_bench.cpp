@@ -4,32 +4,16 @@
 // and closes the window. bench/startup.sh turns this into figures.
 #include "app/vandrel_app.h"
 #include "main_window/vandrel_dlg.h"
+#include "process_figures.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QFile>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 
 namespace {
-
-// VmRSS of this process in KiB, or -1.
-long ResidentKib()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    // /proc files report no size, so read them whole rather than testing atEnd().
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
-}
 
 class FirstPaint : public QObject
 {
@@ -47,7 +31,7 @@ public:
             std::printf("first-paint-ns=%lld\nrss-kib=%ld\n",
                         static_cast<long long>(
                             std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
-                        ResidentKib());
+                        ostrell::bench::ReadProcessFigures().residentKiB);
             std::fflush(stdout);
             window->reject();
         });
