@@ -1,5 +1,7 @@
 #include "fleet_generator.h"
 
+#include "platform/ipv4_text.h"
+
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -26,7 +28,7 @@ std::string MacText(unsigned prefix, std::uint32_t id)
 
 std::string GatewayOf(std::uint32_t address)
 {
-    return FormatDottedAddress((address & 0xFFFFFF00u) | 1u);
+    return platform::Ipv4Text((address & 0xFFFFFF00u) | 1u);
 }
 
 // Gives reserved ranges recognisable non-zero contents.
@@ -62,7 +64,7 @@ SimulatedDevice GenerateDevice(std::uint32_t id, std::uint32_t address, const Fl
     info.SetReleaseDate(kReleaseDates[id % kReleaseDates.size()]);
     info.SetDeviceNameBytes(std::string(kNames[id % kNames.size()]) + " " + std::to_string(id + 1));
     info.SetDhcpByte(id % 4 == 1 ? 1 : 0);
-    info.SetIpAddress(FormatDottedAddress(address));
+    info.SetIpAddress(platform::Ipv4Text(address));
     info.SetSubnetMask("255.255.255.0");
     info.SetMacAddress(MacText(0x53, id));
     info.SetDefaultGateway(GatewayOf(address));
@@ -175,14 +177,6 @@ std::optional<std::uint32_t> ParseDottedAddress(std::string_view text)
         return std::nullopt;
     }
     return address;
-}
-
-std::string FormatDottedAddress(std::uint32_t address)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFFu,
-                  (address >> 16) & 0xFFu, (address >> 8) & 0xFFu, address & 0xFFu);
-    return text;
 }
 
 } // namespace ostrell::devsim

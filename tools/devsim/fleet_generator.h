@@ -70,8 +70,9 @@ SimulatedDevice GenerateDevice(std::uint32_t id, std::uint32_t address,
 bool AddHostileDevices(std::vector<SimulatedDevice>& fleet, const HostileOptions& hostile,
                        const FleetOptions& options);
 
-// Dotted-decimal text <-> number (host order) for the generated addresses.
+// Strict dotted-decimal text (four parts 0-255, nothing else) to a number in
+// host order: the simulator's options take no short or octal forms. Written
+// back with platform::Ipv4Text.
 std::optional<std::uint32_t> ParseDottedAddress(std::string_view text);
-std::string FormatDottedAddress(std::uint32_t address);
 
 } // namespace ostrell::devsim

@@ -101,6 +101,8 @@ Simulator::~Simulator()
 
 bool Simulator::Start(std::string& error)
 {
+    // Before the socket opens, so that no recorded time comes out negative.
+    m_started = Clock::now();
     m_endpoint = UdpEndpoint::Open(m_settings.port, error);
     if (!m_endpoint) {
         return false;
@@ -117,7 +119,6 @@ bool Simulator::Start(std::string& error)
             m_ownAddresses.push_back(*address);
         }
     }
-    m_started = Clock::now();
     if (!m_settings.readyPath.empty() &&
         !WriteReadyFile(m_settings.readyPath, m_settings.port, error)) {
         return false;

@@ -7,6 +7,7 @@
 #include "discovery/readings.h"
 #include "fleet_config.h"
 #include "fleet_generator.h"
+#include "platform/ipv4_text.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -120,7 +121,7 @@ TEST(DevsimOptionsTest, RefusesUnknownOptionsBadNumbersAndConflicts)
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->fleet.count, 7u);
     EXPECT_EQ(parsed.options->fleet.replyMode, ReplyMode::Broadcast);
-    EXPECT_EQ(FormatDottedAddress(parsed.options->fleet.ipBase), "198.18.1.50");
+    EXPECT_EQ(platform::Ipv4Text(parsed.options->fleet.ipBase), "198.18.1.50");
     EXPECT_EQ(parsed.options->hostile.replySize, 737u);
     EXPECT_EQ(parsed.options->fleet.burst, 600u);
     EXPECT_TRUE(parsed.options->hostile.controlTexts);
