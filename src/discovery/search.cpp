@@ -44,6 +44,8 @@ std::string DescribeSearchOutcome(const SearchOutcome& outcome)
         return "another search is still running";
     case SearchEnd::NoSuchAddress:
         return "no network interface of this host has the chosen address";
+    case SearchEnd::NoAddressUp:
+        return "no network interface of this host is up with an IPv4 address";
     case SearchEnd::PortInUse:
         return "port " + std::to_string(kPort) + " is in use by another program";
     case SearchEnd::SocketFailed:

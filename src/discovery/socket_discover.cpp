@@ -152,7 +152,7 @@ std::optional<SearchOutcome> CSocketDiscover::StartEverywhere()
 {
     m_searched = AddressesToSearch();
     if (m_searched.empty()) {
-        return SearchOutcome{SearchEnd::NoSuchAddress, {}};
+        return SearchOutcome{SearchEnd::NoAddressUp, {}};
     }
     // Commands to a device that did not answer go out from the host's first
     // address, as before any search.

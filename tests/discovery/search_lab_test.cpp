@@ -9,6 +9,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -394,6 +396,33 @@ TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
     // Nothing of the failed starts is left: the next search runs its window.
     Responder responder(a(0), [&] { a(0).SendTo(Reply(MacOf(4), "198.18.1.10"), m_hostA); });
     EXPECT_EQ(outcome(m_hostA.c_str()).status, SearchEnd::Found);
+}
+
+// With no interface up, a search on every interface says so instead of
+// running a window that could only find "no device". Checked in a child of
+// this program in a fresh network namespace (only a loopback that is down).
+TEST(SearchEverywhereTest, NoInterfaceUpIsSaidAtOnce)
+{
+    if (std::getenv("OSTRELL_TEST_IN_EMPTY_NAMESPACE") != nullptr) {
+        std::vector<std::uint8_t> buffer(kDeviceInfoSize);
+        std::uint32_t length = kDeviceInfoSize;
+        const SearchOutcome outcome = SearchDevicesReporting(
+            buffer.data(), &length, std::string(kAllInterfaces).c_str(), 300);
+        EXPECT_EQ(outcome.status, SearchEnd::NoAddressUp);
+        EXPECT_FALSE(outcome.Ran());
+        EXPECT_EQ(DescribeSearchOutcome(outcome),
+                  "no network interface of this host is up with an IPv4 address");
+        return;
+    }
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "unshare --net needs root";
+    }
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(
+        RunCommand({"unshare", "--net", "env", "OSTRELL_TEST_IN_EMPTY_NAMESPACE=1", self,
+                    std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()}),
+        0);
 }
 
 TEST_F(SearchLabTest, BadArgumentsFailAtOnceWithNothingSent)
