@@ -59,7 +59,8 @@ enum class SearchEnd
     BadArgument,    // no buffer or no length was given
     Busy,           // another search was in progress
     NoSuchAddress,  // no interface of this host holds the local address
-    NoAddressUp,    // every interface was asked for, but none is up with an IPv4 address
+    NoAddressUp,    // every interface or the host's first address was asked for, and no
+                    // interface is up with an IPv4 address
     PortInUse,      // another program holds port 16258 without sharing it
     SocketFailed,   // the system refused a step of setting up the socket
     ThreadFailed,   // the receive thread could not start

@@ -220,6 +220,10 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
         m_answeredOn.clear();
         m_searched.clear();
         SetLocalAddress(localAddress);
+        const bool firstAddressAsked = localAddress == nullptr || localAddress[0] == '\0';
+        if (firstAddressAsked && LocalAddress() == platform::kInvalidIpv4) {
+            return {SearchEnd::NoAddressUp, {}};
+        }
         chosenAddress.localAddress = LocalAddress();
         for (const platform::InterfaceAddress& entry : platform::ListIpv4Addresses()) {
             if (platform::ParseIpv4Text(entry.address) == chosenAddress.localAddress) {

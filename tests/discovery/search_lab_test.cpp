@@ -398,20 +398,24 @@ TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
     EXPECT_EQ(outcome(m_hostA.c_str()).status, SearchEnd::Found);
 }
 
-// With no interface up, a search on every interface says so instead of
-// running a window that could only find "no device". Checked in a child of
-// this program in a fresh network namespace (only a loopback that is down).
+// With no interface up, a search on every interface or on the host's first
+// address says so instead of speaking of a chosen address. Checked in a child
+// of this program in a fresh network namespace (only a loopback that is down).
 TEST(SearchEverywhereTest, NoInterfaceUpIsSaidAtOnce)
 {
     if (std::getenv("OSTRELL_TEST_IN_EMPTY_NAMESPACE") != nullptr) {
-        std::vector<std::uint8_t> buffer(kDeviceInfoSize);
-        std::uint32_t length = kDeviceInfoSize;
-        const SearchOutcome outcome = SearchDevicesReporting(
-            buffer.data(), &length, std::string(kAllInterfaces).c_str(), 300);
-        EXPECT_EQ(outcome.status, SearchEnd::NoAddressUp);
-        EXPECT_FALSE(outcome.Ran());
-        EXPECT_EQ(DescribeSearchOutcome(outcome),
-                  "no network interface of this host is up with an IPv4 address");
+        const std::string everywhere(kAllInterfaces);
+        for (const char* local : {everywhere.c_str(), "", static_cast<const char*>(nullptr)}) {
+            SCOPED_TRACE(local == nullptr ? "no address" : '"' + std::string(local) + '"');
+            std::vector<std::uint8_t> buffer(kDeviceInfoSize);
+            std::uint32_t length = kDeviceInfoSize;
+            const SearchOutcome outcome =
+                SearchDevicesReporting(buffer.data(), &length, local, 300);
+            EXPECT_EQ(outcome.status, SearchEnd::NoAddressUp);
+            EXPECT_FALSE(outcome.Ran());
+            EXPECT_EQ(DescribeSearchOutcome(outcome),
+                      "no network interface of this host is up with an IPv4 address");
+        }
         return;
     }
     if (::geteuid() != 0) {
