@@ -42,6 +42,7 @@ namespace {
 
 constexpr int kProgressStep = 3;
 constexpr int kProgressPeriodMs = 100;
+const QColor kBackground(79, 75, 76);
 
 // A caption that starts with a Latin letter takes that letter as its
 // mnemonic (Alt+letter) without a character of it changing; one that does
@@ -52,7 +53,6 @@ QString WithMnemonic(const QString& caption)
         !caption.isEmpty() && caption.front().isLetter() && caption.front().unicode() < 0x80;
     return latinLead && !caption.contains(QLatin1Char('&')) ? QLatin1Char('&') + caption : caption;
 }
-const QColor kBackground(79, 75, 76);
 
 } // namespace
 
