@@ -1,4 +1,5 @@
 #include "platform/code_page.h"
+#include "platform/code_page_system.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -11,7 +12,9 @@ namespace ostrell::platform {
 namespace {
 
 constexpr UINT kGb18030 = 54936;
+constexpr UINT kGbk = 936;
 constexpr UINT kUnknownCodePage = 0;
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
 std::string Upper(std::string_view text)
 {
@@ -30,10 +33,10 @@ UINT CodePageNamed(std::string_view charset)
     if (name == "GB18030") {
         // Systems without the GB18030 tables (Wine) read GBK, which
         // GB18030 extends: the same for every two-byte character.
-        return IsValidCodePage(kGb18030) ? kGb18030 : 936;
+        return IsValidCodePage(kGb18030) ? kGb18030 : kGbk;
     }
     if (name == "GBK" || name == "GB2312") {
-        return 936;
+        return kGbk;
     }
     if (name == "ISO-8859-1" || name == "LATIN1") {
         return 28591;
@@ -101,7 +104,77 @@ UINT LocalCodePage()
     return GetACP();
 }
 
+bool InRange(unsigned char byte, unsigned char low, unsigned char high)
+{
+    return byte >= low && byte <= high;
+}
+
+// The length of the GB18030 byte sequence at `pos` by its structure alone
+// (one byte below 0x80; a lead 0x81-0xFE with a trail 0x40-0x7E or 0x80-0xFE;
+// or lead, 0x30-0x39, 0x81-0xFE, 0x30-0x39), 0 when none starts there.
+std::size_t Gb18030SequenceLength(std::string_view text, std::size_t pos)
+{
+    const auto at = [&](std::size_t i) {
+        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    };
+    const unsigned char lead = at(pos);
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (!InRange(lead, 0x81, 0xFE)) {
+        return 0;
+    }
+    const unsigned char second = at(pos + 1);
+    if (InRange(second, 0x40, 0x7E) || InRange(second, 0x80, 0xFE)) {
+        return 2;
+    }
+    if (InRange(second, 0x30, 0x39) && InRange(at(pos + 2), 0x81, 0xFE) &&
+        InRange(at(pos + 3), 0x30, 0x39)) {
+        return 4;
+    }
+    return 0;
+}
+
+// One sequence, strictly: a sequence the code page has no character for
+// comes back empty rather than as the code page's default character.
+std::wstring WidenStrictly(std::string_view sequence, UINT codePage)
+{
+    wchar_t wide[4];
+    const int size = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, sequence.data(),
+                                         static_cast<int>(sequence.size()), wide, 4);
+    return std::wstring(wide, static_cast<std::size_t>(std::max(size, 0)));
+}
+
 } // namespace
+
+std::string Gb18030ToUtf8(std::string_view bytes)
+{
+    // Named explicitly, never the ANSI code page. The sequences are cut here,
+    // one by one, so that what the tables lack reads as U+FFFD as on Linux,
+    // not as the code page's default character, and a broken sequence costs
+    // only its first byte.
+    const UINT codePage = CodePageNamed("GB18030");
+    std::string result;
+    result.reserve(bytes.size() * 3 / 2);
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const std::size_t length = Gb18030SequenceLength(bytes, pos);
+        if (length == 1) {
+            result.push_back(bytes[pos]);
+            ++pos;
+            continue;
+        }
+        const std::wstring wide =
+            length == 0 ? std::wstring() : WidenStrictly(bytes.substr(pos, length), codePage);
+        if (wide.empty()) {
+            result += kReplacementUtf8;
+            ++pos;
+            continue;
+        }
+        result += Narrow(wide, CP_UTF8);
+        pos += length;
+    }
+    return result;
+}
 
 std::string LocalCodePageName()
 {
@@ -122,9 +195,9 @@ std::string Utf8ToCharset(std::string_view utf8, const char* charset)
 std::string LocalToUtf8(std::string_view local)
 {
     const UINT codePage = LocalCodePage();
-    if (codePage == CP_UTF8 && !IsValidUtf8(local)) {
+    if (codePage == CP_UTF8) {
         // The same legacy fallback as on a UTF-8 Linux locale.
-        return Decode(local, CodePageNamed("GB18030"));
+        return DeviceTextToUtf8(local);
     }
     return Decode(local, codePage);
 }

@@ -4,6 +4,7 @@
 #include "cli/cli_context.h"
 #include "cli/commands.h"
 #include "platform/clock.h"
+#include "platform/console_streams.h"
 #include "platform/core_dumps.h"
 #include "platform/terminal.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     using namespace ostrell;
     // The process holds a password; a crash must not write it to disk.
     platform::DisableCoreDumps();
+    // Listings are UTF-8; a Windows console gets them as characters.
+    const platform::ConsoleStreams console;
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const std::unique_ptr<cli::DeviceLink> link = cli::MakeEngineDeviceLink();
 
