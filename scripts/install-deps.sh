@@ -17,6 +17,10 @@ packages=(
     # The Windows build and its tests: mingw-w64, GoogleTest's sources to
     # build for it, Wine to run the .exe files.
     g++-mingw-w64-x86-64-posix googletest wine64
+    # The Windows installer (CPack's NSIS generator). The static Qt for the
+    # Windows window is built from Debian's qt6-base source with dpkg-dev's
+    # dpkg-source, against qt6-base-dev's host tools (listed above).
+    nsis
 )
 
 missing=()

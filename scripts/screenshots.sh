@@ -2,7 +2,8 @@
 # Screenshots of the real program on a real X server (Xvfb, the xcb platform),
 # one per language, for a person to look at.
 #
-#   scripts/screenshots.sh [--search] [--filter TEXT] [--language WORD]... OUTDIR
+#   scripts/screenshots.sh [--windows] [--search] [--export] [--filter TEXT]
+#                          [--language WORD]... OUTDIR
 #
 # Runs only inside the network lab (scripts/lab.sh run [--fleet] -- ...): the
 # program is never started on the host's own network. For each language word
@@ -15,8 +16,14 @@
 # rows shown), and closes the window without a second search; then closes the window (with --search while a second search runs)
 # and checks that the program ends at once and cleanly. Prints the path of
 # every picture. With OSTRELL_SCREENSHOT_SEARCHING=FILE it also saves the
-# window during that second search. Needs Xvfb, xdotool, xwininfo
-# and ImageMagick.
+# window during that second search. With --export it also writes the list
+# after the search through the window's own List > Export (Ctrl+E and the save
+# dialog) to OUTDIR/ostrell-WORD.csv. With --windows the program is the
+# Windows build's ostrell.exe under Wine (the Windows platform plugin), its
+# settings in the registry of $WINEPREFIX (default: the Wine prefix beside
+# OSTRELL_BIN_DIR); a Wine server of that prefix already running must be
+# inside this lab, else one is started here and ended afterwards. Needs Xvfb,
+# xdotool, xwininfo and ImageMagick.
 set -euo pipefail
 
 usage() {
@@ -25,11 +32,15 @@ usage() {
 }
 
 search=false
+export_list=false
+windows=false
 filter=
 languages=()
 while (($# > 0)); do
     case $1 in
     --search) search=true ;;
+    --export) export_list=true ;;
+    --windows) windows=true ;;
     --filter)
         (($# >= 2)) || usage
         filter=$2
@@ -55,7 +66,9 @@ if [[ -z ${OSTRELL_LAB_HOST_NS:-} ]]; then
     exit 1
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${OSTRELL_BIN_DIR:-$root/build/bin}/ostrell
+bin_dir=${OSTRELL_BIN_DIR:-$root/build/bin}
+program=$bin_dir/ostrell
+$windows && program=$bin_dir/ostrell.exe
 [[ -x $program ]] || {
     echo "screenshots.sh: no program at $program" >&2
     exit 1
@@ -71,12 +84,51 @@ fi
 work=$(mktemp -d)
 xvfb_pid=
 app_pid=
+wine_server_pid=
 cleanup() {
     [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    if $windows; then
+        "$wine" reg delete 'HKCU\Software\Brenmoor\ostrell' /f >/dev/null 2>&1 || true
+    fi
+    if [[ -n $wine_server_pid ]]; then
+        "$wine_server" -k 2>/dev/null || true
+        wait "$wine_server_pid" 2>/dev/null || true
+    fi
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+if $windows; then
+    wine=${OSTRELL_WINE:-/usr/lib/wine/wine64}
+    wine_server=$(dirname "$wine")/wineserver
+    export WINEPREFIX=${WINEPREFIX:-$(cd "$bin_dir/.." && pwd)/wine-prefix}
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    [[ -f $WINEPREFIX/system.reg ]] || {
+        echo "screenshots.sh: no Wine prefix at $WINEPREFIX (scripts/test-windows.sh makes it)" >&2
+        exit 1
+    }
+    # Wine's server creates its programs' sockets: it must be in this lab. A
+    # server works in its prefix's folder under /tmp/.wine-UID, named by the
+    # prefix's device and inode.
+    server_dir=$(printf '/tmp/.wine-%d/server-%x-%x' "$(id -u)" \
+        "$((16#$(stat -c %D "$WINEPREFIX")))" "$(stat -c %i "$WINEPREFIX")")
+    running=
+    for pid in $(pgrep -x wineserver || true); do
+        [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == "$server_dir" ]] && running=$pid
+    done
+    if [[ -n $running ]]; then
+        if [[ $(readlink "/proc/$running/ns/net") != "$(readlink /proc/self/ns/net)" ]]; then
+            echo "screenshots.sh: the Wine server of $WINEPREFIX runs outside this lab;" \
+                "stop it first (WINEPREFIX=$WINEPREFIX $wine_server -k)" >&2
+            exit 1
+        fi
+    else
+        "$wine_server" --foreground --persistent &
+        wine_server_pid=$!
+        sleep 0.5
+    fi
+fi
 
 # Xvfb picks a free display number itself and tells it through a pipe.
 exec 3> >(cat >"$work/display")
@@ -100,12 +152,19 @@ xwininfo -root >/dev/null 2>&1 || {
 
 status=0
 for word in "${languages[@]}"; do
-    config=$work/config-$word
-    mkdir -p "$config/Brenmoor"
-    printf '[Common]\nLanguage=%s\n' "$word" >"$config/Brenmoor/ostrell.conf"
-
-    XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb "$program" \
-        >"$work/ostrell-$word.log" 2>&1 &
+    if $windows; then
+        # Settings of its own, as a fresh XDG_CONFIG_HOME gives the Linux one.
+        "$wine" reg delete 'HKCU\Software\Brenmoor\ostrell' /f >/dev/null 2>&1 || true
+        "$wine" reg add 'HKCU\Software\Brenmoor\ostrell\Common' /v Language /t REG_SZ \
+            /d "$word" /f >/dev/null 2>&1
+        "$wine" "$program" >"$work/ostrell-$word.log" 2>&1 &
+    else
+        config=$work/config-$word
+        mkdir -p "$config/Brenmoor"
+        printf '[Common]\nLanguage=%s\n' "$word" >"$config/Brenmoor/ostrell.conf"
+        XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb "$program" \
+            >"$work/ostrell-$word.log" 2>&1 &
+    fi
     app_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ostrell$' | head -n1) || true
     if [[ -z $window ]]; then
@@ -127,6 +186,30 @@ for word in "${languages[@]}"; do
     fi
     picture=$outdir/ostrell-$word.png
     import -window "$window" "$picture"
+    if $export_list; then
+        # List > Export: the save dialog takes a whole path in its name field.
+        list=$outdir/ostrell-$word.csv
+        rm -f "$list"
+        xdotool key ctrl+e
+        sleep 1.5
+        if $windows; then
+            xdotool type --delay 20 "Z:${list//\//\\}"
+        else
+            xdotool type --delay 20 "$list"
+        fi
+        xdotool key Return
+        for _ in $(seq 50); do
+            [[ -s $list ]] && break
+            sleep 0.1
+        done
+        if [[ -s $list ]]; then
+            echo "$list"
+        else
+            echo "screenshots.sh: the export wrote no $list ($word)" >&2
+            status=1
+        fi
+        xdotool windowfocus --sync "$window"
+    fi
     if [[ -n $filter ]]; then
         xdotool key ctrl+f
         xdotool type --delay 50 "$filter"
