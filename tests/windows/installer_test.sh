@@ -14,7 +14,8 @@ recorder=$2
 wine=${OSTRELL_WINE:-/usr/lib/wine/wine64}
 export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;netsh.exe=n"
+# No menu entries on the Linux desktop from the Start-menu links.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;netsh.exe=n"
 drive=$WINEPREFIX/drive_c
 netsh=$drive/windows/system32/netsh.exe
 
@@ -43,7 +44,9 @@ snapshot() {
     (cd "$drive" && find . -path ./windows/temp -prune -o -path './users/*/Temp' -prune -o \
         -path ./windows/system32/netsh.exe -prune -o -print | sort)
     for key in 'HKLM\Software\Brenmoor' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrell'; do
-        "$wine" reg query "$key" /s 2>/dev/null | tr -d '\r' | sed "s|^|$key: |" || true
+        if "$wine" reg query "$key" /s >"$work/key" 2>/dev/null; then
+            tr -d '\r' <"$work/key" | while IFS= read -r line; do printf '%s: %s\n' "$key" "$line"; done
+        fi
     done
 }
 snapshot >"$work/before"
@@ -53,7 +56,7 @@ dir="$drive/Program Files/Ostrell"
 for file in bin/ostrell.exe bin/ostrell-cli.exe Uninstall.exe; do
     [[ -f $dir/$file ]] || fail "no $file in Program Files\\Ostrell"
 done
-links=$(cd "$drive" && find . -path '*Start Menu/Programs/Ostrell/*.lnk' | sort)
+links=$(cd "$drive" && find . -path '*/Start Menu/Programs/Ostrell/*.lnk' | sort)
 grep -q '/Ostrell.lnk$' <<<"$links" || fail "no Start-menu entry: $links"
 grep -q '/Uninstall.lnk$' <<<"$links" || fail "no uninstaller in the Start menu: $links"
 "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrell' \
