@@ -33,8 +33,14 @@ echo "== build and test (plain)"
 run_ctest build-test
 
 # ---- Windows -------------------------------------------------------------
-# The core, ostrell-cli and their tests cross-built with mingw-w64, the tests
-# run under Wine inside one lab against the plain build's Linux simulator.
+# The static Qt for the window, from Debian's qt6-base source, built once into
+# its cache outside the clone (about 45 minutes of two cores; nothing when it
+# is there). Then the core, ostrell-cli, the window ostrell.exe and their
+# tests cross-built with mingw-w64; the tests run under Wine inside one lab
+# against the plain build's Linux simulator: the window's offscreen tests,
+# ostrell.exe itself on Xvfb, and the installer built, installed and removed.
+echo "== Windows: the static Qt (from its cache, built when missing)"
+nice -n 19 "$root/scripts/build-qt-windows.sh" >/dev/null
 echo "== Windows: cross build (mingw-w64) and tests under Wine"
 "$root/scripts/build-windows.sh" build-windows -DOSTRELL_DEVSIM_PROGRAM="$root/build-test/bin/ostrell-devsim"
 "$root/scripts/test-windows.sh" build-windows
