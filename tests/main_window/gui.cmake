@@ -21,3 +21,8 @@ target_include_directories(main_window_list_tools_test PRIVATE ${PROJECT_SOURCE_
 ostrell_add_test(NAME main_window_change_confirmation_lab_test QT LAB TIMEOUT 120
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/change_confirmation_lab_test.cpp
                  LIBS ostrell_gui Qt6::Test)
+# Markup, direction and control characters in device texts, through every
+# place the windows show them.
+ostrell_add_test(NAME main_window_hostile_text_test QT
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/hostile_text_test.cpp
+                 LIBS ostrell_gui Qt6::Test)
