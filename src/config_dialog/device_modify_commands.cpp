@@ -9,6 +9,7 @@
 #include "config_dialog/line_edit_text.h"
 #include "config_dialog/message_box.h"
 #include "discovery/commands.h"
+#include "discovery/device_text.h"
 #include "discovery/factory_settings.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
@@ -38,9 +39,15 @@ void CDeviceModifyDlg::Warn(std::u16string_view key)
 
 namespace {
 
+// Device texts in a message: isolated, so that none reorders the sentence.
+QString MessageText(const std::string& utf8)
+{
+    return QString::fromStdString(IsolatedDeviceText(utf8));
+}
+
 QString MacText(const DeviceInfo& device)
 {
-    return QString::fromStdString(LocalText(device.MacAddress()));
+    return MessageText(LocalText(device.MacAddress()));
 }
 
 QString ReasonText(const SendOutcome& outcome)
@@ -160,12 +167,12 @@ bool CDeviceModifyDlg::ConfirmSingleAddressHeld(const DeviceInfo& record)
     }
     QStringList macs;
     for (const std::string& mac : holders) {
-        macs.push_back(QString::fromStdString(mac));
+        macs.push_back(MessageText(mac));
     }
     return ShowMessage(this, {MessageKind::Question, UiText(u"IDS_MAKESURE"),
                               UiText(u"IDS_ADDRESS_HELD")
-                                  .arg(QString::fromStdString(ip),
-                                       macs.join(QStringLiteral(", ")))}) == MessageAnswer::Yes;
+                                  .arg(MessageText(ip), macs.join(QStringLiteral(", ")))}) ==
+           MessageAnswer::Yes;
 }
 
 bool CDeviceModifyDlg::ConfirmBatchAddressesHeld(const BatchAssignment& assignment)
