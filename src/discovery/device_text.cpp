@@ -6,7 +6,7 @@ namespace ostrell {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
-constexpr std::string_view kFirstStrongIsolate = "\xE2\x81\xA8"; // U+2068
+constexpr std::string_view kFirstStrongIsolate = "\xE2\x81\xA8";    // U+2068
 constexpr std::string_view kPopDirectionalIsolate = "\xE2\x81\xA9"; // U+2069
 
 // Letters of the right-to-left scripts (Hebrew, Arabic, Syriac, Thaana, N'Ko,

@@ -282,18 +282,18 @@ TEST(CsvTextField, GuardsWhatASpreadsheetWouldRun)
 TEST(FormatCsv, GuardsEveryTextFieldAndNoNumberOrBoolean)
 {
     DeviceRecord record;
-    for (std::string* text :
-         {&record.name, &record.model, &record.serial, &record.firmware, &record.ip, &record.mask,
-          &record.gateway, &record.dns1, &record.dns2, &record.mac, &record.releaseDate,
-          &record.interfaceAddress}) {
+    for (std::string* text : {&record.name, &record.model, &record.serial, &record.firmware,
+                              &record.ip, &record.mask, &record.gateway, &record.dns1, &record.dns2,
+                              &record.mac, &record.releaseDate, &record.interfaceAddress}) {
         *text = "-1";
     }
     record.webPort = 80;
     record.dataPort = 8000;
     const std::vector<DeviceRecord> records = {record};
     const std::string csv = FormatCsv(records);
-    EXPECT_TRUE(csv.ends_with("\n'-1,'-1,'-1,'-1,false,'-1,'-1,'-1,'-1,'-1,'-1,80,8000,'-1,false,'-1,"
-                              "true,false\n"))
+    EXPECT_TRUE(
+        csv.ends_with("\n'-1,'-1,'-1,'-1,false,'-1,'-1,'-1,'-1,'-1,'-1,80,8000,'-1,false,'-1,"
+                      "true,false\n"))
         << csv;
     const std::string json = FormatJson(records);
     EXPECT_NE(json.find("\"name\": \"-1\","), std::string::npos);

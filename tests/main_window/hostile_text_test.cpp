@@ -150,8 +150,7 @@ private slots:
         const std::string markup = "<img src=/dev/zero>";
         QCOMPARE(markup.size(), std::size_t{19});
         model.list().MergeDevice(MakeDevice("cam", "198.18.1.10", markup), false, {});
-        model.list().MergeDevice(MakeDevice("gate", "198.18.1.10", "00:11:22:33:44:55"), false,
-                                 {});
+        model.list().MergeDevice(MakeDevice("gate", "198.18.1.10", "00:11:22:33:44:55"), false, {});
         const QModelIndex other = model.index(1, ColumnIndex(Column::IpAddress));
         const QString tip = model.data(other, Qt::ToolTipRole).toString();
         // Checked before anything parses the tooltip.
@@ -160,8 +159,7 @@ private slots:
             "IP address conflict: <img src=/dev/zero> answered with the same IP address.");
         QCOMPARE(ShownTip(tip), expected);
         QCOMPARE(model.data(other, Qt::AccessibleDescriptionRole).toString(), expected);
-        QCOMPARE(model.data(model.index(0, ColumnIndex(Column::MacAddress))).toString(),
-                 Q(markup));
+        QCOMPARE(model.data(model.index(0, ColumnIndex(Column::MacAddress))).toString(), Q(markup));
     }
 
     void listShowsTheWindowForm_data() { AddHostileRows(); }
@@ -229,8 +227,8 @@ private slots:
             services);
         dialog.SetListedAddresses({{"198.18.9.10", hostile.text}});
         dialog.show();
-        for (const char* field :
-             {"deviceNameEdit", "deviceModelEdit", "serialNumberEdit", "releaseDateEdit", "macEdit"}) {
+        for (const char* field : {"deviceNameEdit", "deviceModelEdit", "serialNumberEdit",
+                                  "releaseDateEdit", "macEdit"}) {
             QCOMPARE(Child<QLineEdit>(dialog, field)->text(), Q(hostile.window));
         }
 
@@ -258,8 +256,8 @@ private slots:
         m_window = ostrell::test::ShowWindowOn(*m_world, ostrell::kLanguageEnglish);
         ostrell::CDeviceModifyDlg dialog({HostileDevice("<b>x</b>")}, QuietServices());
         dialog.show();
-        for (QWidget* window : {static_cast<QWidget*>(m_window.get()),
-                                static_cast<QWidget*>(&dialog)}) {
+        for (QWidget* window :
+             {static_cast<QWidget*>(m_window.get()), static_cast<QWidget*>(&dialog)}) {
             const QList<QLabel*> labels = window->findChildren<QLabel*>();
             QVERIFY(!labels.isEmpty());
             for (const QLabel* label : labels) {
