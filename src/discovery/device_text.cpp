@@ -2,6 +2,8 @@
 
 #include "platform/utf8.h"
 
+#include <algorithm>
+
 namespace ostrell {
 namespace {
 
@@ -53,6 +55,11 @@ std::string UnicodeEscape(char32_t c)
 
 std::string IsolatedDeviceText(std::string_view utf8)
 {
+    // Most texts (addresses, MACs, numbers) are printable ASCII: nothing to
+    // change, and the list asks for every cell it paints.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        return std::string(utf8);
+    }
     const std::string clean = platform::SanitizeUtf8(utf8);
     std::string shown;
     shown.reserve(clean.size());

@@ -109,6 +109,15 @@ private:
         return HostileTexts().at(static_cast<std::size_t>(index));
     }
 
+    void RecordMessages()
+    {
+        ostrell::SetMessageHandler([this](QWidget*, const MessageRequest& request) {
+            m_messages.push_back(request);
+            return request.kind == ostrell::MessageKind::Question ? MessageAnswer::No
+                                                                  : MessageAnswer::Ok;
+        });
+    }
+
     void AddHostileRows()
     {
         QTest::addColumn<int>("index");
@@ -121,11 +130,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(ostrell::LangSwitch(ostrell::kLanguageEnglish));
-        ostrell::SetMessageHandler([this](QWidget*, const MessageRequest& request) {
-            m_messages.push_back(request);
-            return request.kind == ostrell::MessageKind::Question ? MessageAnswer::No
-                                                                  : MessageAnswer::Ok;
-        });
+        RecordMessages();
     }
 
     void cleanupTestCase() { ostrell::SetMessageHandler({}); }
@@ -285,7 +290,7 @@ private slots:
         });
         ostrell::ShowMessage(nullptr,
                              {ostrell::MessageKind::Warning, QStringLiteral("Warning"), text});
-        initTestCase(); // the recording handler again
+        RecordMessages();
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(shown, text);
     }
