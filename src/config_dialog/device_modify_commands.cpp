@@ -1,9 +1,9 @@
 // The command buttons of the configuration dialog: the credentials check,
 // Apply for one device or a batch, Factory Reset and Reboot Device.
-#include "config_dialog/address_check.h"
-#include "config_dialog/address_rule.h"
-#include "config_dialog/address_texts.h"
-#include "config_dialog/batch_assignment.h"
+#include "addressing/address_check.h"
+#include "addressing/address_rule.h"
+#include "addressing/address_texts.h"
+#include "addressing/batch_assignment.h"
 #include "config_dialog/batch_run.h"
 #include "config_dialog/device_modify_dlg.h"
 #include "config_dialog/line_edit_text.h"

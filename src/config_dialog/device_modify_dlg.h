@@ -6,9 +6,9 @@
 // password it starts with come through its Services.
 #pragma once
 
-#include "config_dialog/batch_assignment.h"
-#include "config_dialog/held_addresses.h"
-#include "config_dialog/sent_change.h"
+#include "addressing/batch_assignment.h"
+#include "addressing/held_addresses.h"
+#include "addressing/sent_change.h"
 #include "discovery/commands.h"
 #include "discovery/device_info.h"
 #include "i18n/lang.h"

@@ -2,17 +2,17 @@
 
 #include "config_dialog/device_modify_dlg.h"
 #include "config_dialog/message_box.h"
+#include "device_list/device_page_url.h"
+#include "device_list/status_text.h"
 #include "discovery/search.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang_qt.h"
 #include "main_window/device_list_header.h"
-#include "main_window/device_page_url.h"
 #include "main_window/device_table_model.h"
 #include "main_window/dialog_units.h"
 #include "main_window/interface_list.h"
 #include "main_window/list_export.h"
 #include "main_window/search_hand_over.h"
-#include "main_window/status_text.h"
 #include "platform/neighbour_cache.h"
 
 #include <QAction>

@@ -5,12 +5,12 @@
 // readers announce.
 #include "config_dialog/message_box.h"
 #include "device_export/device_record.h"
+#include "device_list/notice_text.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
 #include "main_window/device_table_model.h"
 #include "main_window/interface_list.h"
 #include "main_window/list_export.h"
-#include "main_window/notice_text.h"
 #include "main_window/vandrel_dlg.h"
 #include "platform/ipv4_text.h"
 

@@ -3,8 +3,8 @@
 // warnings in their order, single apply, batch runs, factory reset and reboot,
 // each checked by the bytes the dialog asked to send. Nothing reaches a
 // network; the lab test sends the same commands to simulated devices.
+#include "addressing/batch_assignment.h"
 #include "command_recorder.h"
-#include "config_dialog/batch_assignment.h"
 #include "config_dialog/device_modify_dlg.h"
 #include "dialog_test_support.h"
 #include "fleet_generator.h"

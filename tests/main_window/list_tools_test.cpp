@@ -3,8 +3,8 @@
 // field by field, a failed write, the filter and its count, F5, the
 // remembered interface, the notice after sent changes, and the names screen
 // readers announce in both languages.
+#include "addressing/sent_change.h"
 #include "config_dialog/message_box.h"
-#include "config_dialog/sent_change.h"
 #include "csv_reader.h"
 #include "device_export/device_record.h"
 #include "device_fixtures.h"
