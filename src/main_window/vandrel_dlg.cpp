@@ -339,11 +339,15 @@ void CVandrelDlg::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        // Enter presses the button that has the focus and otherwise closes the
-        // window, as the dialog's default OK does.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        // Enter presses the button that has the focus. On the list and the
+        // interface box it closes the window, as the dialog's default OK
+        // does; in the filter field it only keeps the filter (a typed filter
+        // must never end the program).
+        QWidget* focus = focusWidget();
+        if (auto* button = qobject_cast<QPushButton*>(focus)) {
             button->click();
-        } else {
+        } else if (focus == nullptr || focus == this || focus == m_deviceList ||
+                   focus == m_interfaceList) {
             accept();
         }
         return;

@@ -302,6 +302,45 @@ private slots:
         QCOMPARE(Notice(), QString());
     }
 
+    // Enter in the filter field keeps the filter; it never closes the window,
+    // which Enter on the list still does.
+    void enterInTheFilterKeepsTheWindowAndTheFilter_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int{Qt::Key_Return} << int{Qt::NoModifier};
+        QTest::newRow("keypad Enter") << int{Qt::Key_Enter} << int{Qt::KeypadModifier};
+    }
+
+    void enterInTheFilterKeepsTheWindowAndTheFilter()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Search(Fleet());
+        TypeFilter(QStringLiteral("WEST"));
+        auto* filter = Child<QLineEdit>(window, "filterEdit");
+        auto* view = Child<QTableView>(window, "deviceList");
+        QSignalSpy finished(&window, &QDialog::finished);
+
+        QTest::keyClick(filter, static_cast<Qt::Key>(key),
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        QCoreApplication::processEvents();
+        QVERIFY(window.isVisible());
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(filter->text(), QStringLiteral("WEST"));
+        QVERIFY(filter->isVisible());
+        QVERIFY(filter->hasFocus());
+        QCOMPARE(view->model()->rowCount(), 2);
+        QCOMPARE(Notice(), QStringLiteral("showing 2 of 4"));
+
+        view->setFocus();
+        QTest::keyClick(view, static_cast<Qt::Key>(key),
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        QVERIFY(!window.isVisible());
+    }
+
     void f5Searches()
     {
         CVandrelDlg& window = OpenWindow(kLanguageEnglish);
