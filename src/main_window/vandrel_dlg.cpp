@@ -11,6 +11,7 @@
 #include "main_window/dialog_units.h"
 #include "main_window/interface_list.h"
 #include "main_window/list_export.h"
+#include "main_window/page_caution.h"
 #include "main_window/search_hand_over.h"
 #include "main_window/status_text.h"
 #include "platform/neighbour_cache.h"
@@ -304,11 +305,24 @@ void CVandrelDlg::OpenDevicePage(int row)
     }
     // The address and port are the device's own words: only a plain IPv4
     // address and a port number make a page address.
-    const std::optional<std::string> url =
-        DevicePageUrl(list.cell(row, Column::IpAddress), list.cell(row, Column::WebPort));
-    if (url) {
-        m_services.openUrl(QUrl(QString::fromStdString(*url), QUrl::StrictMode));
+    const std::string ip = list.cell(row, Column::IpAddress);
+    const std::optional<std::string> url = DevicePageUrl(ip, list.cell(row, Column::WebPort));
+    if (!url) {
+        return;
     }
+    // An address that names this computer, many hosts or another network
+    // opens only when the user says so.
+    const DeviceListEntry& entry = list.entry(row);
+    if (const std::optional<PageCaution> caution =
+            DevicePageCaution(ip, entry.arrival, entry.marks)) {
+        const MessageRequest question{
+            MessageKind::Question, UiText(u"IDS_MAKESURE"),
+            UiText(PageCautionTextKey(*caution)).arg(QString::fromStdString(ip))};
+        if (ShowMessage(this, question) != MessageAnswer::Yes) {
+            return;
+        }
+    }
+    m_services.openUrl(QUrl(QString::fromStdString(*url), QUrl::StrictMode));
 }
 
 std::vector<DeviceInfo> CVandrelDlg::SelectedModifiableDevices() const
