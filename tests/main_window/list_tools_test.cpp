@@ -14,20 +14,26 @@
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"
 #include "main_window/device_table_model.h"
+#include "main_window/list_export.h"
 #include "main_window/vandrel_dlg.h"
 #include "model_probe.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -249,6 +255,72 @@ private slots:
         // Cancelling the save dialog writes nothing and says nothing.
         Child<QAction>(*m_window, "exportAction")->trigger();
         QCOMPARE(m_messages.size(), std::size_t{1});
+    }
+
+    // The export's save dialog, the one the window's services ask: a name
+    // typed without an extension gets the chosen type's before the dialog
+    // asks whether to replace the file, so the question names the file that
+    // would be written.
+    void exportDialogAsksAboutTheNameWithItsExtension_data()
+    {
+        QTest::addColumn<bool>("json");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("CSV, replaced") << false << true;
+        QTest::newRow("CSV, kept") << false << false;
+        QTest::newRow("JSON, replaced") << true << true;
+    }
+
+    void exportDialogAsksAboutTheNameWithItsExtension()
+    {
+        QFETCH(bool, json);
+        QFETCH(bool, replace);
+        QStandardPaths::setTestModeEnabled(true); // the dialog keeps its state in QSettings
+        QTemporaryDir folder;
+        const QString existing =
+            folder.filePath(json ? QStringLiteral("devices.json") : QStringLiteral("devices.csv"));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        QString question;
+        bool dialogFound = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            dialogFound = true;
+            dialog->setDirectory(folder.path());
+            if (json) {
+                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                QVERIFY(types != nullptr);
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Down);
+                QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("JSON (*.json)"));
+            }
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("devices"));
+            // The question is modal in its turn: answered from the next turn
+            // of its own loop.
+            QTimer::singleShot(0, this, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    question = box->text();
+                    box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                }
+            });
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
+        });
+        const QString chosen = ostrell::AskExportPath(nullptr, QStringLiteral("Export List"));
+        QStandardPaths::setTestModeEnabled(false);
+
+        QVERIFY(dialogFound);
+        QVERIFY2(question.startsWith(QFileInfo(existing).fileName()), qPrintable(question));
+        QCOMPARE(chosen, replace ? existing : QString());
     }
 
     void filterKeepsMatchingRowsAndCounts()
