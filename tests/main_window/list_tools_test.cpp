@@ -539,17 +539,18 @@ private slots:
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("descriptions");
         QTest::newRow("English") << int{kLanguageEnglish}
                                  << QStringList{QStringLiteral("Device list"),
                                                 QStringLiteral("Search progress"),
-                                                QStringLiteral("Search status"),
-                                                QStringLiteral("Filter the list"),
+                                                QStringLiteral("Filter the list")}
+                                 << QStringList{QStringLiteral("Search status"),
                                                 QStringLiteral("List notice")};
         QTest::newRow("Chinese") << int{kLanguageSimplifiedChinese}
                                  << QStringList{QString::fromUtf8("设备列表"),
                                                 QString::fromUtf8("搜索进度"),
-                                                QString::fromUtf8("搜索状态"),
-                                                QString::fromUtf8("筛选列表"),
+                                                QString::fromUtf8("筛选列表")}
+                                 << QStringList{QString::fromUtf8("搜索状态"),
                                                 QString::fromUtf8("列表提示")};
     }
 
@@ -557,18 +558,28 @@ private slots:
     {
         QFETCH(int, language);
         QFETCH(QStringList, names);
+        QFETCH(QStringList, descriptions);
         // Opened in the other language, then switched.
         CVandrelDlg& window = OpenWindow(1 - language);
         window.OnLanguageMenu(language);
-        const QWidget* controls[] = {
-            Child<QTableView>(window, "deviceList"), Child<QProgressBar>(window, "progressBar"),
-            Child<QLabel>(window, "statusLabel"), Child<QLineEdit>(window, "filterEdit"),
-            Child<QLabel>(window, "noticeLabel")};
+        const QWidget* controls[] = {Child<QTableView>(window, "deviceList"),
+                                     Child<QProgressBar>(window, "progressBar"),
+                                     Child<QLineEdit>(window, "filterEdit")};
         for (std::size_t i = 0; i < std::size(controls); ++i) {
             QAccessibleInterface* accessible =
                 QAccessible::queryAccessibleInterface(const_cast<QWidget*>(controls[i]));
             QVERIFY(accessible != nullptr);
             QCOMPARE(accessible->text(QAccessible::Name), names[static_cast<int>(i)]);
+        }
+        // The two labels are named by what they show (see
+        // statusAndNoticeAreReadAsTheyShow); what they are is their description.
+        const QWidget* labels[] = {Child<QLabel>(window, "statusLabel"),
+                                   Child<QLabel>(window, "noticeLabel")};
+        for (std::size_t i = 0; i < std::size(labels); ++i) {
+            QAccessibleInterface* accessible =
+                QAccessible::queryAccessibleInterface(const_cast<QWidget*>(labels[i]));
+            QVERIFY(accessible != nullptr);
+            QCOMPARE(accessible->text(QAccessible::Description), descriptions[static_cast<int>(i)]);
         }
         // The buttons are named by their texts.
         QAccessibleInterface* search =
@@ -576,6 +587,41 @@ private slots:
         QCOMPARE(search->text(QAccessible::Name), language == kLanguageEnglish
                                                       ? QStringLiteral("Search")
                                                       : QString::fromUtf8("搜索"));
+    }
+
+    // What the status label and the notice line show is what a screen reader
+    // reads as their names, through every change and a language switch.
+    // That each change is announced (Qt's NameChanged event) shows only with
+    // a live accessibility bridge: tests/main_window/atspi reads both labels
+    // and their events through AT-SPI.
+    void statusAndNoticeAreReadAsTheyShow()
+    {
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
+        auto* status = Child<QLabel>(window, "statusLabel");
+        auto* notice = Child<QLabel>(window, "noticeLabel");
+        const auto readAs = [](QLabel* label) {
+            return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        };
+
+        m_world->search->Hold();
+        Child<QPushButton>(window, "searchButton")->click();
+        QCOMPARE(readAs(status), QStringLiteral("Searching for device..."));
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+        m_world->search->SetAnswer(Fleet());
+        m_world->search->Release();
+        QVERIFY(done.wait(5000));
+        QCOMPARE(status->text(), QStringLiteral("4 devices were found"));
+        QCOMPARE(readAs(status), status->text());
+
+        TypeFilter(QStringLiteral("WEST"));
+        QCOMPARE(notice->text(), QStringLiteral("showing 2 of 4"));
+        QCOMPARE(readAs(notice), notice->text());
+
+        window.OnLanguageMenu(kLanguageSimplifiedChinese);
+        QCOMPARE(readAs(status), QString::fromUtf8("4 台设备被找到"));
+        QCOMPARE(readAs(status), status->text());
+        QCOMPARE(readAs(notice), QString::fromUtf8("显示 4 台中的 2 台"));
+        QCOMPARE(readAs(notice), notice->text());
     }
 };
 
