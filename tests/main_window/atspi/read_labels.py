@@ -21,7 +21,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 failures = []
-name_events = []  # (description of the source, new name)
+name_events = []  # (source, its name when the event came)
 
 
 def check(condition, what):
@@ -84,19 +84,20 @@ def application(name):
 
 
 def press(node):
-    node.get_action_iface().do_action(0)
+    Atspi.Action.do_action(node, 0)
 
 
 def on_event(event):
     # The event names its source; the new name is read from it at once.
     try:
-        name_events.append((event.source.get_description(), event.source.get_name()))
+        name_events.append((event.source, event.source.get_name()))
     except GLib.Error:
         pass
 
 
-def announced(description, name):
-    return (description, name) in name_events
+def announced(label, name):
+    # libatspi keeps one object per accessible, so the source is the label.
+    return any(source == label and said == name for source, said in name_events)
 
 
 def main(command):
@@ -114,12 +115,14 @@ def main(command):
 
 
 def read_labels():
-
     app = wait_for(lambda: application("ostrell"), 20)
     if app is None:
         print("FAIL the program did not show up on the accessibility bus")
         return 1
     window = wait_for(lambda: find(app, "dialog", "Ostrell"), 10)
+    if window is None:
+        print("FAIL the main window did not show up")
+        return 1
     status = find(window, "label", description="Search status")
     notice = find(window, "label", description="List notice")
     check(status is not None, "the status label is described as 'Search status'")
@@ -132,29 +135,29 @@ def read_labels():
     found = re.compile(r"^(\d+) devices were found$")
     wait_for(lambda: found.match(status.get_name()), 10)
     table = find(window, "table", "Device list")
-    rows = table.get_table_iface().get_n_rows()
+    rows = Atspi.Table.get_n_rows(table)
     expected = "%d devices were found" % rows
     check(rows > 0, "the search found the lab's devices (%d rows)" % rows)
     check(status.get_name() == expected, "status read as %r: %r" % (expected, status.get_name()))
     pump(0.5)
-    check(announced("Search status", "Searching for device..."),
+    check(announced(status, "Searching for device..."),
           "the start of the search was announced")
-    check(announced("Search status", expected), "the count was announced")
+    check(announced(status, expected), "the count was announced")
 
     # The filter: the notice line counts the rows it keeps.
     press(find(window, "menu item", "Filter"))
     field = wait_for(lambda: find(window, "text", "Filter the list"), 5)
     # One device's MAC address (column 11) keeps its row alone.
-    mac = table.get_table_iface().get_accessible_at(0, 11).get_name()
-    field.get_editable_text_iface().set_text_contents(mac)
+    mac = Atspi.Table.get_accessible_at(table, 0, 11).get_name()
+    Atspi.EditableText.set_text_contents(field, mac)
     shown = wait_for(lambda: re.match(r"^showing (\d+) of %d$" % rows, notice.get_name()), 5)
-    kept = table.get_table_iface().get_n_rows()
+    kept = Atspi.Table.get_n_rows(table)
     notice_text = "showing %d of %d" % (kept, rows)
     check(kept == 1, "the filter on %s kept one row (%d)" % (mac, kept))
     check(shown is not None and notice.get_name() == notice_text,
           "notice read as %r: %r" % (notice_text, notice.get_name()))
     pump(0.5)
-    check(announced("List notice", notice_text), "the notice was announced")
+    check(announced(notice, notice_text), "the notice was announced")
 
     # Another language: the names follow, and so do the descriptions.
     press(find(window, "menu item", "简体中文"))
@@ -168,7 +171,7 @@ def read_labels():
           "notice read in Chinese as %r: %r" % (chinese_notice, notice.get_name()))
     check(notice.get_description() == "列表提示", "notice described in Chinese")
     pump(0.5)
-    check(announced("搜索状态", chinese_status), "the switched status was announced")
+    check(announced(status, chinese_status), "the switched status was announced")
     return 1 if failures else 0
 
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs `ostrell` on Xvfb with a session bus and the accessibility bus and reads
-# its labels through AT-SPI (read_labels.py starts it). Only inside the network lab with
-# its fleet (scripts/lab.sh run --fleet -- dbus-run-session -- THIS): the
-# program searches.
+# its labels through AT-SPI (read_labels.py starts it). Only inside the
+# network lab with its fleet (scripts/lab.sh run --fleet -- dbus-run-session --
+# THIS): the program searches.
 set -euo pipefail
 
 if [[ -z ${OSTRELL_LAB_HOST_NS:-} ]]; then
