@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CautionCase{"198.18.1.255", kOnSlash24, false, PageCaution::Broadcast},
                       CautionCase{"198.18.1.255", {}, false, std::nullopt},
                       // In a /22 it is an ordinary host address.
-        CautionCase{"198.18.1.255", {0xC6120101u, 22}, false, std::nullopt},
+                      CautionCase{"198.18.1.255", {0xC6120101u, 22}, false, std::nullopt},
                       CautionCase{"198.18.1.255", {0xC6120101u, 22}, true, PageCaution::OffSubnet},
                       CautionCase{"198.18.1.127", {0xC6120101u, 25}, false, PageCaution::Broadcast},
                       // A /31 or /32 has no broadcast address.
