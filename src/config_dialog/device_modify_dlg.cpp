@@ -109,6 +109,8 @@ void CDeviceModifyDlg::OnInitDialog()
     }
     m_userNameEdit->setText(QString::fromLatin1(kDefaultUserName));
     m_passwordEdit->setText(m_services.defaultPassword());
+    LimitToLoginField(m_userNameEdit);
+    LimitToLoginField(m_passwordEdit);
     m_singleModeRadio->setChecked(true);
     ShowDevice();
     OnLanguageChanged();

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QButtonGroup;
@@ -54,6 +55,9 @@ public:
             sendReboot;
         // The password field's first text, read when the dialog opens.
         std::function<QString()> defaultPassword;
+        // The code page the user name and password go out in; empty: the
+        // local one, as every device text. Tests name another.
+        std::string loginCodePage;
 
         // The engine's senders and the shipped default password.
         static Services Real();
