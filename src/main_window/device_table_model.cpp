@@ -1,9 +1,9 @@
 #include "main_window/device_table_model.h"
 
+#include "device_list/device_list_columns.h"
 #include "discovery/device_text.h"
 #include "i18n/lang_qt.h"
 #include "i18n/plain_text_qt.h"
-#include "main_window/device_list_columns.h"
 
 #include <QApplication>
 #include <QColor>

@@ -6,7 +6,7 @@
 // (PlainToolTip).
 #pragma once
 
-#include "main_window/device_list.h"
+#include "device_list/device_list.h"
 
 #include <QAbstractTableModel>
 #include <vector>

@@ -18,8 +18,9 @@ namespace ostrell {
 // system's reason when the write failed, else nothing.
 std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> devices);
 
-// A save dialog offering CSV and JSON; a name with neither extension gets
-// the one of the chosen type. Empty when the user cancels.
+// Asks where to export in a save dialog offering CSV and JSON: a name typed
+// without an extension gets the chosen type's before the dialog asks
+// whether to replace an existing file. Empty when the user cancels.
 QString AskExportPath(QWidget* parent, const QString& title);
 
 } // namespace ostrell

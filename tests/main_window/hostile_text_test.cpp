@@ -5,10 +5,11 @@
 // text (a tooltip Qt took for rich text would load `<img src=...>`), and
 // direction or control characters must neither act nor reorder the words
 // around them.
+#include "addressing/sent_change.h"
 #include "config_dialog/device_modify_dlg.h"
 #include "config_dialog/message_box.h"
-#include "config_dialog/sent_change.h"
 #include "device_fixtures.h"
+#include "device_list/device_list_columns.h"
 #include "discovery/commands.h"
 #include "fake_search.h"
 #include "fake_window.h"
@@ -16,7 +17,6 @@
 #include "hostile_texts.h"
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"
-#include "main_window/device_list_columns.h"
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
 
