@@ -1,6 +1,6 @@
 # The message boxes behind their seam (nothing is sent).
 ostrell_add_test(NAME config_message_box_test QT
-                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/message_box_test.cpp LIBS ostrell_gui Qt6::Test)
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/message_box_test.cpp LIBS ostrell_config_dialog Qt6::Test)
 
 # The configuration dialog offscreen, its senders recorded: no network, no root.
 # Its devices come from the simulator's fleet generator; the simulator is a
@@ -10,7 +10,8 @@ if(WIN32)
     add_library(ostrell_devsim_fleet STATIC ${devsim_dir}/fleet_generator.cpp
                                             ${devsim_dir}/simulated_device.cpp)
     target_include_directories(ostrell_devsim_fleet PUBLIC ${devsim_dir})
-    target_link_libraries(ostrell_devsim_fleet PUBLIC ostrell_core PRIVATE ostrell_warnings)
+    target_link_libraries(ostrell_devsim_fleet PUBLIC ostrell_discovery ostrell_platform
+                          PRIVATE ostrell_warnings)
     set(fleet_lib ostrell_devsim_fleet)
 else()
     set(fleet_lib ostrell_devsim_lib)
@@ -21,19 +22,21 @@ ostrell_add_test(NAME config_device_modify_dlg_test QT TIMEOUT 120
                          ${CMAKE_CURRENT_LIST_DIR}/command_recorder.h
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.h
-                 LIBS ostrell_gui ${fleet_lib} Qt6::Test)
+                 LIBS ostrell_config_dialog ${fleet_lib} Qt6::Test)
 
 # The configuration dialog with its real senders against ostrell-devsim in the lab.
 ostrell_add_test(NAME config_device_modify_dlg_lab_test LAB QT TIMEOUT 120
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/device_modify_dlg_lab_test.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.h
-                 LIBS ostrell_gui Qt6::Test)
+                 LIBS ostrell_config_dialog Qt6::Test)
 
 # Pictures of the dialog in both languages under Xvfb, saved in the build tree.
 # Run in the lab like everything that could reach a network.
 add_executable(config_dialog_screenshots ${CMAKE_CURRENT_LIST_DIR}/dialog_screenshots.cpp)
-target_link_libraries(config_dialog_screenshots PRIVATE ostrell_gui Qt6::Test ostrell_warnings)
+target_link_libraries(config_dialog_screenshots PRIVATE ostrell_config_dialog Qt6::Test ostrell_warnings)
+# The device records of the list tests.
+target_include_directories(config_dialog_screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 find_program(OSTRELL_XVFB_RUN xvfb-run)
 # On the xcb platform: Linux only (the Windows window's pictures come from
 # tests/windows).
