@@ -1,9 +1,11 @@
 #include "platform/code_page.h"
 #include "platform/code_page_system.h"
+#include "platform/gb18030.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <windows.h>
 
@@ -31,9 +33,7 @@ UINT CodePageNamed(std::string_view charset)
         return CP_UTF8;
     }
     if (name == "GB18030") {
-        // Systems without the GB18030 tables (Wine) read GBK, which
-        // GB18030 extends: the same for every two-byte character.
-        return IsValidCodePage(kGb18030) ? kGb18030 : kGbk;
+        return kGb18030;
     }
     if (name == "GBK" || name == "GB2312") {
         return kGbk;
@@ -81,8 +81,66 @@ std::string Narrow(const std::wstring& text, UINT codePage)
     return result;
 }
 
+// Systems without GB18030's tables (Wine) convert it through GBK, which it
+// extends (the same for every one- and two-byte character), and the formula
+// of its four-byte forms above U+FFFF; only its four-byte forms below U+10000
+// are beyond them.
+bool HasGb18030Tables()
+{
+    return IsValidCodePage(kGb18030) != 0;
+}
+
+// A character above U+FFFF as its UTF-16 surrogate pair.
+std::wstring SurrogatePair(char32_t c)
+{
+    const char32_t offset = c - 0x10000;
+    return {static_cast<wchar_t>(0xD800 + (offset >> 10)),
+            static_cast<wchar_t>(0xDC00 + (offset & 0x3FF))};
+}
+
+std::wstring WidenGb18030OnGbk(std::string_view text)
+{
+    std::wstring result;
+    std::size_t run = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = Gb18030SequenceLength(text, pos);
+        const std::optional<char32_t> c =
+            length == 4 ? Gb18030SupplementaryCharacter(text.substr(pos, 4)) : std::nullopt;
+        if (!c) {
+            pos += std::max<std::size_t>(length, 1);
+            continue;
+        }
+        result += Widen(text.substr(run, pos - run), kGbk) + SurrogatePair(*c);
+        pos += 4;
+        run = pos;
+    }
+    return result + Widen(text.substr(run), kGbk);
+}
+
+std::string NarrowGb18030OnGbk(const std::wstring& text)
+{
+    std::string result;
+    std::size_t run = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        const wchar_t high = text[i];
+        const wchar_t low = text[i + 1];
+        if (high < 0xD800 || high > 0xDBFF || low < 0xDC00 || low > 0xDFFF) {
+            continue;
+        }
+        result += Narrow(text.substr(run, i - run), kGbk);
+        result += Gb18030SupplementaryBytes(0x10000 + ((char32_t(high) - 0xD800) << 10) +
+                                            (char32_t(low) - 0xDC00));
+        run = i + 2;
+        ++i;
+    }
+    return result + Narrow(text.substr(run), kGbk);
+}
+
 std::string Decode(std::string_view text, UINT codePage)
 {
+    if (codePage == kGb18030 && !HasGb18030Tables()) {
+        return SanitizeUtf8(Narrow(WidenGb18030OnGbk(text), CP_UTF8));
+    }
     if (codePage == kUnknownCodePage || !IsValidCodePage(codePage)) {
         return SanitizeUtf8(text);
     }
@@ -93,6 +151,9 @@ std::string Decode(std::string_view text, UINT codePage)
 std::string Encode(std::string_view utf8, UINT codePage)
 {
     const std::string valid = SanitizeUtf8(utf8);
+    if (codePage == kGb18030 && !HasGb18030Tables()) {
+        return NarrowGb18030OnGbk(Widen(valid, CP_UTF8));
+    }
     if (codePage == kUnknownCodePage || !IsValidCodePage(codePage)) {
         return valid;
     }
@@ -102,37 +163,6 @@ std::string Encode(std::string_view utf8, UINT codePage)
 UINT LocalCodePage()
 {
     return GetACP();
-}
-
-bool InRange(unsigned char byte, unsigned char low, unsigned char high)
-{
-    return byte >= low && byte <= high;
-}
-
-// The length of the GB18030 byte sequence at `pos` by its structure alone
-// (one byte below 0x80; a lead 0x81-0xFE with a trail 0x40-0x7E or 0x80-0xFE;
-// or lead, 0x30-0x39, 0x81-0xFE, 0x30-0x39), 0 when none starts there.
-std::size_t Gb18030SequenceLength(std::string_view text, std::size_t pos)
-{
-    const auto at = [&](std::size_t i) {
-        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-    };
-    const unsigned char lead = at(pos);
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (!InRange(lead, 0x81, 0xFE)) {
-        return 0;
-    }
-    const unsigned char second = at(pos + 1);
-    if (InRange(second, 0x40, 0x7E) || InRange(second, 0x80, 0xFE)) {
-        return 2;
-    }
-    if (InRange(second, 0x30, 0x39) && InRange(at(pos + 2), 0x81, 0xFE) &&
-        InRange(at(pos + 3), 0x30, 0x39)) {
-        return 4;
-    }
-    return 0;
 }
 
 // One sequence, strictly: a sequence the code page has no character for
@@ -153,7 +183,7 @@ std::string Gb18030ToUtf8(std::string_view bytes)
     // one by one, so that what the tables lack reads as U+FFFD as on Linux,
     // not as the code page's default character, and a broken sequence costs
     // only its first byte.
-    const UINT codePage = CodePageNamed("GB18030");
+    const UINT codePage = HasGb18030Tables() ? kGb18030 : kGbk;
     std::string result;
     result.reserve(bytes.size() * 3 / 2);
     for (std::size_t pos = 0; pos < bytes.size();) {
@@ -163,8 +193,16 @@ std::string Gb18030ToUtf8(std::string_view bytes)
             ++pos;
             continue;
         }
-        const std::wstring wide =
-            length == 0 ? std::wstring() : WidenStrictly(bytes.substr(pos, length), codePage);
+        std::wstring wide;
+        if (length == 4 && codePage == kGbk) {
+            // GBK has no four-byte forms: only those above U+FFFF read here.
+            if (const std::optional<char32_t> c =
+                    Gb18030SupplementaryCharacter(bytes.substr(pos, 4))) {
+                wide = SurrogatePair(*c);
+            }
+        } else if (length != 0) {
+            wide = WidenStrictly(bytes.substr(pos, length), codePage);
+        }
         if (wide.empty()) {
             result += kReplacementUtf8;
             ++pos;

@@ -112,6 +112,8 @@ TEST(DeviceTextTest, Utf8ElseGb18030OnEverySystem)
          "a" + fffd + "b"},
         {"lead without trail at the end", "ab\xC3", "ab" + fffd},
         {"lead before a space", "\x81 x", fffd + " x"},
+        // A four-byte form above U+FFFF (an emoji).
+        {"four-byte", "a\x94\x39\xFC\x36", "a\xF0\x9F\x98\x80"},
     };
     for (const DeviceTextCase& c : cases) {
         EXPECT_EQ(DeviceTextToUtf8(c.bytes), c.utf8) << c.name;
