@@ -22,6 +22,11 @@ if [[ -x $bin/startup_bench ]]; then
     echo "== start-up to first paint (in the lab, offscreen)"
     OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/startup.sh" "$bin"
 fi
+windows_bin=$root/build-windows/bin
+if [[ -x $windows_bin/startup_bench.exe ]]; then
+    echo "== start-up to first paint of the Windows window under Wine (in the lab, Xvfb)"
+    "$root/scripts/lab.sh" run -- "$root/bench/startup_windows.sh" "$windows_bin"
+fi
 if [[ -x $bin/close_mid_search_bench ]]; then
     echo "== closing the window mid-search (in the lab, offscreen)"
     OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/close_mid_search.sh" "$bin"

@@ -84,15 +84,11 @@ fi
 work=$(mktemp -d)
 xvfb_pid=
 app_pid=
-wine_server_pid=
 cleanup() {
     [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    if $windows; then
-        "$wine" reg delete 'HKCU\Software\Brenmoor\ostrell' /f >/dev/null 2>&1 || true
-    fi
-    if [[ -n $wine_server_pid ]]; then
-        "$wine_server" -k 2>/dev/null || true
-        wait "$wine_server_pid" 2>/dev/null || true
+    if $windows && [[ -n ${WINE:-} ]]; then
+        "$WINE" reg delete 'HKCU\Software\Brenmoor\ostrell' /f >/dev/null 2>&1 || true
+        wine_lab_stop
     fi
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
@@ -100,34 +96,9 @@ cleanup() {
 trap cleanup EXIT
 
 if $windows; then
-    wine=${OSTRELL_WINE:-/usr/lib/wine/wine64}
-    wine_server=$(dirname "$wine")/wineserver
-    export WINEPREFIX=${WINEPREFIX:-$(cd "$bin_dir/.." && pwd)/wine-prefix}
-    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    [[ -f $WINEPREFIX/system.reg ]] || {
-        echo "screenshots.sh: no Wine prefix at $WINEPREFIX (scripts/test-windows.sh makes it)" >&2
-        exit 1
-    }
-    # Wine's server creates its programs' sockets: it must be in this lab. A
-    # server works in its prefix's folder under /tmp/.wine-UID, named by the
-    # prefix's device and inode.
-    server_dir=$(printf '/tmp/.wine-%d/server-%x-%x' "$(id -u)" \
-        "$((16#$(stat -c %D "$WINEPREFIX")))" "$(stat -c %i "$WINEPREFIX")")
-    running=
-    for pid in $(pgrep -x wineserver || true); do
-        [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == "$server_dir" ]] && running=$pid
-    done
-    if [[ -n $running ]]; then
-        if [[ $(readlink "/proc/$running/ns/net") != "$(readlink /proc/self/ns/net)" ]]; then
-            echo "screenshots.sh: the Wine server of $WINEPREFIX runs outside this lab;" \
-                "stop it first (WINEPREFIX=$WINEPREFIX $wine_server -k)" >&2
-            exit 1
-        fi
-    else
-        "$wine_server" --foreground --persistent &
-        wine_server_pid=$!
-        sleep 0.5
-    fi
+    # shellcheck source=wine-lab.sh
+    source "$root/scripts/wine-lab.sh"
+    wine_lab_start "${WINEPREFIX:-$(cd "$bin_dir/.." && pwd)/wine-prefix}"
 fi
 
 # Xvfb picks a free display number itself and tells it through a pipe.
@@ -154,10 +125,10 @@ status=0
 for word in "${languages[@]}"; do
     if $windows; then
         # Settings of its own, as a fresh XDG_CONFIG_HOME gives the Linux one.
-        "$wine" reg delete 'HKCU\Software\Brenmoor\ostrell' /f >/dev/null 2>&1 || true
-        "$wine" reg add 'HKCU\Software\Brenmoor\ostrell\Common' /v Language /t REG_SZ \
+        "$WINE" reg delete 'HKCU\Software\Brenmoor\ostrell' /f >/dev/null 2>&1 || true
+        "$WINE" reg add 'HKCU\Software\Brenmoor\ostrell\Common' /v Language /t REG_SZ \
             /d "$word" /f >/dev/null 2>&1
-        "$wine" "$program" >"$work/ostrell-$word.log" 2>&1 &
+        "$WINE" "$program" >"$work/ostrell-$word.log" 2>&1 &
     else
         config=$work/config-$word
         mkdir -p "$config/Brenmoor"
