@@ -12,6 +12,8 @@ bin=$build/bin
 
 echo "== device list, 512 and 16384 devices (GUI-free)"
 "$bin/list_bench"
+echo "== site plan: 5,000 rows read and checked against 5,000 devices (GUI-free)"
+"$bin/plan_check_bench"
 if [[ -x $bin/search_done_bench ]]; then
     echo "== OnSearchDone with 512 and 16384 devices, sorts, memory (offscreen)"
     QT_QPA_PLATFORM=offscreen "$bin/search_done_bench"
