@@ -48,11 +48,11 @@ enum class ProblemKind
     BadDhcp,          // dhcp: the text; none of on/off, true/false, 1/0
     DeviceAddressBad, // the device's own text of a field the row leaves empty
     MacAmbiguous,     // mac: the devices' MACs that match when letter case is ignored
-                  // Conflict:
-    MacTwice,    // mac: the other rows' lines naming the same device
-    IpTwice,     // ip: the other rows' lines giving the same address
-    IpHeld,      // ip: the MACs of the listed devices holding it that the plan does not move
-    MacConflict, // mac: the device's answers disagree
+                      // Conflict:
+    MacTwice,         // mac: the other rows' lines naming the same device
+    IpTwice,          // ip: the other rows' lines giving the same address
+    IpHeld,           // ip: the MACs of the listed devices holding it that the plan does not move
+    MacConflict,      // mac: the device's answers disagree
 };
 
 struct RowProblem
