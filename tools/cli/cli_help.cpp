@@ -167,8 +167,8 @@ constexpr std::string_view kPlanCheckHelp =
     R"(Usage: ostrell-cli plan check FILE [--interface ADDR] [--wait MS]
                              [--format table|json|csv]
 
-Reads the plan (see 'ostrell-cli plan --help'), searches, and prints one row
-per plan row with its status; sends nothing but the search.
+Reads the plan (its form: 'ostrell-cli help plan'), searches, and prints
+one row per plan row with its status; sends nothing but the search.
 
   ready      the device answered and the row changes it: each field that
              changes is shown old -> new

@@ -12,7 +12,7 @@ _comp_ostrell_cli()
     local cur prev words cword split
     _init_completion -s || return
 
-    local commands="search set batch reset reboot help"
+    local commands="search set batch reset reboot plan help"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         if [[ ${words[i]} != -* ]]; then
@@ -41,7 +41,12 @@ _comp_ostrell_cli()
             _filedir
             return
             ;;
-        --mac | --ip | --mask | --gateway | --dns1 | --dns2 | --begin | --end | --user | --wait)
+        --report)
+            _filedir '@(csv|json|CSV|JSON)'
+            return
+            ;;
+        --mac | --ip | --mask | --gateway | --dns1 | --dns2 | --begin | --end | --user | --wait | \
+            --gap | --verify-timeout)
             return
             ;;
     esac
@@ -54,8 +59,31 @@ _comp_ostrell_cli()
             return
             ;;
         help)
-            ((cword == i + 1)) && COMPREPLY=($(compgen -W "search set batch reset reboot" -- "$cur"))
+            ((cword == i + 1)) && COMPREPLY=($(compgen -W "search set batch reset reboot plan" -- "$cur"))
             return
+            ;;
+        plan)
+            # Two words name the command; the plan FILE follows.
+            if ((cword == i + 1)); then
+                COMPREPLY=($(compgen -W "check apply" -- "$cur"))
+                return
+            fi
+            local file_given="" j
+            for ((j = i + 2; j < cword; j++)); do
+                [[ ${words[j]} != -* && ${words[j - 1]} != --@(interface|format|wait|report|user|password-file|gap|verify-timeout) ]] &&
+                    file_given=yes
+            done
+            if [[ -z $file_given && $cur != -* ]]; then
+                _filedir '@(csv|json|CSV|JSON)'
+                return
+            fi
+            case ${words[i + 1]} in
+                check) options="--interface --wait --format" ;;
+                apply) options="--report --skip-invalid --gap --verify-timeout --interface --user
+                                --password-file --wait" ;;
+                *) return ;;
+            esac
+            ((i++))
             ;;
         search) options="--interface --wait --format" ;;
         set) options="--mac --ip --mask --gateway --dns1 --dns2 --dhcp --interface --user
