@@ -18,6 +18,8 @@ if [[ -x $bin/search_done_bench ]]; then
     echo "== OnSearchDone with 512 and 16384 devices, sorts, memory (offscreen)"
     QT_QPA_PLATFORM=offscreen "$bin/search_done_bench"
 fi
+echo "== site plan: 500 simulated devices checked (command datagrams counted), applied with --gap 20, verified (in the lab)"
+"$root/scripts/lab.sh" run -- "$root/bench/plan_apply_lab.sh" "$bin" 500
 echo "== engine: replies kept against burst size (in the lab)"
 "$root/scripts/lab.sh" run -- "$bin/engine_burst_bench"
 if [[ -x $bin/startup_bench ]]; then
