@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 #include <span>
+#include <string>
 
 class QWidget;
 
@@ -16,6 +17,9 @@ namespace ostrell {
 // (no part file is left). ".json" gives JSON, any other name CSV. The
 // system's reason when the write failed, else nothing.
 std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> devices);
+
+// The same whole-or-nothing write of any text (a plan's report).
+std::optional<QString> WriteWholeFile(const QString& path, const std::string& text);
 
 // A save dialog offering CSV and JSON; a name with neither extension gets
 // the one of the chosen type. Empty when the user cancels.

@@ -438,7 +438,14 @@ constexpr ExpectedEntry kExpected[] = {
     {155, u"IDS_PLAN_ERR_JSON_DHCP", u"the value must be true or false, 1 or 0, or a text on/off",
      u"\u8BE5\u503C\u987B\u4E3Atrue\u6216false\u30011\u62160\uFF0C\u6216\u6587\u672Con/off"},
     // 同一设备给出了两次“%1”
-    {156, u"IDS_PLAN_ERR_DUPLICATE_KEY", u"'%1' is given twice for one device",
+    {156,
+     u"IDS_PLAN_ERR_DUPLICATE_KEY",
+     u"'%1' is given twice for one device",
+     // 导出列表的列%1不属于方案，已忽略
+     {157, u"IDS_PLAN_IGNORED",
+      u"The exported list's columns %1 are not part of a plan and are ignored",
+      u"\u5BFC\u51FA\u5217\u8868\u7684\u5217%"
+      u"1\u4E0D\u5C5E\u4E8E\u65B9\u6848\uFF0C\u5DF2\u5FFD\u7565"},
      u"\u540C\u4E00\u8BBE\u5907\u7ED9\u51FA\u4E86\u4E24\u6B21\u201C%1\u201D"},
 };
 
