@@ -1,6 +1,6 @@
 #include "config_dialog/device_modify_dlg.h"
 
-#include "config_dialog/address_texts.h"
+#include "addressing/address_texts.h"
 #include "config_dialog/batch_run.h"
 #include "config_dialog/line_edit_text.h"
 #include "discovery/commands.h"
@@ -109,6 +109,8 @@ void CDeviceModifyDlg::OnInitDialog()
     }
     m_userNameEdit->setText(QString::fromLatin1(kDefaultUserName));
     m_passwordEdit->setText(m_services.defaultPassword());
+    LimitToLoginField(m_userNameEdit);
+    LimitToLoginField(m_passwordEdit);
     m_singleModeRadio->setChecked(true);
     ShowDevice();
     OnLanguageChanged();

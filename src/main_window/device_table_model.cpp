@@ -1,7 +1,7 @@
 #include "main_window/device_table_model.h"
 
+#include "device_list/device_list_columns.h"
 #include "i18n/lang_qt.h"
-#include "main_window/device_list_columns.h"
 
 #include <QApplication>
 #include <QColor>

@@ -4,7 +4,7 @@
 // cell's tooltip and accessible description.
 #pragma once
 
-#include "main_window/device_list.h"
+#include "device_list/device_list.h"
 
 #include <QAbstractTableModel>
 #include <vector>

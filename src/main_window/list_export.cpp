@@ -41,13 +41,29 @@ std::optional<QString> WriteWholeFile(const QString& path, const std::string& te
 
 QString AskExportPath(QWidget* parent, const QString& title)
 {
-    QString chosenFilter = kCsvFilter;
-    QString path = QFileDialog::getSaveFileName(
-        parent, title, QString(), kCsvFilter + QStringLiteral(";;") + kJsonFilter, &chosenFilter);
-    if (!path.isEmpty() && !ExportFormatOf(path.toStdString())) {
-        path += chosenFilter == kJsonFilter ? QStringLiteral(".json") : QStringLiteral(".csv");
+    QFileDialog dialog(parent, title, QString(), kCsvFilter + QStringLiteral(";;") + kJsonFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The dialog puts the type's extension on a name typed without one
+    // before it asks whether to replace a file, so the question names the
+    // file that is written.
+    dialog.selectNameFilter(kCsvFilter);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) {
+                         dialog.setDefaultSuffix(filter == kJsonFilter ? QStringLiteral("json")
+                                                                       : QStringLiteral("csv"));
+                     });
+#ifndef Q_OS_WIN
+    // The GTK and portal dialogs ask about the name as typed and get the
+    // suffix only afterwards; Qt's own dialog, like the Windows one, asks
+    // about the name with it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
     }
-    return path;
+    return dialog.selectedFiles().front();
 }
 
 } // namespace ostrell

@@ -21,8 +21,9 @@ std::optional<QString> ExportList(const QString& path, std::span<const DeviceRec
 // The same whole-or-nothing write of any text (a plan's report).
 std::optional<QString> WriteWholeFile(const QString& path, const std::string& text);
 
-// A save dialog offering CSV and JSON; a name with neither extension gets
-// the one of the chosen type. Empty when the user cancels.
+// Asks where to export in a save dialog offering CSV and JSON: a name typed
+// without an extension gets the chosen type's before the dialog asks
+// whether to replace an existing file. Empty when the user cancels.
 QString AskExportPath(QWidget* parent, const QString& title);
 
 } // namespace ostrell

@@ -5,12 +5,12 @@
 // readers announce.
 #include "config_dialog/message_box.h"
 #include "device_export/device_record.h"
+#include "device_list/notice_text.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
 #include "main_window/device_table_model.h"
 #include "main_window/interface_list.h"
 #include "main_window/list_export.h"
-#include "main_window/notice_text.h"
 #include "main_window/vandrel_dlg.h"
 #include "platform/ipv4_text.h"
 
@@ -112,13 +112,17 @@ void CVandrelDlg::RelabelListTools()
 
     m_deviceList->setAccessibleName(UiText(u"IDS_ACC_DEVICE_LIST"));
     m_progressBar->setAccessibleName(UiText(u"IDS_ACC_PROGRESS"));
-    m_statusLabel->setAccessibleName(UiText(u"IDS_ACC_STATUS"));
+    // A label's accessible name is what a screen reader reads: the status
+    // label and the notice line keep none of their own, so the name is the
+    // text they show (QLabel announces each change of it), and what they are
+    // goes in the description.
+    m_statusLabel->setAccessibleDescription(UiText(u"IDS_ACC_STATUS"));
     // Read where the platform names a combo box by its name (Windows); on
     // Linux a screen reader says the chosen entry, "Interface N: address".
     m_interfaceList->setAccessibleName(UiText(u"IDS_INTERFACE"));
     m_filterEdit->setAccessibleName(UiText(u"IDS_ACC_FILTER"));
     m_filterEdit->setPlaceholderText(UiText(u"IDS_FILTER"));
-    m_noticeLabel->setAccessibleName(UiText(u"IDS_ACC_NOTICE"));
+    m_noticeLabel->setAccessibleDescription(UiText(u"IDS_ACC_NOTICE"));
     ShowChanges();
 }
 

@@ -8,9 +8,9 @@
 // (sentChanges) and follows them on the main list.
 #pragma once
 
-#include "config_dialog/batch_assignment.h"
+#include "addressing/batch_assignment.h"
+#include "addressing/sent_change.h"
 #include "config_dialog/device_modify_dlg.h"
-#include "config_dialog/sent_change.h"
 #include "discovery/search.h"
 #include "i18n/lang.h"
 #include "main_window/search_worker.h"

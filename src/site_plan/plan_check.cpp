@@ -1,13 +1,13 @@
 #include "site_plan/plan_check.h"
 
-#include "config_dialog/address_check.h"
-#include "config_dialog/address_rule.h"
-#include "config_dialog/address_texts.h"
-#include "config_dialog/held_addresses.h"
+#include "addressing/address_check.h"
+#include "addressing/address_rule.h"
+#include "addressing/address_texts.h"
+#include "addressing/held_addresses.h"
 #include "device_export/terminal_safe.h"
+#include "device_list/device_marks.h"
 #include "discovery/protocol.h"
 #include "discovery/readings.h"
-#include "main_window/device_marks.h"
 #include "platform/code_page.h"
 #include "platform/ipv4_text.h"
 

@@ -4,8 +4,8 @@
 // searches; this keeps the account, the same for the tool and the window.
 #pragma once
 
-#include "config_dialog/sent_change.h"
-#include "main_window/change_confirmation.h"
+#include "addressing/sent_change.h"
+#include "device_list/change_confirmation.h"
 #include "site_plan/plan_check.h"
 
 #include <cstddef>

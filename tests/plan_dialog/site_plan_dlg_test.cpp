@@ -4,15 +4,15 @@
 // new, reasons, counts), Apply with its outcomes and report, Cancel, a plan
 // that cannot be read, the credentials check, and the main window following
 // the changes the dialog sent.
+#include "addressing/sent_change.h"
 #include "config_dialog/message_box.h"
-#include "config_dialog/sent_change.h"
 #include "device_fixtures.h"
+#include "device_list/device_list.h"
 #include "fake_search.h"
 #include "fake_window.h"
 #include "find_child.h"
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"
-#include "main_window/device_list.h"
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
 #include "plan_dialog/plan_table_model.h"

@@ -1,10 +1,10 @@
 // 'plan check' and 'plan apply': a site plan checked against a search, and
 // applied to the ready rows with verification and a report.
+#include "addressing/batch_assignment.h"
 #include "cli/cli_error.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/credentials.h"
-#include "config_dialog/batch_assignment.h"
 #include "device_export/output_formats.h"
 #include "device_export/terminal_safe.h"
 #include "site_plan/plan_check.h"
