@@ -185,7 +185,8 @@ void SitePlanDlg::BuildControls()
     column->addWidget(m_credentialsGroup);
     column->addLayout(progressRow);
     column->addLayout(buttonRow);
-    resize(960, 560);
+    // Wide enough for every column and a reason beside them on a 1280-pixel screen.
+    resize(1240, 600);
 }
 
 void SitePlanDlg::OnLanguageChanged()
