@@ -12,6 +12,7 @@
 #include "discovery/factory_settings.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
+#include "platform/secure_wipe.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -25,7 +26,8 @@ namespace {
 void ReadInto(std::array<char, 16>& buffer, const QLineEdit* edit)
 {
     buffer.fill('\0');
-    const std::string text = FieldText(edit);
+    std::string text = FieldText(edit);
+    const platform::WipeOnExit wipe(text);
     std::memcpy(buffer.data(), text.data(), text.size());
 }
 
