@@ -22,10 +22,12 @@ CVandrelDlg::Services MainWindowServices(const SettingsStore& store)
         planDialog.exec();
         return planDialog.sentChanges();
     };
-    services.storeLanguage = [store](int languageIndex) { StoreLanguage(store, languageIndex); };
+    services.storeLanguage = [store](int languageIndex) {
+        return StoreLanguage(store, languageIndex);
+    };
     services.storedInterface = [store] { return StoredInterface(store); };
     services.storeInterface = [store](const std::string& address) {
-        StoreInterface(store, address);
+        return StoreInterface(store, address);
     };
     return services;
 }

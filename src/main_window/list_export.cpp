@@ -18,7 +18,7 @@ const QString kJsonFilter = QStringLiteral("JSON (*.json)");
 std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> records)
 {
     const OutputFormat format = ExportFormatOf(path.toStdString()).value_or(OutputFormat::Csv);
-    return WriteWholeFile(path, FormatDevices(format, records));
+    return WriteWholeFile(path, FormatExportFile(format, records));
 }
 
 std::optional<QString> WriteWholeFile(const QString& path, const std::string& text)

@@ -1,7 +1,9 @@
 #include "plan_dialog/plan_table_model.h"
 
+#include "discovery/device_text.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
+#include "i18n/plain_text_qt.h"
 #include "plan_dialog/plan_ui_text.h"
 
 #include <QBrush>
@@ -21,9 +23,10 @@ constexpr std::array<PlanField, 6> kFieldColumns = {PlanField::Ip,      PlanFiel
                                                     PlanField::Gateway, PlanField::Dns1,
                                                     PlanField::Dns2,    PlanField::Dhcp};
 
+// Device and plan texts as every window shows them (escapes, isolated).
 QString FromUtf8(const std::string& text)
 {
-    return QString::fromStdString(text);
+    return QString::fromStdString(IsolatedDeviceText(text));
 }
 
 QString DhcpText(bool on)
@@ -199,10 +202,9 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const
             return fieldColumn ? FieldText(row, field) : QVariant();
         }
     case Qt::ToolTipRole:
-        // Escaped and marked as rich text: device and file texts are shown,
-        // never interpreted.
+        // Device and file texts are shown, never interpreted.
         if (column == ReasonColumn && !ReasonText(row).isEmpty()) {
-            return QStringLiteral("<qt>") + ReasonText(row).toHtmlEscaped();
+            return PlainToolTip(ReasonText(row));
         }
         return {};
     case Qt::BackgroundRole:

@@ -1,5 +1,6 @@
 #include "plan_dialog/plan_ui_text.h"
 
+#include "discovery/device_text.h"
 #include "i18n/lang_qt.h"
 
 #include <algorithm>
@@ -7,9 +8,10 @@
 namespace ostrell {
 namespace {
 
+// Texts from a device or the plan file, as every window shows them.
 QString Utf8Text(const std::string& text)
 {
-    return QString::fromStdString(text);
+    return QString::fromStdString(IsolatedDeviceText(text));
 }
 
 QString Argument(const std::vector<std::string>& arguments, std::size_t i)

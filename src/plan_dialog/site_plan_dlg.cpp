@@ -435,8 +435,10 @@ void SitePlanDlg::OnSaveReport()
     const std::vector<PlanReportRow> rows = m_phase == Phase::Done && m_run
                                                 ? RunReport(*m_plan, *m_run, m_devices)
                                                 : CheckReport(*m_plan, *m_check, m_devices);
-    if (const std::optional<QString> reason =
-            WriteWholeFile(path, FormatPlanReport(format, rows))) {
+    // A spreadsheet reads the CSV as UTF-8 by its byte-order mark, as the list's export.
+    const std::string text = std::string(format == OutputFormat::Csv ? kUtf8ByteOrderMark : "") +
+                             FormatPlanReport(format, rows);
+    if (const std::optional<QString> reason = WriteWholeFile(path, text)) {
         ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_ERROR"),
                            UiText(u"IDS_PLAN_REPORT_FAILED").arg(path, *reason)});
     }

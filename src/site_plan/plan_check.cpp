@@ -4,12 +4,13 @@
 #include "addressing/address_rule.h"
 #include "addressing/address_texts.h"
 #include "addressing/held_addresses.h"
-#include "device_export/terminal_safe.h"
 #include "device_list/device_marks.h"
+#include "discovery/device_text.h"
 #include "discovery/protocol.h"
 #include "discovery/readings.h"
 #include "platform/code_page.h"
 #include "platform/ipv4_text.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <map>
@@ -52,7 +53,7 @@ std::string Joined(const std::vector<std::string>& items)
 bool HasControlCharacter(std::string_view utf8)
 {
     for (std::size_t i = 0; i < utf8.size();) {
-        if (IsControlCodePoint(NextCodePoint(utf8, i))) {
+        if (IsControlCodePoint(platform::NextCodePoint(utf8, i))) {
             return true;
         }
     }

@@ -73,7 +73,7 @@ std::string FormatReportTable(std::span<const PlanReportRow> rows)
     for (const PlanReportRow& row : rows) {
         auto cells = Cells(row);
         for (std::string& cell : cells) {
-            cell = ControlsAsQuestionMarks(cell);
+            cell = TableFieldText(cell);
         }
         table.push_back(std::move(cells));
     }
@@ -112,7 +112,8 @@ std::string FormatCsvReport(std::span<const PlanReportRow> rows)
         const auto cells = Cells(row);
         for (std::size_t col = 0; col < cells.size(); ++col) {
             out += col == 0 ? "" : ",";
-            out += CsvField(ControlsAsQuestionMarks(cells[col]));
+            // Texts that a device or the plan chose are guarded as the export guards them.
+            out += col == 0 ? CsvField(cells[col]) : CsvTextField(cells[col]);
         }
         out += '\n';
     }

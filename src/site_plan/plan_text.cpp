@@ -1,5 +1,6 @@
 #include "site_plan/plan_text.h"
 
+#include "device_export/output_formats.h"
 #include "platform/code_page.h"
 #include "platform/utf8.h"
 
@@ -10,9 +11,8 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr std::string_view kBlanks = " \t";
-// The export's guard: this character before a text starting with one of kFormulaStarts.
+// What the export puts before a text starting with one of kCsvFormulaStarts.
 constexpr char kFormulaGuard = '\'';
-constexpr std::string_view kFormulaStarts = "=+-@";
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -46,7 +46,7 @@ std::string CsvCellValue(std::string_view raw)
         const std::string_view guarded = value.substr(1);
         const std::size_t start = guarded.find_first_not_of(kBlanks);
         if (start != std::string_view::npos &&
-            kFormulaStarts.find(guarded[start]) != std::string_view::npos) {
+            kCsvFormulaStarts.find(guarded[start]) != std::string_view::npos) {
             value = Trimmed(guarded);
         }
     }

@@ -77,7 +77,10 @@ void ExpectEditedRowsReady(const std::string& fileName, const std::string& edite
 TEST(PlanRoundTrip, ExportedCsvEditedIsAPlan)
 {
     const std::vector<DeviceInfo> devices = Devices();
-    std::string csv = FormatCsv(MakeDeviceRecords(devices, {}));
+    // The window's export file: a byte-order mark, the formula guard on the
+    // MACs that start with - and +.
+    std::string csv = FormatExportFile(OutputFormat::Csv, MakeDeviceRecords(devices, {}));
+    ASSERT_NE(csv.find(",'-02:00:00:00:00:02,"), std::string::npos) << csv;
     // A spreadsheet's edits: one address, one DHCP switch, CRLF line ends.
     Replace(csv, "198.18.1.52,", "198.18.1.80,");
     Replace(csv, "true,198.18.1.53", "false,198.18.1.53");
