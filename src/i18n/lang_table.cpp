@@ -101,6 +101,14 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_ACC_STATUS", u"搜索状态"},
     {u"IDS_ACC_FILTER", u"筛选列表"},
     {u"IDS_ACC_NOTICE", u"列表提示"},
+    {u"IDS_MARK_MAC_CONFLICT", u"MAC地址冲突：上次搜索收到了此MAC地址的两种不同应答（另一台设备可能"
+                               u"在冒充它）。在搜索只收到一种应答之前，"
+                               u"不会向它发送任何命令。"},
+    {u"IDS_MAC_CONFLICT_REFUSED",
+     u"以下MAC地址在上次搜索中收到了两种不同的应答，不会向其发送命令：\n%1\n请再次搜索；"
+     u"搜索只收到一种应答后即可发送。"},
+    {u"IDS_MAC_CONFLICT_REASON",
+     u"上次搜索收到了此MAC地址的两种不同应答（MAC地址冲突），请再次搜索"},
     {u"", u""},
 };
 
@@ -206,6 +214,16 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_ACC_STATUS", u"Search status"},
     {u"IDS_ACC_FILTER", u"Filter the list"},
     {u"IDS_ACC_NOTICE", u"List notice"},
+    {u"IDS_MARK_MAC_CONFLICT",
+     u"MAC address conflict: the last search got two different answers for this MAC address "
+     u"(another device may be posing as it). No command goes to it until a search gets one "
+     u"consistent answer."},
+    {u"IDS_MAC_CONFLICT_REFUSED",
+     u"The last search got two different answers for these MAC addresses, so no command goes "
+     u"to them:\n%1\nSearch again; commands go out once a search gets one consistent answer."},
+    {u"IDS_MAC_CONFLICT_REASON",
+     u"the last search got two different answers for this MAC address (a MAC conflict); search "
+     u"again"},
     {u"", u""},
 };
 

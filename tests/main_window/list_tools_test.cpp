@@ -83,7 +83,8 @@ std::vector<std::pair<std::string, std::string>> Fields(const DeviceRecord& r)
             {"activated", flag(r.activated)},
             {"interface", r.interfaceAddress},
             {"same_subnet", flag(!has(ostrell::MarkKind::WrongSubnet))},
-            {"ip_conflict", flag(has(ostrell::MarkKind::AddressConflict))}};
+            {"ip_conflict", flag(has(ostrell::MarkKind::AddressConflict))},
+            {"mac_conflict", flag(has(ostrell::MarkKind::MacConflict))}};
 }
 
 std::string ReadFile(const QString& path)
@@ -222,7 +223,7 @@ private slots:
             }
         }
         QCOMPARE(rows[0][0], std::string("Gate \"A\", West"));
-        QCOMPARE(rows[1].back(), std::string("true"));
+        QCOMPARE(rows[1][rows[1].size() - 2], std::string("true")); // ip_conflict
     }
 
     // As root a read-only folder does not stop a write, so the path goes
