@@ -91,6 +91,7 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_FILTER", u"筛选"},
     {u"IDS_EXPORT_TITLE", u"导出列表"},
     {u"IDS_EXPORT_FAILED", u"列表无法写入 %1：%2"},
+    {u"IDS_SETTINGS_NOT_SAVED", u"设置无法保存（%1），下次启动时不会保留此选择。"},
     {u"IDS_FILTER_SHOWING", u"显示 %2 台中的 %1 台"},
     {u"IDS_CHANGES_CONFIRMED", u"%2 项更改中已确认 %1 项"},
     {u"IDS_CHANGES_WAITING", u"；等待 %1"},
@@ -101,6 +102,20 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_ACC_STATUS", u"搜索状态"},
     {u"IDS_ACC_FILTER", u"筛选列表"},
     {u"IDS_ACC_NOTICE", u"列表提示"},
+    {u"IDS_PAGE_UNSPECIFIED", u"设备报告的地址 %1 代表本机，而不是该设备。仍要打开其网页吗？"},
+    {u"IDS_PAGE_LOOPBACK",
+     u"设备报告的是回环地址 %1：网页将在本机上打开，而不是在设备上。仍要打开吗？"},
+    {u"IDS_PAGE_BROADCAST",
+     u"设备报告的是广播地址 %1，它指向网络中的所有主机，而不是一台设备。仍要打开其网页吗？"},
+    {u"IDS_PAGE_MULTICAST",
+     u"设备报告的是组播地址 %1，它指向一组主机，而不是一台设备。仍要打开其网页吗？"},
+    {u"IDS_PAGE_OFF_SUBNET",
+     u"地址 %1 "
+     u"不在设备应答所在网口的子网内：网页通常无法打开，请求还可能被发往其他网络。仍要打开吗？"},
+    {u"IDS_LOGIN_TOO_LONG",
+     u"%1：在设备代码页（%3）中超过 %2 个字节，设备不接受更长的内容。请缩短。"},
+    {u"IDS_LOGIN_CODE_PAGE", u"%1：含有设备代码页（%2）无法表示的字符。请改用其他字符。"},
+    {u"IDS_LOGIN_NUL", u"%1：含有 NUL 字符，设备会在此处截断。请删除该字符。"},
     {u"IDS_MARK_MAC_CONFLICT", u"MAC地址冲突：上次搜索收到了此MAC地址的两种不同应答（另一台设备可能"
                                u"在冒充它）。在搜索只收到一种应答之前，"
                                u"不会向它发送任何命令。"},
@@ -203,6 +218,8 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_FILTER", u"Filter"},
     {u"IDS_EXPORT_TITLE", u"Export List"},
     {u"IDS_EXPORT_FAILED", u"The list could not be written to %1: %2"},
+    {u"IDS_SETTINGS_NOT_SAVED",
+     u"The settings could not be saved (%1); this choice will not be kept for the next start."},
     {u"IDS_FILTER_SHOWING", u"showing %1 of %2"},
     {u"IDS_CHANGES_CONFIRMED", u"%1 of %2 changes confirmed"},
     {u"IDS_CHANGES_WAITING", u"; waiting for %1"},
@@ -214,6 +231,27 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_ACC_STATUS", u"Search status"},
     {u"IDS_ACC_FILTER", u"Filter the list"},
     {u"IDS_ACC_NOTICE", u"List notice"},
+    {u"IDS_PAGE_UNSPECIFIED",
+     u"The device reports the address %1, which stands for this computer, not for the device. "
+     u"Open its web page anyway?"},
+    {u"IDS_PAGE_LOOPBACK",
+     u"The device reports the loopback address %1: the page would open on this computer, not on "
+     u"the device. Open it anyway?"},
+    {u"IDS_PAGE_BROADCAST",
+     u"The device reports the broadcast address %1, which names every host of a network, not one "
+     u"device. Open its web page anyway?"},
+    {u"IDS_PAGE_MULTICAST",
+     u"The device reports the multicast address %1, which names a group of hosts, not one device. "
+     u"Open its web page anyway?"},
+    {u"IDS_PAGE_OFF_SUBNET",
+     u"The address %1 is not on the subnet of the interface the device answered on: the page is "
+     u"usually unreachable, and the request may go out to another network. Open it anyway?"},
+    {u"IDS_LOGIN_TOO_LONG",
+     u"%1: longer than %2 bytes in the device's code page (%3). A device takes no more; shorten "
+     u"it."},
+    {u"IDS_LOGIN_CODE_PAGE",
+     u"%1: holds characters that the device's code page (%2) cannot carry. Use other characters."},
+    {u"IDS_LOGIN_NUL", u"%1: holds a NUL character, where a device would cut it. Remove it."},
     {u"IDS_MARK_MAC_CONFLICT",
      u"MAC address conflict: the last search got two different answers for this MAC address "
      u"(another device may be posing as it). No command goes to it until a search gets one "

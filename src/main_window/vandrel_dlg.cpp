@@ -2,17 +2,18 @@
 
 #include "config_dialog/device_modify_dlg.h"
 #include "config_dialog/message_box.h"
+#include "device_list/device_page_url.h"
+#include "device_list/status_text.h"
 #include "discovery/search.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang_qt.h"
 #include "main_window/device_list_header.h"
-#include "main_window/device_page_url.h"
 #include "main_window/device_table_model.h"
 #include "main_window/dialog_units.h"
 #include "main_window/interface_list.h"
 #include "main_window/list_export.h"
+#include "device_list/page_caution.h"
 #include "main_window/search_hand_over.h"
-#include "main_window/status_text.h"
 #include "platform/neighbour_cache.h"
 
 #include <QAction>
@@ -134,11 +135,24 @@ void CVandrelDlg::InitMainWindow()
 
 void CVandrelDlg::OnLanguageMenu(int languageIndex)
 {
+    std::optional<QString> failure;
     if (m_services.storeLanguage) {
-        m_services.storeLanguage(languageIndex);
+        failure = m_services.storeLanguage(languageIndex);
     }
     LangSwitch(languageIndex);
     SetLanguageChecks(languageIndex);
+    // In the language just picked.
+    WarnIfNotSaved(failure);
+}
+
+void CVandrelDlg::WarnIfNotSaved(const std::optional<QString>& failure)
+{
+    if (!failure || m_settingsWarned) {
+        return;
+    }
+    m_settingsWarned = true;
+    ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),
+                       UiText(u"IDS_SETTINGS_NOT_SAVED").arg(*failure)});
 }
 
 void CVandrelDlg::OnAboutMenu()
@@ -195,6 +209,11 @@ void CVandrelDlg::OnSearchClicked()
         m_searchPending = true;
         return;
     }
+    m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
+    if (m_localAddress && m_services.storeInterface) {
+        // Before anything changes: the search starts once the box is gone.
+        WarnIfNotSaved(m_services.storeInterface(*m_localAddress));
+    }
     const SearchStatus before = m_status;
     m_statusBeforeSearch = m_status;
     m_searchButton->setEnabled(false);
@@ -203,10 +222,6 @@ void CVandrelDlg::OnSearchClicked()
     m_status.phase = SearchPhase::Searching;
     ShowStatus();
     m_deviceList->clearSelection();
-    m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
-    if (m_localAddress && m_services.storeInterface) {
-        m_services.storeInterface(*m_localAddress);
-    }
     m_services.flushNeighbourCache(m_localAddress.value_or(std::string()));
     // Kept until the search has started: one that never does leaves the
     // list as it was.
@@ -306,11 +321,24 @@ void CVandrelDlg::OpenDevicePage(int row)
     }
     // The address and port are the device's own words: only a plain IPv4
     // address and a port number make a page address.
-    const std::optional<std::string> url =
-        DevicePageUrl(list.cell(row, Column::IpAddress), list.cell(row, Column::WebPort));
-    if (url) {
-        m_services.openUrl(QUrl(QString::fromStdString(*url), QUrl::StrictMode));
+    const std::string ip = list.cell(row, Column::IpAddress);
+    const std::optional<std::string> url = DevicePageUrl(ip, list.cell(row, Column::WebPort));
+    if (!url) {
+        return;
     }
+    // An address that names this computer, many hosts or another network
+    // opens only when the user says so.
+    const DeviceListEntry& entry = list.entry(row);
+    if (const std::optional<PageCaution> caution =
+            DevicePageCaution(ip, entry.arrival, entry.marks)) {
+        const MessageRequest question{
+            MessageKind::Question, UiText(u"IDS_MAKESURE"),
+            UiText(PageCautionTextKey(*caution)).arg(QString::fromStdString(ip))};
+        if (ShowMessage(this, question) != MessageAnswer::Yes) {
+            return;
+        }
+    }
+    m_services.openUrl(QUrl(QString::fromStdString(*url), QUrl::StrictMode));
 }
 
 std::vector<DeviceInfo> CVandrelDlg::SelectedModifiableDevices() const
@@ -364,11 +392,15 @@ void CVandrelDlg::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        // Enter presses the button that has the focus and otherwise closes the
-        // window, as the dialog's default OK does.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        // Enter presses the button that has the focus. On the list and the
+        // interface box it closes the window, as the dialog's default OK
+        // does; in the filter field it only keeps the filter (a typed filter
+        // must never end the program).
+        QWidget* focus = focusWidget();
+        if (auto* button = qobject_cast<QPushButton*>(focus)) {
             button->click();
-        } else {
+        } else if (focus == nullptr || focus == this || focus == m_deviceList ||
+                   focus == m_interfaceList) {
             accept();
         }
         return;

@@ -3,15 +3,15 @@
 // search workflow and the list actions.
 #pragma once
 
+#include "addressing/sent_change.h"
 #include "config_dialog/device_modify_dlg.h"
-#include "config_dialog/sent_change.h"
+#include "device_list/change_confirmation.h"
+#include "device_list/device_list.h"
+#include "device_list/status_text.h"
 #include "discovery/device_info.h"
 #include "discovery/search.h"
 #include "i18n/lang.h"
-#include "main_window/change_confirmation.h"
-#include "main_window/device_list.h"
 #include "main_window/search_worker.h"
-#include "main_window/status_text.h"
 
 #include <QBrush>
 #include <QDialog>
@@ -62,11 +62,13 @@ public:
                                               QWidget*)>
             runModifyDialog;
         // Keeps the language the user picked for the next start; may be empty.
-        std::function<void(int languageIndex)> storeLanguage;
+        // The two stores return nullopt when the value was kept, else where
+        // it was going and why not, which the window shows once.
+        std::function<std::optional<QString>(int languageIndex)> storeLanguage;
         // The address of the interface last searched on (empty: none kept),
         // and keeping it when the user searches; either may be empty.
         std::function<std::string()> storedInterface;
-        std::function<void(const std::string& address)> storeInterface;
+        std::function<std::optional<QString>(const std::string& address)> storeInterface;
         // Where the list is exported to; empty when the user cancels.
         std::function<QString(QWidget*)> chooseExportPath;
         // The most records one search keeps; smaller only in tests.
@@ -156,6 +158,9 @@ private:
     // A warning naming the selected devices whose MAC the latest search heard
     // in two ways; true when there are any (Modify then opens nothing).
     bool RefuseMacConflicts();
+    // A warning box the first time a setting could not be kept; later
+    // failures say nothing more.
+    void WarnIfNotSaved(const std::optional<QString>& failure);
 
     Services m_services;
     std::shared_ptr<SearchHandOver> m_handOver;
@@ -187,6 +192,7 @@ private:
     QLabel* m_noticeLabel = nullptr;
     QPushButton* m_searchAgainButton = nullptr;
     ChangeConfirmation m_changes;
+    bool m_settingsWarned = false;
 
     // The list and status as they were when Search was pressed, until the
     // search has started.
