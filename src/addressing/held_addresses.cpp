@@ -1,5 +1,6 @@
 #include "addressing/held_addresses.h"
 
+#include "discovery/device_text.h"
 #include "discovery/readings.h"
 #include "platform/ipv4_text.h"
 
@@ -23,7 +24,7 @@ std::string JoinedHolders(const std::vector<std::string>& holders)
     std::string joined;
     for (const std::string& mac : holders) {
         joined += joined.empty() ? "" : ", ";
-        joined += mac;
+        joined += IsolatedDeviceText(mac);
     }
     return joined;
 }

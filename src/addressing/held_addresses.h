@@ -27,8 +27,9 @@ std::vector<std::string> HoldersOf(std::span<const HeldAddress> listed, const st
                                    const std::string& mac);
 
 // One line per device that `assignment` would give an address another listed
-// device holds: "address (MAC, MAC)". Devices the run gives new addresses do
-// not count as holding their present ones.
+// device holds: "address (MAC, MAC)", each MAC text as the window shows it
+// (IsolatedDeviceText). Devices the run gives new addresses do not count as
+// holding their present ones.
 std::vector<std::string> BatchAddressesHeld(std::span<const HeldAddress> listed,
                                             std::span<const DeviceInfo> devices,
                                             const BatchAssignment& assignment);

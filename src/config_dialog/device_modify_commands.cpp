@@ -9,12 +9,14 @@
 #include "config_dialog/line_edit_text.h"
 #include "config_dialog/message_box.h"
 #include "discovery/commands.h"
+#include "discovery/device_text.h"
 #include "discovery/factory_settings.h"
 #include "discovery/login_text.h"
 #include "discovery/protocol.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
 #include "platform/code_page.h"
+#include "platform/secure_wipe.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -49,7 +51,11 @@ bool ReadLogin(QWidget* parent, std::array<char, 16>& buffer, const QLineEdit* e
                std::u16string_view captionKey, const std::string& codePage)
 {
     buffer.fill('\0');
-    const LoginText text = LoginTextFromUtf8(edit->text().toStdString(), codePage.c_str());
+    // The copies of a password made on the way are wiped.
+    std::string utf8 = edit->text().toStdString();
+    const platform::WipeOnExit wipeUtf8(utf8);
+    LoginText text = LoginTextFromUtf8(utf8, codePage.c_str());
+    const platform::WipeOnExit wipeBytes(text.bytes);
     if (text.fault) {
         ShowMessage(parent, {MessageKind::Warning, UiText(u"IDS_WARNING"),
                              LoginRefusal(*text.fault, captionKey, codePage)});
@@ -68,9 +74,15 @@ void CDeviceModifyDlg::Warn(std::u16string_view key)
 
 namespace {
 
+// Device texts in a message: isolated, so that none reorders the sentence.
+QString MessageText(const std::string& utf8)
+{
+    return QString::fromStdString(IsolatedDeviceText(utf8));
+}
+
 QString MacText(const DeviceInfo& device)
 {
-    return QString::fromStdString(LocalText(device.MacAddress()));
+    return MessageText(LocalText(device.MacAddress()));
 }
 
 QString ReasonText(const SendOutcome& outcome)
@@ -196,12 +208,12 @@ bool CDeviceModifyDlg::ConfirmSingleAddressHeld(const DeviceInfo& record)
     }
     QStringList macs;
     for (const std::string& mac : holders) {
-        macs.push_back(QString::fromStdString(mac));
+        macs.push_back(MessageText(mac));
     }
     return ShowMessage(this, {MessageKind::Question, UiText(u"IDS_MAKESURE"),
                               UiText(u"IDS_ADDRESS_HELD")
-                                  .arg(QString::fromStdString(ip),
-                                       macs.join(QStringLiteral(", ")))}) == MessageAnswer::Yes;
+                                  .arg(MessageText(ip), macs.join(QStringLiteral(", ")))}) ==
+           MessageAnswer::Yes;
 }
 
 bool CDeviceModifyDlg::ConfirmBatchAddressesHeld(const BatchAssignment& assignment)

@@ -3,10 +3,13 @@
 #include "addressing/address_texts.h"
 #include "config_dialog/batch_run.h"
 #include "config_dialog/line_edit_text.h"
+#include "config_dialog/secret_text.h"
 #include "discovery/commands.h"
 #include "discovery/default_credentials.h"
+#include "discovery/device_text.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
+#include "platform/secure_wipe.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,9 +24,17 @@
 namespace ostrell {
 namespace {
 
+// An editable field keeps the device's text exactly: it is sent back as it
+// stands (the address rule ignores what follows a blank).
 QString ShownText(const std::string& raw8bit)
 {
     return QString::fromStdString(LocalText(raw8bit));
+}
+
+// A read-only field shows the device's text as the list does.
+QString ShownDeviceText(const std::string& utf8)
+{
+    return QString::fromStdString(IsolatedDeviceText(utf8));
 }
 
 QString WithSuffix(std::u16string_view key)
@@ -79,8 +90,9 @@ CDeviceModifyDlg::CDeviceModifyDlg(std::vector<DeviceInfo> devices, Services ser
 CDeviceModifyDlg::~CDeviceModifyDlg()
 {
     // The credentials go no further than the commands that carried them.
-    m_userName.fill('\0');
-    m_password.fill('\0');
+    platform::SecureWipe(m_userName);
+    platform::SecureWipe(m_password);
+    WipeEditText(m_passwordEdit);
 }
 
 void CDeviceModifyDlg::showEvent(QShowEvent* event)
@@ -121,16 +133,16 @@ void CDeviceModifyDlg::ShowDevice()
 {
     const DeviceInfo& record = m_devices.at(m_current);
     m_counterLabel->setText(QString::number(m_current + 1));
-    m_deviceNameEdit->setText(QString::fromStdString(DeviceNameText(record)));
-    m_deviceModelEdit->setText(ShownText(record.DeviceModel()));
-    m_serialNumberEdit->setText(ShownText(record.SerialNumber()));
+    m_deviceNameEdit->setText(ShownDeviceText(DeviceNameText(record)));
+    m_deviceModelEdit->setText(ShownDeviceText(LocalText(record.DeviceModel())));
+    m_serialNumberEdit->setText(ShownDeviceText(LocalText(record.SerialNumber())));
     m_firmwareEdit->setText(QString::fromStdString(FirmwareText(record.FirmwareVersion())));
-    m_releaseDateEdit->setText(ShownText(record.ReleaseDate()));
+    m_releaseDateEdit->setText(ShownDeviceText(LocalText(record.ReleaseDate())));
     m_activatedEdit->setText(UiText(record.Activated() ? u"IDS_ACTIVATED" : u"IDS_NOT_ACTIVATED"));
     m_dhcpCheck->setChecked(record.DhcpEnabled());
     SetSingleFieldsEnabled(!record.DhcpEnabled());
     m_ipEdit->setText(ShownText(record.IpAddress()));
-    m_macEdit->setText(ShownText(record.MacAddress()));
+    m_macEdit->setText(ShownDeviceText(LocalText(record.MacAddress())));
     m_maskEdit->setText(ShownText(record.SubnetMask()));
     m_gatewayEdit->setText(ShownText(record.DefaultGateway()));
     m_primaryDnsEdit->setText(ShownText(record.PrimaryDns()));

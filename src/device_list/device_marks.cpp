@@ -1,5 +1,6 @@
 #include "device_list/device_marks.h"
 
+#include "discovery/device_text.h"
 #include "i18n/lang.h"
 #include "platform/ipv4_text.h"
 
@@ -10,7 +11,8 @@
 namespace ostrell {
 namespace {
 
-// %1..%9 of `text` replaced by the arguments; other characters as they are.
+// %1..%9 of `text` replaced by the arguments, each isolated as a device text
+// (it may be one, or a list of MAC texts); other characters as they are.
 std::string FillArguments(const std::string& text, const std::vector<std::string>& arguments)
 {
     std::string out;
@@ -18,7 +20,7 @@ std::string FillArguments(const std::string& text, const std::vector<std::string
         if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
             const auto index = static_cast<std::size_t>(text[i + 1] - '1');
             if (index < arguments.size()) {
-                out += arguments[index];
+                out += IsolatedDeviceText(arguments[index]);
                 ++i;
                 continue;
             }

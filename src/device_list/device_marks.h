@@ -42,7 +42,8 @@ using DeviceMarks = std::vector<DeviceMark>;
 // The language-table key of each kind's text.
 std::u16string_view MarkTextKey(MarkKind kind);
 
-// The mark's text in the current language, UTF-8, its arguments put in.
+// The mark's text in the current language, UTF-8, its arguments put in as
+// the window shows device texts (IsolatedDeviceText).
 std::string MarkText(const DeviceMark& mark);
 
 // All of a device's mark texts, one per line; empty without marks.

@@ -21,7 +21,9 @@ struct NoticeState
     std::optional<FilterCount> filter; // while a filter text is in use
     std::size_t changes = 0;           // sent changes being followed
     std::size_t confirmed = 0;
-    std::vector<std::string> waiting; // MAC texts (UTF-8) of the unconfirmed ones
+    // MAC texts (UTF-8) of the unconfirmed ones, as the window shows device
+    // texts (IsolatedDeviceText).
+    std::vector<std::string> waiting;
 };
 
 // UTF-8, in the current language.

@@ -18,7 +18,7 @@ const QString kJsonFilter = QStringLiteral("JSON (*.json)");
 std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> records)
 {
     const OutputFormat format = ExportFormatOf(path.toStdString()).value_or(OutputFormat::Csv);
-    const std::string text = FormatDevices(format, records);
+    const std::string text = FormatExportFile(format, records);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

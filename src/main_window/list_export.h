@@ -13,7 +13,8 @@ class QWidget;
 namespace ostrell {
 
 // Writes through QSaveFile, so the file is either whole or as it was before
-// (no part file is left). ".json" gives JSON, any other name CSV. The
+// (no part file is left). ".json" gives JSON, any other name CSV, which
+// starts with a UTF-8 byte-order mark for spreadsheets. The
 // system's reason when the write failed, else nothing.
 std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> devices);
 

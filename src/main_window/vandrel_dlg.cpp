@@ -135,11 +135,24 @@ void CVandrelDlg::InitMainWindow()
 
 void CVandrelDlg::OnLanguageMenu(int languageIndex)
 {
+    std::optional<QString> failure;
     if (m_services.storeLanguage) {
-        m_services.storeLanguage(languageIndex);
+        failure = m_services.storeLanguage(languageIndex);
     }
     LangSwitch(languageIndex);
     SetLanguageChecks(languageIndex);
+    // In the language just picked.
+    WarnIfNotSaved(failure);
+}
+
+void CVandrelDlg::WarnIfNotSaved(const std::optional<QString>& failure)
+{
+    if (!failure || m_settingsWarned) {
+        return;
+    }
+    m_settingsWarned = true;
+    ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),
+                       UiText(u"IDS_SETTINGS_NOT_SAVED").arg(*failure)});
 }
 
 void CVandrelDlg::OnAboutMenu()
@@ -196,6 +209,11 @@ void CVandrelDlg::OnSearchClicked()
         m_searchPending = true;
         return;
     }
+    m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
+    if (m_localAddress && m_services.storeInterface) {
+        // Before anything changes: the search starts once the box is gone.
+        WarnIfNotSaved(m_services.storeInterface(*m_localAddress));
+    }
     const SearchStatus before = m_status;
     m_statusBeforeSearch = m_status;
     m_searchButton->setEnabled(false);
@@ -204,10 +222,6 @@ void CVandrelDlg::OnSearchClicked()
     m_status.phase = SearchPhase::Searching;
     ShowStatus();
     m_deviceList->clearSelection();
-    m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
-    if (m_localAddress && m_services.storeInterface) {
-        m_services.storeInterface(*m_localAddress);
-    }
     m_services.flushNeighbourCache(m_localAddress.value_or(std::string()));
     // Kept until the search has started: one that never does leaves the
     // list as it was.

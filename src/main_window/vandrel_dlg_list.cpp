@@ -6,6 +6,7 @@
 #include "config_dialog/message_box.h"
 #include "device_export/device_record.h"
 #include "device_list/notice_text.h"
+#include "discovery/device_text.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
 #include "main_window/device_table_model.h"
@@ -220,7 +221,7 @@ void CVandrelDlg::ShowNotice()
     state.changes = m_changes.total();
     state.confirmed = m_changes.confirmed();
     for (const std::string& mac : m_changes.WaitingMacs()) {
-        state.waiting.push_back(LocalText(mac));
+        state.waiting.push_back(IsolatedDeviceText(LocalText(mac)));
     }
     const QString text = QString::fromStdString(NoticeText(state));
     m_noticeLabel->setText(text);

@@ -1,5 +1,6 @@
 // Which listed devices hold an address a change is about to give.
 #include "addressing/held_addresses.h"
+#include "hostile_texts.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -30,6 +31,25 @@ TEST(HoldersOf, ListsOtherDevicesOnTheSameAddress)
          }) {
         SCOPED_TRACE(c.ip + " for " + c.mac);
         EXPECT_EQ(HoldersOf(listed, c.ip, c.mac), c.holders);
+    }
+}
+
+// The batch question names the devices that hold an address in the form the
+// windows show device texts: a hostile MAC text cannot reorder its line.
+TEST(BatchAddressesHeld, NamesTheHoldersAsTheWindowsShowThem)
+{
+    DeviceInfo moving;
+    moving.SetIpAddress("198.18.1.5");
+    moving.SetMacAddress("02:00:00:00:00:01");
+    const std::vector<DeviceInfo> devices = {moving};
+    const BatchAssignment assignment =
+        BatchAssignment::Addresses(BatchPlan(0xC612013Cu, ""), "198.18.1.1"); // from 198.18.1.60
+    for (const test::HostileText& hostile : test::HostileTexts()) {
+        const std::vector<HeldAddress> listed = {{"198.18.1.5", "02:00:00:00:00:01"},
+                                                 {"198.18.1.60", hostile.text}};
+        EXPECT_EQ(BatchAddressesHeld(listed, devices, assignment),
+                  std::vector<std::string>{"198.18.1.60 (" + hostile.window + ")"})
+            << hostile.what;
     }
 }
 

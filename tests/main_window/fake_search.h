@@ -147,10 +147,14 @@ struct FakeWorld
             listedAddresses = std::move(listed);
             return modifySends;
         };
-        services.storeLanguage = [this](int index) { storedLanguages.push_back(index); };
+        services.storeLanguage = [this](int index) {
+            storedLanguages.push_back(index);
+            return std::optional<QString>();
+        };
         services.storedInterface = [this] { return storedInterface; };
         services.storeInterface = [this](const std::string& address) {
             storedInterfaces.push_back(address);
+            return std::optional<QString>();
         };
         services.chooseExportPath = [this](QWidget*) {
             if (exportPaths.empty()) {

@@ -43,3 +43,8 @@ if(NOT CMAKE_CROSSCOMPILING)
                        "and python3-pyatspi (scripts/install-deps.sh)")
     endif()
 endif()
+# Markup, direction and control characters in device texts, through every
+# place the windows show them.
+ostrell_add_test(NAME main_window_hostile_text_test QT
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/hostile_text_test.cpp
+                 LIBS ostrell_main_window Qt6::Test)

@@ -212,6 +212,32 @@ private slots:
         QCOMPARE(rows[1].back(), std::string("true"));
     }
 
+    // A spreadsheet opening the window's CSV reads it as UTF-8 (the byte-order
+    // mark) and runs no device text as a formula; JSON keeps the exact text.
+    void exportGuardsSpreadsheets()
+    {
+        OpenWindow(kLanguageEnglish);
+        const std::string formula = "=HYPERLINK(\"http://x\")";
+        Search({MakeDevice(formula, "198.18.1.21", "02:00:00:00:00:21")});
+        QTemporaryDir folder;
+        const QString csvPath = folder.filePath(QStringLiteral("list.csv"));
+        const QString jsonPath = folder.filePath(QStringLiteral("list.json"));
+        m_world->exportPaths = {csvPath, jsonPath};
+        Child<QAction>(*m_window, "exportAction")->trigger();
+        Child<QAction>(*m_window, "exportAction")->trigger();
+        QVERIFY(m_messages.empty());
+
+        const std::string csv = ReadFile(csvPath);
+        QVERIFY(csv.starts_with("\xEF\xBB\xBFname,model,"));
+        const auto records = ostrell::fuzzing::ReadCsv(csv);
+        QVERIFY(records.has_value());
+        QCOMPARE(records->at(1).at(0), "'" + formula);
+        QCOMPARE(records->at(1).at(5), std::string("198.18.1.21"));
+        const std::string json = ReadFile(jsonPath);
+        QVERIFY(json.starts_with("[\n"));
+        QCOMPARE(nlohmann::json::parse(json).at(0).at("name").get<std::string>(), formula);
+    }
+
     // As root a read-only folder does not stop a write, so the path goes
     // through a regular file instead: no user can create a file below it.
     void failedWriteNamesFileAndReasonAndLeavesNoFile()

@@ -1,14 +1,13 @@
 #include "fleet_config.h"
 
 #include "discovery/login_text.h"
+#include "platform/private_file.h"
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 namespace ostrell::devsim {
@@ -229,14 +228,17 @@ ParseFleetConfig(const std::string& jsonText, const FleetOptions& defaults, std:
 std::optional<std::vector<SimulatedDevice>>
 LoadFleetConfig(const std::string& path, const FleetOptions& defaults, std::string& error)
 {
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot read " + path;
+    const auto text = platform::ReadFileBounded(path, kMaxFleetFileBytes, error);
+    if (!text) {
+        error = "cannot read " + path + ": " + error;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    auto fleet = ParseFleetConfig(text.str(), defaults, error);
+    if (text->tooLarge) {
+        error = path + " is larger than " + std::to_string(kMaxFleetFileBytes) +
+                " bytes, more than a fleet file may hold";
+        return std::nullopt;
+    }
+    auto fleet = ParseFleetConfig(text->content, defaults, error);
     if (!fleet) {
         error = path + ": " + error;
     }
