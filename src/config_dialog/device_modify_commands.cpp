@@ -87,6 +87,9 @@ QString MacText(const DeviceInfo& device)
 
 QString ReasonText(const SendOutcome& outcome)
 {
+    if (outcome.macConflict) {
+        return UiText(u"IDS_MAC_CONFLICT_REASON");
+    }
     return QString::fromStdString(DescribeSendOutcome(outcome));
 }
 

@@ -24,5 +24,6 @@ inline constexpr std::string_view kActivated = "activated";
 inline constexpr std::string_view kInterface = "interface";
 inline constexpr std::string_view kSameSubnet = "same_subnet";
 inline constexpr std::string_view kIpConflict = "ip_conflict";
+inline constexpr std::string_view kMacConflict = "mac_conflict";
 
 } // namespace ostrell::column_name

@@ -65,7 +65,7 @@ struct OutputColumn
 // The one list of fields, in output order, shared by the three formats.
 // Fields are only ever appended, so that scripts reading CSV by position keep
 // working.
-constexpr std::array<OutputColumn, 18> kOutputColumns = {{
+constexpr std::array<OutputColumn, 19> kOutputColumns = {{
     {column_name::kName, [](const DeviceRecord& d) { return Text(d.name); }},
     {column_name::kModel, [](const DeviceRecord& d) { return Text(d.model); }},
     {column_name::kSerial, [](const DeviceRecord& d) { return Text(d.serial); }},
@@ -86,6 +86,8 @@ constexpr std::array<OutputColumn, 18> kOutputColumns = {{
      [](const DeviceRecord& d) { return Boolean(!HasMark(d, MarkKind::WrongSubnet)); }, true},
     {column_name::kIpConflict,
      [](const DeviceRecord& d) { return Boolean(HasMark(d, MarkKind::AddressConflict)); }, true},
+    {column_name::kMacConflict,
+     [](const DeviceRecord& d) { return Boolean(HasMark(d, MarkKind::MacConflict)); }, true},
 }};
 
 // The table's last column: every mark of the device in words.

@@ -76,6 +76,10 @@ std::string DescribeSendOutcome(const SendOutcome& outcome)
     if (outcome.sent) {
         return "sent";
     }
+    if (outcome.macConflict) {
+        return "the last search that heard this MAC address got two different answers for it "
+               "(a MAC conflict); search again";
+    }
     if (outcome.systemError.empty()) {
         return "an argument is missing or does not fit its field";
     }

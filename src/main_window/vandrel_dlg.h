@@ -92,9 +92,11 @@ public:
 
     // Handlers of the window's events.
     void OnSearchClicked();
-    // `arrivals`: where each record arrived, when the search said.
+    // `arrivals`: where each record arrived, when the search said;
+    // `macConflicts`: the MAC texts it heard in two different ways.
     void OnSearchDone(const std::uint8_t* records, std::uint32_t count,
-                      std::span<const ReplyArrival> arrivals = {});
+                      std::span<const ReplyArrival> arrivals = {},
+                      std::span<const std::string> macConflicts = {});
     // A search that never started (port taken, socket refused, ...): a
     // warning with the reason, and the list as it was before Search.
     void OnSearchNotStarted(const SearchOutcome& outcome);
@@ -160,6 +162,9 @@ private:
     int SourceRow(const QModelIndex& shownIndex) const;
     void CheckChanges(const std::uint8_t* records, std::uint32_t count);
     void ApplyRowColours();
+    // A warning naming the selected devices whose MAC the latest search heard
+    // in two ways; true when there are any (Modify then opens nothing).
+    bool RefuseMacConflicts();
     // A warning box the first time a setting could not be kept; later
     // failures say nothing more.
     void WarnIfNotSaved(const std::optional<QString>& failure);

@@ -285,9 +285,13 @@ void SitePlanDlg::OnSearchResult(const std::uint8_t* records, std::uint32_t coun
     std::vector<ListedDevice> devices;
     devices.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        devices.push_back({DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
-                               records + std::size_t{i} * kDeviceInfoSize, kDeviceInfoSize)),
-                           i < arrivals.size() ? arrivals[i] : ReplyArrival{}, false});
+        DeviceInfo info = DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
+            records + std::size_t{i} * kDeviceInfoSize, kDeviceInfoSize));
+        // A device heard in two ways: which answer is the device is unknown.
+        const bool conflict = std::find(outcome.macConflicts.begin(), outcome.macConflicts.end(),
+                                        info.MacAddress()) != outcome.macConflicts.end();
+        devices.push_back(
+            {std::move(info), i < arrivals.size() ? arrivals[i] : ReplyArrival{}, conflict});
     }
     if (phase == Phase::Checking) {
         ShowCheck(std::move(devices));

@@ -152,6 +152,7 @@ private slots:
                                            "02:00:00:00:00:0" + std::to_string(i)));
         }
         m_world.search->SetAnswer(m_devices);
+        m_world.search->SetMacConflicts({});
         m_sends.clear();
         m_messages.clear();
         m_answers.clear();
@@ -274,6 +275,15 @@ private slots:
         QCOMPARE(Texts(Column(*dialog, PlanTableModel::StatusColumn)).at(1), "已跳过");
         QCOMPARE(Texts(Column(*dialog, PlanTableModel::StatusColumn)).at(2), "已跳过");
         QCOMPARE(Cell(*dialog, 1, PlanTableModel::ReasonColumn), QStringLiteral("未发送：已取消"));
+    }
+
+    void aMacHeardInTwoWaysIsAConflict()
+    {
+        m_world.search->SetMacConflicts({kIgnores});
+        auto dialog = CheckedDialog(kLanguageEnglish);
+        QCOMPARE(Cell(*dialog, 1, PlanTableModel::StatusColumn), QStringLiteral("conflict"));
+        QCOMPARE(Cell(*dialog, 1, PlanTableModel::ReasonColumn),
+                 QStringLiteral("mac: the device's answers disagree (MAC conflict)"));
     }
 
     void planThatCannotBeReadNamesFileLineAndColumn()

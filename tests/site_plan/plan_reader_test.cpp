@@ -85,13 +85,13 @@ TEST(PlanReader, ReadsRows)
         {"the export's other columns ignored",
          "list.csv",
          "name,model,serial,firmware,dhcp,ip,mask,gateway,dns1,dns2,mac,web_port,data_port,"
-         "release_date,activated,interface,same_subnet,ip_conflict\n"
+         "release_date,activated,interface,same_subnet,ip_conflict,mac_conflict\n"
          "Cam,M,S,V1.00,false,198.18.1.50,255.255.255.0,198.18.1.1,198.18.1.1,8.8.8.8,02:01,80,"
-         "8000,2024,true,198.18.1.1,true,false\n",
+         "8000,2024,true,198.18.1.1,true,false,false\n",
          {"2: mac=02:01 ip=198.18.1.50 mask=255.255.255.0 gateway=198.18.1.1 dns1=198.18.1.1 "
           "dns2=8.8.8.8 dhcp=false"},
          {"name", "model", "serial", "firmware", "web_port", "data_port", "release_date",
-          "activated", "interface", "same_subnet", "ip_conflict"}},
+          "activated", "interface", "same_subnet", "ip_conflict", "mac_conflict"}},
         {"JSON: values, null, booleans, numbers for DHCP, ignored keys of any kind",
          "plan.json",
          "[{\"mac\": \"02:01\", \"ip\": \"198.18.1.60\", \"dhcp\": false, \"web_port\": 80},\n"
@@ -175,7 +175,8 @@ TEST(PlanReader, MessagesNameFileLineAndColumn)
     EXPECT_EQ(DescribePlanError(unknown.error),
               "site.csv: line 1: column 'ipaddr': unknown column 'ipaddr'; the known columns are "
               "mac, ip, mask, gateway, dns1, dns2, dhcp, name, model, serial, firmware, web_port, "
-              "data_port, release_date, activated, interface, same_subnet, ip_conflict");
+              "data_port, release_date, activated, interface, same_subnet, ip_conflict, "
+              "mac_conflict");
     // Text from the file cannot drive the terminal that shows the message.
     const PlanReadResult control = ParsePlan("site.csv", "mac,\x1b[2J\n");
     EXPECT_EQ(DescribePlanError(control.error).find('\x1b'), std::string::npos);

@@ -99,16 +99,20 @@ Plan LoadPlan(const CommandLine& commandLine, CliContext& context)
     return std::move(*read.plan);
 }
 
-// The search's devices with where each answered.
+// The search's devices with where each answered and whether it answered
+// in two ways.
 std::vector<ListedDevice> SearchDevices(CliContext& context, const std::string& interfaceAddress,
                                         std::uint32_t waitMs)
 {
     const std::vector<DeviceInfo> found = context.link.Search(interfaceAddress, waitMs);
     const std::vector<ReplyArrival> arrivals = context.link.LastArrivals();
+    const std::vector<std::string> conflicts = context.link.LastMacConflicts();
     std::vector<ListedDevice> devices;
     devices.reserve(found.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
-        devices.push_back({found[i], i < arrivals.size() ? arrivals[i] : ReplyArrival{}, false});
+        const bool conflict =
+            std::find(conflicts.begin(), conflicts.end(), found[i].MacAddress()) != conflicts.end();
+        devices.push_back({found[i], i < arrivals.size() ? arrivals[i] : ReplyArrival{}, conflict});
     }
     if (found.size() >= context.link.RecordBound()) {
         context.err << "ostrell-cli: the search kept its limit of " << context.link.RecordBound()

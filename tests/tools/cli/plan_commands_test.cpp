@@ -221,6 +221,16 @@ TEST_F(PlanCommandsTest, BlockedRowsStopTheRunUnlessSkipped)
         << files.at("out.csv");
 }
 
+TEST_F(PlanCommandsTest, AMacHeardInTwoWaysIsAConflict)
+{
+    link.macConflicts = {"02:00:00:00:00:02"};
+    const ToolRun run = RunTool({"plan", "apply", "site.csv", "--skip-invalid"});
+    EXPECT_EQ(run.status, kExitNoDevice) << run.err;
+    EXPECT_EQ(SentMacs(), (std::vector<std::string>{"set-network 02:00:00:00:00:01"}));
+    EXPECT_NE(run.out.find("the device's answers disagree (MAC conflict)"), std::string::npos)
+        << run.out;
+}
+
 TEST_F(PlanCommandsTest, RefusalsBeforeAnythingIsSent)
 {
     files["bad.csv"] = "mac,ipaddr\n02:00:00:00:00:01,198.18.1.61\n";
