@@ -338,7 +338,10 @@ private slots:
         ostrell::LangSwitch(kLanguageEnglish);
         ostrell::CVandrelDlg window(services);
         window.show();
-        ostrell::test::SearchWith(m_world, window, m_devices);
+        m_world.search->SetAnswer(m_devices);
+        QSignalSpy done(&window, &ostrell::CVandrelDlg::searchFinished);
+        Child<QPushButton>(window, "searchButton")->click();
+        QVERIFY(done.wait(5000));
         auto* action = window.findChild<QAction*>(QStringLiteral("planAction"));
         QVERIFY(action != nullptr);
         QCOMPARE(action->text(), QStringLiteral("Apply plan…"));
@@ -349,7 +352,6 @@ private slots:
         m_world.search->Hold();
         Child<QPushButton>(window, "searchButton")->click();
         QVERIFY(!action->isEnabled());
-        QSignalSpy done(&window, &ostrell::CVandrelDlg::searchFinished);
         m_world.search->Release();
         QVERIFY(done.wait(5000));
         QVERIFY(action->isEnabled());
