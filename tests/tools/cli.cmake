@@ -32,4 +32,9 @@ else()
                      LIBS ostrell_core ostrell_devsim_lib nlohmann_json::nlohmann_json
                           GTest::gtest_main LAB TIMEOUT 180)
     add_dependencies(cli_field_lab_test ostrell-cli ostrell-devsim)
+    # doctor against a firewall rule, a held port and a tunnel.
+    ostrell_add_test(NAME cli_doctor_lab_test
+                     SOURCES ${cli_test_dir}/cli_doctor_lab_test.cpp ${cli_process_source}
+                     LIBS ostrell_core nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
+    add_dependencies(cli_doctor_lab_test ostrell-cli ostrell-devsim)
 endif()
