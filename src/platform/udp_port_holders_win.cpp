@@ -6,6 +6,7 @@
 #include <ws2tcpip.h>
 // iphlpapi.h needs the Winsock types first.
 #include <iphlpapi.h>
+#include <cstring>
 #include <memory>
 
 namespace ostrell::platform {
