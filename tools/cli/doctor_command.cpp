@@ -45,6 +45,11 @@ diagnosis::SearchRun RunSearch(const diagnosis::HostFindings& findings, bool eve
 
 } // namespace
 
+DoctorHost RealDoctorHost()
+{
+    return {platform::ListHostInterfaces, diagnosis::GatherHostFindings};
+}
+
 int RunDoctor(const CommandLine& commandLine, CliContext& context)
 {
     const std::string format = commandLine.Get("format").value_or("table");
@@ -57,14 +62,19 @@ int RunDoctor(const CommandLine& commandLine, CliContext& context)
     }
     const std::uint32_t waitMs = WaitOption(commandLine);
 
+    const DoctorHost& host = context.doctorHost;
+    if (!host.listInterfaces || !host.gatherFindings) {
+        throw CliError("doctor: no host to check here");
+    }
+
     const auto started = std::chrono::steady_clock::now();
-    auto interfaces = diagnosis::SelectInterfaces(platform::ListHostInterfaces(), selection);
+    auto interfaces = diagnosis::SelectInterfaces(host.listInterfaces(), selection);
     if (!interfaces) {
         throw CliError("--interface " + selection +
                        ": no network interface of this host has this name or IPv4 address");
     }
     const bool everyInterface = selection == "all";
-    diagnosis::HostFindings findings = diagnosis::GatherHostFindings(std::move(*interfaces));
+    diagnosis::HostFindings findings = host.gatherFindings(std::move(*interfaces));
     diagnosis::SearchRun search = RunSearch(findings, everyInterface, context.link, waitMs);
     const diagnosis::DoctorReport report =
         diagnosis::MakeDoctorReport(std::move(findings), std::move(search));

@@ -3,6 +3,7 @@
 #include "cli/cli_app.h"
 #include "cli/cli_context.h"
 #include "cli/commands.h"
+#include "cli/doctor_host.h"
 #include "platform/clock.h"
 #include "platform/core_dumps.h"
 #include "platform/terminal.h"
@@ -30,8 +31,12 @@ int main(int argc, char** argv)
         return platform::ReadLineWithoutEcho(prompt);
     };
 
-    cli::CliContext context{*link, std::cout, std::cerr, passwords,
-                            [](std::uint32_t ms) { platform::SleepMs(ms); }};
+    cli::CliContext context{*link,
+                            std::cout,
+                            std::cerr,
+                            passwords,
+                            [](std::uint32_t ms) { platform::SleepMs(ms); },
+                            cli::RealDoctorHost()};
     const int status = cli::RunCli(args, context);
     // A script must not take a cut-off listing for a whole one.
     if (!std::cout.flush()) {
