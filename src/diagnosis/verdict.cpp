@@ -173,7 +173,7 @@ std::string HolderWords(const std::vector<platform::UdpPortHolder>& holders)
         } else if (!holder.user.empty()) {
             part = "a program of user " + holder.user + " that this user may not inspect";
         } else {
-            part = "a program this user may not inspect";
+            part = "a program the system does not name";
         }
         if (std::find(parts.begin(), parts.end(), part) == parts.end()) {
             parts.push_back(part);

@@ -80,7 +80,7 @@ std::string VerdictWords(const Verdict& verdict);
 std::string FirewallWords(const platform::FirewallFinding& finding);
 
 // "process 4711 (other-tool)", "a program of user bob that this user may not
-// inspect", joined by ", ".
+// inspect" (Linux), "a program the system does not name", joined by ", ".
 std::string HolderWords(const std::vector<platform::UdpPortHolder>& holders);
 
 } // namespace ostrell::diagnosis
