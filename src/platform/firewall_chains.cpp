@@ -1,11 +1,13 @@
 #include "platform/firewall_chains.h"
 
+#include <map>
 #include <optional>
+#include <set>
 
 namespace ostrell::platform {
 namespace {
 
-// Deeper jumps than this are taken as a loop the reader cannot follow.
+// The kernel follows jumps this deep; deeper ones the reader does not follow.
 constexpr int kMaxJumpDepth = 16;
 
 // A rule (or a chain's policy, when `rule` is null) that lets in or drops.
@@ -43,13 +45,26 @@ public:
     Walker(const RuleMatcher& match, const ChainLookup& lookup) : m_match(match), m_lookup(lookup)
     {}
 
+    // A chain's outcome does not depend on where it was jumped from, so each
+    // is walked once: rulesets that jump to one chain from many places cost
+    // no more than the chains themselves.
     Walk WalkChain(const FilterChain& chain, int depth)
     {
-        Walk walk;
-        if (depth > kMaxJumpDepth) {
-            walk.mayDrop = Decider{&chain, nullptr, RuleAction::Unknown};
-            return walk;
+        const auto known = m_walked.find(&chain);
+        if (known != m_walked.end()) {
+            return known->second;
         }
+        m_walking.insert(&chain);
+        const Walk walk = WalkRules(chain, depth);
+        m_walking.erase(&chain);
+        m_walked.emplace(&chain, walk);
+        return walk;
+    }
+
+private:
+    Walk WalkRules(const FilterChain& chain, int depth)
+    {
+        Walk walk;
         for (const ChainRule& rule : chain.rules) {
             const RuleMatch match = m_match(rule);
             if (match == RuleMatch::No || rule.action == RuleAction::Continue) {
@@ -74,7 +89,9 @@ public:
             case RuleAction::Jump:
             case RuleAction::Goto: {
                 const FilterChain* target = m_lookup(chain, rule.target);
-                if (target == nullptr) {
+                // A chain the reader cannot follow (none of that name, a loop,
+                // deeper than the kernel goes) may do anything.
+                if (target == nullptr || m_walking.contains(target) || depth >= kMaxJumpDepth) {
                     Note(walk, Decider{&chain, &rule, RuleAction::Unknown}, true);
                     break;
                 }
@@ -112,7 +129,6 @@ public:
         return walk;
     }
 
-private:
     static void Note(Walk& walk, const Decider& decider, bool drops)
     {
         std::optional<Decider>& slot = drops ? walk.mayDrop : walk.mayAccept;
@@ -123,6 +139,8 @@ private:
 
     const RuleMatcher& m_match;
     const ChainLookup& m_lookup;
+    std::map<const FilterChain*, Walk> m_walked;
+    std::set<const FilterChain*> m_walking;
 };
 
 std::string ActionWord(RuleAction action)

@@ -117,6 +117,11 @@ TEST(NftRulesetTest, FindsWhatDecidesAReply)
         {"a drop policy with some sources let in",
          InetInput("drop", "\t\tip saddr 198.18.1.0/24 accept\n"), "eth0", FirewallState::MayBlock,
          "inet filter", "input", "", "drops"},
+        {"a loop of jumps",
+         "table inet filter {\n\tchain input {\n\t\ttype filter hook input priority filter; "
+         "policy accept;\n\t\tjump a\n\t}\n\tchain a {\n\t\tjump b\n\t\tjump b\n\t}\n"
+         "\tchain b {\n\t\tudp dport 16258 jump a\n\t}\n}\n",
+         "eth0", FirewallState::MayBlock, "inet filter", "b", "udp dport 16258 jump a", "drops"},
         {"a verdict map", InetInput("accept", "\t\tudp dport vmap { 53 : accept, 16258 : drop }\n"),
          "eth0", FirewallState::MayBlock, "inet filter", "input",
          "udp dport vmap { 53 : accept, 16258 : drop }", "drops"},
