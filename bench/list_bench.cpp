@@ -2,9 +2,9 @@
 // usual 512 devices and for a search that fills its bound: merging into an
 // empty and into a full list, the stale pass, and a sort with each of the
 // three comparisons. Prints the median of several runs.
+#include "device_list/device_list.h"
 #include "discovery/search.h"
 #include "i18n/lang.h"
-#include "main_window/device_list.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 // IsValidAddress must agree with inet_addr's error value. The library reads
 // the text as a C string, so it sees the input up to its first NUL, as the
 // rule does.
-#include "config_dialog/address_rule.h"
+#include "addressing/address_rule.h"
 #include "fuzz_check.h"
 #include "platform/ipv4_text.h"
 

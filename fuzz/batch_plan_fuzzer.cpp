@@ -2,9 +2,9 @@
 // count in; how many devices are addressed and each one's address out. The
 // properties are checked in 64-bit arithmetic, so an overflow in the plan
 // shows as a difference.
-#include "config_dialog/address_rule.h"
-#include "config_dialog/batch_assignment.h"
-#include "config_dialog/batch_plan.h"
+#include "addressing/address_rule.h"
+#include "addressing/batch_assignment.h"
+#include "addressing/batch_plan.h"
 #include "fuzz_check.h"
 
 #include <algorithm>

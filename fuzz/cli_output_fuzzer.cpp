@@ -1,10 +1,12 @@
 // The command-line tool's output of arbitrary device records: the JSON parses
 // back to the exact texts (ill-formed UTF-8 read as U+FFFD), the CSV reads
 // with a strict RFC 4180 reader into one header and one record per device,
-// each with every field, and no format lets a raw control character through.
+// each with every field, and no format lets a raw control character or
+// direction control through.
 #include "csv_reader.h"
 #include "device_export/device_record.h"
 #include "device_export/output_formats.h"
+#include "discovery/device_text.h"
 #include "fuzz_check.h"
 #include "platform/utf8.h"
 
@@ -47,22 +49,15 @@ DeviceRecord ConsumeRecord(FuzzedDataProvider& input)
     return record;
 }
 
-// C0 (line ends excepted: they separate lines and records), DEL and C1.
+// C0 (line ends excepted: they separate lines and records), DEL, C1 and the
+// direction controls.
 bool HasRawControl(std::string_view output)
 {
-    for (std::size_t i = 0; i < output.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(output[i]);
-        if (byte == '\n') {
-            continue;
-        }
-        if (byte < 0x20 || byte == 0x7F) {
+    const std::string clean = platform::SanitizeUtf8(output);
+    for (std::size_t i = 0; i < clean.size();) {
+        const char32_t c = platform::NextCodePoint(clean, i);
+        if (c != U'\n' && (IsControlCodePoint(c) || IsDirectionControl(c))) {
             return true;
-        }
-        if (byte == 0xC2 && i + 1 < output.size()) {
-            const auto next = static_cast<unsigned char>(output[i + 1]);
-            if (next >= 0x80 && next <= 0x9F) {
-                return true;
-            }
         }
     }
     return false;

@@ -1,7 +1,8 @@
 // A strict RFC 4180 reader for checking the tool's CSV: records end at CRLF
 // or LF outside quotes; a quoted field ends at a lone quote that must be
-// followed by a comma or the record's end. Returns nullopt on any text that
-// is not well-formed CSV.
+// followed by a comma or the record's end. A leading UTF-8 byte-order mark
+// marks the encoding, as spreadsheets read it, and is no part of the first
+// field. Returns nullopt on any text that is not well-formed CSV.
 #pragma once
 
 #include <optional>
@@ -18,7 +19,7 @@ inline std::optional<std::vector<CsvRecord>> ReadCsv(std::string_view text)
     std::vector<CsvRecord> records;
     CsvRecord record;
     std::string field;
-    std::size_t i = 0;
+    std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     const auto atRecordEnd = [&] {
         return text.substr(i).starts_with("\r\n") || text.substr(i).starts_with('\n');
     };

@@ -5,12 +5,12 @@
 //
 // Input: the datagram (its first 736 bytes), optionally followed by a second
 // record's bytes that give the comparisons and the merge a neighbour.
+#include "device_list/cell_texts.h"
+#include "device_list/comparisons.h"
+#include "device_list/device_list.h"
 #include "discovery/datagrams.h"
 #include "discovery/readings.h"
 #include "fuzz_check.h"
-#include "main_window/cell_texts.h"
-#include "main_window/comparisons.h"
-#include "main_window/device_list.h"
 #include "platform/utf8.h"
 
 #include <algorithm>

@@ -12,6 +12,8 @@ packages=(
     nlohmann-json3-dev # device simulator and its tests only; the product uses none
     clang-14 libclang-rt-14-dev # the fuzz targets (scripts/fuzz.sh) and their FuzzedDataProvider.h
     xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk
+    # The window's labels read through AT-SPI as a screen reader reads them
+    dbus-bin at-spi2-core python3-pyatspi
     # Debian packages and the files installed beside the programs
     dpkg-dev lintian desktop-file-utils appstream man-db bash-completion
     # The Windows build and its tests: mingw-w64, GoogleTest's sources to

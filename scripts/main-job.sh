@@ -11,7 +11,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build"
+# The programs only (the window, the simulator, the CLI): the tests and
+# benchmarks are scripts/test-all.sh's to build, in a tree of their own.
+"$root/scripts/build.sh" "$root/build" -DOSTRELL_BUILD_TESTS=OFF
 
 export OSTRELL_BIN_DIR="$root/build/bin"
 

@@ -1,6 +1,6 @@
 #include "config_dialog/batch_run.h"
 
-#include "config_dialog/batch_assignment.h"
+#include "addressing/batch_assignment.h"
 #include "config_dialog/input_blocker.h"
 
 namespace ostrell {

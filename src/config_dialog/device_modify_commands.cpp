@@ -1,17 +1,21 @@
 // The command buttons of the configuration dialog: the credentials check,
 // Apply for one device or a batch, Factory Reset and Reboot Device.
-#include "config_dialog/address_check.h"
-#include "config_dialog/address_rule.h"
-#include "config_dialog/address_texts.h"
-#include "config_dialog/batch_assignment.h"
+#include "addressing/address_check.h"
+#include "addressing/address_rule.h"
+#include "addressing/address_texts.h"
+#include "addressing/batch_assignment.h"
 #include "config_dialog/batch_run.h"
 #include "config_dialog/device_modify_dlg.h"
 #include "config_dialog/line_edit_text.h"
 #include "config_dialog/message_box.h"
 #include "discovery/commands.h"
+#include "discovery/device_text.h"
 #include "discovery/factory_settings.h"
+#include "discovery/login_text.h"
+#include "discovery/protocol.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
+#include "platform/code_page.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -22,11 +26,38 @@
 namespace ostrell {
 namespace {
 
-void ReadInto(std::array<char, 16>& buffer, const QLineEdit* edit)
+// The refusal of a typed user name or password, named by its field caption.
+QString LoginRefusal(LoginTextFault fault, std::u16string_view captionKey,
+                     const std::string& codePage)
+{
+    const QString field = UiText(captionKey);
+    switch (fault) {
+    case LoginTextFault::NotInCodePage:
+        return UiText(u"IDS_LOGIN_CODE_PAGE").arg(field, QString::fromStdString(codePage));
+    case LoginTextFault::TooLong:
+        return UiText(u"IDS_LOGIN_TOO_LONG")
+            .arg(field, QString::number(kMaxCredentialLength), QString::fromStdString(codePage));
+    case LoginTextFault::ContainsNul:
+        break;
+    }
+    return UiText(u"IDS_LOGIN_NUL").arg(field);
+}
+
+// The field's text as its login field carries it, in `codePage`;
+// false after a warning when the login rule refuses it (nothing is cut or
+// turned into '?').
+bool ReadLogin(QWidget* parent, std::array<char, 16>& buffer, const QLineEdit* edit,
+               std::u16string_view captionKey, const std::string& codePage)
 {
     buffer.fill('\0');
-    const std::string text = FieldText(edit);
-    std::memcpy(buffer.data(), text.data(), text.size());
+    const LoginText text = LoginTextFromUtf8(edit->text().toStdString(), codePage.c_str());
+    if (text.fault) {
+        ShowMessage(parent, {MessageKind::Warning, UiText(u"IDS_WARNING"),
+                             LoginRefusal(*text.fault, captionKey, codePage)});
+        return false;
+    }
+    std::memcpy(buffer.data(), text.bytes.data(), text.bytes.size());
+    return true;
 }
 
 } // namespace
@@ -38,9 +69,15 @@ void CDeviceModifyDlg::Warn(std::u16string_view key)
 
 namespace {
 
+// Device texts in a message: isolated, so that none reorders the sentence.
+QString MessageText(const std::string& utf8)
+{
+    return QString::fromStdString(IsolatedDeviceText(utf8));
+}
+
 QString MacText(const DeviceInfo& device)
 {
-    return QString::fromStdString(LocalText(device.MacAddress()));
+    return MessageText(LocalText(device.MacAddress()));
 }
 
 QString ReasonText(const SendOutcome& outcome)
@@ -66,12 +103,18 @@ bool CDeviceModifyDlg::CommandWentOut(const SendOutcome& outcome, const DeviceIn
 
 bool CDeviceModifyDlg::CheckCredentials()
 {
-    ReadInto(m_userName, m_userNameEdit);
+    const std::string codePage =
+        m_services.loginCodePage.empty() ? platform::LocalCodePageName() : m_services.loginCodePage;
+    if (!ReadLogin(this, m_userName, m_userNameEdit, u"IDS_USERNAME", codePage)) {
+        return false;
+    }
     if (m_userName[0] == '\0') {
         Warn(u"IDS_USERNAME_CANNOT_EMPTY");
         return false;
     }
-    ReadInto(m_password, m_passwordEdit);
+    if (!ReadLogin(this, m_password, m_passwordEdit, u"IDS_PASSWORD", codePage)) {
+        return false;
+    }
     if (m_password[0] != '\0') {
         return true;
     }
@@ -160,12 +203,12 @@ bool CDeviceModifyDlg::ConfirmSingleAddressHeld(const DeviceInfo& record)
     }
     QStringList macs;
     for (const std::string& mac : holders) {
-        macs.push_back(QString::fromStdString(mac));
+        macs.push_back(MessageText(mac));
     }
     return ShowMessage(this, {MessageKind::Question, UiText(u"IDS_MAKESURE"),
                               UiText(u"IDS_ADDRESS_HELD")
-                                  .arg(QString::fromStdString(ip),
-                                       macs.join(QStringLiteral(", ")))}) == MessageAnswer::Yes;
+                                  .arg(MessageText(ip), macs.join(QStringLiteral(", ")))}) ==
+           MessageAnswer::Yes;
 }
 
 bool CDeviceModifyDlg::ConfirmBatchAddressesHeld(const BatchAssignment& assignment)

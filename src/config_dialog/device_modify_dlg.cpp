@@ -1,10 +1,11 @@
 #include "config_dialog/device_modify_dlg.h"
 
-#include "config_dialog/address_texts.h"
+#include "addressing/address_texts.h"
 #include "config_dialog/batch_run.h"
 #include "config_dialog/line_edit_text.h"
 #include "discovery/commands.h"
 #include "discovery/default_credentials.h"
+#include "discovery/device_text.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
 
@@ -21,9 +22,17 @@
 namespace ostrell {
 namespace {
 
+// An editable field keeps the device's text exactly: it is sent back as it
+// stands (the address rule ignores what follows a blank).
 QString ShownText(const std::string& raw8bit)
 {
     return QString::fromStdString(LocalText(raw8bit));
+}
+
+// A read-only field shows the device's text as the list does.
+QString ShownDeviceText(const std::string& utf8)
+{
+    return QString::fromStdString(IsolatedDeviceText(utf8));
 }
 
 QString WithSuffix(std::u16string_view key)
@@ -109,6 +118,8 @@ void CDeviceModifyDlg::OnInitDialog()
     }
     m_userNameEdit->setText(QString::fromLatin1(kDefaultUserName));
     m_passwordEdit->setText(m_services.defaultPassword());
+    LimitToLoginField(m_userNameEdit);
+    LimitToLoginField(m_passwordEdit);
     m_singleModeRadio->setChecked(true);
     ShowDevice();
     OnLanguageChanged();
@@ -119,16 +130,16 @@ void CDeviceModifyDlg::ShowDevice()
 {
     const DeviceInfo& record = m_devices.at(m_current);
     m_counterLabel->setText(QString::number(m_current + 1));
-    m_deviceNameEdit->setText(QString::fromStdString(DeviceNameText(record)));
-    m_deviceModelEdit->setText(ShownText(record.DeviceModel()));
-    m_serialNumberEdit->setText(ShownText(record.SerialNumber()));
+    m_deviceNameEdit->setText(ShownDeviceText(DeviceNameText(record)));
+    m_deviceModelEdit->setText(ShownDeviceText(LocalText(record.DeviceModel())));
+    m_serialNumberEdit->setText(ShownDeviceText(LocalText(record.SerialNumber())));
     m_firmwareEdit->setText(QString::fromStdString(FirmwareText(record.FirmwareVersion())));
-    m_releaseDateEdit->setText(ShownText(record.ReleaseDate()));
+    m_releaseDateEdit->setText(ShownDeviceText(LocalText(record.ReleaseDate())));
     m_activatedEdit->setText(UiText(record.Activated() ? u"IDS_ACTIVATED" : u"IDS_NOT_ACTIVATED"));
     m_dhcpCheck->setChecked(record.DhcpEnabled());
     SetSingleFieldsEnabled(!record.DhcpEnabled());
     m_ipEdit->setText(ShownText(record.IpAddress()));
-    m_macEdit->setText(ShownText(record.MacAddress()));
+    m_macEdit->setText(ShownDeviceText(LocalText(record.MacAddress())));
     m_maskEdit->setText(ShownText(record.SubnetMask()));
     m_gatewayEdit->setText(ShownText(record.DefaultGateway()));
     m_primaryDnsEdit->setText(ShownText(record.PrimaryDns()));

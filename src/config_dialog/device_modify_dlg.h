@@ -6,9 +6,9 @@
 // password it starts with come through its Services.
 #pragma once
 
-#include "config_dialog/batch_assignment.h"
-#include "config_dialog/held_addresses.h"
-#include "config_dialog/sent_change.h"
+#include "addressing/batch_assignment.h"
+#include "addressing/held_addresses.h"
+#include "addressing/sent_change.h"
 #include "discovery/commands.h"
 #include "discovery/device_info.h"
 #include "i18n/lang.h"
@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QButtonGroup;
@@ -54,6 +55,9 @@ public:
             sendReboot;
         // The password field's first text, read when the dialog opens.
         std::function<QString()> defaultPassword;
+        // The code page the user name and password go out in; empty: the
+        // local one, as every device text. Tests name another.
+        std::string loginCodePage;
 
         // The engine's senders and the shipped default password.
         static Services Real();

@@ -21,4 +21,10 @@ std::string FieldText(const QLineEdit* edit)
     return local.substr(0, local.find('\0'));
 }
 
+void LimitToLoginField(QLineEdit* edit)
+{
+    edit->setMaxLength(
+        std::max(static_cast<int>(kMaxCredentialLength), static_cast<int>(edit->text().size())));
+}
+
 } // namespace ostrell

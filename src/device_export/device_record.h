@@ -2,9 +2,9 @@
 // number, read the way the device list shows it.
 #pragma once
 
+#include "device_list/device_marks.h"
 #include "discovery/device_info.h"
 #include "discovery/search.h"
-#include "main_window/device_marks.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,7 @@
 #include "device_export/output_formats.h"
 
 #include "device_export/terminal_safe.h"
+#include "discovery/device_text.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ std::string MarksCell(const DeviceRecord& device)
         words += words.empty() ? "" : "; ";
         words += MarkWords(mark);
     }
-    return ControlsAsQuestionMarks(words);
+    return TableFieldText(words);
 }
 
 bool IsWide(char32_t c)
@@ -119,7 +120,7 @@ std::string TableCell(const OutputColumn& column, const DeviceRecord& device)
     if (column.key == "activated") {
         return device.activated ? "yes" : "no";
     }
-    return ControlsAsQuestionMarks(column.value(device).text);
+    return TableFieldText(column.value(device).text);
 }
 
 } // namespace
@@ -153,12 +154,11 @@ std::optional<OutputFormat> ExportFormatOf(std::string_view fileName)
 
 std::string JsonString(std::string_view utf8)
 {
-    static constexpr char kHex[] = "0123456789abcdef";
     const std::string clean = platform::SanitizeUtf8(utf8);
     std::string out = "\"";
     for (std::size_t i = 0; i < clean.size();) {
         const std::size_t start = i;
-        const char32_t c = NextCodePoint(clean, i);
+        const char32_t c = platform::NextCodePoint(clean, i);
         switch (c) {
         case U'"':
             out += "\\\"";
@@ -182,12 +182,11 @@ std::string JsonString(std::string_view utf8)
             out += "\\t";
             break;
         default:
-            // JSON needs only C0 escaped; DEL and C1 are escaped as well so
-            // that a terminal showing the document is not driven by them.
-            if (IsControlCodePoint(c)) {
-                out += "\\u00";
-                out.push_back(kHex[(c >> 4) & 0x0F]);
-                out.push_back(kHex[c & 0x0F]);
+            // JSON needs only C0 escaped; DEL, C1 and the direction controls
+            // are escaped as well so that a terminal or viewer showing the
+            // document is not driven by them.
+            if (IsControlCodePoint(c) || IsDirectionControl(c)) {
+                out += UnicodeEscape(c);
             } else {
                 out.append(clean, start, i - start);
             }
@@ -213,11 +212,21 @@ std::string CsvField(std::string_view text)
     return out;
 }
 
+std::string CsvTextField(std::string_view text)
+{
+    std::string shown = TableFieldText(text);
+    const std::size_t first = shown.find_first_not_of(' ');
+    if (first != std::string::npos && kCsvFormulaStarts.find(shown[first]) != std::string::npos) {
+        shown.insert(shown.begin(), '\'');
+    }
+    return CsvField(shown);
+}
+
 std::size_t DisplayWidth(std::string_view utf8)
 {
     std::size_t width = 0;
     for (std::size_t i = 0; i < utf8.size();) {
-        width += IsWide(NextCodePoint(utf8, i)) ? 2 : 1;
+        width += IsWide(platform::NextCodePoint(utf8, i)) ? 2 : 1;
     }
     return width;
 }
@@ -254,7 +263,8 @@ std::string FormatCsv(std::span<const DeviceRecord> devices)
     for (const DeviceRecord& device : devices) {
         for (std::size_t col = 0; col < kOutputColumns.size(); ++col) {
             out += col == 0 ? "" : ",";
-            out += CsvField(ControlsAsQuestionMarks(kOutputColumns[col].value(device).text));
+            const FieldValue value = kOutputColumns[col].value(device);
+            out += value.kind == ValueKind::Text ? CsvTextField(value.text) : value.text;
         }
         out += '\n';
     }
@@ -320,6 +330,12 @@ std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> dev
         break;
     }
     return FormatTable(devices);
+}
+
+std::string FormatExportFile(OutputFormat format, std::span<const DeviceRecord> devices)
+{
+    const std::string text = FormatDevices(format, devices);
+    return format == OutputFormat::Csv ? std::string(kUtf8ByteOrderMark) + text : text;
 }
 
 } // namespace ostrell

@@ -34,17 +34,37 @@ std::string JsonString(std::string_view utf8);
 // line break (RFC 4180).
 std::string CsvField(std::string_view text);
 
+// What makes a spreadsheet run a field as a formula when it starts with it
+// (after any spaces): "=HYPERLINK(...)", "+cmd|...", "-2+3", "@SUM(...)".
+inline constexpr std::string_view kCsvFormulaStarts = "=+-@";
+
+// A text field of a device in CSV: shown as in the table (TableFieldText),
+// with a leading ' when it starts with one of kCsvFormulaStarts after any
+// spaces, so that a spreadsheet shows it as text instead of running it; then
+// quoted as CsvField. Numbers and booleans are never passed through it.
+std::string CsvTextField(std::string_view text);
+
 // Columns of a terminal taken by a UTF-8 text: East Asian wide characters
 // count two.
 std::size_t DisplayWidth(std::string_view utf8);
 
-// Each function returns the whole output, ending with a line end.
+// Each function returns the whole output, ending with a line end. JSON
+// keeps every text exact (escaped where JSON or a terminal needs it).
 std::string FormatJson(std::span<const DeviceRecord> devices);
 // Control characters that a device may have put into a text (tab included)
-// are shown as '?' in CSV and the table, so they cannot drive the terminal.
+// are shown as '?' in CSV and the table, so they cannot drive the terminal;
+// direction controls as \uHHHH escapes. CSV guards text fields against
+// formulas (CsvTextField).
 std::string FormatCsv(std::span<const DeviceRecord> devices);
 std::string FormatTable(std::span<const DeviceRecord> devices);
 
 std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> devices);
+
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The window's export file: FormatDevices, CSV with kUtf8ByteOrderMark in
+// front so that a spreadsheet reads it as UTF-8 whatever the system's code
+// page (ostrell-cli's CSV has none: scripts read it).
+std::string FormatExportFile(OutputFormat format, std::span<const DeviceRecord> devices);
 
 } // namespace ostrell

@@ -101,6 +101,20 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_ACC_STATUS", u"搜索状态"},
     {u"IDS_ACC_FILTER", u"筛选列表"},
     {u"IDS_ACC_NOTICE", u"列表提示"},
+    {u"IDS_PAGE_UNSPECIFIED", u"设备报告的地址 %1 代表本机，而不是该设备。仍要打开其网页吗？"},
+    {u"IDS_PAGE_LOOPBACK",
+     u"设备报告的是回环地址 %1：网页将在本机上打开，而不是在设备上。仍要打开吗？"},
+    {u"IDS_PAGE_BROADCAST",
+     u"设备报告的是广播地址 %1，它指向网络中的所有主机，而不是一台设备。仍要打开其网页吗？"},
+    {u"IDS_PAGE_MULTICAST",
+     u"设备报告的是组播地址 %1，它指向一组主机，而不是一台设备。仍要打开其网页吗？"},
+    {u"IDS_PAGE_OFF_SUBNET",
+     u"地址 %1 "
+     u"不在设备应答所在网口的子网内：网页通常无法打开，请求还可能被发往其他网络。仍要打开吗？"},
+    {u"IDS_LOGIN_TOO_LONG",
+     u"%1：在设备代码页（%3）中超过 %2 个字节，设备不接受更长的内容。请缩短。"},
+    {u"IDS_LOGIN_CODE_PAGE", u"%1：含有设备代码页（%2）无法表示的字符。请改用其他字符。"},
+    {u"IDS_LOGIN_NUL", u"%1：含有 NUL 字符，设备会在此处截断。请删除该字符。"},
     {u"", u""},
 };
 
@@ -206,6 +220,27 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_ACC_STATUS", u"Search status"},
     {u"IDS_ACC_FILTER", u"Filter the list"},
     {u"IDS_ACC_NOTICE", u"List notice"},
+    {u"IDS_PAGE_UNSPECIFIED",
+     u"The device reports the address %1, which stands for this computer, not for the device. "
+     u"Open its web page anyway?"},
+    {u"IDS_PAGE_LOOPBACK",
+     u"The device reports the loopback address %1: the page would open on this computer, not on "
+     u"the device. Open it anyway?"},
+    {u"IDS_PAGE_BROADCAST",
+     u"The device reports the broadcast address %1, which names every host of a network, not one "
+     u"device. Open its web page anyway?"},
+    {u"IDS_PAGE_MULTICAST",
+     u"The device reports the multicast address %1, which names a group of hosts, not one device. "
+     u"Open its web page anyway?"},
+    {u"IDS_PAGE_OFF_SUBNET",
+     u"The address %1 is not on the subnet of the interface the device answered on: the page is "
+     u"usually unreachable, and the request may go out to another network. Open it anyway?"},
+    {u"IDS_LOGIN_TOO_LONG",
+     u"%1: longer than %2 bytes in the device's code page (%3). A device takes no more; shorten "
+     u"it."},
+    {u"IDS_LOGIN_CODE_PAGE",
+     u"%1: holds characters that the device's code page (%2) cannot carry. Use other characters."},
+    {u"IDS_LOGIN_NUL", u"%1: holds a NUL character, where a device would cut it. Remove it."},
     {u"", u""},
 };
 

@@ -1,6 +1,6 @@
 #include "main_window/device_list_header.h"
 
-#include "main_window/device_list_columns.h"
+#include "device_list/device_list_columns.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,8 +4,8 @@
 // highlight and no context menu.
 #pragma once
 
+#include "device_list/sort_direction.h"
 #include "main_window/header_theme.h"
-#include "main_window/sort_direction.h"
 
 #include <QHeaderView>
 #include <memory>

@@ -1,7 +1,9 @@
 #include "main_window/device_table_model.h"
 
+#include "device_list/device_list_columns.h"
+#include "discovery/device_text.h"
 #include "i18n/lang_qt.h"
-#include "main_window/device_list_columns.h"
+#include "i18n/plain_text_qt.h"
 
 #include <QApplication>
 #include <QColor>
@@ -59,7 +61,7 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
     }
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(m_list.cell(index.row(), column));
+        return QString::fromStdString(IsolatedDeviceText(m_list.cell(index.row(), column)));
     case Qt::ForegroundRole:
         return ToQColor(m_list.stateColour(index.row()));
     case Qt::BackgroundRole:
@@ -80,9 +82,11 @@ QVariant DeviceTableModel::MarkData(int row, int role) const
     switch (role) {
     case Qt::DecorationRole:
         return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    // Worked out when asked, so the text follows a language switch. The
+    // texts name other devices' MAC texts, which may be markup.
     case Qt::ToolTipRole:
+        return PlainToolTip(QString::fromStdString(MarksText(marks)));
     case Qt::AccessibleDescriptionRole:
-        // Worked out when asked, so the text follows a language switch.
         return QString::fromStdString(MarksText(marks));
     default:
         return {};

@@ -1,10 +1,12 @@
 // The Qt item model of the device list: shows the GUI-free DeviceList, its
-// cells as text, each row's state as its text colour on white, and a row's
-// marks on its IP address cell: a warning icon, and the mark texts as the
-// cell's tooltip and accessible description.
+// cells as text (device texts isolated, IsolatedDeviceText), each row's
+// state as its text colour on white, and a row's marks on its IP address
+// cell: a warning icon, and the mark texts as the cell's accessible
+// description and as its tooltip, which shows them as written
+// (PlainToolTip).
 #pragma once
 
-#include "main_window/device_list.h"
+#include "device_list/device_list.h"
 
 #include <QAbstractTableModel>
 #include <vector>

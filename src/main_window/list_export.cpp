@@ -18,7 +18,7 @@ const QString kJsonFilter = QStringLiteral("JSON (*.json)");
 std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> records)
 {
     const OutputFormat format = ExportFormatOf(path.toStdString()).value_or(OutputFormat::Csv);
-    const std::string text = FormatDevices(format, records);
+    const std::string text = FormatExportFile(format, records);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -38,13 +38,29 @@ std::optional<QString> ExportList(const QString& path, std::span<const DeviceRec
 
 QString AskExportPath(QWidget* parent, const QString& title)
 {
-    QString chosenFilter = kCsvFilter;
-    QString path = QFileDialog::getSaveFileName(
-        parent, title, QString(), kCsvFilter + QStringLiteral(";;") + kJsonFilter, &chosenFilter);
-    if (!path.isEmpty() && !ExportFormatOf(path.toStdString())) {
-        path += chosenFilter == kJsonFilter ? QStringLiteral(".json") : QStringLiteral(".csv");
+    QFileDialog dialog(parent, title, QString(), kCsvFilter + QStringLiteral(";;") + kJsonFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The dialog puts the type's extension on a name typed without one
+    // before it asks whether to replace a file, so the question names the
+    // file that is written.
+    dialog.selectNameFilter(kCsvFilter);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) {
+                         dialog.setDefaultSuffix(filter == kJsonFilter ? QStringLiteral("json")
+                                                                       : QStringLiteral("csv"));
+                     });
+#ifndef Q_OS_WIN
+    // The GTK and portal dialogs ask about the name as typed and get the
+    // suffix only afterwards; Qt's own dialog, like the Windows one, asks
+    // about the name with it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
     }
-    return path;
+    return dialog.selectedFiles().front();
 }
 
 } // namespace ostrell

@@ -13,12 +13,14 @@ class QWidget;
 namespace ostrell {
 
 // Writes through QSaveFile, so the file is either whole or as it was before
-// (no part file is left). ".json" gives JSON, any other name CSV. The
+// (no part file is left). ".json" gives JSON, any other name CSV, which
+// starts with a UTF-8 byte-order mark for spreadsheets. The
 // system's reason when the write failed, else nothing.
 std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> devices);
 
-// A save dialog offering CSV and JSON; a name with neither extension gets
-// the one of the chosen type. Empty when the user cancels.
+// Asks where to export in a save dialog offering CSV and JSON: a name typed
+// without an extension gets the chosen type's before the dialog asks
+// whether to replace an existing file. Empty when the user cancels.
 QString AskExportPath(QWidget* parent, const QString& title);
 
 } // namespace ostrell

@@ -2,17 +2,18 @@
 
 #include "config_dialog/device_modify_dlg.h"
 #include "config_dialog/message_box.h"
+#include "device_list/device_page_url.h"
+#include "device_list/status_text.h"
 #include "discovery/search.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang_qt.h"
 #include "main_window/device_list_header.h"
-#include "main_window/device_page_url.h"
 #include "main_window/device_table_model.h"
 #include "main_window/dialog_units.h"
 #include "main_window/interface_list.h"
 #include "main_window/list_export.h"
+#include "device_list/page_caution.h"
 #include "main_window/search_hand_over.h"
-#include "main_window/status_text.h"
 #include "platform/neighbour_cache.h"
 
 #include <QAction>
@@ -304,11 +305,24 @@ void CVandrelDlg::OpenDevicePage(int row)
     }
     // The address and port are the device's own words: only a plain IPv4
     // address and a port number make a page address.
-    const std::optional<std::string> url =
-        DevicePageUrl(list.cell(row, Column::IpAddress), list.cell(row, Column::WebPort));
-    if (url) {
-        m_services.openUrl(QUrl(QString::fromStdString(*url), QUrl::StrictMode));
+    const std::string ip = list.cell(row, Column::IpAddress);
+    const std::optional<std::string> url = DevicePageUrl(ip, list.cell(row, Column::WebPort));
+    if (!url) {
+        return;
     }
+    // An address that names this computer, many hosts or another network
+    // opens only when the user says so.
+    const DeviceListEntry& entry = list.entry(row);
+    if (const std::optional<PageCaution> caution =
+            DevicePageCaution(ip, entry.arrival, entry.marks)) {
+        const MessageRequest question{
+            MessageKind::Question, UiText(u"IDS_MAKESURE"),
+            UiText(PageCautionTextKey(*caution)).arg(QString::fromStdString(ip))};
+        if (ShowMessage(this, question) != MessageAnswer::Yes) {
+            return;
+        }
+    }
+    m_services.openUrl(QUrl(QString::fromStdString(*url), QUrl::StrictMode));
 }
 
 std::vector<DeviceInfo> CVandrelDlg::SelectedModifiableDevices() const
@@ -339,11 +353,15 @@ void CVandrelDlg::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        // Enter presses the button that has the focus and otherwise closes the
-        // window, as the dialog's default OK does.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        // Enter presses the button that has the focus. On the list and the
+        // interface box it closes the window, as the dialog's default OK
+        // does; in the filter field it only keeps the filter (a typed filter
+        // must never end the program).
+        QWidget* focus = focusWidget();
+        if (auto* button = qobject_cast<QPushButton*>(focus)) {
             button->click();
-        } else {
+        } else if (focus == nullptr || focus == this || focus == m_deviceList ||
+                   focus == m_interfaceList) {
             accept();
         }
         return;

@@ -3,15 +3,15 @@
 // search workflow and the list actions.
 #pragma once
 
+#include "addressing/sent_change.h"
 #include "config_dialog/device_modify_dlg.h"
-#include "config_dialog/sent_change.h"
+#include "device_list/change_confirmation.h"
+#include "device_list/device_list.h"
+#include "device_list/status_text.h"
 #include "discovery/device_info.h"
 #include "discovery/search.h"
 #include "i18n/lang.h"
-#include "main_window/change_confirmation.h"
-#include "main_window/device_list.h"
 #include "main_window/search_worker.h"
-#include "main_window/status_text.h"
 
 #include <QBrush>
 #include <QDialog>

@@ -5,12 +5,13 @@
 // readers announce.
 #include "config_dialog/message_box.h"
 #include "device_export/device_record.h"
+#include "device_list/notice_text.h"
+#include "discovery/device_text.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
 #include "main_window/device_table_model.h"
 #include "main_window/interface_list.h"
 #include "main_window/list_export.h"
-#include "main_window/notice_text.h"
 #include "main_window/vandrel_dlg.h"
 #include "platform/ipv4_text.h"
 
@@ -107,13 +108,17 @@ void CVandrelDlg::RelabelListTools()
 
     m_deviceList->setAccessibleName(UiText(u"IDS_ACC_DEVICE_LIST"));
     m_progressBar->setAccessibleName(UiText(u"IDS_ACC_PROGRESS"));
-    m_statusLabel->setAccessibleName(UiText(u"IDS_ACC_STATUS"));
+    // A label's accessible name is what a screen reader reads: the status
+    // label and the notice line keep none of their own, so the name is the
+    // text they show (QLabel announces each change of it), and what they are
+    // goes in the description.
+    m_statusLabel->setAccessibleDescription(UiText(u"IDS_ACC_STATUS"));
     // Read where the platform names a combo box by its name (Windows); on
     // Linux a screen reader says the chosen entry, "Interface N: address".
     m_interfaceList->setAccessibleName(UiText(u"IDS_INTERFACE"));
     m_filterEdit->setAccessibleName(UiText(u"IDS_ACC_FILTER"));
     m_filterEdit->setPlaceholderText(UiText(u"IDS_FILTER"));
-    m_noticeLabel->setAccessibleName(UiText(u"IDS_ACC_NOTICE"));
+    m_noticeLabel->setAccessibleDescription(UiText(u"IDS_ACC_NOTICE"));
     ShowChanges();
 }
 
@@ -216,7 +221,7 @@ void CVandrelDlg::ShowNotice()
     state.changes = m_changes.total();
     state.confirmed = m_changes.confirmed();
     for (const std::string& mac : m_changes.WaitingMacs()) {
-        state.waiting.push_back(LocalText(mac));
+        state.waiting.push_back(IsolatedDeviceText(LocalText(mac)));
     }
     const QString text = QString::fromStdString(NoticeText(state));
     m_noticeLabel->setText(text);

@@ -2,6 +2,7 @@
 // above U+10FFFF). Pure code, kept beside the code-page layer that needs it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,8 @@ bool IsValidUtf8(std::string_view text);
 // The text with every ill-formed part replaced by U+FFFD, one replacement per
 // maximal ill-formed subpart (the common practice of decoders).
 std::string SanitizeUtf8(std::string_view text);
+
+// Decodes the code point of well-formed UTF-8 at `i` and advances past it.
+char32_t NextCodePoint(std::string_view utf8, std::size_t& i);
 
 } // namespace ostrell::platform

@@ -3,8 +3,8 @@
 // warnings in their order, single apply, batch runs, factory reset and reboot,
 // each checked by the bytes the dialog asked to send. Nothing reaches a
 // network; the lab test sends the same commands to simulated devices.
+#include "addressing/batch_assignment.h"
 #include "command_recorder.h"
-#include "config_dialog/batch_assignment.h"
 #include "config_dialog/device_modify_dlg.h"
 #include "dialog_test_support.h"
 #include "fleet_generator.h"
@@ -431,6 +431,121 @@ private slots:
         QCOMPARE(received.size(), std::size_t{1});
         QCOMPARE(received[0].bytes, ostrell::test::ExpectedSetNetwork("admin", "", m_devices[0]));
         QVERIFY(dialog.commandSent());
+    }
+
+    // A user name or password the device's login field cannot carry whole is
+    // refused by name, never cut (mid-character) or sent with '?' in it.
+    void refusesLoginTextsTheFieldCannotCarry_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");     // empty: sent
+        QTest::addColumn<QByteArray>("sentUser"); // when sent
+        QTest::addColumn<QByteArray>("sentPassword");
+        const QString sixChinese = QString::fromUtf8("用户名用户名");
+        const QString ruvek = QStringLiteral("ruvek");
+        const QString english = QStringLiteral("UTF-8");
+        QTest::newRow("six Chinese characters are 18 bytes of UTF-8")
+            << int{kLanguageEnglish} << english << ruvek << sixChinese << ruvek
+            << QStringLiteral("Warning|Username: longer than 15 bytes in the device's code page "
+                              "(UTF-8). A device takes no more; shorten it.")
+            << QByteArray() << QByteArray();
+        QTest::newRow("and 12 of GB18030")
+            << int{kLanguageEnglish} << QStringLiteral("GB18030") << ruvek << sixChinese << ruvek
+            << QString() << QByteArray("\xD3\xC3\xBB\xA7\xC3\xFB\xD3\xC3\xBB\xA7\xC3\xFB")
+            << QByteArray("ruvek");
+        QTest::newRow("in Chinese")
+            << int{kLanguageSimplifiedChinese} << english << ruvek << sixChinese << ruvek
+            << QString::fromUtf8("警告|用户名：在设备代码页（UTF-8）中超过 15 "
+                                 "个字节，设备不接受更长的内容。请缩短。")
+            << QByteArray() << QByteArray();
+        QTest::newRow("a character Latin-1 has not")
+            << int{kLanguageEnglish} << QStringLiteral("ISO-8859-1") << ruvek
+            << QStringLiteral("admin") << QString::fromUtf8("pass中")
+            << QStringLiteral("Warning|Password: holds characters that the device's code page "
+                              "(ISO-8859-1) cannot carry. Use other characters.")
+            << QByteArray() << QByteArray();
+        QTest::newRow("a typed question mark and a Latin-1 letter")
+            << int{kLanguageEnglish} << QStringLiteral("ISO-8859-1") << ruvek
+            << QString::fromUtf8("José") << QStringLiteral("pa?s") << QString()
+            << QByteArray("Jos\xE9") << QByteArray("pa?s");
+        // A stored password longer than the field takes is kept whole and
+        // refused, rather than cut by the field and sent wrong.
+        QTest::newRow("stored password of 20 bytes")
+            << int{kLanguageEnglish} << english << QStringLiteral("0123456789abcdefghij")
+            << QStringLiteral("admin") << QString()
+            << QStringLiteral("Warning|Password: longer than 15 bytes in the device's code page "
+                              "(UTF-8). A device takes no more; shorten it.")
+            << QByteArray() << QByteArray();
+        QTest::newRow("NUL") << int{kLanguageEnglish} << english << ruvek << QStringLiteral("admin")
+                             << QString(QStringLiteral("ab") + QChar(0) + QStringLiteral("c"))
+                             << QStringLiteral("Warning|Password: holds a NUL character, where a "
+                                               "device would cut it. Remove it.")
+                             << QByteArray() << QByteArray();
+    }
+
+    void refusesLoginTextsTheFieldCannotCarry()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, codePage);
+        QFETCH(QString, storedPassword);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, sentUser);
+        QFETCH(QByteArray, sentPassword);
+        QVERIFY(ostrell::LangSwitch(language));
+        m_sent->SetDefaultPassword(storedPassword);
+        ostrell::CDeviceModifyDlg::Services services = Services();
+        services.loginCodePage = codePage.toStdString();
+        CDeviceModifyDlg dialog(m_devices, services);
+        dialog.show();
+        auto* userEdit = Child<QLineEdit>(dialog, "userNameEdit");
+        auto* passwordEdit = Child<QLineEdit>(dialog, "passwordEdit");
+        QCOMPARE(passwordEdit->text(), storedPassword);
+        userEdit->setText(user);
+        if (!password.isEmpty()) {
+            passwordEdit->setText(password);
+        }
+        for (const char* button : {"applyButton", "rebootButton"}) {
+            m_messages->Clear();
+            Click(dialog, button);
+            if (message.isEmpty()) {
+                QCOMPARE(ShownTexts(), std::vector<QString>{});
+            } else {
+                QCOMPARE(ShownTexts(), std::vector<QString>{message});
+                QCOMPARE(m_messages->shown()[0].kind, MessageKind::Warning);
+            }
+        }
+        if (message.isEmpty()) {
+            const auto received = m_sent->Sent("reboot");
+            QCOMPARE(received.size(), std::size_t{1});
+            QCOMPARE(received[0].bytes, ostrell::test::ExpectedShortCommand(
+                                            ostrell::kCmdReboot, sentUser.toStdString(),
+                                            sentPassword.toStdString(), m_devices[0].MacAddress()));
+            QCOMPARE(m_sent->Sent("set-network").size(), std::size_t{1});
+        } else {
+            ExpectNoCommands();
+            QVERIFY(!dialog.commandSent());
+        }
+        QVERIFY(ostrell::LangSwitch(kLanguageEnglish));
+        dialog.reject();
+    }
+
+    // The fields take no more characters than the login field holds bytes.
+    void loginFieldsStopAtFifteenCharacters()
+    {
+        CDeviceModifyDlg dialog(m_devices, Services());
+        dialog.show();
+        for (const char* name : {"userNameEdit", "passwordEdit"}) {
+            auto* field = Child<QLineEdit>(dialog, name);
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral("abcdefghijklmnopq"));
+            QCOMPARE(field->text(), QStringLiteral("abcdefghijklmno"));
+        }
     }
 
     void appliesOneDevice()

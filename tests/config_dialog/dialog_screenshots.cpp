@@ -1,8 +1,8 @@
 // Saves pictures of the configuration dialog in both languages, with one and
 // with three devices, for people to look at: run under a real X server
 // (Xvfb). Nothing is sent: no command button is pressed.
-#include "../main_window/device_fixtures.h"
 #include "config_dialog/device_modify_dlg.h"
+#include "device_fixtures.h"
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"
 

@@ -1,6 +1,6 @@
 # The message boxes behind their seam (nothing is sent).
 ostrell_add_test(NAME config_message_box_test QT
-                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/message_box_test.cpp LIBS ostrell_gui Qt6::Test)
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/message_box_test.cpp LIBS ostrell_config_dialog Qt6::Test)
 
 # The configuration dialog offscreen, its senders recorded: no network, no root.
 ostrell_add_test(NAME config_device_modify_dlg_test QT TIMEOUT 120
@@ -9,19 +9,21 @@ ostrell_add_test(NAME config_device_modify_dlg_test QT TIMEOUT 120
                          ${CMAKE_CURRENT_LIST_DIR}/command_recorder.h
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.h
-                 LIBS ostrell_gui ostrell_devsim_lib Qt6::Test)
+                 LIBS ostrell_config_dialog ostrell_devsim_lib Qt6::Test)
 
 # The configuration dialog with its real senders against ostrell-devsim in the lab.
 ostrell_add_test(NAME config_device_modify_dlg_lab_test LAB QT TIMEOUT 120
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/device_modify_dlg_lab_test.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.h
-                 LIBS ostrell_gui Qt6::Test)
+                 LIBS ostrell_config_dialog Qt6::Test)
 
 # Pictures of the dialog in both languages under Xvfb, saved in the build tree.
 # Run in the lab like everything that could reach a network.
 add_executable(config_dialog_screenshots ${CMAKE_CURRENT_LIST_DIR}/dialog_screenshots.cpp)
-target_link_libraries(config_dialog_screenshots PRIVATE ostrell_gui Qt6::Test ostrell_warnings)
+target_link_libraries(config_dialog_screenshots PRIVATE ostrell_config_dialog Qt6::Test ostrell_warnings)
+# The device records of the list tests.
+target_include_directories(config_dialog_screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 find_program(OSTRELL_XVFB_RUN xvfb-run)
 if(OSTRELL_XVFB_RUN)
     add_test(NAME config_dialog_screenshots

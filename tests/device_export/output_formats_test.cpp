@@ -2,6 +2,8 @@
 // quoting, and the alignment of the table with wide characters.
 #include "device_export/device_record.h"
 #include "device_export/output_formats.h"
+#include "device_export/terminal_safe.h"
+#include "hostile_texts.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -204,6 +206,113 @@ TEST(DeviceMarksOutput, EveryFormatShowsInterfaceAndMarks)
     EXPECT_NE(table.find("198.18.1.1  IP address also answered by m3\n"), std::string::npos);
     EXPECT_NE(table.find("198.18.1.1  IP address also answered by m2\n"), std::string::npos);
     EXPECT_EQ(table.find("SAME SUBNET"), std::string::npos);
+}
+
+TEST(HostileTexts, CliFormsShowThemEscapedAndJsonKeepsThemExact)
+{
+    for (const test::HostileText& hostile : test::HostileTexts()) {
+        SCOPED_TRACE(hostile.what);
+        EXPECT_EQ(ControlsAsEscapes(hostile.text), hostile.message);
+        EXPECT_EQ(TableFieldText(hostile.text), hostile.table);
+        EXPECT_EQ(CsvTextField(hostile.text), hostile.csv);
+        EXPECT_EQ(JsonString(hostile.text), hostile.json);
+    }
+}
+
+// Each hostile text as a device's name and MAC, and as the MAC another
+// device on the same address names in its mark: every format of the record.
+TEST(HostileTexts, ReachEveryFormatOnlyInTheirShownForm)
+{
+    for (const test::HostileText& hostile : test::HostileTexts()) {
+        SCOPED_TRACE(hostile.what);
+        DeviceRecord device = Fixture();
+        device.name = hostile.text;
+        device.mac = hostile.text;
+        DeviceRecord other = Fixture();
+        other.marks = {{MarkKind::AddressConflict, {hostile.text}}};
+        const std::vector<DeviceRecord> records = {device, other};
+
+        const std::string csv = FormatCsv(records);
+        EXPECT_NE(csv.find("\n" + hostile.csv + ",DS-1,SN1,"), std::string::npos) << csv;
+        EXPECT_NE(csv.find(",255.255.255.0,198.18.1.1,8.8.8.8,," + hostile.csv + ",80,"),
+                  std::string::npos)
+            << csv;
+        const std::string table = FormatTable(records);
+        EXPECT_TRUE(table.starts_with("NAME")) << table;
+        EXPECT_NE(table.find("\n" + hostile.table + " "), std::string::npos) << table;
+        EXPECT_TRUE(table.ends_with("IP address also answered by " + hostile.table + "\n"))
+            << table;
+        const std::string json = FormatJson(records);
+        EXPECT_NE(json.find("\"name\": " + hostile.json + ",\n"), std::string::npos) << json;
+        EXPECT_NE(json.find("\"mac\": " + hostile.json + ",\n"), std::string::npos) << json;
+    }
+}
+
+// A spreadsheet runs a field that starts with = + - @ (after spaces) as a
+// formula; the CSV field gets a ' in front. Nothing else is touched.
+TEST(CsvTextField, GuardsWhatASpreadsheetWouldRun)
+{
+    struct Case
+    {
+        std::string_view in;
+        std::string_view out;
+    };
+    for (const Case c : {
+             Case{"=1+2", "'=1+2"},
+             Case{"+cmd", "'+cmd"},
+             Case{"-2+3", "'-2+3"},
+             Case{"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+             Case{"   =x", "'   =x"},
+             Case{"=a,b", "\"'=a,b\""}, // guarded, then quoted for its comma
+             Case{"a=b", "a=b"},
+             Case{"cam-1", "cam-1"},
+             Case{"'=quoted", "'=quoted"},
+             Case{"\t=x", "?=x"}, // the tab shows as '?', which runs nothing
+             Case{"", ""},
+             Case{"   ", "   "},
+             Case{"198.18.1.10", "198.18.1.10"},
+             Case{"V2.03", "V2.03"},
+         }) {
+        EXPECT_EQ(CsvTextField(c.in), c.out) << c.in;
+    }
+}
+
+// Every text field of a record starting with a formula sign: CSV guards each
+// one and leaves numbers and booleans alone; JSON stays exact.
+TEST(FormatCsv, GuardsEveryTextFieldAndNoNumberOrBoolean)
+{
+    DeviceRecord record;
+    for (std::string* text : {&record.name, &record.model, &record.serial, &record.firmware,
+                              &record.ip, &record.mask, &record.gateway, &record.dns1, &record.dns2,
+                              &record.mac, &record.releaseDate, &record.interfaceAddress}) {
+        *text = "-1";
+    }
+    record.webPort = 80;
+    record.dataPort = 8000;
+    const std::vector<DeviceRecord> records = {record};
+    const std::string csv = FormatCsv(records);
+    EXPECT_TRUE(
+        csv.ends_with("\n'-1,'-1,'-1,'-1,false,'-1,'-1,'-1,'-1,'-1,'-1,80,8000,'-1,false,'-1,"
+                      "true,false\n"))
+        << csv;
+    const std::string json = FormatJson(records);
+    EXPECT_NE(json.find("\"name\": \"-1\","), std::string::npos);
+    EXPECT_EQ(json.find('\''), std::string::npos);
+}
+
+// The window's CSV export starts with a UTF-8 byte-order mark so that a
+// spreadsheet on a Chinese Windows reads the names right; the command-line
+// tool's CSV (for scripts) and JSON have none.
+TEST(FormatExportFile, CsvStartsWithAByteOrderMark)
+{
+    DeviceRecord chinese = Fixture();
+    chinese.name = "\xE5\x89\x8D\xE5\x8F\xB0"; // 前台
+    const std::vector<DeviceRecord> records = {chinese};
+    const std::string cli = FormatDevices(OutputFormat::Csv, records);
+    EXPECT_TRUE(cli.starts_with("name,model,"));
+    EXPECT_EQ(FormatExportFile(OutputFormat::Csv, records), "\xEF\xBB\xBF" + cli);
+    EXPECT_EQ(FormatExportFile(OutputFormat::Json, records), FormatJson(records));
+    EXPECT_TRUE(FormatJson(records).starts_with("[\n"));
 }
 
 TEST(ParseOutputFormat, KnowsTheThreeWords)

@@ -246,6 +246,61 @@ constexpr ExpectedEntry kExpected[] = {
     {91, u"IDS_ACC_FILTER", u"Filter the list", u"\u7B5B\u9009\u5217\u8868"},
     // 列表提示
     {92, u"IDS_ACC_NOTICE", u"List notice", u"\u5217\u8868\u63D0\u793A"},
+    // 设备报告的地址 %1 代表本机，而不是该设备。仍要打开其网页吗？
+    {93, u"IDS_PAGE_UNSPECIFIED",
+     u"The device reports the address %1, which stands for this computer, not for the device. Open "
+     u"its web page anyway?",
+     u"\u8BBE\u5907\u62A5\u544A\u7684\u5730\u5740 %1 "
+     u"\u4EE3\u8868\u672C\u673A\uFF0C\u800C\u4E0D\u662F\u8BE5\u8BBE\u5907\u3002\u4ECD\u8981\u6253"
+     u"\u5F00\u5176\u7F51\u9875\u5417\uFF1F"},
+    // 设备报告的是回环地址 %1：网页将在本机上打开，而不是在设备上。仍要打开吗？
+    {94, u"IDS_PAGE_LOOPBACK",
+     u"The device reports the loopback address %1: the page would open on this computer, not on "
+     u"the device. Open it anyway?",
+     u"\u8BBE\u5907\u62A5\u544A\u7684\u662F\u56DE\u73AF\u5730\u5740 "
+     u"%1\uFF1A\u7F51\u9875\u5C06\u5728\u672C\u673A\u4E0A\u6253\u5F00\uFF0C\u800C\u4E0D\u662F\u5728"
+     u"\u8BBE\u5907\u4E0A\u3002\u4ECD\u8981\u6253\u5F00\u5417\uFF1F"},
+    // 设备报告的是广播地址 %1，它指向网络中的所有主机，而不是一台设备。仍要打开其网页吗？
+    {95, u"IDS_PAGE_BROADCAST",
+     u"The device reports the broadcast address %1, which names every host of a network, not one "
+     u"device. Open its web page anyway?",
+     u"\u8BBE\u5907\u62A5\u544A\u7684\u662F\u5E7F\u64AD\u5730\u5740 "
+     u"%1\uFF0C\u5B83\u6307\u5411\u7F51\u7EDC\u4E2D\u7684\u6240\u6709\u4E3B\u673A\uFF0C\u800C\u4E0D"
+     u"\u662F\u4E00\u53F0\u8BBE\u5907\u3002\u4ECD\u8981\u6253\u5F00\u5176\u7F51\u9875\u5417\uFF1F"},
+    // 设备报告的是组播地址 %1，它指向一组主机，而不是一台设备。仍要打开其网页吗？
+    {96, u"IDS_PAGE_MULTICAST",
+     u"The device reports the multicast address %1, which names a group of hosts, not one device. "
+     u"Open its web page anyway?",
+     u"\u8BBE\u5907\u62A5\u544A\u7684\u662F\u7EC4\u64AD\u5730\u5740 "
+     u"%1\uFF0C\u5B83\u6307\u5411\u4E00\u7EC4\u4E3B\u673A\uFF0C\u800C\u4E0D\u662F\u4E00\u53F0\u8BBE"
+     u"\u5907\u3002\u4ECD\u8981\u6253\u5F00\u5176\u7F51\u9875\u5417\uFF1F"},
+    // 地址 %1
+    // 不在设备应答所在网口的子网内：网页通常无法打开，请求还可能被发往其他网络。仍要打开吗？
+    {97, u"IDS_PAGE_OFF_SUBNET",
+     u"The address %1 is not on the subnet of the interface the device answered on: the page is "
+     u"usually unreachable, and the request may go out to another network. Open it anyway?",
+     u"\u5730\u5740 %1 "
+     u"\u4E0D\u5728\u8BBE\u5907\u5E94\u7B54\u6240\u5728\u7F51\u53E3\u7684\u5B50\u7F51\u5185\uFF1A"
+     u"\u7F51\u9875\u901A\u5E38\u65E0\u6CD5\u6253\u5F00\uFF0C\u8BF7\u6C42\u8FD8\u53EF\u80FD\u88AB"
+     u"\u53D1\u5F80\u5176\u4ED6\u7F51\u7EDC\u3002\u4ECD\u8981\u6253\u5F00\u5417\uFF1F"},
+    // %1：在设备代码页（%3）中超过 %2 个字节，设备不接受更长的内容。请缩短。
+    {98, u"IDS_LOGIN_TOO_LONG",
+     u"%1: longer than %2 bytes in the device's code page (%3). A device takes no more; shorten "
+     u"it.",
+     u"%1\uFF1A\u5728\u8BBE\u5907\u4EE3\u7801\u9875\uFF08%3\uFF09\u4E2D\u8D85\u8FC7 %2 "
+     u"\u4E2A\u5B57\u8282\uFF0C\u8BBE\u5907\u4E0D\u63A5\u53D7\u66F4\u957F\u7684\u5185\u5BB9\u3002"
+     u"\u8BF7\u7F29\u77ED\u3002"},
+    // %1：含有设备代码页（%2）无法表示的字符。请改用其他字符。
+    {99, u"IDS_LOGIN_CODE_PAGE",
+     u"%1: holds characters that the device's code page (%2) cannot carry. Use other characters.",
+     u"%1\uFF1A\u542B\u6709\u8BBE\u5907\u4EE3\u7801\u9875\uFF08%"
+     u"2\uFF09\u65E0\u6CD5\u8868\u793A\u7684\u5B57\u7B26\u3002\u8BF7\u6539\u7528\u5176\u4ED6\u5B57"
+     u"\u7B26\u3002"},
+    // %1：含有 NUL 字符，设备会在此处截断。请删除该字符。
+    {100, u"IDS_LOGIN_NUL", u"%1: holds a NUL character, where a device would cut it. Remove it.",
+     u"%1\uFF1A\u542B\u6709 NUL "
+     u"\u5B57\u7B26\uFF0C\u8BBE\u5907\u4F1A\u5728\u6B64\u5904\u622A\u65AD\u3002\u8BF7\u5220\u9664"
+     u"\u8BE5\u5B57\u7B26\u3002"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

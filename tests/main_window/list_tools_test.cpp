@@ -3,8 +3,8 @@
 // field by field, a failed write, the filter and its count, F5, the
 // remembered interface, the notice after sent changes, and the names screen
 // readers announce in both languages.
+#include "addressing/sent_change.h"
 #include "config_dialog/message_box.h"
-#include "config_dialog/sent_change.h"
 #include "csv_reader.h"
 #include "device_export/device_record.h"
 #include "device_fixtures.h"
@@ -14,20 +14,26 @@
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"
 #include "main_window/device_table_model.h"
+#include "main_window/list_export.h"
 #include "main_window/vandrel_dlg.h"
 #include "model_probe.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -225,6 +231,32 @@ private slots:
         QCOMPARE(rows[1].back(), std::string("true"));
     }
 
+    // A spreadsheet opening the window's CSV reads it as UTF-8 (the byte-order
+    // mark) and runs no device text as a formula; JSON keeps the exact text.
+    void exportGuardsSpreadsheets()
+    {
+        OpenWindow(kLanguageEnglish);
+        const std::string formula = "=HYPERLINK(\"http://x\")";
+        Search({MakeDevice(formula, "198.18.1.21", "02:00:00:00:00:21")});
+        QTemporaryDir folder;
+        const QString csvPath = folder.filePath(QStringLiteral("list.csv"));
+        const QString jsonPath = folder.filePath(QStringLiteral("list.json"));
+        m_world->exportPaths = {csvPath, jsonPath};
+        Child<QAction>(*m_window, "exportAction")->trigger();
+        Child<QAction>(*m_window, "exportAction")->trigger();
+        QVERIFY(m_messages.empty());
+
+        const std::string csv = ReadFile(csvPath);
+        QVERIFY(csv.starts_with("\xEF\xBB\xBFname,model,"));
+        const auto records = ostrell::fuzzing::ReadCsv(csv);
+        QVERIFY(records.has_value());
+        QCOMPARE(records->at(1).at(0), "'" + formula);
+        QCOMPARE(records->at(1).at(5), std::string("198.18.1.21"));
+        const std::string json = ReadFile(jsonPath);
+        QVERIFY(json.starts_with("[\n"));
+        QCOMPARE(nlohmann::json::parse(json).at(0).at("name").get<std::string>(), formula);
+    }
+
     // As root a read-only folder does not stop a write, so the path goes
     // through a regular file instead: no user can create a file below it.
     void failedWriteNamesFileAndReasonAndLeavesNoFile()
@@ -249,6 +281,72 @@ private slots:
         // Cancelling the save dialog writes nothing and says nothing.
         Child<QAction>(*m_window, "exportAction")->trigger();
         QCOMPARE(m_messages.size(), std::size_t{1});
+    }
+
+    // The export's save dialog, the one the window's services ask: a name
+    // typed without an extension gets the chosen type's before the dialog
+    // asks whether to replace the file, so the question names the file that
+    // would be written.
+    void exportDialogAsksAboutTheNameWithItsExtension_data()
+    {
+        QTest::addColumn<bool>("json");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("CSV, replaced") << false << true;
+        QTest::newRow("CSV, kept") << false << false;
+        QTest::newRow("JSON, replaced") << true << true;
+    }
+
+    void exportDialogAsksAboutTheNameWithItsExtension()
+    {
+        QFETCH(bool, json);
+        QFETCH(bool, replace);
+        QStandardPaths::setTestModeEnabled(true); // the dialog keeps its state in QSettings
+        QTemporaryDir folder;
+        const QString existing =
+            folder.filePath(json ? QStringLiteral("devices.json") : QStringLiteral("devices.csv"));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        QString question;
+        bool dialogFound = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            dialogFound = true;
+            dialog->setDirectory(folder.path());
+            if (json) {
+                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                QVERIFY(types != nullptr);
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Down);
+                QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("JSON (*.json)"));
+            }
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("devices"));
+            // The question is modal in its turn: answered from the next turn
+            // of its own loop.
+            QTimer::singleShot(0, this, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    question = box->text();
+                    box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                }
+            });
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
+        });
+        const QString chosen = ostrell::AskExportPath(nullptr, QStringLiteral("Export List"));
+        QStandardPaths::setTestModeEnabled(false);
+
+        QVERIFY(dialogFound);
+        QVERIFY2(question.startsWith(QFileInfo(existing).fileName()), qPrintable(question));
+        QCOMPARE(chosen, replace ? existing : QString());
     }
 
     void filterKeepsMatchingRowsAndCounts()
@@ -300,6 +398,45 @@ private slots:
         QVERIFY(m_window->isVisible());
         QCOMPARE(view->model()->rowCount(), 4);
         QCOMPARE(Notice(), QString());
+    }
+
+    // Enter in the filter field keeps the filter; it never closes the window,
+    // which Enter on the list still does.
+    void enterInTheFilterKeepsTheWindowAndTheFilter_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int{Qt::Key_Return} << int{Qt::NoModifier};
+        QTest::newRow("keypad Enter") << int{Qt::Key_Enter} << int{Qt::KeypadModifier};
+    }
+
+    void enterInTheFilterKeepsTheWindowAndTheFilter()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Search(Fleet());
+        TypeFilter(QStringLiteral("WEST"));
+        auto* filter = Child<QLineEdit>(window, "filterEdit");
+        auto* view = Child<QTableView>(window, "deviceList");
+        QSignalSpy finished(&window, &QDialog::finished);
+
+        QTest::keyClick(filter, static_cast<Qt::Key>(key),
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        QCoreApplication::processEvents();
+        QVERIFY(window.isVisible());
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(filter->text(), QStringLiteral("WEST"));
+        QVERIFY(filter->isVisible());
+        QVERIFY(filter->hasFocus());
+        QCOMPARE(view->model()->rowCount(), 2);
+        QCOMPARE(Notice(), QStringLiteral("showing 2 of 4"));
+
+        view->setFocus();
+        QTest::keyClick(view, static_cast<Qt::Key>(key),
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        QVERIFY(!window.isVisible());
     }
 
     void f5Searches()
@@ -428,17 +565,18 @@ private slots:
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("descriptions");
         QTest::newRow("English") << int{kLanguageEnglish}
                                  << QStringList{QStringLiteral("Device list"),
                                                 QStringLiteral("Search progress"),
-                                                QStringLiteral("Search status"),
-                                                QStringLiteral("Filter the list"),
+                                                QStringLiteral("Filter the list")}
+                                 << QStringList{QStringLiteral("Search status"),
                                                 QStringLiteral("List notice")};
         QTest::newRow("Chinese") << int{kLanguageSimplifiedChinese}
                                  << QStringList{QString::fromUtf8("设备列表"),
                                                 QString::fromUtf8("搜索进度"),
-                                                QString::fromUtf8("搜索状态"),
-                                                QString::fromUtf8("筛选列表"),
+                                                QString::fromUtf8("筛选列表")}
+                                 << QStringList{QString::fromUtf8("搜索状态"),
                                                 QString::fromUtf8("列表提示")};
     }
 
@@ -446,18 +584,28 @@ private slots:
     {
         QFETCH(int, language);
         QFETCH(QStringList, names);
+        QFETCH(QStringList, descriptions);
         // Opened in the other language, then switched.
         CVandrelDlg& window = OpenWindow(1 - language);
         window.OnLanguageMenu(language);
-        const QWidget* controls[] = {
-            Child<QTableView>(window, "deviceList"), Child<QProgressBar>(window, "progressBar"),
-            Child<QLabel>(window, "statusLabel"), Child<QLineEdit>(window, "filterEdit"),
-            Child<QLabel>(window, "noticeLabel")};
+        const QWidget* controls[] = {Child<QTableView>(window, "deviceList"),
+                                     Child<QProgressBar>(window, "progressBar"),
+                                     Child<QLineEdit>(window, "filterEdit")};
         for (std::size_t i = 0; i < std::size(controls); ++i) {
             QAccessibleInterface* accessible =
                 QAccessible::queryAccessibleInterface(const_cast<QWidget*>(controls[i]));
             QVERIFY(accessible != nullptr);
             QCOMPARE(accessible->text(QAccessible::Name), names[static_cast<int>(i)]);
+        }
+        // The two labels are named by what they show (see
+        // statusAndNoticeAreReadAsTheyShow); what they are is their description.
+        const QWidget* labels[] = {Child<QLabel>(window, "statusLabel"),
+                                   Child<QLabel>(window, "noticeLabel")};
+        for (std::size_t i = 0; i < std::size(labels); ++i) {
+            QAccessibleInterface* accessible =
+                QAccessible::queryAccessibleInterface(const_cast<QWidget*>(labels[i]));
+            QVERIFY(accessible != nullptr);
+            QCOMPARE(accessible->text(QAccessible::Description), descriptions[static_cast<int>(i)]);
         }
         // The buttons are named by their texts.
         QAccessibleInterface* search =
@@ -465,6 +613,41 @@ private slots:
         QCOMPARE(search->text(QAccessible::Name), language == kLanguageEnglish
                                                       ? QStringLiteral("Search")
                                                       : QString::fromUtf8("搜索"));
+    }
+
+    // What the status label and the notice line show is what a screen reader
+    // reads as their names, through every change and a language switch.
+    // That each change is announced (Qt's NameChanged event) shows only with
+    // a live accessibility bridge: tests/main_window/atspi reads both labels
+    // and their events through AT-SPI.
+    void statusAndNoticeAreReadAsTheyShow()
+    {
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
+        auto* status = Child<QLabel>(window, "statusLabel");
+        auto* notice = Child<QLabel>(window, "noticeLabel");
+        const auto readAs = [](QLabel* label) {
+            return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        };
+
+        m_world->search->Hold();
+        Child<QPushButton>(window, "searchButton")->click();
+        QCOMPARE(readAs(status), QStringLiteral("Searching for device..."));
+        QSignalSpy done(&window, &CVandrelDlg::searchFinished);
+        m_world->search->SetAnswer(Fleet());
+        m_world->search->Release();
+        QVERIFY(done.wait(5000));
+        QCOMPARE(status->text(), QStringLiteral("4 devices were found"));
+        QCOMPARE(readAs(status), status->text());
+
+        TypeFilter(QStringLiteral("WEST"));
+        QCOMPARE(notice->text(), QStringLiteral("showing 2 of 4"));
+        QCOMPARE(readAs(notice), notice->text());
+
+        window.OnLanguageMenu(kLanguageSimplifiedChinese);
+        QCOMPARE(readAs(status), QString::fromUtf8("4 台设备被找到"));
+        QCOMPARE(readAs(status), status->text());
+        QCOMPARE(readAs(notice), QString::fromUtf8("显示 4 台中的 2 台"));
+        QCOMPARE(readAs(notice), notice->text());
     }
 };
 

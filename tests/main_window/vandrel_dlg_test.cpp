@@ -781,6 +781,82 @@ private slots:
         QCOMPARE(m_world->openedUrls.size(), std::size_t{4});
     }
 
+    // The page of an address that names this computer, many hosts or a
+    // network off the interface's subnet opens only after a Yes to a
+    // question naming it.
+    void oddAddressesAskBeforeTheirPageOpens_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question"); // empty: none asked
+        const auto row = [](const char* name, const char* ip, bool yes, const char* question,
+                            int language = kLanguageEnglish) {
+            QTest::newRow(name) << language << QString::fromLatin1(ip) << yes
+                                << QString::fromUtf8(question);
+        };
+        row("on its subnet", "198.18.1.20", false, "");
+        row("loopback, no", "127.0.0.1", false,
+            "The device reports the loopback address 127.0.0.1: the page would open on this "
+            "computer, not on the device. Open it anyway?");
+        row("loopback, yes", "127.0.0.1", true,
+            "The device reports the loopback address 127.0.0.1: the page would open on this "
+            "computer, not on the device. Open it anyway?");
+        row("unspecified", "0.0.0.0", false,
+            "The device reports the address 0.0.0.0, which stands for this computer, not for the "
+            "device. Open its web page anyway?");
+        row("limited broadcast", "255.255.255.255", false,
+            "The device reports the broadcast address 255.255.255.255, which names every host of "
+            "a network, not one device. Open its web page anyway?");
+        row("the subnet's broadcast", "198.18.1.255", true,
+            "The device reports the broadcast address 198.18.1.255, which names every host of a "
+            "network, not one device. Open its web page anyway?");
+        row("multicast", "239.255.255.250", false,
+            "The device reports the multicast address 239.255.255.250, which names a group of "
+            "hosts, not one device. Open its web page anyway?");
+        row("off the subnet", "10.1.2.3", true,
+            "The address 10.1.2.3 is not on the subnet of the interface the device answered on: "
+            "the page is usually unreachable, and the request may go out to another network. "
+            "Open it anyway?");
+        row("loopback in Chinese", "127.0.0.1", false,
+            "设备报告的是回环地址 127.0.0.1：网页将在本机上打开，而不是在设备上。仍要打开吗？",
+            kLanguageSimplifiedChinese);
+    }
+
+    void oddAddressesAskBeforeTheirPageOpens()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, ip);
+        QFETCH(bool, yes);
+        QFETCH(QString, question);
+        CVandrelDlg& window = OpenWindow(language);
+        m_world->search->SetArrivals({{0xC6120101u, 24}}); // 198.18.1.1/24
+        DeviceInfo device = Device(1);
+        device.SetIpAddress(ip.toStdString());
+        Search({device});
+        std::vector<MessageRequest> shown;
+        SetMessageHandler([&shown, yes](QWidget*, const MessageRequest& request) {
+            shown.push_back(request);
+            return yes ? MessageAnswer::Yes : MessageAnswer::No;
+        });
+        window.OpenDevicePage(0);
+        SetMessageHandler({});
+
+        if (question.isEmpty()) {
+            QVERIFY(shown.empty());
+        } else {
+            QCOMPARE(shown.size(), std::size_t{1});
+            QVERIFY(shown[0].kind == MessageKind::Question);
+            QCOMPARE(shown[0].caption, language == kLanguageEnglish ? QStringLiteral("Makesure")
+                                                                    : QString::fromUtf8("确认"));
+            QCOMPARE(shown[0].text, question);
+        }
+        const bool opens = question.isEmpty() || yes;
+        QCOMPARE(m_world->openedUrls, opens
+                                          ? std::vector<QUrl>{QUrl(QStringLiteral("http://") + ip)}
+                                          : std::vector<QUrl>{});
+    }
+
     void modifyTakesSelectedRowsButStaleOnes()
     {
         CVandrelDlg& window = OpenWindow(kLanguageEnglish);

@@ -26,18 +26,19 @@ else()
     ostrell_add_test(NAME cli_prompt_lab_test
                      SOURCES ${cli_test_dir}/cli_prompt_lab_test.cpp ${cli_test_dir}/pty_program.cpp
                              ${cli_process_source}
-                     LIBS ostrell_core nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
+                     LIBS ostrell_platform nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
     add_dependencies(cli_lab_test ostrell-devsim)
     add_dependencies(cli_prompt_lab_test ostrell-cli ostrell-devsim)
     # Faults of real hosts and segments (ip, nft, a port held in the test process).
     ostrell_add_test(NAME cli_field_lab_test
                      SOURCES ${cli_test_dir}/cli_field_lab_test.cpp ${cli_process_source}
-                     LIBS ostrell_core ostrell_devsim_lib nlohmann_json::nlohmann_json
+                     LIBS ostrell_devsim_lib nlohmann_json::nlohmann_json
                           GTest::gtest_main LAB TIMEOUT 180)
     add_dependencies(cli_field_lab_test ostrell-cli ostrell-devsim)
     # doctor against a firewall rule, a held port and a tunnel.
     ostrell_add_test(NAME cli_doctor_lab_test
                      SOURCES ${cli_test_dir}/cli_doctor_lab_test.cpp ${cli_process_source}
-                     LIBS ostrell_core nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
+                     LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB
+                     TIMEOUT 120)
     add_dependencies(cli_doctor_lab_test ostrell-cli ostrell-devsim)
 endif()

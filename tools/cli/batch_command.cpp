@@ -1,11 +1,11 @@
+#include "addressing/address_rule.h"
+#include "addressing/batch_assignment.h"
+#include "addressing/batch_plan.h"
 #include "cli/cli_error.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/credentials.h"
 #include "cli/device_lookup.h"
-#include "config_dialog/address_rule.h"
-#include "config_dialog/batch_assignment.h"
-#include "config_dialog/batch_plan.h"
 #include "device_export/terminal_safe.h"
 
 #include <algorithm>

@@ -53,8 +53,14 @@ this subnet) or when another listed device answered with the same IP address
 
 Device texts never reach the terminal raw: in the table and in CSV every
 control character a device sent (tab and line breaks included) is shown as
-'?'; JSON escapes them as \u00XX, so a value still decodes to the device's
-exact text.
+'?', and every direction control (U+202A..U+202E, U+2066..U+2069, U+200E,
+U+200F, U+061C) as its escape, such as \u202e; JSON escapes both as \uXXXX,
+so a value still decodes to the device's exact text.
+
+In CSV a text field that starts with =, +, - or @ (after any spaces) gets a
+leading ', so that a spreadsheet shows it as text instead of running it as a
+formula. JSON keeps every text exact; numbers and true/false are never
+changed.
 
 Exit status: 0 when at least one device answered, 1 when none did, 2 for bad
 arguments or when the search could not start (the reason is printed, for

@@ -1,7 +1,7 @@
 #include "cli/command_options.h"
 
+#include "addressing/address_rule.h"
 #include "cli/cli_error.h"
-#include "config_dialog/address_rule.h"
 #include "discovery/device_info.h"
 #include "discovery/protocol.h"
 

@@ -2,6 +2,7 @@
 
 #include "cli/cli_error.h"
 #include "discovery/default_credentials.h"
+#include "discovery/login_text.h"
 #include "discovery/protocol.h"
 
 namespace ostrell::cli {
@@ -9,11 +10,12 @@ namespace {
 
 void CheckFits(std::string_view what, std::string_view value)
 {
-    if (value.size() > kMaxCredentialLength) {
+    const std::optional<LoginTextFault> fault = CheckLoginText(value);
+    if (fault == LoginTextFault::TooLong) {
         throw CliError("the " + std::string(what) + " is longer than " +
                        std::to_string(kMaxCredentialLength) + " bytes");
     }
-    if (value.find('\0') != std::string_view::npos) {
+    if (fault == LoginTextFault::ContainsNul) {
         throw CliError("the " + std::string(what) + " contains a NUL byte");
     }
 }

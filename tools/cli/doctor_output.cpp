@@ -19,7 +19,7 @@ using diagnosis::Verdict;
 // System texts (interface names, rules, programs) are shown, never obeyed.
 std::string Shown(std::string_view text)
 {
-    return ControlsAsQuestionMarks(text);
+    return TableFieldText(text);
 }
 
 std::string StateWords(const platform::HostInterface& host)

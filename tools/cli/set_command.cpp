@@ -1,10 +1,10 @@
+#include "addressing/address_check.h"
+#include "addressing/address_texts.h"
 #include "cli/cli_error.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/credentials.h"
 #include "cli/device_lookup.h"
-#include "config_dialog/address_check.h"
-#include "config_dialog/address_texts.h"
 #include "device_export/terminal_safe.h"
 
 #include <array>

@@ -1,0 +1,402 @@
+#include "device_list/device_list.h"
+
+#include "device_list/comparisons.h"
+#include "discovery/readings.h"
+
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+
+namespace ostrell {
+namespace {
+
+// Bottom-up stable merge sort of row indices. Unlike std::stable_sort it is
+// well defined for any comparison: texts without digits compare level with
+// every number, which is no strict weak ordering.
+template <typename Less> void MergeSortIndices(std::vector<int>& order, Less less)
+{
+    std::vector<int> scratch(order.size());
+    for (std::size_t width = 1; width < order.size(); width *= 2) {
+        for (std::size_t left = 0; left < order.size(); left += 2 * width) {
+            const std::size_t middle = std::min(left + width, order.size());
+            const std::size_t right = std::min(left + 2 * width, order.size());
+            std::size_t a = left;
+            std::size_t b = middle;
+            std::size_t out = left;
+            while (a < middle && b < right) {
+                // Take from the right run only when it is strictly before: stable.
+                scratch[out++] = less(order[b], order[a]) ? order[b++] : order[a++];
+            }
+            while (a < middle) {
+                scratch[out++] = order[a++];
+            }
+            while (b < right) {
+                scratch[out++] = order[b++];
+            }
+        }
+        order.swap(scratch);
+    }
+}
+
+// Sorts `rows` stably by the keys `keyOf` gives their texts, in the order
+// `order` gives two keys, turned for a descending sort. Each key is worked out
+// once per row rather than at every comparison.
+template <typename Text, typename KeyOf, typename Order>
+void SortByKeys(std::vector<int>& rows, int rowCount, Text text, KeyOf keyOf, Order order,
+                int direction)
+{
+    using Key = decltype(keyOf(std::string_view()));
+    std::vector<Key> keys(static_cast<std::size_t>(rowCount));
+    for (const int row : rows) {
+        keys[static_cast<std::size_t>(row)] = keyOf(text(row));
+    }
+    MergeSortIndices(rows, [&](int a, int b) {
+        const int ascending =
+            order(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
+        return (direction > 0 ? ascending : -ascending) < 0;
+    });
+}
+
+std::size_t CellIndex(Column column)
+{
+    return static_cast<std::size_t>(column);
+}
+
+} // namespace
+
+const std::string& DeviceList::cell(int row, Column column) const
+{
+    return m_rows.at(Index(row)).cells.at(CellIndex(column));
+}
+
+void DeviceList::RemoveRows(int first, int last)
+{
+    DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
+    observer.BeforeRowsRemoved(first, last);
+    m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+    m_rowByKeyValid = false;
+    observer.AfterRowsRemoved();
+}
+
+void DeviceList::RestoreRows(Snapshot snapshot)
+{
+    if (rowCount() > 0) {
+        RemoveRows(0, rowCount() - 1);
+    }
+    if (snapshot.rows.empty()) {
+        return;
+    }
+    DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
+    observer.BeforeRowsAppended(0, static_cast<int>(snapshot.rows.size()) - 1);
+    m_rows = std::move(snapshot.rows);
+    observer.AfterRowsAppended();
+}
+
+void DeviceList::BeginSearch()
+{
+    // From the bottom up, so each removal leaves the indices above it valid;
+    // neighbouring Stale rows go in one removal.
+    for (int row = rowCount() - 1; row >= 0;) {
+        if (m_rows[Index(row)].entry.state != RowState::Stale) {
+            m_rows[Index(row)].entry.state = RowState::Stale;
+            --row;
+            continue;
+        }
+        int first = row;
+        while (first > 0 && m_rows[Index(first - 1)].entry.state == RowState::Stale) {
+            --first;
+        }
+        RemoveRows(first, row);
+        row = first - 1;
+    }
+    for (int row = 0; row < rowCount(); ++row) {
+        m_rows[Index(row)].cells[CellIndex(Column::Number)] = std::to_string(row + 1);
+    }
+    if (rowCount() > 0 && m_observer) {
+        m_observer->RowsChanged(0, rowCount() - 1);
+    }
+    UpdateAddressMarks();
+}
+
+void DeviceList::UpdateAddressMarks()
+{
+    std::vector<MarkedDevice> devices;
+    devices.reserve(m_rows.size());
+    for (const Row& row : m_rows) {
+        devices.push_back({row.cells[CellIndex(Column::IpAddress)],
+                           row.cells[CellIndex(Column::MacAddress)], row.entry.arrival,
+                           row.entry.state != RowState::Stale});
+    }
+    std::vector<DeviceMarks> fresh = AddressMarks(devices);
+    int first = -1;
+    int last = -1;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        DeviceMarks marks = m_rows[i].entry.marks;
+        ClearMark(marks, MarkKind::WrongSubnet);
+        ClearMark(marks, MarkKind::AddressConflict);
+        for (DeviceMark& mark : fresh[i]) {
+            SetMark(marks, std::move(mark));
+        }
+        if (marks != m_rows[i].entry.marks) {
+            m_rows[i].entry.marks = std::move(marks);
+            first = first < 0 ? static_cast<int>(i) : first;
+            last = static_cast<int>(i);
+        }
+    }
+    if (first >= 0 && m_observer) {
+        m_observer->RowsChanged(first, last);
+    }
+}
+
+void DeviceList::SetRowMark(int row, DeviceMark mark)
+{
+    SetMark(m_rows.at(Index(row)).entry.marks, std::move(mark));
+    if (m_observer) {
+        m_observer->RowsChanged(row, row);
+    }
+}
+
+void DeviceList::ClearRowMark(int row, MarkKind kind)
+{
+    if (ClearMark(m_rows.at(Index(row)).entry.marks, kind) && m_observer) {
+        m_observer->RowsChanged(row, row);
+    }
+}
+
+std::vector<HeldAddress> DeviceList::HeldAddresses() const
+{
+    std::vector<HeldAddress> held;
+    held.reserve(m_rows.size());
+    for (const Row& row : m_rows) {
+        held.push_back(
+            {row.cells[CellIndex(Column::IpAddress)], row.cells[CellIndex(Column::MacAddress)]});
+    }
+    return held;
+}
+
+std::string DeviceList::RowKey(const std::string& ip, const std::string& mac)
+{
+    // Length first, so that no two text pairs give the same key.
+    return std::to_string(ip.size()) + ':' + ip + mac;
+}
+
+int DeviceList::FindRow(const std::string& ip, const std::string& mac)
+{
+    if (!m_rowByKeyValid) {
+        m_rowByKey.clear();
+        m_rowByKey.reserve(m_rows.size());
+        for (int row = 0; row < rowCount(); ++row) {
+            const Row& candidate = m_rows[Index(row)];
+            // emplace keeps the first row of a key, as a scan from the top finds it.
+            m_rowByKey.emplace(RowKey(candidate.cells[CellIndex(Column::IpAddress)],
+                                      candidate.cells[CellIndex(Column::MacAddress)]),
+                               row);
+        }
+        m_rowByKeyValid = true;
+    }
+    const auto found = m_rowByKey.find(RowKey(ip, mac));
+    return found == m_rowByKey.end() ? -1 : found->second;
+}
+
+void DeviceList::FillRow(Row& row, const DeviceInfo& device, int index,
+                         bool anySuccessfulSearchBefore, ReplyArrival arrival)
+{
+    for (const ColumnSpec& entry : kColumns) {
+        row.cells[CellIndex(entry.column)] = CellText(device, entry.column, index + 1);
+    }
+    row.entry.state = anySuccessfulSearchBefore ? RowState::New : RowState::Current;
+    row.entry.device = device;
+    row.entry.arrival = arrival;
+    row.entry.marks.clear();
+}
+
+void DeviceList::ReserveRows(std::size_t count)
+{
+    // Geometric growth, so that searches that each add a few rows do not copy
+    // the whole list every time.
+    if (count > m_rows.capacity()) {
+        m_rows.reserve(std::max(count, 2 * m_rows.capacity()));
+    }
+}
+
+int DeviceList::MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore,
+                            ReplyArrival arrival)
+{
+    // A device is known by the IP and MAC texts its row shows.
+    const std::string ip = LocalText(device.IpAddress());
+    const std::string mac = LocalText(device.MacAddress());
+    const int found = FindRow(ip, mac);
+    if (found >= 0) {
+        m_rows[Index(found)].entry.state = RowState::Current;
+        m_rows[Index(found)].entry.arrival = arrival;
+        if (m_observer) {
+            m_observer->RowsChanged(found, found);
+        }
+        UpdateAddressMarks();
+        return found;
+    }
+    const int row = rowCount();
+    m_rowByKey.emplace(RowKey(ip, mac), row);
+    DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
+    observer.BeforeRowsAppended(row, row);
+    ReserveRows(m_rows.size() + 1);
+    Row& added = m_rows.emplace_back();
+    FillRow(added, device, row, anySuccessfulSearchBefore, arrival);
+    observer.AfterRowsAppended();
+    UpdateAddressMarks();
+    return row;
+}
+
+template <typename DeviceAt>
+void DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore,
+                          std::span<const ReplyArrival> arrivals)
+{
+    const auto arrivalOf = [&arrivals](std::size_t i) {
+        return i < arrivals.size() ? arrivals[i] : ReplyArrival{};
+    };
+    const int firstAdded = rowCount();
+    std::vector<std::size_t> added;
+    std::vector<std::pair<int, std::size_t>> confirmed;
+    for (std::size_t i = 0; i < count; ++i) {
+        const DeviceInfo& device = deviceAt(i);
+        const std::string ip = LocalText(device.IpAddress());
+        const std::string mac = LocalText(device.MacAddress());
+        // Rows to be added for earlier devices of this result are in the index already.
+        const int found = FindRow(ip, mac);
+        if (found >= 0) {
+            confirmed.emplace_back(found, i);
+            continue;
+        }
+        m_rowByKey.emplace(RowKey(ip, mac), firstAdded + static_cast<int>(added.size()));
+        added.push_back(i);
+    }
+    if (!added.empty()) {
+        DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
+        observer.BeforeRowsAppended(firstAdded, firstAdded + static_cast<int>(added.size()) - 1);
+        ReserveRows(m_rows.size() + added.size());
+        for (const std::size_t i : added) {
+            const int row = rowCount();
+            FillRow(m_rows.emplace_back(), deviceAt(i), row, anySuccessfulSearchBefore,
+                    arrivalOf(i));
+        }
+        observer.AfterRowsAppended();
+    }
+    if (!confirmed.empty()) {
+        for (const auto& [row, i] : confirmed) {
+            m_rows[Index(row)].entry.state = RowState::Current;
+            m_rows[Index(row)].entry.arrival = arrivalOf(i);
+        }
+        if (m_observer) {
+            const auto [first, last] = std::minmax_element(confirmed.begin(), confirmed.end());
+            m_observer->RowsChanged(first->first, last->first);
+        }
+    }
+    UpdateAddressMarks();
+}
+
+void DeviceList::MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore,
+                              std::span<const ReplyArrival> arrivals)
+{
+    MergeAll(
+        devices.size(), [&](std::size_t i) -> const DeviceInfo& { return devices[i]; },
+        anySuccessfulSearchBefore, arrivals);
+}
+
+void DeviceList::MergeRecords(std::span<const std::uint8_t> records, bool anySuccessfulSearchBefore,
+                              std::span<const ReplyArrival> arrivals)
+{
+    MergeAll(
+        records.size() / kDeviceInfoSize,
+        [&](std::size_t i) {
+            return DeviceInfo::FromBytes(
+                records.subspan(i * kDeviceInfoSize).first<kDeviceInfoSize>());
+        },
+        anySuccessfulSearchBefore, arrivals);
+}
+
+void DeviceList::SortByColumn(Column column, bool ascending)
+{
+    if (!ColumnAt(ColumnIndex(column))) {
+        throw std::out_of_range("device list column");
+    }
+    m_sort.Record(column, ascending);
+    const int direction = ascending ? kSortAscending : kSortDescending;
+    const std::size_t c = CellIndex(column);
+
+    // New rows are level with every row, which no sort can honour for all
+    // pairs at once by moving them. So they keep their places, and the other
+    // rows are sorted stably into the remaining places: every pair that
+    // compares unequal then ends up in its order.
+    std::vector<int> sortable;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (m_rows[Index(row)].entry.state != RowState::New) {
+            sortable.push_back(row);
+        }
+    }
+    std::vector<int> slots = sortable;
+    // Sortable rows are never level with each other (no New row, a
+    // direction), so each comparison is the order of its sort keys.
+    const auto text = [&](int row) -> const std::string& { return m_rows[Index(row)].cells[c]; };
+    switch (SpecOf(column).order) {
+    case ColumnOrder::Address:
+        SortByKeys(sortable, rowCount(), text, &AddressSortKey, &OrderAddressKeys, direction);
+        break;
+    case ColumnOrder::Number:
+        SortByKeys(sortable, rowCount(), text, &NumberSortKey, &OrderNumberKeys, direction);
+        break;
+    case ColumnOrder::Text:
+        SortByKeys(sortable, rowCount(), text, &TextSortKey, &OrderTextKeys, direction);
+        break;
+    }
+    std::vector<int> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        order[Index(slots[i])] = sortable[i];
+    }
+
+    DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
+    observer.BeforeRowsReordered();
+    // In place, one cycle of the permutation at a time: no second copy of
+    // the rows.
+    std::vector<bool> placed(m_rows.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start] || Index(order[start]) == start) {
+            continue;
+        }
+        Row held = std::move(m_rows[start]);
+        std::size_t slot = start;
+        while (Index(order[slot]) != start) {
+            m_rows[slot] = std::move(m_rows[Index(order[slot])]);
+            placed[slot] = true;
+            slot = Index(order[slot]);
+        }
+        m_rows[slot] = std::move(held);
+        placed[slot] = true;
+    }
+    m_rowByKeyValid = false;
+    observer.AfterRowsReordered(order);
+}
+
+bool DeviceList::SortByHeaderClick(Column column)
+{
+    const bool ascending = m_sort.DirectionForClick(column);
+    SortByColumn(column, ascending);
+    return ascending;
+}
+
+std::vector<DeviceInfo> DeviceList::ModifiableDevices(const std::vector<int>& rows) const
+{
+    // Selection order is the order of clicks; the dialog wants list order.
+    std::vector<int> inListOrder = rows;
+    std::sort(inListOrder.begin(), inListOrder.end());
+    inListOrder.erase(std::unique(inListOrder.begin(), inListOrder.end()), inListOrder.end());
+    std::vector<DeviceInfo> devices;
+    for (const int row : inListOrder) {
+        if (row >= 0 && row < rowCount() && state(row) != RowState::Stale) {
+            devices.push_back(entry(row).device);
+        }
+    }
+    return devices;
+}
+
+} // namespace ostrell

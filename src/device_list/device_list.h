@@ -1,0 +1,142 @@
+// The rows of the device list without any user interface: the cell texts and
+// entry of every row, the merge of search results, the stale/delete/renumber
+// pass that starts a search, and sorting. A view model wraps it and learns of
+// every change through DeviceListObserver.
+#pragma once
+
+#include "addressing/held_addresses.h"
+#include "device_list/cell_texts.h"
+#include "device_list/device_list_entry.h"
+#include "device_list/sort_direction.h"
+
+#include <array>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace ostrell {
+
+// Told about row changes in the order a Qt item model needs them: "before"
+// calls precede the change, "after" calls follow it. Rows are indices.
+class DeviceListObserver
+{
+public:
+    virtual ~DeviceListObserver() = default;
+    virtual void BeforeRowsRemoved(int /*first*/, int /*last*/) {}
+    virtual void AfterRowsRemoved() {}
+    virtual void BeforeRowsAppended(int /*first*/, int /*last*/) {}
+    virtual void AfterRowsAppended() {}
+    // Cell texts or states of rows first..last changed in place.
+    virtual void RowsChanged(int /*first*/, int /*last*/) {}
+    virtual void BeforeRowsReordered() {}
+    // formerRow[newRow] is the index the row had before the sort.
+    virtual void AfterRowsReordered(const std::vector<int>& /*formerRow*/) {}
+};
+
+class DeviceList
+{
+public:
+    // The observer is not owned and must outlive the list or be reset first.
+    void SetObserver(DeviceListObserver* observer) { m_observer = observer; }
+
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    const std::string& cell(int row, Column column) const;
+    const DeviceListEntry& entry(int row) const { return m_rows.at(Index(row)).entry; }
+    RowState state(int row) const { return entry(row).state; }
+    RowColour stateColour(int row) const { return StateColour(state(row)); }
+    const DeviceMarks& marks(int row) const { return entry(row).marks; }
+    const SortState& sortState() const { return m_sort; }
+
+    // The pass at the start of a search: rows already Stale are deleted, every
+    // other row turns Stale, and the rows are numbered 1, 2, ... from the top.
+    void BeginSearch();
+
+    // Confirms the row whose shown IP and MAC texts equal the device's (it turns
+    // Current, keeping its cells and record) or appends a row for the device:
+    // New when an earlier search had found devices, else Current. Either way
+    // the row takes `arrival`. Returns the index of the row confirmed or
+    // appended. The address marks follow (UpdateAddressMarks).
+    int MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore,
+                    ReplyArrival arrival = {});
+
+    // A whole search result, as MergeDevice on each device in turn would leave
+    // the list, told to the observer as one append and one change (and one
+    // change of the rows whose marks changed). `arrivals` holds one entry per
+    // device, or none when the search did not say.
+    void MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore,
+                      std::span<const ReplyArrival> arrivals = {});
+    // The same for a search result as the engine gives it: DeviceInfo records
+    // back to back (a trailing part record is ignored).
+    void MergeRecords(std::span<const std::uint8_t> records, bool anySuccessfulSearchBefore,
+                      std::span<const ReplyArrival> arrivals = {});
+
+    // Works the WrongSubnet and AddressConflict marks out afresh from the
+    // rows (see AddressMarks; Stale rows have not answered), leaving marks
+    // of other kinds alone. Merges and BeginSearch call it.
+    void UpdateAddressMarks();
+    // Sets or clears one mark of one row, for marks that come from elsewhere
+    // than the rows themselves.
+    void SetRowMark(int row, DeviceMark mark);
+    void ClearRowMark(int row, MarkKind kind);
+
+    // The IP text and MAC text of every row, in list order: the addresses
+    // the listed devices hold.
+    std::vector<HeldAddress> HeldAddresses() const;
+
+    // Stable sort by one column with its comparison; records column and
+    // direction. Row numbers move with their rows. New rows, level with every
+    // row, stay where they are.
+    void SortByColumn(Column column, bool ascending);
+
+    // A click on a column header: sorts by it in the direction the click rule
+    // chooses and returns that direction.
+    bool SortByHeaderClick(Column column);
+
+    // Records of the given rows that are not Stale, in list order (top first):
+    // what the configuration dialog is opened with.
+    std::vector<DeviceInfo> ModifiableDevices(const std::vector<int>& rows) const;
+
+private:
+    struct Row
+    {
+        std::array<std::string, kColumnCount> cells;
+        DeviceListEntry entry;
+    };
+
+public:
+    // The rows as they are, to be put back when a search that BeginSearch
+    // prepared for never started.
+    struct Snapshot
+    {
+        std::vector<Row> rows;
+    };
+    Snapshot Rows() const { return {m_rows}; }
+    void RestoreRows(Snapshot snapshot);
+
+private:
+    std::size_t Index(int row) const { return static_cast<std::size_t>(row); }
+    void RemoveRows(int first, int last);
+    // MergeDevices over `count` devices, the i-th given by deviceAt(i).
+    template <typename DeviceAt>
+    void MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore,
+                  std::span<const ReplyArrival> arrivals);
+    static void FillRow(Row& row, const DeviceInfo& device, int index,
+                        bool anySuccessfulSearchBefore, ReplyArrival arrival);
+    void ReserveRows(std::size_t count);
+    // The first row showing these IP and MAC texts, or -1.
+    int FindRow(const std::string& ip, const std::string& mac);
+    static std::string RowKey(const std::string& ip, const std::string& mac);
+
+    std::vector<Row> m_rows;
+    // Row of each (IP, MAC) text pair, so that a merge does not scan the list.
+    // Rebuilt on first use after rows were removed or moved.
+    std::unordered_map<std::string, int> m_rowByKey;
+    bool m_rowByKeyValid = true;
+    SortState m_sort;
+    DeviceListObserver* m_observer = nullptr;
+    DeviceListObserver m_noObserver;
+};
+
+} // namespace ostrell

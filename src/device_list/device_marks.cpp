@@ -1,0 +1,145 @@
+#include "device_list/device_marks.h"
+
+#include "discovery/device_text.h"
+#include "i18n/lang.h"
+#include "platform/ipv4_text.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+namespace ostrell {
+namespace {
+
+// %1..%9 of `text` replaced by the arguments, each isolated as a device text
+// (it may be one, or a list of MAC texts); other characters as they are.
+std::string FillArguments(const std::string& text, const std::vector<std::string>& arguments)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const auto index = static_cast<std::size_t>(text[i + 1] - '1');
+            if (index < arguments.size()) {
+                out += IsolatedDeviceText(arguments[index]);
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+// The address a device's IP text names, when it names one that a device can
+// hold (not 0.0.0.0).
+std::optional<std::uint32_t> IpValueOf(std::string_view ip)
+{
+    const std::optional<std::uint32_t> address = platform::ParseIpv4Text(ip);
+    if (!address || *address == 0) {
+        return std::nullopt;
+    }
+    return address;
+}
+
+} // namespace
+
+std::u16string_view MarkTextKey(MarkKind kind)
+{
+    switch (kind) {
+    case MarkKind::WrongSubnet:
+        return u"IDS_MARK_WRONG_SUBNET";
+    case MarkKind::AddressConflict:
+        return u"IDS_MARK_ADDRESS_CONFLICT";
+    case MarkKind::ChangeUnconfirmed:
+        return u"IDS_CHANGE_UNCONFIRMED";
+    }
+    return u"";
+}
+
+std::string MarkText(const DeviceMark& mark)
+{
+    return FillArguments(LangTextUtf8(MarkTextKey(mark.kind)), mark.arguments);
+}
+
+std::string MarksText(const DeviceMarks& marks)
+{
+    std::string text;
+    for (const DeviceMark& mark : marks) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += MarkText(mark);
+    }
+    return text;
+}
+
+void SetMark(DeviceMarks& marks, DeviceMark mark)
+{
+    const auto place = std::find_if(marks.begin(), marks.end(), [&](const DeviceMark& present) {
+        return present.kind >= mark.kind;
+    });
+    if (place != marks.end() && place->kind == mark.kind) {
+        *place = std::move(mark);
+    } else {
+        marks.insert(place, std::move(mark));
+    }
+}
+
+bool ClearMark(DeviceMarks& marks, MarkKind kind)
+{
+    return std::erase_if(marks, [kind](const DeviceMark& mark) { return mark.kind == kind; }) > 0;
+}
+
+bool InSubnetOf(std::string_view ip, const ReplyArrival& arrival)
+{
+    const std::optional<std::uint32_t> address = platform::ParseIpv4Text(ip);
+    if (!address) {
+        return false;
+    }
+    return platform::InNetworkOf(*address, arrival.localAddress, arrival.prefixLength);
+}
+
+std::vector<DeviceMarks> AddressMarks(std::span<const MarkedDevice> devices)
+{
+    std::vector<DeviceMarks> marks(devices.size());
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> holders;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const MarkedDevice& device = devices[i];
+        if (device.arrival.Known() && device.arrival.prefixLength > 0 &&
+            !InSubnetOf(device.ip, device.arrival)) {
+            marks[i].push_back({MarkKind::WrongSubnet,
+                                {platform::Ipv4Text(device.arrival.localAddress),
+                                 std::to_string(device.arrival.prefixLength)}});
+        }
+        if (device.answered) {
+            if (const std::optional<std::uint32_t> address = IpValueOf(device.ip)) {
+                holders[*address].push_back(i);
+            }
+        }
+    }
+    for (const auto& [address, sharing] : holders) {
+        if (sharing.size() < 2) {
+            continue;
+        }
+        for (const std::size_t i : sharing) {
+            std::string others;
+            std::vector<std::string_view> named;
+            for (const std::size_t j : sharing) {
+                const std::string_view mac = devices[j].mac;
+                if (mac == devices[i].mac ||
+                    std::find(named.begin(), named.end(), mac) != named.end()) {
+                    continue;
+                }
+                named.push_back(mac);
+                others += others.empty() ? "" : ", ";
+                others += mac;
+            }
+            if (!others.empty()) {
+                SetMark(marks[i], {MarkKind::AddressConflict, {others}});
+            }
+        }
+    }
+    return marks;
+}
+
+} // namespace ostrell

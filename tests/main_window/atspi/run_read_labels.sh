@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs `ostrell` on Xvfb with a session bus and the accessibility bus and reads
+# its labels through AT-SPI (read_labels.py starts it). Only inside the
+# network lab with its fleet (scripts/lab.sh run --fleet -- dbus-run-session --
+# THIS): the program searches.
+set -euo pipefail
+
+if [[ -z ${OSTRELL_LAB_HOST_NS:-} ]]; then
+    echo "run_read_labels.sh: not inside the network lab" >&2
+    exit 1
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+program=${OSTRELL_BIN_DIR:?}/ostrell
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    # Its end by the signal is no failure of the check.
+    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and tells it through a pipe.
+exec 3> >(cat >"$work/display")
+Xvfb -displayfd 3 -screen 0 1400x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
+
+mkdir -p "$work/config/Brenmoor"
+printf '[Common]\nLanguage=English\n' >"$work/config/Brenmoor/ostrell.conf"
+# Qt speaks AT-SPI when the bus says a screen reader listens, or when told to.
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+/usr/bin/python3 "$here/read_labels.py" "$program"
