@@ -45,6 +45,7 @@ public:
     Bstr& operator=(const Bstr&) = delete;
     ~Bstr() { SysFreeString(m_text); }
     BSTR* Out() { return &m_text; }
+    std::wstring Wide() const { return m_text != nullptr ? std::wstring(m_text) : std::wstring(); }
     std::string Utf8() const { return Utf8FromWide(m_text); }
 
 private:
@@ -164,7 +165,7 @@ RuleView ViewRule(INetFwRule* rule, long profile, std::uint16_t port, const std:
     view.blocks = action == NET_FW_ACTION_BLOCK;
     // A rule for one program or service applies to that one only.
     rule->get_ApplicationName(application.Out());
-    if (std::wstring app = *application.Out() != nullptr ? *application.Out() : L""; !app.empty()) {
+    if (std::wstring app = application.Wide(); !app.empty()) {
         CharLowerBuffW(app.data(), static_cast<DWORD>(app.size()));
         if (app != own) {
             return view;
