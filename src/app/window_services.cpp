@@ -14,10 +14,12 @@ CDeviceModifyDlg::Services ModifyDialogServices(const SettingsStore& store)
 CVandrelDlg::Services MainWindowServices(const SettingsStore& store)
 {
     CVandrelDlg::Services services = CVandrelDlg::Services::Real(ModifyDialogServices(store));
-    services.storeLanguage = [store](int languageIndex) { StoreLanguage(store, languageIndex); };
+    services.storeLanguage = [store](int languageIndex) {
+        return StoreLanguage(store, languageIndex);
+    };
     services.storedInterface = [store] { return StoredInterface(store); };
     services.storeInterface = [store](const std::string& address) {
-        StoreInterface(store, address);
+        return StoreInterface(store, address);
     };
     return services;
 }

@@ -64,7 +64,7 @@ struct OutputColumn
 // The one list of fields, in output order, shared by the three formats.
 // Fields are only ever appended, so that scripts reading CSV by position keep
 // working.
-constexpr std::array<OutputColumn, 18> kOutputColumns = {{
+constexpr std::array<OutputColumn, 19> kOutputColumns = {{
     {"name", [](const DeviceRecord& d) { return Text(d.name); }},
     {"model", [](const DeviceRecord& d) { return Text(d.model); }},
     {"serial", [](const DeviceRecord& d) { return Text(d.serial); }},
@@ -85,6 +85,8 @@ constexpr std::array<OutputColumn, 18> kOutputColumns = {{
      [](const DeviceRecord& d) { return Boolean(!HasMark(d, MarkKind::WrongSubnet)); }, true},
     {"ip_conflict",
      [](const DeviceRecord& d) { return Boolean(HasMark(d, MarkKind::AddressConflict)); }, true},
+    {"mac_conflict",
+     [](const DeviceRecord& d) { return Boolean(HasMark(d, MarkKind::MacConflict)); }, true},
 }};
 
 // The table's last column: every mark of the device in words.

@@ -91,6 +91,7 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_FILTER", u"筛选"},
     {u"IDS_EXPORT_TITLE", u"导出列表"},
     {u"IDS_EXPORT_FAILED", u"列表无法写入 %1：%2"},
+    {u"IDS_SETTINGS_NOT_SAVED", u"设置无法保存（%1），下次启动时不会保留此选择。"},
     {u"IDS_FILTER_SHOWING", u"显示 %2 台中的 %1 台"},
     {u"IDS_CHANGES_CONFIRMED", u"%2 项更改中已确认 %1 项"},
     {u"IDS_CHANGES_WAITING", u"；等待 %1"},
@@ -115,6 +116,14 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
      u"%1：在设备代码页（%3）中超过 %2 个字节，设备不接受更长的内容。请缩短。"},
     {u"IDS_LOGIN_CODE_PAGE", u"%1：含有设备代码页（%2）无法表示的字符。请改用其他字符。"},
     {u"IDS_LOGIN_NUL", u"%1：含有 NUL 字符，设备会在此处截断。请删除该字符。"},
+    {u"IDS_MARK_MAC_CONFLICT", u"MAC地址冲突：上次搜索收到了此MAC地址的两种不同应答（另一台设备可能"
+                               u"在冒充它）。在搜索只收到一种应答之前，"
+                               u"不会向它发送任何命令。"},
+    {u"IDS_MAC_CONFLICT_REFUSED",
+     u"以下MAC地址在上次搜索中收到了两种不同的应答，不会向其发送命令：\n%1\n请再次搜索；"
+     u"搜索只收到一种应答后即可发送。"},
+    {u"IDS_MAC_CONFLICT_REASON",
+     u"上次搜索收到了此MAC地址的两种不同应答（MAC地址冲突），请再次搜索"},
     {u"", u""},
 };
 
@@ -209,6 +218,8 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_FILTER", u"Filter"},
     {u"IDS_EXPORT_TITLE", u"Export List"},
     {u"IDS_EXPORT_FAILED", u"The list could not be written to %1: %2"},
+    {u"IDS_SETTINGS_NOT_SAVED",
+     u"The settings could not be saved (%1); this choice will not be kept for the next start."},
     {u"IDS_FILTER_SHOWING", u"showing %1 of %2"},
     {u"IDS_CHANGES_CONFIRMED", u"%1 of %2 changes confirmed"},
     {u"IDS_CHANGES_WAITING", u"; waiting for %1"},
@@ -241,6 +252,16 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_LOGIN_CODE_PAGE",
      u"%1: holds characters that the device's code page (%2) cannot carry. Use other characters."},
     {u"IDS_LOGIN_NUL", u"%1: holds a NUL character, where a device would cut it. Remove it."},
+    {u"IDS_MARK_MAC_CONFLICT",
+     u"MAC address conflict: the last search got two different answers for this MAC address "
+     u"(another device may be posing as it). No command goes to it until a search gets one "
+     u"consistent answer."},
+    {u"IDS_MAC_CONFLICT_REFUSED",
+     u"The last search got two different answers for these MAC addresses, so no command goes "
+     u"to them:\n%1\nSearch again; commands go out once a search gets one consistent answer."},
+    {u"IDS_MAC_CONFLICT_REASON",
+     u"the last search got two different answers for this MAC address (a MAC conflict); search "
+     u"again"},
     {u"", u""},
 };
 

@@ -301,6 +301,33 @@ constexpr ExpectedEntry kExpected[] = {
      u"%1\uFF1A\u542B\u6709 NUL "
      u"\u5B57\u7B26\uFF0C\u8BBE\u5907\u4F1A\u5728\u6B64\u5904\u622A\u65AD\u3002\u8BF7\u5220\u9664"
      u"\u8BE5\u5B57\u7B26\u3002"},
+    // MAC地址冲突：上次搜索收到了此MAC地址的两种不同应答（另一台设备可能在冒充它）。在搜索只收到一种应答之前，不会向它发送任何命令。
+    {101, u"IDS_MARK_MAC_CONFLICT",
+     u"MAC address conflict: the last search got two different answers for this MAC "
+     u"address (another device may be posing as it). No command goes to it until a search "
+     u"gets one consistent answer.",
+     u"MAC\u5730\u5740\u51B2\u7A81\uFF1A\u4E0A\u6B21\u641C\u7D22\u6536\u5230\u4E86"
+     u"\u6B64MAC\u5730\u5740\u7684\u4E24\u79CD\u4E0D\u540C\u5E94\u7B54\uFF08\u53E6"
+     u"\u4E00\u53F0\u8BBE\u5907\u53EF\u80FD\u5728\u5192\u5145\u5B83\uFF09\u3002\u5728"
+     u"\u641C\u7D22\u53EA\u6536\u5230\u4E00\u79CD\u5E94\u7B54\u4E4B\u524D\uFF0C\u4E0D"
+     u"\u4F1A\u5411\u5B83\u53D1\u9001\u4EFB\u4F55\u547D\u4EE4\u3002"},
+    // 以下MAC地址在上次搜索中收到了两种不同的应答，不会向其发送命令：\n%1\n请再次搜索；搜索只收到一种应答后即可发送。
+    {102, u"IDS_MAC_CONFLICT_REFUSED",
+     u"The last search got two different answers for these MAC addresses, so no command "
+     u"goes to them:\n%1\nSearch again; commands go out once a search gets one consistent "
+     u"answer.",
+     u"\u4EE5\u4E0BMAC\u5730\u5740\u5728\u4E0A\u6B21\u641C\u7D22\u4E2D\u6536\u5230"
+     u"\u4E86\u4E24\u79CD\u4E0D\u540C\u7684\u5E94\u7B54\uFF0C\u4E0D\u4F1A\u5411\u5176"
+     u"\u53D1\u9001\u547D\u4EE4\uFF1A\n%1\n\u8BF7\u518D\u6B21\u641C\u7D22\uFF1B\u641C"
+     u"\u7D22\u53EA\u6536\u5230\u4E00\u79CD\u5E94\u7B54\u540E\u5373\u53EF\u53D1\u9001"
+     u"\u3002"},
+    // 上次搜索收到了此MAC地址的两种不同应答（MAC地址冲突），请再次搜索
+    {103, u"IDS_MAC_CONFLICT_REASON",
+     u"the last search got two different answers for this MAC address (a MAC conflict); "
+     u"search again",
+     u"\u4E0A\u6B21\u641C\u7D22\u6536\u5230\u4E86\u6B64MAC\u5730\u5740\u7684\u4E24"
+     u"\u79CD\u4E0D\u540C\u5E94\u7B54\uFF08MAC\u5730\u5740\u51B2\u7A81\uFF09\uFF0C"
+     u"\u8BF7\u518D\u6B21\u641C\u7D22"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

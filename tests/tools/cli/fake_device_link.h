@@ -34,6 +34,8 @@ public:
     // What every command gives, except those to the MACs in refusedMacs.
     SendOutcome sendOutcome{true, {}};
     std::vector<std::string> refusedMacs;
+    // What the search says it heard in two different ways.
+    std::vector<std::string> macConflicts;
     std::uint32_t recordBound = kSearchRecordBound;
     int searches = 0;
     std::string lastInterface;
@@ -58,6 +60,7 @@ public:
 
     std::vector<ReplyArrival> LastArrivals() const override { return arrivals; }
     std::uint32_t RecordBound() const override { return recordBound; }
+    std::vector<std::string> LastMacConflicts() const override { return macConflicts; }
 
     SendOutcome Outcome(const std::string& targetMac) const
     {
