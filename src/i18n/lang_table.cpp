@@ -91,7 +91,6 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_FILTER", u"筛选"},
     {u"IDS_EXPORT_TITLE", u"导出列表"},
     {u"IDS_EXPORT_FAILED", u"列表无法写入 %1：%2"},
-    {u"IDS_SETTINGS_NOT_SAVED", u"设置无法保存（%1），下次启动时不会保留此选择。"},
     {u"IDS_FILTER_SHOWING", u"显示 %2 台中的 %1 台"},
     {u"IDS_CHANGES_CONFIRMED", u"%2 项更改中已确认 %1 项"},
     {u"IDS_CHANGES_WAITING", u"；等待 %1"},
@@ -124,6 +123,7 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
      u"搜索只收到一种应答后即可发送。"},
     {u"IDS_MAC_CONFLICT_REASON",
      u"上次搜索收到了此MAC地址的两种不同应答（MAC地址冲突），请再次搜索"},
+    {u"IDS_SETTINGS_NOT_SAVED", u"设置无法保存（%1），下次启动时不会保留此选择。"},
     {u"", u""},
 };
 
@@ -218,8 +218,6 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_FILTER", u"Filter"},
     {u"IDS_EXPORT_TITLE", u"Export List"},
     {u"IDS_EXPORT_FAILED", u"The list could not be written to %1: %2"},
-    {u"IDS_SETTINGS_NOT_SAVED",
-     u"The settings could not be saved (%1); this choice will not be kept for the next start."},
     {u"IDS_FILTER_SHOWING", u"showing %1 of %2"},
     {u"IDS_CHANGES_CONFIRMED", u"%1 of %2 changes confirmed"},
     {u"IDS_CHANGES_WAITING", u"; waiting for %1"},
@@ -262,6 +260,8 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_MAC_CONFLICT_REASON",
      u"the last search got two different answers for this MAC address (a MAC conflict); search "
      u"again"},
+    {u"IDS_SETTINGS_NOT_SAVED",
+     u"The settings could not be saved (%1); this choice will not be kept for the next start."},
     {u"", u""},
 };
 

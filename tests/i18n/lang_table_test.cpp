@@ -328,6 +328,12 @@ constexpr ExpectedEntry kExpected[] = {
      u"\u4E0A\u6B21\u641C\u7D22\u6536\u5230\u4E86\u6B64MAC\u5730\u5740\u7684\u4E24"
      u"\u79CD\u4E0D\u540C\u5E94\u7B54\uFF08MAC\u5730\u5740\u51B2\u7A81\uFF09\uFF0C"
      u"\u8BF7\u518D\u6B21\u641C\u7D22"},
+    // 设置无法保存（%1），下次启动时不会保留此选择。
+    {104, u"IDS_SETTINGS_NOT_SAVED",
+     u"The settings could not be saved (%1); this choice will not be kept for the next start.",
+     u"\u8BBE\u7F6E\u65E0\u6CD5\u4FDD\u5B58\uFF08%"
+     u"1\uFF09\uFF0C\u4E0B\u6B21\u542F\u52A8\u65F6\u4E0D\u4F1A\u4FDD\u7559\u6B64\u9009\u62E9"
+     u"\u3002"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);
