@@ -221,60 +221,54 @@ constexpr ExpectedEntry kExpected[] = {
     // 列表无法写入 %1：%2
     {82, u"IDS_EXPORT_FAILED", u"The list could not be written to %1: %2",
      u"\u5217\u8868\u65E0\u6CD5\u5199\u5165 %1\uFF1A%2"},
-    // 设置无法保存（%1），下次启动时不会保留此选择。
-    {83, u"IDS_SETTINGS_NOT_SAVED",
-     u"The settings could not be saved (%1); this choice will not be kept for the next start.",
-     u"\u8BBE\u7F6E\u65E0\u6CD5\u4FDD\u5B58\uFF08%"
-     u"1\uFF09\uFF0C\u4E0B\u6B21\u542F\u52A8\u65F6\u4E0D\u4F1A\u4FDD\u7559\u6B64\u9009\u62E9"
-     u"\u3002"},
     // 显示 %2 台中的 %1 台
-    {84, u"IDS_FILTER_SHOWING", u"showing %1 of %2",
+    {83, u"IDS_FILTER_SHOWING", u"showing %1 of %2",
      u"\u663E\u793A %2 \u53F0\u4E2D\u7684 %1 \u53F0"},
     // %2 项更改中已确认 %1 项
-    {85, u"IDS_CHANGES_CONFIRMED", u"%1 of %2 changes confirmed",
+    {84, u"IDS_CHANGES_CONFIRMED", u"%1 of %2 changes confirmed",
      u"%2 \u9879\u66F4\u6539\u4E2D\u5DF2\u786E\u8BA4 %1 \u9879"},
     // ；等待 %1
-    {86, u"IDS_CHANGES_WAITING", u"; waiting for %1", u"\uFF1B\u7B49\u5F85 %1"},
+    {85, u"IDS_CHANGES_WAITING", u"; waiting for %1", u"\uFF1B\u7B49\u5F85 %1"},
     // 再次搜索
-    {87, u"IDS_SEARCH_AGAIN", u"Search again", u"\u518D\u6B21\u641C\u7D22"},
+    {86, u"IDS_SEARCH_AGAIN", u"Search again", u"\u518D\u6B21\u641C\u7D22"},
     // 发给此设备的更改尚未在其应答中确认
-    {88, u"IDS_CHANGE_UNCONFIRMED",
+    {87, u"IDS_CHANGE_UNCONFIRMED",
      u"The change sent to this device is not confirmed by its answer yet",
      u"\u53D1\u7ED9\u6B64\u8BBE\u5907\u7684\u66F4\u6539\u5C1A\u672A\u5728\u5176\u5E94\u7B54\u4E2D"
      u"\u786E\u8BA4"},
     // 设备列表
-    {89, u"IDS_ACC_DEVICE_LIST", u"Device list", u"\u8BBE\u5907\u5217\u8868"},
+    {88, u"IDS_ACC_DEVICE_LIST", u"Device list", u"\u8BBE\u5907\u5217\u8868"},
     // 搜索进度
-    {90, u"IDS_ACC_PROGRESS", u"Search progress", u"\u641C\u7D22\u8FDB\u5EA6"},
+    {89, u"IDS_ACC_PROGRESS", u"Search progress", u"\u641C\u7D22\u8FDB\u5EA6"},
     // 搜索状态
-    {91, u"IDS_ACC_STATUS", u"Search status", u"\u641C\u7D22\u72B6\u6001"},
+    {90, u"IDS_ACC_STATUS", u"Search status", u"\u641C\u7D22\u72B6\u6001"},
     // 筛选列表
-    {92, u"IDS_ACC_FILTER", u"Filter the list", u"\u7B5B\u9009\u5217\u8868"},
+    {91, u"IDS_ACC_FILTER", u"Filter the list", u"\u7B5B\u9009\u5217\u8868"},
     // 列表提示
-    {93, u"IDS_ACC_NOTICE", u"List notice", u"\u5217\u8868\u63D0\u793A"},
+    {92, u"IDS_ACC_NOTICE", u"List notice", u"\u5217\u8868\u63D0\u793A"},
     // 设备报告的地址 %1 代表本机，而不是该设备。仍要打开其网页吗？
-    {94, u"IDS_PAGE_UNSPECIFIED",
+    {93, u"IDS_PAGE_UNSPECIFIED",
      u"The device reports the address %1, which stands for this computer, not for the device. Open "
      u"its web page anyway?",
      u"\u8BBE\u5907\u62A5\u544A\u7684\u5730\u5740 %1 "
      u"\u4EE3\u8868\u672C\u673A\uFF0C\u800C\u4E0D\u662F\u8BE5\u8BBE\u5907\u3002\u4ECD\u8981\u6253"
      u"\u5F00\u5176\u7F51\u9875\u5417\uFF1F"},
     // 设备报告的是回环地址 %1：网页将在本机上打开，而不是在设备上。仍要打开吗？
-    {95, u"IDS_PAGE_LOOPBACK",
+    {94, u"IDS_PAGE_LOOPBACK",
      u"The device reports the loopback address %1: the page would open on this computer, not on "
      u"the device. Open it anyway?",
      u"\u8BBE\u5907\u62A5\u544A\u7684\u662F\u56DE\u73AF\u5730\u5740 "
      u"%1\uFF1A\u7F51\u9875\u5C06\u5728\u672C\u673A\u4E0A\u6253\u5F00\uFF0C\u800C\u4E0D\u662F\u5728"
      u"\u8BBE\u5907\u4E0A\u3002\u4ECD\u8981\u6253\u5F00\u5417\uFF1F"},
     // 设备报告的是广播地址 %1，它指向网络中的所有主机，而不是一台设备。仍要打开其网页吗？
-    {96, u"IDS_PAGE_BROADCAST",
+    {95, u"IDS_PAGE_BROADCAST",
      u"The device reports the broadcast address %1, which names every host of a network, not one "
      u"device. Open its web page anyway?",
      u"\u8BBE\u5907\u62A5\u544A\u7684\u662F\u5E7F\u64AD\u5730\u5740 "
      u"%1\uFF0C\u5B83\u6307\u5411\u7F51\u7EDC\u4E2D\u7684\u6240\u6709\u4E3B\u673A\uFF0C\u800C\u4E0D"
      u"\u662F\u4E00\u53F0\u8BBE\u5907\u3002\u4ECD\u8981\u6253\u5F00\u5176\u7F51\u9875\u5417\uFF1F"},
     // 设备报告的是组播地址 %1，它指向一组主机，而不是一台设备。仍要打开其网页吗？
-    {97, u"IDS_PAGE_MULTICAST",
+    {96, u"IDS_PAGE_MULTICAST",
      u"The device reports the multicast address %1, which names a group of hosts, not one device. "
      u"Open its web page anyway?",
      u"\u8BBE\u5907\u62A5\u544A\u7684\u662F\u7EC4\u64AD\u5730\u5740 "
@@ -282,7 +276,7 @@ constexpr ExpectedEntry kExpected[] = {
      u"\u5907\u3002\u4ECD\u8981\u6253\u5F00\u5176\u7F51\u9875\u5417\uFF1F"},
     // 地址 %1
     // 不在设备应答所在网口的子网内：网页通常无法打开，请求还可能被发往其他网络。仍要打开吗？
-    {98, u"IDS_PAGE_OFF_SUBNET",
+    {97, u"IDS_PAGE_OFF_SUBNET",
      u"The address %1 is not on the subnet of the interface the device answered on: the page is "
      u"usually unreachable, and the request may go out to another network. Open it anyway?",
      u"\u5730\u5740 %1 "
@@ -290,25 +284,25 @@ constexpr ExpectedEntry kExpected[] = {
      u"\u7F51\u9875\u901A\u5E38\u65E0\u6CD5\u6253\u5F00\uFF0C\u8BF7\u6C42\u8FD8\u53EF\u80FD\u88AB"
      u"\u53D1\u5F80\u5176\u4ED6\u7F51\u7EDC\u3002\u4ECD\u8981\u6253\u5F00\u5417\uFF1F"},
     // %1：在设备代码页（%3）中超过 %2 个字节，设备不接受更长的内容。请缩短。
-    {99, u"IDS_LOGIN_TOO_LONG",
+    {98, u"IDS_LOGIN_TOO_LONG",
      u"%1: longer than %2 bytes in the device's code page (%3). A device takes no more; shorten "
      u"it.",
      u"%1\uFF1A\u5728\u8BBE\u5907\u4EE3\u7801\u9875\uFF08%3\uFF09\u4E2D\u8D85\u8FC7 %2 "
      u"\u4E2A\u5B57\u8282\uFF0C\u8BBE\u5907\u4E0D\u63A5\u53D7\u66F4\u957F\u7684\u5185\u5BB9\u3002"
      u"\u8BF7\u7F29\u77ED\u3002"},
     // %1：含有设备代码页（%2）无法表示的字符。请改用其他字符。
-    {100, u"IDS_LOGIN_CODE_PAGE",
+    {99, u"IDS_LOGIN_CODE_PAGE",
      u"%1: holds characters that the device's code page (%2) cannot carry. Use other characters.",
      u"%1\uFF1A\u542B\u6709\u8BBE\u5907\u4EE3\u7801\u9875\uFF08%"
      u"2\uFF09\u65E0\u6CD5\u8868\u793A\u7684\u5B57\u7B26\u3002\u8BF7\u6539\u7528\u5176\u4ED6\u5B57"
      u"\u7B26\u3002"},
     // %1：含有 NUL 字符，设备会在此处截断。请删除该字符。
-    {101, u"IDS_LOGIN_NUL", u"%1: holds a NUL character, where a device would cut it. Remove it.",
+    {100, u"IDS_LOGIN_NUL", u"%1: holds a NUL character, where a device would cut it. Remove it.",
      u"%1\uFF1A\u542B\u6709 NUL "
      u"\u5B57\u7B26\uFF0C\u8BBE\u5907\u4F1A\u5728\u6B64\u5904\u622A\u65AD\u3002\u8BF7\u5220\u9664"
      u"\u8BE5\u5B57\u7B26\u3002"},
     // MAC地址冲突：上次搜索收到了此MAC地址的两种不同应答（另一台设备可能在冒充它）。在搜索只收到一种应答之前，不会向它发送任何命令。
-    {102, u"IDS_MARK_MAC_CONFLICT",
+    {101, u"IDS_MARK_MAC_CONFLICT",
      u"MAC address conflict: the last search got two different answers for this MAC "
      u"address (another device may be posing as it). No command goes to it until a search "
      u"gets one consistent answer.",
@@ -318,7 +312,7 @@ constexpr ExpectedEntry kExpected[] = {
      u"\u641C\u7D22\u53EA\u6536\u5230\u4E00\u79CD\u5E94\u7B54\u4E4B\u524D\uFF0C\u4E0D"
      u"\u4F1A\u5411\u5B83\u53D1\u9001\u4EFB\u4F55\u547D\u4EE4\u3002"},
     // 以下MAC地址在上次搜索中收到了两种不同的应答，不会向其发送命令：\n%1\n请再次搜索；搜索只收到一种应答后即可发送。
-    {103, u"IDS_MAC_CONFLICT_REFUSED",
+    {102, u"IDS_MAC_CONFLICT_REFUSED",
      u"The last search got two different answers for these MAC addresses, so no command "
      u"goes to them:\n%1\nSearch again; commands go out once a search gets one consistent "
      u"answer.",
@@ -328,12 +322,18 @@ constexpr ExpectedEntry kExpected[] = {
      u"\u7D22\u53EA\u6536\u5230\u4E00\u79CD\u5E94\u7B54\u540E\u5373\u53EF\u53D1\u9001"
      u"\u3002"},
     // 上次搜索收到了此MAC地址的两种不同应答（MAC地址冲突），请再次搜索
-    {104, u"IDS_MAC_CONFLICT_REASON",
+    {103, u"IDS_MAC_CONFLICT_REASON",
      u"the last search got two different answers for this MAC address (a MAC conflict); "
      u"search again",
      u"\u4E0A\u6B21\u641C\u7D22\u6536\u5230\u4E86\u6B64MAC\u5730\u5740\u7684\u4E24"
      u"\u79CD\u4E0D\u540C\u5E94\u7B54\uFF08MAC\u5730\u5740\u51B2\u7A81\uFF09\uFF0C"
      u"\u8BF7\u518D\u6B21\u641C\u7D22"},
+    // 设置无法保存（%1），下次启动时不会保留此选择。
+    {104, u"IDS_SETTINGS_NOT_SAVED",
+     u"The settings could not be saved (%1); this choice will not be kept for the next start.",
+     u"\u8BBE\u7F6E\u65E0\u6CD5\u4FDD\u5B58\uFF08%"
+     u"1\uFF09\uFF0C\u4E0B\u6B21\u542F\u52A8\u65F6\u4E0D\u4F1A\u4FDD\u7559\u6B64\u9009\u62E9"
+     u"\u3002"},
     // 应用方案…
     {105, u"IDS_APPLY_PLAN", u"Apply plan\u2026", u"\u5E94\u7528\u65B9\u6848\u2026"},
     // 应用方案

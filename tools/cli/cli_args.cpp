@@ -40,6 +40,11 @@ constexpr OptionSpec kDeviceCommandOptions[] = {
     {"mac", true}, {"interface", true}, {"user", true}, {"password-file", true}, {"wait", true},
 };
 
+constexpr OptionSpec kDoctorOptions[] = {
+    {"interface", true},
+    {"wait", true},
+    {"format", true},
+};
 constexpr OptionSpec kPlanCheckOptions[] = {
     {"interface", true},
     {"wait", true},
@@ -59,6 +64,7 @@ constexpr std::array kCommands = {
     CommandSpec{"batch", kBatchOptions},
     CommandSpec{"reset", kDeviceCommandOptions},
     CommandSpec{"reboot", kDeviceCommandOptions},
+    CommandSpec{"doctor", kDoctorOptions},
     CommandSpec{"plan check", kPlanCheckOptions, 1},
     CommandSpec{"plan apply", kPlanApplyOptions, 1},
 };

@@ -13,9 +13,9 @@ namespace ostrell::cli {
 
 struct CommandLine
 {
-    // "search", "set", "batch", "reset", "reboot", "plan check", "plan
-    // apply"; empty when only the program's help was asked for ("plan" for
-    // the help of both plan commands).
+    // "search", "set", "batch", "reset", "reboot", "doctor", "plan check",
+    // "plan apply"; empty when only the program's help was asked for ("plan"
+    // for the help of both plan commands).
     std::string command;
     // Words that are not options, for a command that takes them (the plan
     // commands' FILE).

@@ -16,6 +16,9 @@ int RunSet(const CommandLine& commandLine, CliContext& context);
 int RunBatch(const CommandLine& commandLine, CliContext& context);
 // reset and reboot.
 int RunDeviceCommand(const CommandLine& commandLine, CliContext& context);
+// Checks the host and searches every interface at once; 0 when some
+// interface found devices, 1 when none did.
+int RunDoctor(const CommandLine& commandLine, CliContext& context);
 int RunPlanCheck(const CommandLine& commandLine, CliContext& context);
 int RunPlanApply(const CommandLine& commandLine, CliContext& context);
 

@@ -3,6 +3,7 @@
 #include "cli/cli_app.h"
 #include "cli/cli_context.h"
 #include "cli/commands.h"
+#include "cli/doctor_host.h"
 #include "cli/report_file.h"
 #include "platform/clock.h"
 #include "platform/core_dumps.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
                             std::cerr,
                             std::move(passwords),
                             [](std::uint32_t ms) { platform::SleepMs(ms); },
+                            cli::RealDoctorHost(),
                             [](const std::string& path) { return ReadPlanFile(path); },
                             cli::WriteReportFile};
     const int status = cli::RunCli(args, context);
