@@ -24,7 +24,7 @@ using namespace ostrell;
 namespace {
 
 constexpr std::size_t kMaxDevices = 4;
-constexpr std::size_t kFieldCount = 18;
+constexpr std::size_t kFieldCount = 19;
 
 DeviceRecord ConsumeRecord(FuzzedDataProvider& input)
 {
@@ -85,6 +85,7 @@ void CheckJson(const std::vector<DeviceRecord>& devices)
         FUZZ_REQUIRE(j.at("web_port") == d.webPort && j.at("data_port") == d.dataPort);
         FUZZ_REQUIRE(j.at("interface") == text(d.interfaceAddress));
         FUZZ_REQUIRE(j.at("same_subnet").is_boolean() && j.at("ip_conflict").is_boolean());
+        FUZZ_REQUIRE(j.at("mac_conflict").is_boolean());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <memory>
 
@@ -27,6 +28,18 @@ std::unique_ptr<QSettings> Open(const QString& iniPath)
                                        QCoreApplication::applicationName());
 }
 
+// Why writing `path` fails, in the system's words: QSettings only tells that
+// it did. Asked by trying what QSettings tries, a save file on that path.
+QString WriteFailureReason(const QString& path)
+{
+    QSaveFile probe(path);
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.cancelWriting();
+        return {};
+    }
+    return probe.errorString();
+}
+
 } // namespace
 
 QString SettingsStore::Read(const QString& section, const QString& name,
@@ -46,7 +59,8 @@ QString SettingsStore::Read(const QString& section, const QString& name,
 // The file may hold DefaultPassword: it is private to the user. A new file is
 // made private before the first write (QSettings keeps the rights of the file
 // it replaces); one written by an older version is made private after.
-void SettingsStore::Write(const QString& section, const QString& name, const QString& value) const
+std::optional<QString> SettingsStore::Write(const QString& section, const QString& name,
+                                            const QString& value) const
 {
     const auto store = Open(m_iniPath);
     const QString path = store->fileName();
@@ -57,11 +71,19 @@ void SettingsStore::Write(const QString& section, const QString& name, const QSt
         QFile file(path);
         file.open(QIODevice::WriteOnly, kPrivate);
     }
+    // A file cut short by a full disk or a crash would lose every setting.
+    store->setAtomicSyncRequired(true);
     store->setValue(Key(section, name), value);
     store->sync();
+    if (store->status() != QSettings::NoError) {
+        const QString where = QDir::toNativeSeparators(path);
+        const QString reason = isFile ? WriteFailureReason(path) : QString();
+        return reason.isEmpty() ? where : where + QStringLiteral(": ") + reason;
+    }
     if (isFile) {
         QFile::setPermissions(path, kPrivate);
     }
+    return std::nullopt;
 }
 
 } // namespace ostrell

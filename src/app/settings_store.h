@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace ostrell {
 
@@ -27,8 +28,11 @@ public:
     // A value that cannot be read yields defaultValue.
     QString Read(const QString& section, const QString& name, const QString& defaultValue) const;
 
-    // A failed write is not reported: the caller carries on with its change.
-    void Write(const QString& section, const QString& name, const QString& value) const;
+    // Writes the file whole or leaves it as it was (QSaveFile within
+    // QSettings). nullopt when the value was kept, else where it was going
+    // and the system's reason; the caller carries on with its change.
+    std::optional<QString> Write(const QString& section, const QString& name,
+                                 const QString& value) const;
 
 private:
     QString m_iniPath; // empty: the native store

@@ -14,10 +14,10 @@ int StoredLanguageIndex(const SettingsStore& store)
     return LanguageIndexFromWord(word.toStdString());
 }
 
-void StoreLanguage(const SettingsStore& store, int languageIndex)
+std::optional<QString> StoreLanguage(const SettingsStore& store, int languageIndex)
 {
-    store.Write(QString::fromLatin1(kCommonSection), QString::fromLatin1(kLanguageName),
-                QString::fromUtf8(LanguageWordForIndex(languageIndex)));
+    return store.Write(QString::fromLatin1(kCommonSection), QString::fromLatin1(kLanguageName),
+                       QString::fromUtf8(LanguageWordForIndex(languageIndex)));
 }
 
 std::string StoredInterface(const SettingsStore& store)
@@ -26,10 +26,10 @@ std::string StoredInterface(const SettingsStore& store)
         .toStdString();
 }
 
-void StoreInterface(const SettingsStore& store, const std::string& address)
+std::optional<QString> StoreInterface(const SettingsStore& store, const std::string& address)
 {
-    store.Write(QString::fromLatin1(kCommonSection), QString::fromLatin1(kInterfaceName),
-                QString::fromStdString(address));
+    return store.Write(QString::fromLatin1(kCommonSection), QString::fromLatin1(kInterfaceName),
+                       QString::fromStdString(address));
 }
 
 QString StoredDefaultPassword(const SettingsStore& store)

@@ -7,17 +7,19 @@
 
 #include "app/settings_store.h"
 
+#include <optional>
 #include <string>
 
 namespace ostrell {
 
 // Simplified Chinese unless the stored word is exactly "English".
 int StoredLanguageIndex(const SettingsStore& store);
-void StoreLanguage(const SettingsStore& store, int languageIndex);
+// The store's failure, when the word was not kept (SettingsStore::Write).
+std::optional<QString> StoreLanguage(const SettingsStore& store, int languageIndex);
 
 // The address text as stored; empty when none is.
 std::string StoredInterface(const SettingsStore& store);
-void StoreInterface(const SettingsStore& store, const std::string& address);
+std::optional<QString> StoreInterface(const SettingsStore& store, const std::string& address);
 
 // The shipped default password when the settings name none.
 QString StoredDefaultPassword(const SettingsStore& store);

@@ -16,6 +16,7 @@
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
 #include "platform/code_page.h"
+#include "platform/secure_wipe.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -50,7 +51,11 @@ bool ReadLogin(QWidget* parent, std::array<char, 16>& buffer, const QLineEdit* e
                std::u16string_view captionKey, const std::string& codePage)
 {
     buffer.fill('\0');
-    const LoginText text = LoginTextFromUtf8(edit->text().toStdString(), codePage.c_str());
+    // The copies of a password made on the way are wiped.
+    std::string utf8 = edit->text().toStdString();
+    const platform::WipeOnExit wipeUtf8(utf8);
+    LoginText text = LoginTextFromUtf8(utf8, codePage.c_str());
+    const platform::WipeOnExit wipeBytes(text.bytes);
     if (text.fault) {
         ShowMessage(parent, {MessageKind::Warning, UiText(u"IDS_WARNING"),
                              LoginRefusal(*text.fault, captionKey, codePage)});
@@ -82,6 +87,9 @@ QString MacText(const DeviceInfo& device)
 
 QString ReasonText(const SendOutcome& outcome)
 {
+    if (outcome.macConflict) {
+        return UiText(u"IDS_MAC_CONFLICT_REASON");
+    }
     return QString::fromStdString(DescribeSendOutcome(outcome));
 }
 

@@ -3,11 +3,13 @@
 #include "addressing/address_texts.h"
 #include "config_dialog/batch_run.h"
 #include "config_dialog/line_edit_text.h"
+#include "config_dialog/secret_text.h"
 #include "discovery/commands.h"
 #include "discovery/default_credentials.h"
 #include "discovery/device_text.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
+#include "platform/secure_wipe.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -88,8 +90,9 @@ CDeviceModifyDlg::CDeviceModifyDlg(std::vector<DeviceInfo> devices, Services ser
 CDeviceModifyDlg::~CDeviceModifyDlg()
 {
     // The credentials go no further than the commands that carried them.
-    m_userName.fill('\0');
-    m_password.fill('\0');
+    platform::SecureWipe(m_userName);
+    platform::SecureWipe(m_password);
+    WipeEditText(m_passwordEdit);
 }
 
 void CDeviceModifyDlg::showEvent(QShowEvent* event)

@@ -2,20 +2,25 @@
 
 #include "discovery/protocol.h"
 #include "platform/code_page.h"
+#include "platform/secure_wipe.h"
 
 #include <QLineEdit>
 #include <algorithm>
 
 namespace ostrell {
 
+// The edits hold passwords too: the copies made on the way are wiped.
 std::string LocalEditText(const QLineEdit* edit)
 {
-    return platform::Utf8ToLocal(edit->text().toStdString());
+    std::string utf8 = edit->text().toStdString();
+    const platform::WipeOnExit wipe(utf8);
+    return platform::Utf8ToLocal(utf8);
 }
 
 std::string FieldText(const QLineEdit* edit)
 {
     std::string local = LocalEditText(edit);
+    const platform::WipeOnExit wipe(local);
     local.resize(std::min(local.size(), kMaxCredentialLength));
     // A NUL typed into the field would end the text for every reader.
     return local.substr(0, local.find('\0'));

@@ -3,6 +3,8 @@
 #include "discovery/readings.h"
 #include "platform/ipv4_text.h"
 
+#include <algorithm>
+
 namespace ostrell {
 
 DeviceRecord MakeDeviceRecord(const DeviceInfo& info)
@@ -27,7 +29,8 @@ DeviceRecord MakeDeviceRecord(const DeviceInfo& info)
 }
 
 std::vector<DeviceRecord> MakeDeviceRecords(std::span<const DeviceInfo> devices,
-                                            std::span<const ReplyArrival> arrivals)
+                                            std::span<const ReplyArrival> arrivals,
+                                            std::span<const std::string> macConflicts)
 {
     std::vector<DeviceRecord> records;
     records.reserve(devices.size());
@@ -44,6 +47,9 @@ std::vector<DeviceRecord> MakeDeviceRecords(std::span<const DeviceInfo> devices,
     std::vector<DeviceMarks> marks = AddressMarks(marked);
     for (std::size_t i = 0; i < records.size(); ++i) {
         records[i].marks = std::move(marks[i]);
+        if (std::ranges::find(macConflicts, devices[i].MacAddress()) != macConflicts.end()) {
+            SetMark(records[i].marks, {MarkKind::MacConflict, {}});
+        }
     }
     return records;
 }
@@ -60,6 +66,8 @@ std::string MarkWords(const DeviceMark& mark)
         return "IP address also answered by " + argument(0);
     case MarkKind::ChangeUnconfirmed:
         return "sent change not confirmed yet";
+    case MarkKind::MacConflict:
+        return "MAC conflict: answered in two ways, commands refused";
     }
     return {};
 }

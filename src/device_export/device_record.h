@@ -33,7 +33,8 @@ struct DeviceRecord
     // The local address the device answered on; empty when not known.
     std::string interfaceAddress;
     // Its marks (see device_marks.h): same_subnet is the absence of a
-    // WrongSubnet mark, ip_conflict the presence of an AddressConflict mark.
+    // WrongSubnet mark, ip_conflict the presence of an AddressConflict mark,
+    // mac_conflict that of a MacConflict mark.
     DeviceMarks marks;
 
     bool operator==(const DeviceRecord&) const = default;
@@ -43,9 +44,11 @@ DeviceRecord MakeDeviceRecord(const DeviceInfo& info);
 
 // The records of a whole search result: `arrivals` holds where each device
 // answered (one per device, or none), and the address marks are worked out
-// among these devices, all of which answered.
+// among these devices, all of which answered. Devices whose raw MAC text is
+// among `macConflicts` (SearchOutcome::macConflicts) get a MacConflict mark.
 std::vector<DeviceRecord> MakeDeviceRecords(std::span<const DeviceInfo> devices,
-                                            std::span<const ReplyArrival> arrivals);
+                                            std::span<const ReplyArrival> arrivals,
+                                            std::span<const std::string> macConflicts = {});
 
 // Short plain English words for a mark, as the table shows it ("not on the
 // subnet of 198.18.2.1/24").

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace ostrell {
 namespace {
@@ -161,6 +162,37 @@ void DeviceList::ClearRowMark(int row, MarkKind kind)
     if (ClearMark(m_rows.at(Index(row)).entry.marks, kind) && m_observer) {
         m_observer->RowsChanged(row, row);
     }
+}
+
+void DeviceList::MarkMacConflicts(std::span<const std::string> macs)
+{
+    const std::unordered_set<std::string> conflicting(macs.begin(), macs.end());
+    int first = -1;
+    int last = -1;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        DeviceListEntry& entry = m_rows[i].entry;
+        bool changed = false;
+        if (conflicting.contains(entry.device.MacAddress())) {
+            changed = !HasMacConflict(static_cast<int>(i));
+            SetMark(entry.marks, {MarkKind::MacConflict, {}});
+        } else if (entry.state != RowState::Stale) {
+            changed = ClearMark(entry.marks, MarkKind::MacConflict);
+        }
+        if (changed) {
+            first = first < 0 ? static_cast<int>(i) : first;
+            last = static_cast<int>(i);
+        }
+    }
+    if (first >= 0 && m_observer) {
+        m_observer->RowsChanged(first, last);
+    }
+}
+
+bool DeviceList::HasMacConflict(int row) const
+{
+    const DeviceMarks& rowMarks = marks(row);
+    return std::ranges::any_of(
+        rowMarks, [](const DeviceMark& mark) { return mark.kind == MarkKind::MacConflict; });
 }
 
 std::vector<HeldAddress> DeviceList::HeldAddresses() const

@@ -80,6 +80,13 @@ public:
     // than the rows themselves.
     void SetRowMark(int row, DeviceMark mark);
     void ClearRowMark(int row, MarkKind kind);
+    // After a merge: the MacConflict mark on every row whose device's raw MAC
+    // text is among `macs` (SearchOutcome::macConflicts), taken off every
+    // other row that answered the latest search. A Stale row keeps what the
+    // search that last heard it found.
+    void MarkMacConflicts(std::span<const std::string> macs);
+    // Whether the row's device may not be sent commands (a MacConflict mark).
+    bool HasMacConflict(int row) const;
 
     // The IP text and MAC text of every row, in list order: the addresses
     // the listed devices hold.

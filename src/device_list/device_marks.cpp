@@ -52,6 +52,8 @@ std::u16string_view MarkTextKey(MarkKind kind)
         return u"IDS_MARK_ADDRESS_CONFLICT";
     case MarkKind::ChangeUnconfirmed:
         return u"IDS_CHANGE_UNCONFIRMED";
+    case MarkKind::MacConflict:
+        return u"IDS_MARK_MAC_CONFLICT";
     }
     return u"";
 }

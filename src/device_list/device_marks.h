@@ -1,7 +1,8 @@
 // Marks on the devices of the list: facts the row's colour does not tell,
 // each shown on the IP address cell with a text in the current language.
 // A mark is a kind and the words its text is filled with; a new kind is one
-// enum value and one text key (MarkTextKey). The address marks are worked
+// enum value, one text key (MarkTextKey) and its words for the command-line
+// table (MarkWords). The address marks are worked
 // out from the listed devices alone (AddressMarks).
 #pragma once
 
@@ -26,6 +27,9 @@ enum class MarkKind
     // A change sent from the configuration dialog that the device's answers
     // do not show yet (ChangeConfirmation). No arguments.
     ChangeUnconfirmed,
+    // The latest search heard the device's MAC in two different ways (see
+    // SearchOutcome::macConflicts); commands to it are refused. No arguments.
+    MacConflict,
 };
 
 struct DeviceMark

@@ -2,10 +2,27 @@
 
 #include "discovery/datagrams.h"
 #include "discovery/socket_discover.h"
+#include "platform/secure_wipe.h"
 
+#include <optional>
 #include <span>
 
 namespace ostrell {
+namespace {
+
+// Sends a built command, then wipes it: it carries the password.
+template <typename Datagram>
+SendOutcome SendAndWipe(std::optional<Datagram>& datagram, std::string_view targetMac)
+{
+    if (!datagram) {
+        return {};
+    }
+    const SendOutcome outcome = Engine().SendCommand(*datagram, targetMac);
+    platform::SecureWipe(*datagram);
+    return outcome;
+}
+
+} // namespace
 
 SendOutcome TrySendSetNetwork(const char* targetMac, const char* userName, const char* password,
                               const std::uint8_t* networkSettings576)
@@ -14,11 +31,10 @@ SendOutcome TrySendSetNetwork(const char* targetMac, const char* userName, const
         networkSettings576 == nullptr) {
         return {};
     }
-    const auto datagram =
-        BuildSetNetworkCommand(targetMac, userName, password,
-                               std::span<const std::uint8_t, kNetworkSettingsSize>(
-                                   networkSettings576, kNetworkSettingsSize));
-    return datagram ? Engine().SendCommand(*datagram, targetMac) : SendOutcome{};
+    auto datagram = BuildSetNetworkCommand(targetMac, userName, password,
+                                           std::span<const std::uint8_t, kNetworkSettingsSize>(
+                                               networkSettings576, kNetworkSettingsSize));
+    return SendAndWipe(datagram, targetMac);
 }
 
 SendOutcome TrySendFactoryReset(const char* targetMac, const char* userName, const char* password)
@@ -26,8 +42,8 @@ SendOutcome TrySendFactoryReset(const char* targetMac, const char* userName, con
     if (targetMac == nullptr || userName == nullptr || password == nullptr) {
         return {};
     }
-    const auto datagram = BuildFactoryResetCommand(targetMac, userName, password);
-    return datagram ? Engine().SendCommand(*datagram, targetMac) : SendOutcome{};
+    auto datagram = BuildFactoryResetCommand(targetMac, userName, password);
+    return SendAndWipe(datagram, targetMac);
 }
 
 SendOutcome TrySendReboot(const char* targetMac, const char* userName, const char* password)
@@ -35,8 +51,8 @@ SendOutcome TrySendReboot(const char* targetMac, const char* userName, const cha
     if (targetMac == nullptr || userName == nullptr || password == nullptr) {
         return {};
     }
-    const auto datagram = BuildRebootCommand(targetMac, userName, password);
-    return datagram ? Engine().SendCommand(*datagram, targetMac) : SendOutcome{};
+    auto datagram = BuildRebootCommand(targetMac, userName, password);
+    return SendAndWipe(datagram, targetMac);
 }
 
 bool SendSetNetwork(const char* targetMac, const char* userName, const char* password,
@@ -59,6 +75,10 @@ std::string DescribeSendOutcome(const SendOutcome& outcome)
 {
     if (outcome.sent) {
         return "sent";
+    }
+    if (outcome.macConflict) {
+        return "the last search that heard this MAC address got two different answers for it "
+               "(a MAC conflict); search again";
     }
     if (outcome.systemError.empty()) {
         return "an argument is missing or does not fit its field";

@@ -31,6 +31,9 @@ struct SendOutcome
     // The system's words when a socket step or the send was refused; empty
     // when an argument was refused (or the command went out).
     std::string systemError;
+    // Not sent because the target MAC answered the last search that heard it
+    // in two ways (SearchOutcome::macConflicts).
+    bool macConflict = false;
 };
 
 // Plain English words for an outcome that is not sent ("the system refused

@@ -34,12 +34,14 @@ std::optional<ShortCommandDatagram> BuildShortCommand(std::uint32_t command,
                                                       std::string_view userName,
                                                       std::string_view password)
 {
-    if (!LoginFits(userName, password, targetMac)) {
-        return std::nullopt;
+    // Built in the object returned: a copy would leave the password behind on
+    // the stack.
+    std::optional<ShortCommandDatagram> datagram;
+    if (LoginFits(userName, password, targetMac)) {
+        datagram.emplace();
+        WriteHeader(*datagram, command, kShortCommandLengthWord);
+        WriteLogin(*datagram, targetMac, userName, password);
     }
-    ShortCommandDatagram datagram{};
-    WriteHeader(datagram, command, kShortCommandLengthWord);
-    WriteLogin(datagram, targetMac, userName, password);
     return datagram;
 }
 
@@ -111,14 +113,14 @@ BuildSetNetworkCommand(std::string_view targetMac, std::string_view userName,
                        std::string_view password,
                        std::span<const std::uint8_t, kNetworkSettingsSize> networkSettings)
 {
-    if (!LoginFits(userName, password, targetMac)) {
-        return std::nullopt;
+    std::optional<SetNetworkDatagram> datagram;
+    if (LoginFits(userName, password, targetMac)) {
+        datagram.emplace();
+        WriteHeader(*datagram, kCmdSetNetwork, kSetNetworkLengthWord);
+        WriteLogin(*datagram, targetMac, userName, password);
+        std::copy(networkSettings.begin(), networkSettings.end(),
+                  datagram->begin() + kSetNetworkSettingsOffset);
     }
-    SetNetworkDatagram datagram{};
-    WriteHeader(datagram, kCmdSetNetwork, kSetNetworkLengthWord);
-    WriteLogin(datagram, targetMac, userName, password);
-    std::copy(networkSettings.begin(), networkSettings.end(),
-              datagram.begin() + kSetNetworkSettingsOffset);
     return datagram;
 }
 

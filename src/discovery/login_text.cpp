@@ -2,6 +2,7 @@
 
 #include "discovery/protocol.h"
 #include "platform/code_page.h"
+#include "platform/secure_wipe.h"
 
 namespace ostrell {
 
@@ -18,8 +19,14 @@ std::optional<LoginTextFault> CheckLoginText(std::string_view bytes)
 
 LoginText LoginTextFromUtf8(std::string_view utf8, const char* charset)
 {
+    // A password: every copy but the one handed back is wiped (a short
+    // string moves by copy, so the moved-from one too).
     std::string bytes = platform::Utf8ToCharset(utf8, charset);
-    if (platform::CharsetToUtf8(bytes, charset) != utf8) {
+    const platform::WipeOnExit wipeBytes(bytes);
+    std::string back = platform::CharsetToUtf8(bytes, charset);
+    const bool sameBack = back == utf8;
+    platform::SecureWipe(back);
+    if (!sameBack) {
         return {{}, LoginTextFault::NotInCodePage};
     }
     if (const std::optional<LoginTextFault> fault = CheckLoginText(bytes)) {

@@ -72,6 +72,13 @@ struct SearchOutcome
     SearchEnd status = SearchEnd::NoDevice;
     // The system's words for a refused step; empty when there are none.
     std::string systemError;
+    // MAC texts that answered this search in two ways: a reply for a kept MAC
+    // that differed from the kept one in any byte of its record, or came in on
+    // another interface (a second device, or a forged reply, posing as it).
+    // The first reply stays in the result; these are in the order of their
+    // kept replies. The engine sends no command to such a MAC until a search
+    // hears it answer one way only.
+    std::vector<std::string> macConflicts{};
 
     bool Ran() const { return status == SearchEnd::Found || status == SearchEnd::NoDevice; }
 };

@@ -23,6 +23,10 @@ constexpr std::uint32_t kWaitSliceMs = 100;
 // Datagrams read with one system call at most.
 constexpr std::size_t kReadBatch = 64;
 
+// The most MAC conflicts remembered across searches: four searches' worth of
+// distinct MACs in conflict.
+constexpr std::size_t kConflictMemoryBound = 4 * std::size_t{kSearchRecordBound};
+
 constexpr std::size_t kReplyMacOffset = kHeaderSize + DeviceInfo::kMacAddressOffset;
 
 // The MAC text of a reply as strncmp over the MAC area sees it: up to its
@@ -55,15 +59,21 @@ bool CSocketDiscover::AcceptReply(const SearchReplyDatagram& reply,
     if (!IsSearchReply(reply)) {
         return false;
     }
-    if (m_keptMacs.contains(MacText(reply))) {
+    if (const auto kept = m_keptMacs.find(MacText(reply)); kept != m_keptMacs.end()) {
+        // Every device answers each of the requests alike; any other answer
+        // under its MAC is a second device, or a forgery, posing as it.
+        KeptReply& first = *kept->second;
+        if (how.arrivalIndex != first.arrivalIndex || reply != first.bytes) {
+            first.conflict = true;
+        }
         return false;
     }
     m_anyAccepted = true;
     if (m_store.size() < m_storeLimit) {
         // The new element stays where it is, so the index may point into it.
-        const KeptReply& kept =
+        KeptReply& kept =
             m_store.emplace_back(KeptReply{reply, how.arrivalIndex, how.arrivalAddress});
-        m_keptMacs.insert(MacText(kept.bytes));
+        m_keptMacs.emplace(MacText(kept.bytes), &kept);
     }
     return true;
 }
@@ -257,6 +267,7 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
     // leaves no thread of ours behind once a search has returned.
     StopRecvThread();
     if (refused) {
+        m_keptMacs.clear();
         m_store.clear();
         return *refused;
     }
@@ -268,8 +279,25 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
     if (arrivals != nullptr) {
         arrivals->clear();
     }
+    SearchOutcome found{SearchEnd::Found, {}};
     {
         const auto sendStep = SendStepLock();
+        ++m_searchNumber;
+        for (const KeptReply& kept : m_store) {
+            const std::string mac(MacText(kept.bytes));
+            if (kept.conflict) {
+                m_conflictedMacs.insert_or_assign(mac, m_searchNumber);
+                found.macConflicts.push_back(mac);
+            } else {
+                m_conflictedMacs.erase(mac);
+            }
+        }
+        // A flood of forged conflicts under ever new MACs must not grow the
+        // memory without end: past the bound only this search's stay.
+        if (m_conflictedMacs.size() > kConflictMemoryBound) {
+            std::erase_if(m_conflictedMacs,
+                          [this](const auto& entry) { return entry.second != m_searchNumber; });
+        }
         for (const KeptReply& kept : m_store) {
             if (room < kDeviceInfoSize) {
                 break;
@@ -294,13 +322,18 @@ SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32
     m_keptMacs.clear();
     m_store.clear();
     *length = offset;
-    return {SearchEnd::Found, {}};
+    return found;
 }
 
 SendOutcome CSocketDiscover::SendCommand(std::span<const std::uint8_t> datagram,
                                          std::string_view targetMac)
 {
     const auto sendStep = SendStepLock();
+    // Which of the two answers is the device is unknown, and the command
+    // would carry the password to whichever answered first.
+    if (m_conflictedMacs.contains(std::string(targetMac))) {
+        return {false, {}, true};
+    }
     SetLocalAddress(m_localAddressText);
     // After a search on every interface a device is reached where it answered.
     if (const auto answered = m_answeredOn.find(std::string(targetMac));

@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace ostrell {
@@ -70,6 +69,8 @@ private:
         SearchReplyDatagram bytes;
         unsigned arrivalIndex = 0;
         std::uint32_t arrivalAddress = 0;
+        // Another reply of its MAC differed from it or came in elsewhere.
+        bool conflict = false;
     };
 
     bool AcceptReply(const SearchReplyDatagram& reply, const platform::UdpSocket::Received& how);
@@ -84,9 +85,10 @@ private:
     // cannot grow it, and replies past that room would be passed over anyway.
     // It grows only as replies come, in blocks that never move.
     std::deque<KeptReply> m_store;
-    // The MAC text of every stored reply (pointing into m_store), so that
-    // telling a repeat from a new device costs the same at any store size.
-    std::unordered_set<std::string_view> m_keptMacs;
+    // The MAC text of every stored reply and the reply (both pointing into
+    // m_store), so that telling a repeat from a new device costs the same at
+    // any store size.
+    std::unordered_map<std::string_view, KeptReply*> m_keptMacs;
     std::size_t m_storeLimit = 0;
     // Whether the window accepted any reply, kept or not (a buffer too small
     // for one record still gives true).
@@ -106,6 +108,11 @@ private:
     // After a search on every interface: the address each device (by MAC
     // text) answered on, where its commands go out. Guarded by the send step.
     std::unordered_map<std::string, std::uint32_t> m_answeredOn;
+    // The MAC texts whose latest search (the one that last heard them)
+    // found them in conflict, each with the number of that search: no
+    // command goes to them. Guarded by the send step.
+    std::unordered_map<std::string, std::uint64_t> m_conflictedMacs;
+    std::uint64_t m_searchNumber = 0;
 };
 
 // The single engine, built on first use and destroyed at exit after its

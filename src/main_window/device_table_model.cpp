@@ -81,7 +81,10 @@ QVariant DeviceTableModel::MarkData(int row, int role) const
     }
     switch (role) {
     case Qt::DecorationRole:
-        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        // Commands to the device are refused: a stronger sign than a warning.
+        return QApplication::style()->standardIcon(m_list.HasMacConflict(row)
+                                                       ? QStyle::SP_MessageBoxCritical
+                                                       : QStyle::SP_MessageBoxWarning);
     // Worked out when asked, so the text follows a language switch. The
     // texts name other devices' MAC texts, which may be markup.
     case Qt::ToolTipRole:

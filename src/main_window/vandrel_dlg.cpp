@@ -3,6 +3,7 @@
 #include "config_dialog/device_modify_dlg.h"
 #include "config_dialog/message_box.h"
 #include "device_list/device_page_url.h"
+#include "device_list/page_caution.h"
 #include "device_list/status_text.h"
 #include "discovery/search.h"
 #include "i18n/about_dlg.h"
@@ -12,7 +13,6 @@
 #include "main_window/dialog_units.h"
 #include "main_window/interface_list.h"
 #include "main_window/list_export.h"
-#include "device_list/page_caution.h"
 #include "main_window/search_hand_over.h"
 #include "platform/neighbour_cache.h"
 
@@ -90,7 +90,7 @@ CVandrelDlg::CVandrelDlg(Services services, QWidget* parent)
           this, [this](const std::uint8_t* records, std::uint32_t count,
                        const SearchOutcome& outcome, std::span<const ReplyArrival> arrivals) {
               if (outcome.Ran()) {
-                  OnSearchDone(records, count, arrivals);
+                  OnSearchDone(records, count, arrivals, outcome.macConflicts);
               } else {
                   OnSearchNotStarted(outcome);
               }
@@ -135,11 +135,24 @@ void CVandrelDlg::InitMainWindow()
 
 void CVandrelDlg::OnLanguageMenu(int languageIndex)
 {
+    std::optional<QString> failure;
     if (m_services.storeLanguage) {
-        m_services.storeLanguage(languageIndex);
+        failure = m_services.storeLanguage(languageIndex);
     }
     LangSwitch(languageIndex);
     SetLanguageChecks(languageIndex);
+    // In the language just picked.
+    WarnIfNotSaved(failure);
+}
+
+void CVandrelDlg::WarnIfNotSaved(const std::optional<QString>& failure)
+{
+    if (!failure || m_settingsWarned) {
+        return;
+    }
+    m_settingsWarned = true;
+    ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),
+                       UiText(u"IDS_SETTINGS_NOT_SAVED").arg(*failure)});
 }
 
 void CVandrelDlg::OnAboutMenu()
@@ -187,6 +200,10 @@ void CVandrelDlg::ShowStatus()
 {
     m_statusLabel->setText(QString::fromStdU16String(StatusText(m_status)));
     FitStatusLabel();
+    // The plan dialog searches itself; the engine runs one search at a time.
+    if (m_planAction != nullptr) {
+        m_planAction->setEnabled(!searchRunning());
+    }
 }
 
 void CVandrelDlg::OnSearchClicked()
@@ -196,6 +213,11 @@ void CVandrelDlg::OnSearchClicked()
         m_searchPending = true;
         return;
     }
+    m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
+    if (m_localAddress && m_services.storeInterface) {
+        // Before anything changes: the search starts once the box is gone.
+        WarnIfNotSaved(m_services.storeInterface(*m_localAddress));
+    }
     const SearchStatus before = m_status;
     m_statusBeforeSearch = m_status;
     m_searchButton->setEnabled(false);
@@ -204,10 +226,6 @@ void CVandrelDlg::OnSearchClicked()
     m_status.phase = SearchPhase::Searching;
     ShowStatus();
     m_deviceList->clearSelection();
-    m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
-    if (m_localAddress && m_services.storeInterface) {
-        m_services.storeInterface(*m_localAddress);
-    }
     m_services.flushNeighbourCache(m_localAddress.value_or(std::string()));
     // Kept until the search has started: one that never does leaves the
     // list as it was.
@@ -239,7 +257,8 @@ void CVandrelDlg::OnProgressTick()
 }
 
 void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count,
-                               std::span<const ReplyArrival> arrivals)
+                               std::span<const ReplyArrival> arrivals,
+                               std::span<const std::string> macConflicts)
 {
     m_listBeforeSearch = {};
     m_progressTimer.stop();
@@ -251,6 +270,7 @@ void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count,
     if (found) {
         m_model->list().MergeRecords({records, std::size_t{count} * kDeviceInfoSize},
                                      m_successfulSearches > 0, arrivals);
+        m_model->list().MarkMacConflicts(macConflicts);
         ++m_successfulSearches;
     }
     CheckChanges(found ? records : nullptr, found ? count : 0);
@@ -340,6 +360,9 @@ void CVandrelDlg::OnModifyClicked()
     if (devices.empty()) {
         return;
     }
+    if (RefuseMacConflicts()) {
+        return;
+    }
     const std::vector<SentChange> sent =
         m_services.runModifyDialog(std::move(devices), m_model->list().HeldAddresses(), this);
     if (!sent.empty()) {
@@ -347,6 +370,40 @@ void CVandrelDlg::OnModifyClicked()
         ShowChanges();
         OnSearchClicked();
     }
+}
+
+void CVandrelDlg::OnPlanMenu()
+{
+    if (!m_services.runPlanDialog || searchRunning()) {
+        return;
+    }
+    const std::vector<SentChange> sent =
+        m_services.runPlanDialog(SelectedInterfaceAddress(*m_interfaceList), this);
+    if (!sent.empty()) {
+        m_changes.Begin(sent);
+        ShowChanges();
+        OnSearchClicked();
+    }
+}
+
+bool CVandrelDlg::RefuseMacConflicts()
+{
+    // Which of the two answers is the device is unknown, and a command would
+    // carry the password to whichever answered first.
+    const DeviceList& list = m_model->list();
+    QStringList conflicting;
+    for (const QModelIndex& index : m_deviceList->selectionModel()->selectedRows()) {
+        const int row = SourceRow(index);
+        if (list.state(row) != RowState::Stale && list.HasMacConflict(row)) {
+            conflicting << QString::fromStdString(list.cell(row, Column::MacAddress));
+        }
+    }
+    if (conflicting.isEmpty()) {
+        return false;
+    }
+    ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),
+                       UiText(u"IDS_MAC_CONFLICT_REFUSED").arg(conflicting.join(u'\n'))});
+    return true;
 }
 
 void CVandrelDlg::keyPressEvent(QKeyEvent* event)

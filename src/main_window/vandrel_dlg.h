@@ -62,13 +62,20 @@ public:
                                               QWidget*)>
             runModifyDialog;
         // Keeps the language the user picked for the next start; may be empty.
-        std::function<void(int languageIndex)> storeLanguage;
+        // The two stores return nullopt when the value was kept, else where
+        // it was going and why not, which the window shows once.
+        std::function<std::optional<QString>(int languageIndex)> storeLanguage;
         // The address of the interface last searched on (empty: none kept),
         // and keeping it when the user searches; either may be empty.
         std::function<std::string()> storedInterface;
-        std::function<void(const std::string& address)> storeInterface;
+        std::function<std::optional<QString>(const std::string& address)> storeInterface;
         // Where the list is exported to; empty when the user cancels.
         std::function<QString(QWidget*)> chooseExportPath;
+        // Runs the plan dialog modally, searching on the address given
+        // (nothing: the host's first); the changes it sent, in sending order.
+        std::function<std::vector<SentChange>(const std::optional<std::string>& localAddress,
+                                              QWidget*)>
+            runPlanDialog;
         // The most records one search keeps; smaller only in tests.
         std::uint32_t searchRecordBound = kSearchRecordBound;
 
@@ -85,9 +92,11 @@ public:
 
     // Handlers of the window's events.
     void OnSearchClicked();
-    // `arrivals`: where each record arrived, when the search said.
+    // `arrivals`: where each record arrived, when the search said;
+    // `macConflicts`: the MAC texts it heard in two different ways.
     void OnSearchDone(const std::uint8_t* records, std::uint32_t count,
-                      std::span<const ReplyArrival> arrivals = {});
+                      std::span<const ReplyArrival> arrivals = {},
+                      std::span<const std::string> macConflicts = {});
     // A search that never started (port taken, socket refused, ...): a
     // warning with the reason, and the list as it was before Search.
     void OnSearchNotStarted(const SearchOutcome& outcome);
@@ -99,6 +108,8 @@ public:
     void OnAboutMenu();
     // The List menu: the shown rows to a file, and the filter field.
     void OnExportMenu();
+    // The List menu's plan dialog; its changes are followed like Modify's.
+    void OnPlanMenu();
     void ShowFilter();
     void HideFilter();
 
@@ -151,6 +162,12 @@ private:
     int SourceRow(const QModelIndex& shownIndex) const;
     void CheckChanges(const std::uint8_t* records, std::uint32_t count);
     void ApplyRowColours();
+    // A warning naming the selected devices whose MAC the latest search heard
+    // in two ways; true when there are any (Modify then opens nothing).
+    bool RefuseMacConflicts();
+    // A warning box the first time a setting could not be kept; later
+    // failures say nothing more.
+    void WarnIfNotSaved(const std::optional<QString>& failure);
 
     Services m_services;
     std::shared_ptr<SearchHandOver> m_handOver;
@@ -176,12 +193,14 @@ private:
     QMenu* m_listMenu = nullptr;
     QAction* m_exportAction = nullptr;
     QAction* m_filterAction = nullptr;
+    QAction* m_planAction = nullptr;
     QSortFilterProxyModel* m_shownRows = nullptr;
     QLineEdit* m_filterEdit = nullptr;
     QWidget* m_noticeLine = nullptr;
     QLabel* m_noticeLabel = nullptr;
     QPushButton* m_searchAgainButton = nullptr;
     ChangeConfirmation m_changes;
+    bool m_settingsWarned = false;
 
     // The list and status as they were when Search was pressed, until the
     // search has started.

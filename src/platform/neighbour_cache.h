@@ -29,9 +29,12 @@ public:
     bool InFlight() const;
 };
 
-// Starts `ip neigh flush dev IF` for the interface holding `localAddress`
+// Starts deleting the learnt IPv4 entries (not the permanent or no-ARP ones,
+// as `ip neigh flush dev IF` does) of the interface holding `localAddress`
 // (dotted text; empty: the host's first IPv4 address) and returns at once;
 // the outcome is never looked at. Skipped silently where the rule says so.
+// Linux does it in this process over netlink and starts no program, so no
+// right of this process passes to programs it starts; Windows runs arp.
 void FlushNeighbourCache(const std::string& localAddress);
 
 } // namespace ostrell::platform

@@ -1,59 +1,32 @@
+// The flush talks to the kernel's neighbour table over netlink from this
+// process itself. No program is started for it, so the right to flush never
+// has to be handed on: a browser opened later inherits nothing.
 #include "platform/neighbour_cache.h"
 #include "platform/network_interfaces.h"
 
-#include <cerrno>
-#include <fcntl.h>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <linux/capability.h>
-#include <net/if.h>
-#include <spawn.h>
+#include <linux/neighbour.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <netinet/in.h>
+#include <optional>
 #include <string>
-#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace ostrell::platform {
 
 namespace {
 
-std::string FirstExecutable(std::initializer_list<const char*> candidates)
-{
-    for (const char* path : candidates) {
-        if (access(path, X_OK) == 0) {
-            return path;
-        }
-    }
-    return {};
-}
-
-// Starts argv[0] with the standard streams on /dev/null; -1 when it could not start.
-pid_t SpawnQuietly(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) {
-        return -1;
-    }
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null",
-                                         fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
-    }
-    pid_t pid = -1;
-    const int result = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return result == 0 ? pid : -1;
-}
+using Ipv4Bytes = std::array<std::uint8_t, 4>;
 
 // Root, or CAP_NET_ADMIN among the effective capabilities.
 bool HoldsNetworkAdminRight()
@@ -69,35 +42,160 @@ bool HoldsNetworkAdminRight()
     return (data[CAP_TO_INDEX(CAP_NET_ADMIN)].effective & CAP_TO_MASK(CAP_NET_ADMIN)) != 0;
 }
 
-// A process that is not root holds the capability only for itself; the
-// ambient set hands it to the `ip` it starts. Best effort: without it the
-// flush fails quietly.
-void PassNetworkAdminRightToChildren()
+// The index of the interface holding the address; 0 when none does.
+unsigned InterfaceForAddress(const std::string& localAddress)
 {
-    if (geteuid() == 0) {
-        return;
+    const std::string address = localAddress.empty() ? FirstHostIpv4Address() : localAddress;
+    return address.empty() ? 0 : InterfaceIndexForAddress(address);
+}
+
+// A route netlink socket, closed when the object goes.
+class RouteSocket
+{
+public:
+    RouteSocket() : m_fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE)) {}
+    ~RouteSocket()
+    {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
     }
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capget, &header, data) != 0) {
-        return;
+    RouteSocket(const RouteSocket&) = delete;
+    RouteSocket& operator=(const RouteSocket&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// A request: the netlink header, the neighbour message and at most one
+// destination attribute, laid out as the kernel reads them.
+struct NeighbourRequest
+{
+    nlmsghdr header;
+    ndmsg message;
+    alignas(NLA_ALIGNTO) std::array<std::uint8_t, RTA_LENGTH(sizeof(Ipv4Bytes))> destination;
+};
+
+bool SendRequest(int fd, const void* request, std::size_t size)
+{
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    return sendto(fd, request, size, 0, reinterpret_cast<const sockaddr*>(&kernel),
+                  sizeof kernel) == static_cast<ssize_t>(size);
+}
+
+// What `ip neigh flush dev` takes: every state but the entries someone set
+// by hand (permanent) and those that need no resolution (no-ARP).
+bool IsFlushable(const ndmsg& message)
+{
+    return (message.ndm_state & (NUD_PERMANENT | NUD_NOARP)) == 0;
+}
+
+// The destination address of one RTM_NEWNEIGH payload, when it has one.
+std::optional<Ipv4Bytes> DestinationOf(const std::uint8_t* payload, std::size_t size)
+{
+    std::size_t offset = NLMSG_ALIGN(sizeof(ndmsg));
+    while (offset + sizeof(rtattr) <= size) {
+        rtattr attribute{};
+        std::memcpy(&attribute, payload + offset, sizeof attribute);
+        if (attribute.rta_len < sizeof(rtattr) || offset + attribute.rta_len > size) {
+            break;
+        }
+        if (attribute.rta_type == NDA_DST && RTA_PAYLOAD(&attribute) == sizeof(Ipv4Bytes)) {
+            Ipv4Bytes address{};
+            std::memcpy(address.data(), payload + offset + RTA_LENGTH(0), address.size());
+            return address;
+        }
+        offset += RTA_ALIGN(attribute.rta_len);
     }
-    data[CAP_TO_INDEX(CAP_NET_ADMIN)].inheritable |= CAP_TO_MASK(CAP_NET_ADMIN);
-    if (syscall(SYS_capset, &header, data) == 0) {
-        prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_RAISE, CAP_NET_ADMIN, 0, 0);
+    return std::nullopt;
+}
+
+// The flushable IPv4 entries of one interface, from a dump of the table.
+std::vector<Ipv4Bytes> FlushableEntries(int fd, unsigned index)
+{
+    constexpr std::uint32_t kSequence = 1;
+    NeighbourRequest request{};
+    request.header.nlmsg_len = NLMSG_LENGTH(sizeof(ndmsg));
+    request.header.nlmsg_type = RTM_GETNEIGH;
+    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    request.header.nlmsg_seq = kSequence;
+    request.message.ndm_family = AF_INET;
+    request.message.ndm_ifindex = static_cast<int>(index);
+    std::vector<Ipv4Bytes> entries;
+    if (!SendRequest(fd, &request, request.header.nlmsg_len)) {
+        return entries;
+    }
+    // A dump part never exceeds 32 KiB; twice that leaves room to spare.
+    std::vector<std::uint8_t> buffer(64 * 1024);
+    for (;;) {
+        const ssize_t received = recv(fd, buffer.data(), buffer.size(), 0);
+        if (received <= 0) {
+            return entries;
+        }
+        const auto size = static_cast<std::size_t>(received);
+        std::size_t offset = 0;
+        while (offset + sizeof(nlmsghdr) <= size) {
+            nlmsghdr header{};
+            std::memcpy(&header, buffer.data() + offset, sizeof header);
+            if (header.nlmsg_len < sizeof(nlmsghdr) || offset + header.nlmsg_len > size) {
+                return entries;
+            }
+            if (header.nlmsg_type == NLMSG_DONE || header.nlmsg_type == NLMSG_ERROR) {
+                return entries;
+            }
+            const std::uint8_t* payload = buffer.data() + offset + NLMSG_HDRLEN;
+            const std::size_t payloadSize = header.nlmsg_len - NLMSG_HDRLEN;
+            if (header.nlmsg_type == RTM_NEWNEIGH && header.nlmsg_seq == kSequence &&
+                payloadSize >= sizeof(ndmsg)) {
+                ndmsg message{};
+                std::memcpy(&message, payload, sizeof message);
+                if (message.ndm_family == AF_INET &&
+                    message.ndm_ifindex == static_cast<int>(index) && IsFlushable(message)) {
+                    if (const auto address = DestinationOf(payload, payloadSize)) {
+                        entries.push_back(*address);
+                    }
+                }
+            }
+            offset += NLMSG_ALIGN(header.nlmsg_len);
+        }
     }
 }
 
-// The device name of the interface holding the address; "" when none does.
-std::string DeviceForAddress(const std::string& localAddress)
+// Asks the kernel to forget one entry; an entry that went meanwhile is no
+// matter, so the answer is not read.
+void DeleteEntry(int fd, unsigned index, const Ipv4Bytes& address)
 {
-    const std::string address = localAddress.empty() ? FirstHostIpv4Address() : localAddress;
-    const unsigned index = address.empty() ? 0 : InterfaceIndexForAddress(address);
-    char name[IF_NAMESIZE] = {};
-    if (index == 0 || if_indextoname(index, name) == nullptr) {
-        return {};
+    NeighbourRequest request{};
+    request.header.nlmsg_len = NLMSG_LENGTH(sizeof(ndmsg)) + RTA_LENGTH(sizeof address);
+    request.header.nlmsg_type = RTM_DELNEIGH;
+    request.header.nlmsg_flags = NLM_F_REQUEST;
+    request.message.ndm_family = AF_INET;
+    request.message.ndm_ifindex = static_cast<int>(index);
+    const rtattr attribute{static_cast<unsigned short>(RTA_LENGTH(sizeof address)), NDA_DST};
+    std::memcpy(request.destination.data(), &attribute, sizeof attribute);
+    std::memcpy(request.destination.data() + RTA_LENGTH(0), address.data(), address.size());
+    SendRequest(fd, &request, request.header.nlmsg_len);
+}
+
+void FlushInterface(unsigned index)
+{
+    const RouteSocket dump;
+    if (!dump.IsOpen()) {
+        return;
     }
-    return name;
+    const std::vector<Ipv4Bytes> entries = FlushableEntries(dump.Fd(), index);
+    // A socket of its own: the dump's socket may still hold unread parts.
+    const RouteSocket changes;
+    if (!changes.IsOpen()) {
+        return;
+    }
+    for (const Ipv4Bytes& address : entries) {
+        DeleteEntry(changes.Fd(), index, address);
+    }
 }
 
 } // namespace
@@ -105,35 +203,19 @@ std::string DeviceForAddress(const std::string& localAddress)
 void FlushNeighbourCache(const std::string& localAddress)
 {
     const bool privileged = HoldsNetworkAdminRight();
-    const std::string device = privileged ? DeviceForAddress(localAddress) : std::string();
+    const unsigned index = privileged ? InterfaceForAddress(localAddress) : 0;
     FlushTurn turn;
-    if (DecideNeighbourFlush(privileged, turn.InFlight(), !device.empty()) != FlushAction::Run ||
+    if (DecideNeighbourFlush(privileged, turn.InFlight(), index != 0) != FlushAction::Run ||
         !turn.TryBegin()) {
         return;
     }
-    const std::string ip = FirstExecutable({"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip", "/bin/ip"});
-    if (ip.empty()) {
-        turn.End();
-        return;
-    }
-    PassNetworkAdminRightToChildren();
-    const pid_t pid = SpawnQuietly({ip, "neigh", "flush", "dev", device});
-    if (pid <= 0) {
-        turn.End();
-        return;
-    }
-    // Collect the child when it ends so that it leaves no zombie, and give
-    // the turn back then; nobody waits for this thread.
+    // Quick as it is, the table may be large; nobody waits for this thread.
     try {
-        std::thread([pid] {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+        std::thread([index] {
+            FlushInterface(index);
             FlushTurn().End();
         }).detach();
     } catch (const std::system_error&) {
-        // Without the thread the child is collected by nobody; the turn is
-        // given back so that later searches still flush.
         turn.End();
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/private_file.h"
+#include "platform/secure_wipe.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -74,6 +75,8 @@ std::optional<BoundedRead> ReadFileBounded(const std::string& path, std::size_t 
     BoundedRead result;
     // One byte past the bound tells "exactly the bound" from "more".
     std::string buffer(maxBytes + 1, '\0');
+    // The file may hold a password: what a failed read leaves is wiped.
+    const WipeOnExit wipe(buffer);
     std::size_t filled = 0;
     while (filled < buffer.size()) {
         const ssize_t got = read(descriptor, buffer.data() + filled, buffer.size() - filled);

@@ -1,5 +1,6 @@
 #include "platform/terminal.h"
 
+#include "platform/secure_wipe.h"
 #include "platform/terminal_system.h"
 
 #include <iostream>
@@ -8,12 +9,16 @@ namespace ostrell::platform {
 
 std::optional<std::string> ReadLineWithoutEcho(std::string_view prompt)
 {
+    // The line is a password: room enough that it is not moved while it
+    // grows (each move would leave a copy behind), and wiped when unread.
     std::string line;
+    line.reserve(4096);
     {
         // Echo goes off before the prompt shows, so nothing typed after it is seen.
         const EchoOff echoOff;
         std::cerr << prompt << std::flush;
         if (!std::getline(std::cin, line)) {
+            SecureWipe(line);
             return std::nullopt;
         }
     }

@@ -41,6 +41,9 @@ SendOutcome CommandRecorder::Record(std::string kind, const std::vector<std::uin
     if (!m_refusal.empty()) {
         return {false, m_refusal};
     }
+    if (m_macConflict) {
+        return {false, {}, true};
+    }
     m_sent.push_back({std::move(kind), bytes, m_clock.elapsed()});
     return {true, {}};
 }

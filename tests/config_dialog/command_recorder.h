@@ -37,6 +37,9 @@ public:
     // From now on every command is refused with the system's `reason`, as a
     // firewall rule would refuse it, and nothing is recorded.
     void RefuseWith(std::string reason) { m_refusal = std::move(reason); }
+    // From now on every command is refused as the engine refuses one to a MAC
+    // the last search heard in two ways, and nothing is recorded.
+    void RefuseForMacConflict() { m_macConflict = true; }
 
 private:
     SendOutcome Record(std::string kind, const std::vector<std::uint8_t>& bytes);
@@ -45,6 +48,7 @@ private:
     QString m_defaultPassword = QStringLiteral("ruvek");
     std::vector<RecordedCommand> m_sent;
     std::string m_refusal;
+    bool m_macConflict = false;
 };
 
 } // namespace ostrell::test

@@ -903,6 +903,31 @@ private slots:
         QVERIFY(m_sent->Empty());
         dialog.reject();
     }
+
+    // The engine refuses a command to a MAC the last search heard in two ways;
+    // the warning says so in the language of the moment.
+    void commandsToAMacInConflictSayWhy()
+    {
+        m_sent->RefuseForMacConflict();
+        const QString mac = QString::fromStdString(m_devices[0].MacAddress());
+        CDeviceModifyDlg dialog(m_devices, Services());
+        dialog.show();
+        Click(dialog, "rebootButton");
+        QVERIFY(ostrell::LangSwitch(ostrell::kLanguageSimplifiedChinese));
+        Click(dialog, "rebootButton");
+        QCOMPARE(ShownTexts(),
+                 (std::vector<QString>{
+                     QStringLiteral("Warning|The command to ") + mac +
+                         QStringLiteral(" could not be sent: the last search got two different "
+                                        "answers for this MAC address (a MAC conflict); search "
+                                        "again"),
+                     QStringLiteral("警告|发往 ") + mac +
+                         QStringLiteral(" 的命令未能发出：上次搜索收到了此MAC地址的两种不同应答"
+                                        "（MAC地址冲突），请再次搜索")}));
+        QVERIFY(!dialog.commandSent());
+        QVERIFY(m_sent->Empty());
+        dialog.reject();
+    }
 };
 
 QTEST_MAIN(DeviceModifyDlgTest)

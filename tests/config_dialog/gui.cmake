@@ -48,3 +48,8 @@ if(OSTRELL_XVFB_RUN AND NOT WIN32)
         LABELS "gui;lab"
         ENVIRONMENT "OSTRELL_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots;LANG=C.UTF-8;QT_QPA_PLATFORM=xcb")
 endif()
+
+# Wiping passwords held in QStrings and line edits.
+ostrell_add_test(NAME config_secret_text_test QT
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/secret_text_test.cpp
+                 LIBS ostrell_config_dialog)

@@ -100,7 +100,8 @@ TEST(FormatJson, AllKeysInOrderWithTypedValues)
     "activated": false,
     "interface": "",
     "same_subnet": true,
-    "ip_conflict": false
+    "ip_conflict": false,
+    "mac_conflict": false
   }
 ]
 )");
@@ -112,9 +113,9 @@ TEST(FormatCsv, HeaderAndQuotedFields)
     const std::vector<DeviceRecord> records = {Fixture()};
     EXPECT_EQ(FormatCsv(records),
               "name,model,serial,firmware,dhcp,ip,mask,gateway,dns1,dns2,mac,web_port,data_port,"
-              "release_date,activated,interface,same_subnet,ip_conflict\n"
+              "release_date,activated,interface,same_subnet,ip_conflict,mac_conflict\n"
               "\"Gate \"\"A\"\"\",DS-1,SN1,V2.03,true,198.18.1.10,255.255.255.0,198.18.1.1,"
-              "8.8.8.8,,00:11:22:33:44:55,80,8000,\"2020,01,02\",false,,true,false\n");
+              "8.8.8.8,,00:11:22:33:44:55,80,8000,\"2020,01,02\",false,,true,false,false\n");
 }
 
 TEST(FormatCsv, ControlCharactersOfDeviceTextsAreShownAsQuestionMarks)
@@ -128,9 +129,9 @@ TEST(FormatCsv, ControlCharactersOfDeviceTextsAreShownAsQuestionMarks)
     const std::vector<DeviceRecord> records = {hostile};
     EXPECT_EQ(FormatCsv(records),
               "name,model,serial,firmware,dhcp,ip,mask,gateway,dns1,dns2,mac,web_port,data_port,"
-              "release_date,activated,interface,same_subnet,ip_conflict\n"
+              "release_date,activated,interface,same_subnet,ip_conflict,mac_conflict\n"
               "?]0;t??[2J,a?b??c,two?lines,V2.03,true,198.18.1.10,?]52;c;aGk=?,198.18.1.1,"
-              "8.8.8.8,,00:11:22:33:44:55,80,8000,\"2020,01,02\",false,,true,false\n");
+              "8.8.8.8,,00:11:22:33:44:55,80,8000,\"2020,01,02\",false,,true,false,false\n");
 }
 
 TEST(DisplayWidth, CountsWideCharactersTwice)
@@ -190,15 +191,15 @@ TEST(DeviceMarksOutput, EveryFormatShowsInterfaceAndMarks)
 
     const std::string json = FormatJson(records);
     EXPECT_NE(json.find("\"interface\": \"198.18.1.1\",\n    \"same_subnet\": false,\n    "
-                        "\"ip_conflict\": false\n"),
+                        "\"ip_conflict\": false,\n"),
               std::string::npos)
         << json;
-    EXPECT_NE(json.find("\"same_subnet\": true,\n    \"ip_conflict\": true\n"), std::string::npos);
+    EXPECT_NE(json.find("\"same_subnet\": true,\n    \"ip_conflict\": true,\n"), std::string::npos);
 
     const std::string csv = FormatCsv(records);
     EXPECT_NE(csv.find(",192.168.80.218,"), std::string::npos);
-    EXPECT_NE(csv.find(",198.18.1.1,false,false\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",m3,0,0,,false,198.18.1.1,true,true\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",198.18.1.1,false,false,false\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",m3,0,0,,false,198.18.1.1,true,true,false\n"), std::string::npos) << csv;
 
     const std::string table = FormatTable(records);
     EXPECT_NE(table.find("198.18.1.1  not on the subnet of 198.18.1.1/24\n"), std::string::npos)
@@ -206,6 +207,37 @@ TEST(DeviceMarksOutput, EveryFormatShowsInterfaceAndMarks)
     EXPECT_NE(table.find("198.18.1.1  IP address also answered by m3\n"), std::string::npos);
     EXPECT_NE(table.find("198.18.1.1  IP address also answered by m2\n"), std::string::npos);
     EXPECT_EQ(table.find("SAME SUBNET"), std::string::npos);
+}
+
+// Two different answers for one MAC: the device keeps its place and carries
+// the mark in every format, and only that device.
+TEST(DeviceMarksOutput, MacConflictIsShownInEveryFormat)
+{
+    DeviceInfo first;
+    first.SetMacAddress("m1");
+    first.SetIpAddress("198.18.1.20");
+    DeviceInfo second;
+    second.SetMacAddress("m2");
+    second.SetIpAddress("198.18.1.21");
+    const std::vector<DeviceInfo> devices = {first, second};
+    const std::vector<std::string> conflicts = {"m2"};
+    const std::vector<DeviceRecord> records = MakeDeviceRecords(devices, {}, conflicts);
+
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].marks, DeviceMarks{});
+    EXPECT_EQ(records[1].marks, (DeviceMarks{{MarkKind::MacConflict, {}}}));
+    const std::string json = FormatJson(records);
+    EXPECT_NE(json.find("\"mac\": \"m1\",\n"), std::string::npos);
+    EXPECT_NE(json.find("\"ip_conflict\": false,\n    \"mac_conflict\": true\n"), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"ip_conflict\": false,\n    \"mac_conflict\": false\n"),
+              std::string::npos);
+    const std::string csv = FormatCsv(records);
+    EXPECT_NE(csv.find(",m1,0,0,,false,,true,false,false\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",m2,0,0,,false,,true,false,true\n"), std::string::npos) << csv;
+    const std::string table = FormatTable(records);
+    EXPECT_NE(table.find("m2 "), std::string::npos);
+    EXPECT_TRUE(table.ends_with("MAC conflict: answered in two ways, commands refused\n")) << table;
 }
 
 TEST(HostileTexts, CliFormsShowThemEscapedAndJsonKeepsThemExact)

@@ -14,9 +14,12 @@
 #include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
 #include <set>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ostrell {
@@ -252,6 +255,178 @@ TEST_F(EngineDevSimLabTest, SearchOnEveryInterfaceTiesEachDeviceToItsInterface)
     EXPECT_TRUE(aBroadcast.Received("set-network").empty());
     EXPECT_TRUE(b.Received("reboot").empty()) << "the reboot went out on segment B too";
 }
+
+// Two different answers for one MAC address: a second simulator plays a
+// device with the same MAC, answering 200 ms after the first. An answer that
+// differs in any field, or the same answer on another interface, makes the MAC
+// a conflict: the first answer stays in the result, the search names the MAC,
+// and the engine sends no command to it until a search gets one consistent
+// answer. One device heard on both addresses of its interface is no conflict.
+enum class Segment
+{
+    None,
+    A0,
+    A1,
+    B
+};
+
+struct MacConflictCase
+{
+    const char* name;
+    bool allInterfaces;
+    Segment first;
+    const char* firstIp;
+    Segment second; // answers 200 ms later
+    const char* secondIp;
+    bool conflict;
+    Segment keptArrival; // the first answer's interface
+};
+
+void PrintTo(const MacConflictCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string NamespaceOf(Segment segment)
+{
+    switch (segment) {
+    case Segment::A0:
+        return LabEnv::ADeviceNamespaces()[0];
+    case Segment::A1:
+        return LabEnv::ADeviceNamespaces()[1];
+    case Segment::B:
+        return LabEnv::BDeviceNamespace();
+    case Segment::None:
+        break;
+    }
+    return {};
+}
+
+std::unique_ptr<DevSim> DeviceSeven(Segment segment, const char* ip, bool later)
+{
+    if (segment == Segment::None) {
+        return nullptr;
+    }
+    std::vector<std::string> arguments = {"--count",   "1", "--id-base", "7",
+                                          "--ip-base", ip,  "--quiet"};
+    if (later) {
+        arguments.insert(arguments.end(), {"--delay-ms", "200"});
+    }
+    return std::make_unique<DevSim>(NamespaceOf(segment), arguments);
+}
+
+struct ArrivedSearch
+{
+    SearchOutcome outcome;
+    std::vector<DeviceInfo> records;
+    std::vector<ReplyArrival> arrivals;
+};
+
+ArrivedSearch SearchWithArrivals(const std::string& address)
+{
+    std::vector<std::uint8_t> buffer(16 * kDeviceInfoSize);
+    auto length = static_cast<std::uint32_t>(buffer.size());
+    ArrivedSearch result;
+    result.outcome =
+        SearchDevicesReporting(buffer.data(), &length, address.c_str(), 800, {}, &result.arrivals);
+    if (result.outcome.status == SearchEnd::Found) {
+        for (std::uint32_t offset = 0; offset + kDeviceInfoSize <= length;
+             offset += kDeviceInfoSize) {
+            result.records.push_back(
+                DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
+                    buffer.data() + offset, kDeviceInfoSize)));
+        }
+    }
+    return result;
+}
+
+// The three commands to `mac`, whether each went out.
+std::vector<bool> SendAllThree(const std::string& mac)
+{
+    DeviceInfo target;
+    target.SetIpAddress("198.18.1.77");
+    return {TrySendSetNetwork(mac.c_str(), "admin", "ruvek", target.NetworkSettings().data()).sent,
+            TrySendFactoryReset(mac.c_str(), "admin", "ruvek").sent,
+            TrySendReboot(mac.c_str(), "admin", "ruvek").sent};
+}
+
+std::size_t CommandsReceived(const DevSim* sim)
+{
+    if (sim == nullptr) {
+        return 0;
+    }
+    return sim->Received("set-network").size() + sim->Received("factory-reset").size() +
+           sim->Received("reboot").size();
+}
+
+class MacConflictLabTest : public ::testing::TestWithParam<MacConflictCase>
+{
+protected:
+    void SetUp() override { OSTRELL_SKIP_UNLESS_IN_LAB(); }
+};
+
+TEST_P(MacConflictLabTest, FirstAnswerStaysAndCommandsWaitForOneConsistentAnswer)
+{
+    const MacConflictCase& c = GetParam();
+    std::unique_ptr<DevSim> first = DeviceSeven(c.first, c.firstIp, false);
+    std::unique_ptr<DevSim> second = DeviceSeven(c.second, c.secondIp, true);
+    ASSERT_TRUE(first->Running()) << first->Output();
+    if (second) {
+        ASSERT_TRUE(second->Running()) << second->Output();
+    }
+    const std::string address = c.allInterfaces ? std::string(kAllInterfaces) : LabEnv::AAddress();
+
+    const ArrivedSearch found = SearchWithArrivals(address);
+
+    ASSERT_EQ(found.outcome.status, SearchEnd::Found) << DescribeSearchOutcome(found.outcome);
+    ASSERT_EQ(found.records.size(), 1u);
+    const std::string mac = found.records[0].MacAddress();
+    EXPECT_EQ(found.records[0].IpAddress(), c.firstIp);
+    ASSERT_EQ(found.arrivals.size(), 1u);
+    const std::string keptOn =
+        c.keptArrival == Segment::B ? LabEnv::BAddress() : LabEnv::AAddress();
+    EXPECT_EQ(found.arrivals[0].localAddress, *platform::ParseIpv4Text(keptOn));
+    EXPECT_EQ(found.outcome.macConflicts,
+              c.conflict ? std::vector<std::string>{mac} : std::vector<std::string>{});
+
+    const std::vector<bool> sent = SendAllThree(mac);
+    if (!c.conflict) {
+        EXPECT_EQ(sent, (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(first->WaitForReceived("reboot", 1).size(), 1u);
+        return;
+    }
+    EXPECT_EQ(sent, (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(TrySendReboot(mac.c_str(), "admin", "ruvek").macConflict);
+    // Nothing left for either simulator to record.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(CommandsReceived(first.get()), 0u) << "a command went to a MAC in conflict";
+    EXPECT_EQ(CommandsReceived(second.get()), 0u) << "a command went to a MAC in conflict";
+
+    // Once the second device is gone, a search hears one consistent answer and
+    // commands go out again.
+    second->Stop();
+    const ArrivedSearch again = SearchWithArrivals(address);
+    ASSERT_EQ(again.records.size(), 1u) << DescribeSearchOutcome(again.outcome);
+    EXPECT_TRUE(again.outcome.macConflicts.empty());
+    EXPECT_TRUE(TrySendReboot(mac.c_str(), "admin", "ruvek").sent);
+    EXPECT_EQ(first->WaitForReceived("reboot", 1).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MacConflictLabTest,
+    ::testing::Values(
+        // The forged copy answers first from segment B, byte for byte the
+        // device's own answer: only the interface tells them apart.
+        MacConflictCase{"ForgedCopyFirstOnOtherSegment", true, Segment::B, "198.18.1.50",
+                        Segment::A0, "198.18.1.50", true, Segment::B},
+        MacConflictCase{"OtherAddressLaterOnOneSegment", false, Segment::A0, "198.18.1.50",
+                        Segment::A1, "198.18.1.60", true, Segment::A0},
+        MacConflictCase{"OtherAddressLaterOnEveryInterface", true, Segment::A0, "198.18.1.50",
+                        Segment::A1, "198.18.1.60", true, Segment::A0},
+        // Asked twice from each of lab-a's two addresses: four equal answers.
+        MacConflictCase{"OneDeviceHeardOnBothAddressesOfItsInterface", true, Segment::A0,
+                        "198.18.1.50", Segment::None, "", false, Segment::A0}),
+    [](const ::testing::TestParamInfo<MacConflictCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace ostrell

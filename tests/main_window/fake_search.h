@@ -69,6 +69,13 @@ public:
         m_arrivals = std::move(arrivals);
     }
 
+    // MAC texts that searches report as heard in two different ways.
+    void SetMacConflicts(std::vector<std::string> macs)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_macConflicts = std::move(macs);
+    }
+
     // Stops waiting when the window asks the search to stop; then answers nothing.
     SearchOutcome Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
                          std::stop_token stop, std::vector<ReplyArrival>* arrivals)
@@ -98,7 +105,9 @@ public:
             written += kDeviceInfoSize;
         }
         *length = written;
-        return {SearchEnd::Found, {}};
+        SearchOutcome found{SearchEnd::Found, {}};
+        found.macConflicts = m_macConflicts;
+        return found;
     }
 
 private:
@@ -106,6 +115,7 @@ private:
     std::condition_variable_any m_changed;
     std::vector<DeviceInfo> m_answer;
     std::vector<ReplyArrival> m_arrivals;
+    std::vector<std::string> m_macConflicts;
     bool m_held = false;
     int m_searches = 0;
     int m_stopped = 0;
@@ -147,10 +157,14 @@ struct FakeWorld
             listedAddresses = std::move(listed);
             return modifySends;
         };
-        services.storeLanguage = [this](int index) { storedLanguages.push_back(index); };
+        services.storeLanguage = [this](int index) {
+            storedLanguages.push_back(index);
+            return std::optional<QString>();
+        };
         services.storedInterface = [this] { return storedInterface; };
         services.storeInterface = [this](const std::string& address) {
             storedInterfaces.push_back(address);
+            return std::optional<QString>();
         };
         services.chooseExportPath = [this](QWidget*) {
             if (exportPaths.empty()) {

@@ -89,7 +89,8 @@ std::vector<std::pair<std::string, std::string>> Fields(const DeviceRecord& r)
             {"activated", flag(r.activated)},
             {"interface", r.interfaceAddress},
             {"same_subnet", flag(!has(ostrell::MarkKind::WrongSubnet))},
-            {"ip_conflict", flag(has(ostrell::MarkKind::AddressConflict))}};
+            {"ip_conflict", flag(has(ostrell::MarkKind::AddressConflict))},
+            {"mac_conflict", flag(has(ostrell::MarkKind::MacConflict))}};
 }
 
 std::string ReadFile(const QString& path)
@@ -106,27 +107,12 @@ QStringList Entries(const QString& folder)
 
 } // namespace
 
-class ListToolsTest : public QObject
+class ListToolsTest : public QObject, private ostrell::test::FakeWorldWindow
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeWorld> m_world;
-    std::unique_ptr<CVandrelDlg> m_window;
     std::vector<MessageRequest> m_messages;
-
-    CVandrelDlg& OpenWindow(int language, std::string storedInterface = {})
-    {
-        m_world = std::make_unique<FakeWorld>();
-        m_world->storedInterface = std::move(storedInterface);
-        m_window = ostrell::test::ShowWindowOn(*m_world, language);
-        return *m_window;
-    }
-
-    void Search(std::vector<DeviceInfo> devices)
-    {
-        ostrell::test::SearchWith(*m_world, *m_window, std::move(devices));
-    }
 
     void TypeFilter(const QString& text)
     {
@@ -162,11 +148,7 @@ private slots:
     void cleanup()
     {
         ostrell::SetMessageHandler({});
-        if (m_world) {
-            m_world->search->Release();
-        }
-        m_window.reset();
-        m_world.reset();
+        CloseWindow();
     }
 
     void exportWritesTheShownRowsInTheCliFormats_data()
@@ -228,7 +210,7 @@ private slots:
             }
         }
         QCOMPARE(rows[0][0], std::string("Gate \"A\", West"));
-        QCOMPARE(rows[1].back(), std::string("true"));
+        QCOMPARE(rows[1][rows[1].size() - 2], std::string("true")); // ip_conflict
     }
 
     // A spreadsheet opening the window's CSV reads it as UTF-8 (the byte-order

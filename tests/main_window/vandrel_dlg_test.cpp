@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -115,35 +116,12 @@ QSet<QRgb> RingColours(const QImage& image, const QRect& rect, int inset)
 
 } // namespace
 
-class VandrelDlgTest : public QObject
+class VandrelDlgTest : public QObject, private ostrell::test::FakeWorldWindow
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<FakeWorld> m_world;
-    std::unique_ptr<CVandrelDlg> m_window;
-
-    CVandrelDlg& OpenWindow(int language)
-    {
-        m_world = std::make_unique<FakeWorld>();
-        m_window = ostrell::test::ShowWindowOn(*m_world, language);
-        return *m_window;
-    }
-
-    void Search(std::vector<DeviceInfo> devices)
-    {
-        ostrell::test::SearchWith(*m_world, *m_window, std::move(devices));
-    }
-
 private slots:
-    void cleanup()
-    {
-        if (m_world) {
-            m_world->search->Release();
-        }
-        m_window.reset(); // waits for a search thread still running
-        m_world.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void labelsFollowTheLanguage_data()
     {
@@ -276,12 +254,10 @@ private slots:
     // missed devices: the status text says so, and only then.
     void searchThatFillsItsBoundSaysSo()
     {
-        ostrell::LangSwitch(kLanguageEnglish);
         m_world = std::make_unique<FakeWorld>();
         auto services = m_world->Services();
         services.searchRecordBound = 2;
-        m_window = std::make_unique<CVandrelDlg>(services, nullptr);
-        m_window->show();
+        ShowWindow(std::move(services), kLanguageEnglish);
         auto* status = Child<QLabel>(*m_window, "statusLabel");
 
         Search({Device(1), Device(2), Device(3)});
@@ -961,6 +937,71 @@ private slots:
                  QStringLiteral("不在其应答地址 198.18.2.1/24 "
                                 "的子网内：通常无法从本机打开其网页。请给它设置该子网内的地址。"));
         QCOMPARE(heard(1), model.data(ipCell(1), Qt::ToolTipRole).toString());
+    }
+
+    // A MAC the search heard in two ways: its row keeps the first answer and
+    // carries a mark of its own (a stronger icon, the text as tooltip and as
+    // what a screen reader hears, in the language of the moment), and Modify
+    // refuses it with a warning naming it, until a search hears it one way.
+    void macConflictMarksTheRowAndRefusesModify()
+    {
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
+        auto* list = Child<QTableView>(window, "deviceList");
+        m_world->search->SetMacConflicts({Device(2).MacAddress()});
+        Search({Device(1), Device(2), Device(3)});
+        const auto& model = window.model();
+        const auto ipCell = [&](int row) {
+            return model.index(row, ColumnIndex(Column::IpAddress));
+        };
+        QVERIFY(model.data(ipCell(0), Qt::DecorationRole).isNull());
+        const QIcon critical = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+        QCOMPARE(model.data(ipCell(1), Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(),
+                 critical.pixmap(16).toImage());
+        const QString english = QStringLiteral(
+            "MAC address conflict: the last search got two different answers for this MAC "
+            "address (another device may be posing as it). No command goes to it until a search "
+            "gets one consistent answer.");
+        QCOMPARE(model.data(ipCell(1), Qt::ToolTipRole).toString(), english);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+        QAccessibleInterface* cell =
+            table->tableInterface()->cellAt(1, ColumnIndex(Column::IpAddress));
+        QCOMPARE(cell->text(QAccessible::Description), english);
+        Child<QAction>(window, "chineseAction")->trigger();
+        QCOMPARE(cell->text(QAccessible::Description),
+                 QStringLiteral("MAC地址冲突：上次搜索收到了此MAC地址的两种不同应答（另一台设备可能"
+                                "在冒充它）。在搜索只收到一种应答之前，不会向它发送任何命令。"));
+        Child<QAction>(window, "englishAction")->trigger();
+
+        std::vector<MessageRequest> shown;
+        SetMessageHandler([&shown](QWidget*, const MessageRequest& request) {
+            shown.push_back(request);
+            return MessageAnswer::Ok;
+        });
+        list->selectRow(0);
+        list->selectionModel()->select(model.index(1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        window.OnModifyClicked();
+        QVERIFY(m_world->modifyDialogRuns.empty());
+        QCOMPARE(shown.size(), std::size_t{1});
+        QCOMPARE(shown[0].kind, MessageKind::Warning);
+        QCOMPARE(shown[0].text,
+                 QStringLiteral("The last search got two different answers for these MAC "
+                                "addresses, so no command goes to them:\n00:11:22:33:44:12\n"
+                                "Search again; commands go out once a search gets one consistent "
+                                "answer."));
+        list->selectRow(0);
+        window.OnModifyClicked();
+        QCOMPARE(m_world->modifyDialogRuns.size(), std::size_t{1});
+
+        // The next search hears every device one way: the mark goes, Modify works.
+        m_world->search->SetMacConflicts({});
+        Search({Device(1), Device(2), Device(3)});
+        QVERIFY(model.data(ipCell(1), Qt::DecorationRole).isNull());
+        list->selectRow(1);
+        window.OnModifyClicked();
+        SetMessageHandler({});
+        QCOMPARE(shown.size(), std::size_t{1});
+        QCOMPARE(m_world->modifyDialogRuns.size(), std::size_t{2});
     }
 
     // Closing stops the running search and waits for its thread: nothing runs

@@ -100,6 +100,11 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
             }
         }
     }
+    // Nothing of the run goes out when one of its devices cannot be sent to.
+    const std::vector<std::string> conflicts = context.link.LastMacConflicts();
+    for (const DeviceInfo& device : devices) {
+        RefuseMacConflict(conflicts, device.MacAddress());
+    }
 
     const BatchAssignment assignment =
         run ? BatchAssignment::Addresses(BatchPlan(run->begin, run->endText), run->gateway)

@@ -34,6 +34,15 @@ int RunParsed(const CommandLine& commandLine, CliContext& context)
     if (commandLine.command == "batch") {
         return RunBatch(commandLine, context);
     }
+    if (commandLine.command == "doctor") {
+        return RunDoctor(commandLine, context);
+    }
+    if (commandLine.command == "plan check") {
+        return RunPlanCheck(commandLine, context);
+    }
+    if (commandLine.command == "plan apply") {
+        return RunPlanApply(commandLine, context);
+    }
     return RunDeviceCommand(commandLine, context);
 }
 

@@ -4,6 +4,7 @@
 #include "discovery/default_credentials.h"
 #include "discovery/login_text.h"
 #include "discovery/protocol.h"
+#include "platform/secure_wipe.h"
 
 namespace ostrell::cli {
 namespace {
@@ -21,6 +22,29 @@ void CheckFits(std::string_view what, std::string_view value)
 }
 
 } // namespace
+
+Credentials::Credentials(Credentials&& other) noexcept
+    : userName(std::move(other.userName)), password(std::move(other.password))
+{
+    // A short string moves by copy: the old object keeps the characters.
+    platform::SecureWipe(other.password);
+}
+
+Credentials& Credentials::operator=(Credentials&& other) noexcept
+{
+    if (this != &other) {
+        userName = std::move(other.userName);
+        platform::SecureWipe(password);
+        password = std::move(other.password);
+        platform::SecureWipe(other.password);
+    }
+    return *this;
+}
+
+Credentials::~Credentials()
+{
+    platform::SecureWipe(password);
+}
 
 Credentials ReadCredentials(const CommandLine& commandLine, const PasswordSources& sources)
 {

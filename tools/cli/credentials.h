@@ -8,10 +8,18 @@
 
 namespace ostrell::cli {
 
+// The password is wiped when the credentials go, and left behind by no move.
 struct Credentials
 {
     std::string userName;
     std::string password;
+
+    Credentials() = default;
+    Credentials(const Credentials&) = default;
+    Credentials& operator=(const Credentials&) = default;
+    Credentials(Credentials&& other) noexcept;
+    Credentials& operator=(Credentials&& other) noexcept;
+    ~Credentials();
 };
 
 // --user (default "admin") and the password from its sources. The login fields

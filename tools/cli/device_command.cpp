@@ -20,6 +20,7 @@ int RunDeviceCommand(const CommandLine& commandLine, CliContext& context)
 
     const std::vector<DeviceInfo> devices = context.link.Search(interfaceAddress, waitMs);
     const std::string targetMac = FindDevice(devices, mac).MacAddress();
+    RefuseMacConflict(context.link.LastMacConflicts(), targetMac);
     const SendOutcome outcome = reboot ? context.link.SendReboot(targetMac, credentials)
                                        : context.link.SendFactoryReset(targetMac, credentials);
     const std::string what = reboot ? "reboot" : "factory-reset";

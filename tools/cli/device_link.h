@@ -30,6 +30,9 @@ public:
     // Where each device of the last search answered, in the same order; empty
     // when the link does not tell.
     virtual std::vector<ReplyArrival> LastArrivals() const { return {}; }
+    // The MAC texts the last search heard in two different ways
+    // (SearchOutcome::macConflicts); no command may go to them.
+    virtual std::vector<std::string> LastMacConflicts() const { return {}; }
     // The most devices one search keeps: a search that returns this many may
     // have missed others.
     virtual std::uint32_t RecordBound() const = 0;

@@ -1,6 +1,7 @@
 #include "cli/device_lookup.h"
 
 #include "cli/cli_error.h"
+#include "device_export/terminal_safe.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,6 +41,15 @@ const DeviceInfo& FindDevice(std::span<const DeviceInfo> devices, std::string_vi
                        "' answered the search; nothing was sent");
     }
     return *match;
+}
+
+void RefuseMacConflict(std::span<const std::string> conflicts, std::string_view targetMac)
+{
+    if (std::ranges::find(conflicts, targetMac) != conflicts.end()) {
+        throw CliError(EscapedDeviceText(targetMac) +
+                       " answered differently (a MAC conflict): no command goes to it until a "
+                       "search gets one consistent answer; nothing was sent");
+    }
 }
 
 } // namespace ostrell::cli

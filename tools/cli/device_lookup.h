@@ -4,6 +4,7 @@
 #include "discovery/device_info.h"
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace ostrell::cli {
@@ -12,5 +13,9 @@ namespace ostrell::cli {
 // device whose MAC text equals it ignoring ASCII letter case. CliError when no
 // device (or more than one, ignoring case) matches.
 const DeviceInfo& FindDevice(std::span<const DeviceInfo> devices, std::string_view mac);
+
+// CliError when the last search heard `targetMac` in two different ways
+// (`conflicts`): no command may go to it.
+void RefuseMacConflict(std::span<const std::string> conflicts, std::string_view targetMac);
 
 } // namespace ostrell::cli

@@ -15,6 +15,7 @@ public:
 
     std::uint32_t RecordBound() const override { return m_recordBound; }
     std::vector<ReplyArrival> LastArrivals() const override { return m_arrivals; }
+    std::vector<std::string> LastMacConflicts() const override { return m_macConflicts; }
 
     std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
                                    std::uint32_t windowMs) override
@@ -35,6 +36,7 @@ public:
         m_arrivals.clear();
         const SearchOutcome outcome =
             SearchDevicesReporting(buffer.data(), &length, local, windowMs, {}, &m_arrivals);
+        m_macConflicts = outcome.macConflicts;
         if (!outcome.Ran()) {
             throw CliError("the search could not start: " + DescribeSearchOutcome(outcome));
         }
@@ -74,6 +76,7 @@ public:
 private:
     std::uint32_t m_recordBound;
     std::vector<ReplyArrival> m_arrivals;
+    std::vector<std::string> m_macConflicts;
 };
 
 } // namespace

@@ -3,15 +3,19 @@
 #include "cli/cli_app.h"
 #include "cli/cli_context.h"
 #include "cli/commands.h"
+#include "cli/doctor_host.h"
+#include "cli/report_file.h"
 #include "platform/clock.h"
 #include "platform/console_streams.h"
 #include "platform/core_dumps.h"
+#include "platform/secure_wipe.h"
 #include "platform/terminal.h"
 
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -33,9 +37,22 @@ int main(int argc, char** argv)
         return platform::ReadLineWithoutEcho(prompt);
     };
 
-    cli::CliContext context{*link, std::cout, std::cerr, passwords,
-                            [](std::uint32_t ms) { platform::SleepMs(ms); }};
+    cli::CliContext context{*link,
+                            std::cout,
+                            std::cerr,
+                            std::move(passwords),
+                            [](std::uint32_t ms) { platform::SleepMs(ms); },
+                            cli::RealDoctorHost(),
+                            [](const std::string& path) { return ReadPlanFile(path); },
+                            cli::WriteReportFile};
     const int status = cli::RunCli(args, context);
+    // The environment's password was held for the run; a short string moved
+    // by copy, so the moved-from one is wiped too.
+    for (cli::PasswordSources* sources : {&passwords, &context.passwordSources}) {
+        if (sources->environmentValue) {
+            platform::SecureWipe(*sources->environmentValue);
+        }
+    }
     // A script must not take a cut-off listing for a whole one.
     if (!std::cout.flush()) {
         std::cerr << "ostrell-cli: could not write to standard output\n";

@@ -2,6 +2,7 @@
 
 #include "cli/cli_error.h"
 #include "platform/private_file.h"
+#include "platform/secure_wipe.h"
 
 namespace ostrell::cli {
 namespace {
@@ -13,6 +14,9 @@ std::string ReadPasswordFile(const std::string& path, const PasswordSources& sou
     if (!read) {
         throw CliError("cannot read the password file '" + path + "': " + error);
     }
+    // The whole read buffer: wiped on every way out but the password's own.
+    std::string content = std::move(read->content);
+    platform::WipeOnExit wipe(content);
     if (read->tooLarge) {
         throw CliError("the password file '" + path + "' is larger than " +
                        std::to_string(kMaxPasswordFileBytes) + " bytes");
@@ -21,7 +25,6 @@ std::string ReadPasswordFile(const std::string& path, const PasswordSources& sou
         sources.warn("the password file '" + path +
                      "' can be read by other users; make it private (chmod 600)");
     }
-    std::string content = std::move(read->content);
     if (content.ends_with("\r\n")) {
         content.resize(content.size() - 2);
     } else if (content.ends_with('\n')) {
@@ -30,6 +33,7 @@ std::string ReadPasswordFile(const std::string& path, const PasswordSources& sou
     if (content.find_first_of("\r\n") != std::string::npos) {
         throw CliError("the password file '" + path + "' holds more than one line");
     }
+    wipe.Keep();
     return content;
 }
 
@@ -45,7 +49,9 @@ std::string ResolvePassword(const PasswordSources& sources)
     }
     if (sources.stdinIsTerminal && sources.prompt) {
         if (auto typed = sources.prompt("Password: ")) {
-            return *typed;
+            std::string password = std::move(*typed);
+            platform::SecureWipe(*typed);
+            return password;
         }
         throw CliError("no password was read from the terminal");
     }

@@ -19,7 +19,7 @@ int RunSearch(const CommandLine& commandLine, CliContext& context)
 
     const std::vector<DeviceInfo> devices = context.link.Search(interfaceAddress, waitMs);
     const std::vector<DeviceRecord> records =
-        MakeDeviceRecords(devices, context.link.LastArrivals());
+        MakeDeviceRecords(devices, context.link.LastArrivals(), context.link.LastMacConflicts());
     // Scripts still get a well-formed empty document; people get the message.
     if (!records.empty() || *format != OutputFormat::Table) {
         context.out << FormatDevices(*format, records) << std::flush;

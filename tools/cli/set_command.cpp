@@ -63,6 +63,7 @@ int RunSet(const CommandLine& commandLine, CliContext& context)
 
     const std::vector<DeviceInfo> devices = context.link.Search(interfaceAddress, waitMs);
     DeviceInfo device = FindDevice(devices, mac);
+    RefuseMacConflict(context.link.LastMacConflicts(), device.MacAddress());
 
     for (const AddressOption& address : kAddressOptions) {
         if (const auto text = commandLine.Get(address.option)) {

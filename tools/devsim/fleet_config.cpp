@@ -1,12 +1,13 @@
 #include "fleet_config.h"
 
+#include "discovery/login_text.h"
+#include "platform/private_file.h"
+
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 namespace ostrell::devsim {
@@ -152,12 +153,18 @@ void ApplyFactory(SimulatedDevice& device, const Json& factory)
 
 void CheckLogin(const SimulatedDevice& device)
 {
-    // Longer texts could never arrive in the 16-byte login fields.
-    if (device.userName.empty() || device.userName.size() > kMaxCredentialLength) {
-        throw ConfigError{"user must be 1 to 15 characters"};
+    // Texts the login fields cannot carry whole could never match.
+    const std::string limit = std::to_string(kMaxCredentialLength);
+    const auto userFault = CheckLoginText(device.userName);
+    if (device.userName.empty() || userFault == LoginTextFault::TooLong) {
+        throw ConfigError{"user must be 1 to " + limit + " characters"};
     }
-    if (device.password.size() > kMaxCredentialLength) {
-        throw ConfigError{"password must be at most 15 characters"};
+    const auto passwordFault = CheckLoginText(device.password);
+    if (passwordFault == LoginTextFault::TooLong) {
+        throw ConfigError{"password must be at most " + limit + " characters"};
+    }
+    if (userFault || passwordFault) {
+        throw ConfigError{"user and password must not hold a NUL byte"};
     }
 }
 
@@ -221,14 +228,17 @@ ParseFleetConfig(const std::string& jsonText, const FleetOptions& defaults, std:
 std::optional<std::vector<SimulatedDevice>>
 LoadFleetConfig(const std::string& path, const FleetOptions& defaults, std::string& error)
 {
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot read " + path;
+    const auto text = platform::ReadFileBounded(path, kMaxFleetFileBytes, error);
+    if (!text) {
+        error = "cannot read " + path + ": " + error;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    auto fleet = ParseFleetConfig(text.str(), defaults, error);
+    if (text->tooLarge) {
+        error = path + " is larger than " + std::to_string(kMaxFleetFileBytes) +
+                " bytes, more than a fleet file may hold";
+        return std::nullopt;
+    }
+    auto fleet = ParseFleetConfig(text->content, defaults, error);
     if (!fleet) {
         error = path + ": " + error;
     }

@@ -10,6 +10,7 @@
 
 #include "fleet_generator.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ namespace ostrell::devsim {
 
 std::optional<std::vector<SimulatedDevice>>
 ParseFleetConfig(const std::string& jsonText, const FleetOptions& defaults, std::string& error);
+
+// Room for tens of thousands of devices with every key given; a larger file
+// (a device file such as /dev/zero, too) is refused rather than read on.
+inline constexpr std::size_t kMaxFleetFileBytes = 16 * 1024 * 1024;
 
 std::optional<std::vector<SimulatedDevice>>
 LoadFleetConfig(const std::string& path, const FleetOptions& defaults, std::string& error);

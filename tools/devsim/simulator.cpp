@@ -8,58 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <queue>
-#include <random>
 
 namespace ostrell::devsim {
-
-struct Simulator::PendingSend
-{
-    Clock::time_point due;
-    std::uint64_t order = 0;
-    std::vector<std::uint8_t> bytes;
-    UdpAddress to;
-};
-
-// Sends ordered by due time, and in fleet order among equal times.
-class Simulator::Schedule
-{
-public:
-    explicit Schedule(std::uint32_t seed) : m_random(seed) {}
-
-    void Add(Clock::time_point due, std::vector<std::uint8_t> bytes, const UdpAddress& to)
-    {
-        m_queue.push(PendingSend{due, m_next++, std::move(bytes), to});
-    }
-    bool Empty() const { return m_queue.empty(); }
-    const PendingSend& Next() const { return m_queue.top(); }
-    PendingSend Take()
-    {
-        PendingSend next = m_queue.top();
-        m_queue.pop();
-        return next;
-    }
-    std::chrono::milliseconds Jitter(std::uint32_t maxMs)
-    {
-        if (maxMs == 0) {
-            return {};
-        }
-        return std::chrono::milliseconds(
-            std::uniform_int_distribution<std::uint32_t>(0, maxMs)(m_random));
-    }
-
-private:
-    struct Later
-    {
-        bool operator()(const PendingSend& a, const PendingSend& b) const
-        {
-            return a.due != b.due ? a.due > b.due : a.order > b.order;
-        }
-    };
-    std::priority_queue<PendingSend, std::vector<PendingSend>, Later> m_queue;
-    std::uint64_t m_next = 0;
-    std::mt19937 m_random;
-};
 
 namespace {
 
@@ -89,9 +39,25 @@ bool WriteReadyFile(const std::string& path, std::uint16_t port, std::string& er
 
 } // namespace
 
+namespace {
+
+// What one search request queues: a reply per device, and the empty
+// datagrams asked for.
+std::size_t SendsPerRequest(std::size_t devices, const SimulatorSettings& settings)
+{
+    std::size_t sends = devices + (settings.sendEmptyDatagram ? 1 : 0);
+    if (settings.strayEmptyEvery.count() > 0) {
+        sends += static_cast<std::size_t>(kSearchWindowMs / settings.strayEmptyEvery.count());
+    }
+    return sends;
+}
+
+} // namespace
+
 Simulator::Simulator(std::vector<SimulatedDevice> devices, SimulatorSettings settings)
     : m_fleet(std::move(devices), settings.rebootSilence), m_settings(std::move(settings)),
-      m_schedule(std::make_unique<Schedule>(m_settings.seed))
+      m_schedule(ReplyQueueCapacity(SendsPerRequest(m_fleet.size(), m_settings))),
+      m_random(m_settings.seed)
 {}
 
 Simulator::~Simulator()
@@ -132,7 +98,33 @@ void Simulator::Stop()
     if (m_thread.joinable()) {
         m_thread.request_stop();
         m_thread.join();
+        if (const std::uint64_t dropped = m_dropped.load()) {
+            Log(std::to_string(dropped) + " send(s) dropped in all: the reply queue was full");
+        }
     }
+}
+
+void Simulator::Schedule(Clock::time_point due, std::vector<std::uint8_t> bytes,
+                         const UdpAddress& to)
+{
+    if (m_schedule.Add(due, std::move(bytes), to)) {
+        return;
+    }
+    m_dropped = m_schedule.Dropped();
+    // Once, not per send: a flood would flood the log too.
+    if (m_schedule.Dropped() == 1) {
+        Log("the reply queue is full (" + std::to_string(m_schedule.Size()) +
+            " sends waiting); further sends are dropped until it drains");
+    }
+}
+
+std::chrono::milliseconds Simulator::Jitter(std::uint32_t maxMs)
+{
+    if (maxMs == 0) {
+        return {};
+    }
+    return std::chrono::milliseconds(
+        std::uniform_int_distribution<std::uint32_t>(0, maxMs)(m_random));
 }
 
 void Simulator::Log(const std::string& line) const
@@ -147,9 +139,9 @@ void Simulator::Loop(std::stop_token stop)
     while (!stop.stop_requested()) {
         SendDue(Clock::now());
         auto wait = kPollInterval;
-        if (!m_schedule->Empty()) {
+        if (!m_schedule.Empty()) {
             const auto untilNext =
-                std::chrono::ceil<std::chrono::milliseconds>(m_schedule->Next().due - Clock::now());
+                std::chrono::ceil<std::chrono::milliseconds>(m_schedule.Next().due - Clock::now());
             wait = std::clamp(untilNext, std::chrono::milliseconds(0), kPollInterval);
         }
         bool broken = false;
@@ -191,31 +183,30 @@ void Simulator::Answer(const ReceivedDatagram& request, const Verdict& verdict)
     auto last = now;
     for (const std::size_t index : verdict.devices) {
         const SimulatedDevice& device = m_fleet.device(index);
-        const auto due =
-            now + std::chrono::milliseconds(device.delayMs) + m_schedule->Jitter(device.jitterMs);
+        const auto due = now + std::chrono::milliseconds(device.delayMs) + Jitter(device.jitterMs);
         const UdpAddress to = device.replyMode == ReplyMode::Broadcast
                                   ? UdpAddress{kBroadcastAddress, m_settings.port}
                                   : request.from;
-        m_schedule->Add(due, BuildShapedReply(device), to);
+        Schedule(due, BuildShapedReply(device), to);
         last = std::max(last, due);
     }
     if (m_settings.sendEmptyDatagram) {
-        m_schedule->Add(last + m_settings.emptyDelay, {}, request.from);
+        Schedule(last + m_settings.emptyDelay, {}, request.from);
     }
     if (m_settings.strayEmptyEvery.count() > 0) {
         // Bounded by the window, so the noise stops by itself.
         constexpr std::chrono::milliseconds kNoiseSpan{kSearchWindowMs};
         for (auto at = m_settings.strayEmptyEvery; at <= kNoiseSpan;
              at += m_settings.strayEmptyEvery) {
-            m_schedule->Add(now + at, {}, request.from);
+            Schedule(now + at, {}, request.from);
         }
     }
 }
 
 void Simulator::SendDue(Clock::time_point now)
 {
-    while (!m_schedule->Empty() && m_schedule->Next().due <= now) {
-        const PendingSend send = m_schedule->Take();
+    while (!m_schedule.Empty() && m_schedule.Next().due <= now) {
+        const PendingSend send = m_schedule.Take();
         if (!m_endpoint->SendTo(send.bytes, send.to)) {
             Log("send to " + send.to.Text() + " failed");
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "device_fleet.h"
+#include "reply_schedule.h"
 #include "udp_endpoint.h"
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,21 +56,25 @@ public:
     void Stop();
     // True when the loop ended because the socket failed.
     bool Failed() const { return m_failed.load(); }
+    // Sends dropped because the reply queue was full.
+    std::uint64_t DroppedSends() const { return m_dropped.load(); }
 
 private:
-    struct PendingSend;
-    class Schedule;
-
     void Loop(std::stop_token stop);
     void Answer(const ReceivedDatagram& request, const Verdict& verdict);
     void SendDue(Clock::time_point now);
+    // Queues a send; counts and tells of one the full queue drops.
+    void Schedule(Clock::time_point due, std::vector<std::uint8_t> bytes, const UdpAddress& to);
+    std::chrono::milliseconds Jitter(std::uint32_t maxMs);
     void Log(const std::string& line) const;
 
     DeviceFleet m_fleet;
     SimulatorSettings m_settings;
     std::optional<UdpEndpoint> m_endpoint;
     std::unique_ptr<DatagramRecord> m_record;
-    std::unique_ptr<Schedule> m_schedule;
+    ReplySchedule m_schedule;
+    std::mt19937 m_random;
+    std::atomic<std::uint64_t> m_dropped{0};
     std::vector<std::uint32_t> m_ownAddresses;
     Clock::time_point m_started;
     std::atomic<bool> m_failed{false};

@@ -7,12 +7,19 @@ _comp_ostrell_cli_addresses()
         awk '$2 != "lo" { sub(/\/.*/, "", $4); print $4 }'
 }
 
+# The host's interface names (loopback aside), which doctor takes too.
+_comp_ostrell_cli_interfaces()
+{
+    ip -o link show 2>/dev/null |
+        awk -F': ' '{ sub(/@.*/, "", $2); if ($2 != "lo") print $2 }'
+}
+
 _comp_ostrell_cli()
 {
     local cur prev words cword split
     _init_completion -s || return
 
-    local commands="search set batch reset reboot help"
+    local commands="search set batch reset reboot doctor plan help"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         if [[ ${words[i]} != -* ]]; then
@@ -23,11 +30,17 @@ _comp_ostrell_cli()
 
     case $prev in
         --interface)
-            COMPREPLY=($(compgen -W "all $(_comp_ostrell_cli_addresses)" -- "$cur"))
+            local targets="all $(_comp_ostrell_cli_addresses)"
+            [[ $command == doctor ]] && targets+=" $(_comp_ostrell_cli_interfaces)"
+            COMPREPLY=($(compgen -W "$targets" -- "$cur"))
             return
             ;;
         --format)
-            COMPREPLY=($(compgen -W "table json csv" -- "$cur"))
+            if [[ $command == doctor ]]; then
+                COMPREPLY=($(compgen -W "table json" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "table json csv" -- "$cur"))
+            fi
             return
             ;;
         --dhcp)
@@ -41,7 +54,12 @@ _comp_ostrell_cli()
             _filedir
             return
             ;;
-        --mac | --ip | --mask | --gateway | --dns1 | --dns2 | --begin | --end | --user | --wait)
+        --report)
+            _filedir '@(csv|json|CSV|JSON)'
+            return
+            ;;
+        --mac | --ip | --mask | --gateway | --dns1 | --dns2 | --begin | --end | --user | --wait | \
+            --gap | --verify-timeout)
             return
             ;;
     esac
@@ -54,8 +72,32 @@ _comp_ostrell_cli()
             return
             ;;
         help)
-            ((cword == i + 1)) && COMPREPLY=($(compgen -W "search set batch reset reboot" -- "$cur"))
+            ((cword == i + 1)) &&
+                COMPREPLY=($(compgen -W "search set batch reset reboot doctor plan" -- "$cur"))
             return
+            ;;
+        plan)
+            # Two words name the command; the plan FILE follows.
+            if ((cword == i + 1)); then
+                COMPREPLY=($(compgen -W "check apply" -- "$cur"))
+                return
+            fi
+            local file_given="" j
+            for ((j = i + 2; j < cword; j++)); do
+                [[ ${words[j]} != -* && ${words[j - 1]} != --@(interface|format|wait|report|user|password-file|gap|verify-timeout) ]] &&
+                    file_given=yes
+            done
+            if [[ -z $file_given && $cur != -* ]]; then
+                _filedir '@(csv|json|CSV|JSON)'
+                return
+            fi
+            case ${words[i + 1]} in
+                check) options="--interface --wait --format" ;;
+                apply) options="--report --skip-invalid --gap --verify-timeout --interface --user
+                                --password-file --wait" ;;
+                *) return ;;
+            esac
+            ((i++))
             ;;
         search) options="--interface --wait --format" ;;
         set) options="--mac --ip --mask --gateway --dns1 --dns2 --dhcp --interface --user
@@ -63,6 +105,7 @@ _comp_ostrell_cli()
         batch) options="--mac --begin --end --gateway --dhcp --interface --user --password-file
                         --wait" ;;
         reset | reboot) options="--mac --interface --user --password-file --wait" ;;
+        doctor) options="--interface --wait --format" ;;
         *) return ;;
     esac
 

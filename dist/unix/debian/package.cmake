@@ -23,12 +23,12 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 
 set(CPACK_DEBIAN_OSTRELL_PACKAGE_NAME ostrell)
 # Nothing is loaded at run time that dpkg-shlibdeps cannot see but optional
-# parts: Qt's own Chinese translation labels the standard buttons; ip and
-# pkexec flush the neighbour cache at each search; Qt's Wayland plugin lets
-# the window run natively on Wayland (XWayland serves otherwise; the xcb
-# plugin comes with libqt6gui6).
-set(CPACK_DEBIAN_OSTRELL_PACKAGE_RECOMMENDS "qt6-translations-l10n, iproute2")
-set(CPACK_DEBIAN_OSTRELL_PACKAGE_SUGGESTS "pkexec, qt6-wayland, ostrell-devsim")
+# parts: Qt's own Chinese translation labels the standard buttons; Qt's
+# Wayland plugin lets the window run natively on Wayland (XWayland serves
+# otherwise; the xcb plugin comes with libqt6gui6). The neighbour-cache flush
+# talks to the kernel itself and needs no program.
+set(CPACK_DEBIAN_OSTRELL_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_OSTRELL_PACKAGE_SUGGESTS "qt6-wayland, ostrell-devsim")
 set(CPACK_DEBIAN_OSTRELL_DESCRIPTION
     "find network appliances and change their network settings
 Ostrell finds network appliances such as cameras on the local network segment

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace ostrell::cli::lab {
 namespace {
@@ -37,7 +38,8 @@ TEST_F(CliLabTest, SearchPrintsEveryDeviceInEachFormat)
                                           {"activated", false},
                                           {"interface", "198.18.1.1"},
                                           {"same_subnet", true},
-                                          {"ip_conflict", false}};
+                                          {"ip_conflict", false},
+                                          {"mac_conflict", false}};
     std::vector<std::string> keys;
     for (const auto& device : devices) {
         if (device.at("mac") == kMac1) {
@@ -52,24 +54,26 @@ TEST_F(CliLabTest, SearchPrintsEveryDeviceInEachFormat)
             EXPECT_EQ(device.at("activated"), true);
         }
     }
-    ASSERT_EQ(keys.size(), 18u);
+    ASSERT_EQ(keys.size(), 19u);
 
     const ProcessResult csv =
         Cli({"search", "--interface", LabEnv::AAddress(), "--wait", kWait, "--format", "csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
     const auto rows = ParseCsv(csv.out);
     ASSERT_EQ(rows.size(), 4u) << csv.out;
-    EXPECT_EQ(rows[0], (std::vector<std::string>{
-                           "name", "model", "serial", "firmware", "dhcp", "ip", "mask", "gateway",
-                           "dns1", "dns2", "mac", "web_port", "data_port", "release_date",
-                           "activated", "interface", "same_subnet", "ip_conflict"}));
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"name", "model", "serial", "firmware", "dhcp", "ip", "mask",
+                                        "gateway", "dns1", "dns2", "mac", "web_port", "data_port",
+                                        "release_date", "activated", "interface", "same_subnet",
+                                        "ip_conflict", "mac_conflict"}));
     const auto first =
         std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.at(10) == kMac1; });
     ASSERT_NE(first, rows.end());
-    EXPECT_EQ(*first, (std::vector<std::string>{
-                          kChineseName, "DS-2CD", "SN-0001", "V2.03", "true", "198.18.1.50",
-                          "255.255.255.0", "198.18.1.1", "198.18.1.2", "198.18.1.3", kMac1, "8080",
-                          "8000", "build 2024, \"rc\"", "false", "198.18.1.1", "true", "false"}));
+    EXPECT_EQ(*first,
+              (std::vector<std::string>{kChineseName, "DS-2CD", "SN-0001", "V2.03", "true",
+                                        "198.18.1.50", "255.255.255.0", "198.18.1.1", "198.18.1.2",
+                                        "198.18.1.3", kMac1, "8080", "8000", "build 2024, \"rc\"",
+                                        "false", "198.18.1.1", "true", "false", "false"}));
 
     const ProcessResult table = Cli({"search", "--interface", LabEnv::AAddress(), "--wait", kWait});
     ASSERT_EQ(table.status, 0) << table.err;
@@ -139,7 +143,7 @@ TEST_F(CliLabTest, SearchOnEveryInterfaceNamesInterfacesMarksAndSendsWhereTheDev
         return row.at(10) == "02:00:00:00:00:22";
     });
     ASSERT_NE(awayRow, rows.end());
-    EXPECT_EQ(std::vector<std::string>(awayRow->end() - 3, awayRow->end()),
+    EXPECT_EQ(std::vector<std::string>(awayRow->end() - 4, awayRow->end() - 1),
               (std::vector<std::string>{"198.18.2.1", "false", "false"}));
 
     const ProcessResult table = Cli({"search", "--interface", "all", "--wait", kWait});
@@ -179,6 +183,28 @@ TEST_F(CliLabTest, SearchExitStatuses)
     const ProcessResult bad = Cli({"search", "--format", "yaml"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_TRUE(m_sim->Received("search-request").empty());
+}
+
+// What each system's APIs give (under Wine too): both lab interfaces with a
+// kind and a firewall view, the devices counted where they answered.
+TEST_F(CliLabTest, DoctorCountsTheDevicesPerInterface)
+{
+    const ProcessResult result = Cli({"doctor", "--wait", kWait, "--format", "json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json report = nlohmann::json::parse(result.out);
+    EXPECT_TRUE(report.at("port_bindable").get<bool>());
+    EXPECT_EQ(report.at("devices"), 3);
+    std::map<std::string, nlohmann::json> interfaces;
+    for (const auto& entry : report.at("interfaces")) {
+        interfaces[entry.at("name").get<std::string>()] = entry;
+        EXPECT_NE(entry.at("kind"), "unknown") << entry.dump();
+        EXPECT_FALSE(entry.at("firewall").at("state").get<std::string>().empty());
+    }
+    ASSERT_EQ(interfaces.size(), 2u) << result.out;
+    EXPECT_EQ(interfaces.at("lab-a").at("devices"), 3);
+    EXPECT_EQ(interfaces.at("lab-a").at("verdict").at("text"), "3 devices answered");
+    EXPECT_EQ(interfaces.at("lab-b").at("devices"), 0);
+    EXPECT_NE(interfaces.at("lab-b").at("verdict").at("kind"), "devices_answered");
 }
 
 TEST_F(CliLabTest, SearchThatFillsItsBoundListsWhatItKeptAndSaysSo)
@@ -344,6 +370,74 @@ TEST_F(CliLabTest, PasswordComesFromAFileOrTheEnvironmentNeverFromArguments)
     ASSERT_EQ(reboots.size(), 2u);
     EXPECT_TRUE(reboots[0].accepted) << reboots[0].reason;
     EXPECT_FALSE(reboots[1].accepted);
+}
+
+// A second device answers on segment B with the MAC of a device on segment A:
+// the search marks that MAC in every format, and every command to it is
+// refused with nothing sent until a search hears it answer one way only.
+TEST_F(CliLabTest, CommandsToAMacWithTwoDifferentAnswersAreRefusedUntilOneAnswer)
+{
+    const std::filesystem::path configB = UniqueTempPath("ostrell-cli-fleet-b");
+    std::ofstream(configB) << nlohmann::json{{"devices",
+                                              {{{"mac", kMac2},
+                                                {"ip", "198.18.1.51"},
+                                                {"name", "forged"},
+                                                {"password", kPassword}}}}}
+                                  .dump();
+    auto forger = std::make_unique<DevSim>(
+        LabEnv::BDeviceNamespace(),
+        std::vector<std::string>{"--config", DevSimPath(configB), "--quiet"});
+    ASSERT_TRUE(forger->Running()) << forger->Output();
+
+    const ProcessResult json =
+        Cli({"search", "--interface", "all", "--wait", kWait, "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    std::map<std::string, bool> conflicts;
+    for (const auto& device : nlohmann::json::parse(json.out)) {
+        conflicts[device.at("mac").get<std::string>()] = device.at("mac_conflict").get<bool>();
+    }
+    EXPECT_EQ(conflicts,
+              (std::map<std::string, bool>{{kMac1, false}, {kMac2, true}, {kMac3, false}}));
+    const ProcessResult csv =
+        Cli({"search", "--interface", "all", "--wait", kWait, "--format", "csv"});
+    const auto rows = ParseCsv(csv.out);
+    ASSERT_EQ(rows.size(), 4u) << csv.out;
+    EXPECT_EQ(rows[0].back(), "mac_conflict");
+    for (const auto& row : rows) {
+        if (row.at(10) != "mac") {
+            EXPECT_EQ(row.back(), row.at(10) == kMac2 ? "true" : "false") << row.at(10);
+        }
+    }
+    const ProcessResult table = Cli({"search", "--interface", "all", "--wait", kWait});
+    EXPECT_NE(table.out.find("MAC conflict"), std::string::npos) << table.out;
+
+    const std::string refused = std::string("ostrell-cli: ") + kMac2 +
+                                " answered differently (a MAC conflict): no command goes to it "
+                                "until a search gets one consistent answer; nothing was sent\n";
+    for (const std::vector<std::string>& command : {
+             std::vector<std::string>{"reboot", "--mac", kMac2},
+             std::vector<std::string>{"reset", "--mac", kMac2},
+             std::vector<std::string>{"set", "--mac", kMac2, "--ip", "198.18.1.61"},
+             std::vector<std::string>{"batch", "--mac", std::string(kMac1) + "," + kMac2, "--dhcp"},
+         }) {
+        std::vector<std::string> arguments = command;
+        arguments.insert(arguments.end(), {"--interface", "all", "--wait", kWait});
+        const ProcessResult result = Cli(arguments);
+        EXPECT_EQ(result.status, 2) << command[0];
+        EXPECT_EQ(result.err, refused) << command[0];
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char* kind : {"set-network", "factory-reset", "reboot"}) {
+        EXPECT_TRUE(m_sim->Received(kind).empty()) << kind << " reached segment A";
+        EXPECT_TRUE(forger->Received(kind).empty()) << kind << " reached segment B";
+    }
+
+    forger.reset();
+    std::filesystem::remove(configB);
+    const ProcessResult reboot =
+        Cli({"reboot", "--mac", kMac2, "--interface", "all", "--wait", kWait});
+    EXPECT_EQ(reboot.status, 0) << reboot.err;
+    EXPECT_EQ(m_sim->WaitForReceived("reboot", 1).size(), 1u);
 }
 
 } // namespace

@@ -282,6 +282,46 @@ TEST_F(CommandsTest, ResetAndRebootSendTheirCommandWithTheCredentials)
     }
 }
 
+// A MAC the search heard in two different ways gets no command, and a batch
+// that names it sends nothing at all; the search lists the device with its
+// mark.
+TEST_F(CommandsTest, CommandsToAMacInConflictAreRefusedWithNothingSent)
+{
+    link.macConflicts = {"00:11:22:33:44:02"};
+    const std::vector<std::vector<std::string>> commands = {
+        {"reboot", "--mac", "00:11:22:33:44:02"},
+        {"reset", "--mac", "00:11:22:33:44:02"},
+        {"set", "--mac", "00:11:22:33:44:02", "--ip", "198.18.1.60"},
+        {"set", "--mac", "00:11:22:33:44:02", "--dhcp", "on"},
+        {"batch", "--mac", "00:11:22:33:44:01,00:11:22:33:44:02", "--dhcp"},
+        {"batch", "--mac", "00:11:22:33:44:02,00:11:22:33:44:03", "--begin", "198.18.1.60",
+         "--gateway", "198.18.1.1"}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0] + " " + command[2]);
+        const ToolRun run = RunTool(command);
+        EXPECT_EQ(run.status, kExitError);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "ostrell-cli: 00:11:22:33:44:02 answered differently (a MAC "
+                           "conflict): no command goes to it until a search gets one consistent "
+                           "answer; nothing was sent\n");
+    }
+    EXPECT_TRUE(link.sent.empty());
+
+    const ToolRun search = RunTool({"search", "--format", "csv"});
+    EXPECT_EQ(search.status, kExitSuccess);
+    EXPECT_NE(search.out.find(",00:11:22:33:44:01,80,8000,,false,,true,false,false\n"),
+              std::string::npos)
+        << search.out;
+    EXPECT_NE(search.out.find(",00:11:22:33:44:02,80,8000,,false,,true,false,true\n"),
+              std::string::npos);
+
+    // A later search that hears every device one way: commands go out again.
+    link.macConflicts.clear();
+    EXPECT_EQ(RunTool({"reboot", "--mac", "00:11:22:33:44:02"}).status, kExitSuccess);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].targetMac, "00:11:22:33:44:02");
+}
+
 TEST_F(CommandsTest, NoPasswordSourceMeansNothingIsSearchedOrSent)
 {
     passwords.environmentValue.reset();

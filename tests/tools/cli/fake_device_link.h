@@ -2,6 +2,7 @@
 // devices and records every command it is asked to send.
 #pragma once
 
+#include "cli/cli_error.h"
 #include "cli/device_link.h"
 
 #include <algorithm>
@@ -33,11 +34,17 @@ public:
     // What every command gives, except those to the MACs in refusedMacs.
     SendOutcome sendOutcome{true, {}};
     std::vector<std::string> refusedMacs;
+    // What the search says it heard in two different ways.
+    std::vector<std::string> macConflicts;
     std::uint32_t recordBound = kSearchRecordBound;
     int searches = 0;
     std::string lastInterface;
     std::uint32_t lastWindowMs = 0;
     std::vector<SentCommand> sent;
+    // Where each device answered, as a search on every interface tells it.
+    std::vector<ReplyArrival> arrivals;
+    // When not empty, every search fails with this reason.
+    std::string searchFailure;
 
     std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
                                    std::uint32_t windowMs) override
@@ -45,10 +52,15 @@ public:
         ++searches;
         lastInterface = interfaceAddress;
         lastWindowMs = windowMs;
+        if (!searchFailure.empty()) {
+            throw CliError(searchFailure);
+        }
         return devices;
     }
 
+    std::vector<ReplyArrival> LastArrivals() const override { return arrivals; }
     std::uint32_t RecordBound() const override { return recordBound; }
+    std::vector<std::string> LastMacConflicts() const override { return macConflicts; }
 
     SendOutcome Outcome(const std::string& targetMac) const
     {

@@ -7,6 +7,7 @@
 #include "fleet_generator.h"
 #include "lab_support.h"
 #include "raw_udp_client.h"
+#include "reply_schedule.h"
 
 #include <algorithm>
 #include <chrono>
@@ -345,6 +346,39 @@ TEST_F(DevsimLabTest, BurstOf600DevicesArrivesWhole)
     }
     EXPECT_EQ(replies.size(), 600u);
     EXPECT_EQ(macs.size(), 600u);
+}
+
+// A flood of search requests to a slow device: the replies waiting for their
+// time stop at the queue's bound (here its floor, one reply per request), the
+// rest are dropped and counted, and the simulator says so.
+TEST_F(DevsimLabTest, FloodOfSearchesToASlowDeviceIsCutAtTheReplyQueueBound)
+{
+    DevSim sim(m_devices[0], {"--count", "1", "--delay-ms", "60000"});
+    ASSERT_TRUE(sim.Running()) << sim.Output();
+    RawUdpClient client("lab-a");
+    ASSERT_TRUE(client.Valid());
+    constexpr std::size_t kRequests = devsim::kMinReplyQueue + 200;
+    const auto request = BuildSearchRequest();
+    for (std::size_t sent = 0; sent < kRequests; ++sent) {
+        ASSERT_TRUE(client.Broadcast(request));
+        // Paced so that the simulator's socket takes every one.
+        if (sent % 50 == 49) {
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    const auto requests = [&] { return sim.Received("search-request").size(); };
+    for (const auto deadline = std::chrono::steady_clock::now() + 5s;
+         requests() < kRequests && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(requests(), kRequests);
+    EXPECT_EQ(sim.Stop(), 0) << sim.Output();
+    const std::string output = sim.Output();
+    EXPECT_NE(output.find("the reply queue is full (1024 sends waiting)"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("200 send(s) dropped in all: the reply queue was full"),
+              std::string::npos)
+        << output;
 }
 
 // The guard against answering on a real network, tried in a fresh anonymous

@@ -8,6 +8,7 @@
 #include "fleet_config.h"
 #include "fleet_generator.h"
 #include "platform/ipv4_text.h"
+#include "reply_schedule.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -75,6 +76,8 @@ TEST(DevsimOptionsTest, PasswordComesFromOptionThenFileThenEnvironmentThenDefaul
         {{"--password", "given", "--password-file", file.string()}, "fromenv", "given"},
         {{"--password-file", "/nonexistent/ostrell"}, std::nullopt, ""},
         {{"--password", "sixteen-chars-xx"}, std::nullopt, ""},
+        // Read with a bound: a file without end is refused, not read on.
+        {{"--password-file", "/dev/zero"}, std::nullopt, ""},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.arguments.empty() ? "(none)" : item.arguments.back());
@@ -125,7 +128,7 @@ TEST(DevsimOptionsTest, RefusesUnknownOptionsBadNumbersAndConflicts)
     EXPECT_EQ(parsed.options->hostile.replySize, 737u);
     EXPECT_EQ(parsed.options->fleet.burst, 600u);
     EXPECT_TRUE(parsed.options->hostile.controlTexts);
-    EXPECT_EQ(parsed.options->strayEmptyEvery, std::chrono::milliseconds(100));
+    EXPECT_EQ(parsed.options->simulator.strayEmptyEvery, std::chrono::milliseconds(100));
 }
 
 TEST(DevsimFleetTest, GeneratedFleetsHaveDistinctMacsAndVariedDevices)
@@ -201,6 +204,8 @@ TEST(DevsimFleetTest, ConfigSetsGivenFieldsAndNamesTheFaultyDeviceAndKey)
         {R"([{"web_port": 70000}])", "device 1: web_port must be a whole number from 0 to 65535"},
         {R"([{"password": "sixteen-chars-xx"}])",
          "device 1: password must be at most 15 characters"},
+        {R"([{"password": "pass\u0000word"}])",
+         "device 1: user and password must not hold a NUL byte"},
         {R"([{"factory": {"web_port": 1}}])",
          "device 1: factory.web_port is not a factory setting"},
         {R"({"devices": [)", "not valid JSON"},
@@ -273,6 +278,70 @@ TEST(DevsimFleetTest, DeviceThatIgnoresCommandsKeepsItsSettings)
     }
     EXPECT_EQ(fleet.device(0).info, (*devices)[0].info);
     EXPECT_EQ(fleet.Handle(BuildSearchRequest(), now).devices, (std::vector<std::size_t>{0}));
+}
+
+// A fleet file is read no further than its bound: a file at the bound loads,
+// one byte more (or a device file without end) is refused with a clear word.
+TEST(DevsimFleetTest, FleetFileIsReadUpToItsBoundAndNoFurther)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("ostrell-fleet-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    const std::string fleet = R"({"devices": [{"ip": "198.18.1.50"}]})";
+    const auto write = [&](const std::string& name, std::size_t size) {
+        const fs::path path = dir / name;
+        std::ofstream(path) << fleet << std::string(size - fleet.size(), ' ');
+        return path.string();
+    };
+    const std::string atBound = write("at-bound.json", kMaxFleetFileBytes);
+    const std::string pastBound = write("past-bound.json", kMaxFleetFileBytes + 1);
+    std::string error;
+
+    const auto loaded = LoadFleetConfig(atBound, FleetOptions{}, error);
+    ASSERT_TRUE(loaded) << error;
+    ASSERT_EQ(loaded->size(), 1u);
+    EXPECT_EQ((*loaded)[0].info.IpAddress(), "198.18.1.50");
+
+    const std::pair<std::string, std::string> refused[] = {
+        {pastBound, pastBound + " is larger than 16777216 bytes, more than a fleet file may hold"},
+        {"/dev/zero", "/dev/zero is larger than 16777216 bytes, more than a fleet file may hold"},
+        {(dir / "missing.json").string(),
+         "cannot read " + (dir / "missing.json").string() + ": No such file or directory"},
+    };
+    for (const auto& [path, message] : refused) {
+        EXPECT_FALSE(LoadFleetConfig(path, FleetOptions{}, error)) << path;
+        EXPECT_EQ(error, message);
+    }
+    fs::remove_all(dir);
+}
+
+TEST(ReplyScheduleTest, DropsAndCountsSendsBeyondItsCapacityAndKeepsTheOrder)
+{
+    ReplySchedule schedule(3);
+    const Clock::time_point start{};
+    const UdpAddress to{0xC6120101u, kPort};
+    const auto add = [&](int dueMs, std::uint8_t tag) {
+        return schedule.Add(start + std::chrono::milliseconds(dueMs), {tag}, to);
+    };
+    EXPECT_TRUE(add(20, 1));
+    EXPECT_TRUE(add(10, 2));
+    EXPECT_TRUE(add(20, 3));
+    EXPECT_FALSE(add(5, 4));
+    EXPECT_FALSE(add(30, 5));
+    EXPECT_EQ(schedule.Size(), 3u);
+    EXPECT_EQ(schedule.Dropped(), 2u);
+
+    // Due time first, the order of adding among equal times.
+    EXPECT_EQ(schedule.Take().bytes, std::vector<std::uint8_t>{2});
+    EXPECT_TRUE(add(40, 6)); // room again once one has gone
+    std::vector<std::uint8_t> order;
+    while (!schedule.Empty()) {
+        order.push_back(schedule.Take().bytes.at(0));
+    }
+    EXPECT_EQ(order, (std::vector<std::uint8_t>{1, 3, 6}));
+    EXPECT_EQ(schedule.Dropped(), 2u);
 }
 
 } // namespace
