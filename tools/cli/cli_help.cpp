@@ -174,6 +174,7 @@ so when nothing on the host explains the silence.
 
 Exit status: 0 when devices answered on some interface, 1 when none did,
 2 for bad arguments.
+)";
 
 constexpr std::string_view kPlanHelp =
     R"(Usage: ostrell-cli plan check FILE [--interface ADDR] [--wait MS]

@@ -87,6 +87,7 @@ protected:
                            err,
                            passwords,
                            [this](std::uint32_t ms) { pauses.push_back(ms); },
+                           {},
                            [this](const std::string& path) {
                                const auto found = files.find(path);
                                return found == files.end() ? ParsePlan(path, "")
