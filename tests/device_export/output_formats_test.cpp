@@ -325,7 +325,7 @@ TEST(FormatCsv, GuardsEveryTextFieldAndNoNumberOrBoolean)
     const std::string csv = FormatCsv(records);
     EXPECT_TRUE(
         csv.ends_with("\n'-1,'-1,'-1,'-1,false,'-1,'-1,'-1,'-1,'-1,'-1,80,8000,'-1,false,'-1,"
-                      "true,false\n"))
+                      "true,false,false\n"))
         << csv;
     const std::string json = FormatJson(records);
     EXPECT_NE(json.find("\"name\": \"-1\","), std::string::npos);
