@@ -13,6 +13,7 @@
 #include "discovery/search.h"
 #include "discovery/socket_discover.h"
 #include "lab_peer.h"
+#include "lab_support.h"
 #include "platform/ipv4_text.h"
 #include "platform/udp_socket.h"
 
@@ -147,8 +148,8 @@ int QueuedWithoutReader(LabPeer& peer, const std::string& host, int burst, int r
 
 int main()
 {
-    const std::string host = ostrell::test::LabEnv("OSTRELL_LAB_A_ADDR");
-    const auto devices = ostrell::test::LabDeviceNamespaces("OSTRELL_LAB_A_DEVICE_NS");
+    const std::string host = ostrell::LabEnv::AAddress();
+    const auto devices = ostrell::LabEnv::ADeviceNamespaces();
     if (host.rfind("198.18.", 0) != 0 || devices.empty()) {
         std::fprintf(stderr,
                      "engine_burst_bench: run it inside the lab (scripts/lab.sh run -- ...)\n");

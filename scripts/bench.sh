@@ -16,6 +16,8 @@ if [[ -x $bin/search_done_bench ]]; then
     echo "== OnSearchDone with 512 and 16384 devices, sorts, memory (offscreen)"
     QT_QPA_PLATFORM=offscreen "$bin/search_done_bench"
 fi
+echo "== doctor: total time on a host with five interfaces (in the lab)"
+OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run --fleet -- "$root/bench/doctor.sh" "$bin"
 echo "== engine: replies kept against burst size (in the lab)"
 "$root/scripts/lab.sh" run -- "$bin/engine_burst_bench"
 if [[ -x $bin/startup_bench ]]; then

@@ -153,5 +153,32 @@ def settings():
         write("settings", name, text)
 
 
-for make in (search_reply, address_rule, batch_plan, cli_output, cli_args, fleet_config, settings):
+def firewall_rules():
+    """Rulesets of the firewall readers' tests, and a /proc/net/udp table."""
+    inet_input = ("table inet filter {{\n\tchain input {{\n\t\ttype filter hook input priority filter;"
+                  " policy {};\n{}\t}}\n}}\n")
+    files = {
+        "nft_drop": inet_input.format("accept", "\t\tudp dport 16258 drop\n"),
+        "nft_policy": inet_input.format("drop", "\t\tct state established,related accept\n"
+                                                "\t\tiif \"lab-b\" udp dport 16258 accept\n"),
+        "nft_sets_jumps": "table inet filter {\n\tset blocked {\n\t\ttype inet_service\n"
+                          "\t\telements = { 22, 80,\n\t\t\t16258 }\n\t}\n\tchain input {\n"
+                          "\t\ttype filter hook input priority filter; policy accept;\n"
+                          "\t\tjump mine\n\t\tudp dport @blocked counter packets 1 bytes 2 drop\n"
+                          "\t}\n\tchain mine {\n\t\tip saddr 10.0.0.0/8 udp dport { 53, 16258 }"
+                          " reject\n\t\tudp dport vmap { 53 : accept, 16258 : drop }\n\t}\n}\n",
+        "iptables": "*filter\n:INPUT DROP [0:0]\n:mine - [0:0]\n-A INPUT -i lab-+ -p udp -m udp"
+                    " --dport 16258 -j ACCEPT\n-A INPUT -j mine\n-A mine -s 10.0.0.0/8 -p udp -m"
+                    " multiport --dports 53,16000:16300 -j REJECT\nCOMMIT\n",
+        "proc_net_udp": "   sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt"
+                        "   uid  timeout inode ref pointer drops\n  103: 00000000:3F82 00000000:0000"
+                        " 07 00000000:00000000 00:00000000 00000000  1000        0 4711 2"
+                        " 0000000000000000 0\n",
+    }
+    for name, text in files.items():
+        write("firewall_rules", name, text)
+
+
+for make in (search_reply, address_rule, batch_plan, cli_output, cli_args, fleet_config, settings,
+             firewall_rules):
     make()

@@ -1,5 +1,7 @@
+#include "adapter_list.h"
 #include "platform/ipv4_text.h"
 #include "platform/network_interfaces_system.h"
+#include "wide_text.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -9,51 +11,9 @@
 
 namespace ostrell::platform {
 
-namespace {
-
-std::string Utf8FromWide(const wchar_t* text)
-{
-    if (text == nullptr || *text == L'\0') {
-        return {};
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) {
-        return {};
-    }
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
-    result.pop_back(); // the terminating NUL
-    return result;
-}
-
-// The adapter list in one buffer; it may grow between the size query and the
-// read, so a few attempts.
-std::vector<unsigned char> ReadAdapters()
-{
-    constexpr ULONG kFlags =
-        GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
-    ULONG size = 16 * 1024;
-    std::vector<unsigned char> buffer;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        buffer.resize(size);
-        const ULONG result =
-            GetAdaptersAddresses(AF_INET, kFlags, nullptr,
-                                 reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
-        if (result == ERROR_SUCCESS) {
-            return buffer;
-        }
-        if (result != ERROR_BUFFER_OVERFLOW) {
-            break;
-        }
-    }
-    return {};
-}
-
-} // namespace
-
 std::vector<InterfaceAddress> SystemIpv4Addresses(bool includeLoopback)
 {
-    const std::vector<unsigned char> buffer = ReadAdapters();
+    const std::vector<unsigned char> buffer = ReadAdapterList();
     std::vector<InterfaceAddress> result;
     if (buffer.empty()) {
         return result;

@@ -35,6 +35,10 @@ private:
     std::intptr_t m_handle = -1;
 };
 
+// The bound of a file that holds one secret, such as a password file: room
+// for the secret and its line end many times over.
+inline constexpr std::size_t kMaxSecretFileBytes = 4096;
+
 struct BoundedRead
 {
     std::string content;   // at most the bound

@@ -118,9 +118,10 @@ TEST_F(CommandsLabTest, AfterASearchCommandsLeaveFromItsAddressWithTheBlockUncha
 
 TEST_F(CommandsLabTest, RefusedCommandsSendNothing)
 {
-    LabPeer peer(LabEnv::ADeviceNamespaces()[0]);
-    LabPeer peerB(LabEnv::BDeviceNamespace());
-    ASSERT_TRUE(peer.ok() && peerB.ok());
+    const test::SegmentPeers peers;
+    ASSERT_TRUE(peers.ok()) << peers.fault();
+    LabPeer& peer = peers.a(0);
+    LabPeer& peerB = peers.b();
     const std::uint8_t block[kNetworkSettingsSize] = {};
     const std::string mac20(20, 'm');
     const std::string long16(16, 'p');

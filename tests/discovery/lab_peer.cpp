@@ -1,5 +1,7 @@
 #include "lab_peer.h"
 
+#include "lab_support.h"
+
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
-#include <sstream>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -142,20 +143,25 @@ bool LabPeer::SendTo(std::span<const std::uint8_t> bytes, const std::string& add
                   sizeof to) == static_cast<ssize_t>(bytes.size());
 }
 
-std::string LabEnv(const char* variable)
+SegmentPeers::SegmentPeers()
 {
-    const char* value = std::getenv(variable);
-    return value != nullptr ? value : "";
-}
-
-std::vector<std::string> LabDeviceNamespaces(const char* variable)
-{
-    std::istringstream words(LabEnv(variable));
-    std::vector<std::string> names;
-    for (std::string name; words >> name;) {
-        names.push_back(name);
+    const auto a = LabEnv::ADeviceNamespaces();
+    const std::string b = LabEnv::BDeviceNamespace();
+    if (a.size() != 3 || b.empty()) {
+        m_fault = "no lab with segments A and B: run inside scripts/lab.sh";
+        return;
     }
-    return names;
+    for (const std::string& ns : a) {
+        m_a.push_back(std::make_unique<LabPeer>(ns));
+        if (!m_a.back()->ok()) {
+            m_fault = "cannot open a peer in " + ns;
+            return;
+        }
+    }
+    m_b = std::make_unique<LabPeer>(b);
+    if (!m_b->ok()) {
+        m_fault = "cannot open a peer in " + b;
+    }
 }
 
 std::string AddressText(std::uint32_t address)

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,9 +54,27 @@ private:
     int m_descriptor = -1;
 };
 
-// The namespaces the lab gives the test: the A segment's three, then B's one.
-std::vector<std::string> LabDeviceNamespaces(const char* variable);
-std::string LabEnv(const char* variable);
+// A peer in every device namespace of the lab: segment A's three and
+// segment B's one, for a test that watches both segments.
+class SegmentPeers
+{
+public:
+    SegmentPeers();
+
+    // Empty when every peer is open; else what is missing, for the test's
+    // failure message.
+    const std::string& fault() const { return m_fault; }
+    bool ok() const { return m_fault.empty(); }
+
+    LabPeer& a(std::size_t position) const { return *m_a.at(position); }
+    LabPeer& b() const { return *m_b; }
+
+private:
+    std::vector<std::unique_ptr<LabPeer>> m_a;
+    std::unique_ptr<LabPeer> m_b;
+    std::string m_fault;
+};
+
 // Dotted text of a host-order address.
 std::string AddressText(std::uint32_t address);
 

@@ -88,19 +88,7 @@ private:
 class SearchLabTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const auto a = test::LabDeviceNamespaces("OSTRELL_LAB_A_DEVICE_NS");
-        const auto b = test::LabDeviceNamespaces("OSTRELL_LAB_B_DEVICE_NS");
-        ASSERT_EQ(a.size(), 3u) << "run inside scripts/lab.sh";
-        ASSERT_EQ(b.size(), 1u);
-        for (const auto& ns : a) {
-            m_aPeers.push_back(std::make_unique<LabPeer>(ns));
-            ASSERT_TRUE(m_aPeers.back()->ok()) << ns;
-        }
-        m_bPeer = std::make_unique<LabPeer>(b.front());
-        ASSERT_TRUE(m_bPeer->ok());
-    }
+    void SetUp() override { ASSERT_TRUE(m_peers.ok()) << m_peers.fault(); }
 
     struct Result
     {
@@ -134,13 +122,12 @@ protected:
         return result;
     }
 
-    LabPeer& a(int i) { return *m_aPeers[static_cast<std::size_t>(i)]; }
-    LabPeer& b() { return *m_bPeer; }
+    LabPeer& a(int i) { return m_peers.a(static_cast<std::size_t>(i)); }
+    LabPeer& b() { return m_peers.b(); }
 
-    std::string m_hostA = test::LabEnv("OSTRELL_LAB_A_ADDR");
-    std::string m_hostB = test::LabEnv("OSTRELL_LAB_B_ADDR");
-    std::vector<std::unique_ptr<LabPeer>> m_aPeers;
-    std::unique_ptr<LabPeer> m_bPeer;
+    std::string m_hostA = LabEnv::AAddress();
+    std::string m_hostB = LabEnv::BAddress();
+    test::SegmentPeers m_peers;
 };
 
 TEST_F(SearchLabTest, OneWindowKeepsFirstReplyPerMacAndDropsEverythingElse)

@@ -44,9 +44,9 @@ expect() {
     fi
 }
 
-expect "ostrell-cli " "search set batch reset reboot help --help --version"
+expect "ostrell-cli " "search set batch reset reboot doctor help --help --version"
 expect "ostrell-cli re" "reset reboot"
-expect "ostrell-cli help " "search set batch reset reboot"
+expect "ostrell-cli help " "search set batch reset reboot doctor"
 expect "ostrell-cli search --format " "table json csv"
 expect "ostrell-cli search --format=j" "json"
 expect "ostrell-cli set --dhcp " "on off"
@@ -57,9 +57,11 @@ expect "ostrell-cli set --ip " ""
 expect "ostrell-cli search --interface " \
     "all $OSTRELL_LAB_A_ADDR $OSTRELL_LAB_A2_ADDR $OSTRELL_LAB_B_ADDR"
 expect "ostrell-cli search --interface=198.18.1" "$OSTRELL_LAB_A_ADDR $OSTRELL_LAB_A2_ADDR"
+expect "ostrell-cli doctor --format " "table json"
+expect "ostrell-cli doctor --interface lab" "lab-a lab-b"
 
 # Every option of each command, as its own help names them.
-for command in search set batch reset reboot; do
+for command in search set batch reset reboot doctor; do
     options=$("$bin/ostrell-cli" "$command" --help | grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u)
     expect "ostrell-cli $command --" "--help $options"
 done

@@ -11,7 +11,7 @@ help_texts() {
     local program=$1
     "$bin/$program" --help
     if [[ $program == ostrell-cli ]]; then
-        for command in search set batch reset reboot; do
+        for command in search set batch reset reboot doctor; do
             "$bin/$program" "$command" --help
         done
     fi

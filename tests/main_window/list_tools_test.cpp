@@ -107,27 +107,12 @@ QStringList Entries(const QString& folder)
 
 } // namespace
 
-class ListToolsTest : public QObject
+class ListToolsTest : public QObject, private ostrell::test::FakeWorldWindow
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeWorld> m_world;
-    std::unique_ptr<CVandrelDlg> m_window;
     std::vector<MessageRequest> m_messages;
-
-    CVandrelDlg& OpenWindow(int language, std::string storedInterface = {})
-    {
-        m_world = std::make_unique<FakeWorld>();
-        m_world->storedInterface = std::move(storedInterface);
-        m_window = ostrell::test::ShowWindowOn(*m_world, language);
-        return *m_window;
-    }
-
-    void Search(std::vector<DeviceInfo> devices)
-    {
-        ostrell::test::SearchWith(*m_world, *m_window, std::move(devices));
-    }
 
     void TypeFilter(const QString& text)
     {
@@ -163,11 +148,7 @@ private slots:
     void cleanup()
     {
         ostrell::SetMessageHandler({});
-        if (m_world) {
-            m_world->search->Release();
-        }
-        m_window.reset();
-        m_world.reset();
+        CloseWindow();
     }
 
     void exportWritesTheShownRowsInTheCliFormats_data()

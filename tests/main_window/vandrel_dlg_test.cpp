@@ -116,35 +116,12 @@ QSet<QRgb> RingColours(const QImage& image, const QRect& rect, int inset)
 
 } // namespace
 
-class VandrelDlgTest : public QObject
+class VandrelDlgTest : public QObject, private ostrell::test::FakeWorldWindow
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<FakeWorld> m_world;
-    std::unique_ptr<CVandrelDlg> m_window;
-
-    CVandrelDlg& OpenWindow(int language)
-    {
-        m_world = std::make_unique<FakeWorld>();
-        m_window = ostrell::test::ShowWindowOn(*m_world, language);
-        return *m_window;
-    }
-
-    void Search(std::vector<DeviceInfo> devices)
-    {
-        ostrell::test::SearchWith(*m_world, *m_window, std::move(devices));
-    }
-
 private slots:
-    void cleanup()
-    {
-        if (m_world) {
-            m_world->search->Release();
-        }
-        m_window.reset(); // waits for a search thread still running
-        m_world.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void labelsFollowTheLanguage_data()
     {
@@ -277,12 +254,10 @@ private slots:
     // missed devices: the status text says so, and only then.
     void searchThatFillsItsBoundSaysSo()
     {
-        ostrell::LangSwitch(kLanguageEnglish);
         m_world = std::make_unique<FakeWorld>();
         auto services = m_world->Services();
         services.searchRecordBound = 2;
-        m_window = std::make_unique<CVandrelDlg>(services, nullptr);
-        m_window->show();
+        ShowWindow(std::move(services), kLanguageEnglish);
         auto* status = Child<QLabel>(*m_window, "statusLabel");
 
         Search({Device(1), Device(2), Device(3)});

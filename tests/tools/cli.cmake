@@ -10,6 +10,9 @@ if(WIN32)
 else()
     set(cli_process_source ${cli_test_dir}/cli_process_posix.cpp)
 endif()
+ostrell_add_test(NAME cli_doctor_command_test SOURCES ${cli_test_dir}/doctor_command_test.cpp
+                 LIBS ostrell_cli_lib nlohmann_json::nlohmann_json GTest::gtest_main)
+
 ostrell_add_test(NAME cli_lab_test SOURCES ${cli_test_dir}/cli_lab_test.cpp ${cli_process_source}
                  LIBS ostrell_cli_lib nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
 add_dependencies(cli_lab_test ostrell-cli)
@@ -32,4 +35,10 @@ else()
                      LIBS ostrell_devsim_lib nlohmann_json::nlohmann_json
                           GTest::gtest_main LAB TIMEOUT 180)
     add_dependencies(cli_field_lab_test ostrell-cli ostrell-devsim)
+    # doctor against a firewall rule, a held port and a tunnel.
+    ostrell_add_test(NAME cli_doctor_lab_test
+                     SOURCES ${cli_test_dir}/cli_doctor_lab_test.cpp ${cli_process_source}
+                     LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB
+                     TIMEOUT 120)
+    add_dependencies(cli_doctor_lab_test ostrell-cli ostrell-devsim)
 endif()

@@ -34,6 +34,9 @@ int RunParsed(const CommandLine& commandLine, CliContext& context)
     if (commandLine.command == "batch") {
         return RunBatch(commandLine, context);
     }
+    if (commandLine.command == "doctor") {
+        return RunDoctor(commandLine, context);
+    }
     return RunDeviceCommand(commandLine, context);
 }
 

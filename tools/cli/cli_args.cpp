@@ -38,10 +38,16 @@ constexpr OptionSpec kDeviceCommandOptions[] = {
     {"mac", true}, {"interface", true}, {"user", true}, {"password-file", true}, {"wait", true},
 };
 
+constexpr OptionSpec kDoctorOptions[] = {
+    {"interface", true},
+    {"wait", true},
+    {"format", true},
+};
+
 constexpr std::array kCommands = {
     CommandSpec{"search", kSearchOptions},        CommandSpec{"set", kSetOptions},
     CommandSpec{"batch", kBatchOptions},          CommandSpec{"reset", kDeviceCommandOptions},
-    CommandSpec{"reboot", kDeviceCommandOptions},
+    CommandSpec{"reboot", kDeviceCommandOptions}, CommandSpec{"doctor", kDoctorOptions},
 };
 
 bool IsHelp(std::string_view arg)

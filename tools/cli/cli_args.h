@@ -12,7 +12,7 @@ namespace ostrell::cli {
 
 struct CommandLine
 {
-    // "search", "set", "batch", "reset", "reboot"; empty when only the
+    // "search", "set", "batch", "reset", "reboot", "doctor"; empty when only the
     // program's help was asked for.
     std::string command;
     bool help = false;

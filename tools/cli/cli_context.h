@@ -1,8 +1,10 @@
 // What a command needs from outside: the way to the devices, the output
-// streams, the password sources and the pause between batch commands.
+// streams, the password sources, the pause between batch commands and the
+// host the doctor checks.
 #pragma once
 
 #include "cli/device_link.h"
+#include "cli/doctor_host.h"
 #include "cli/password_source.h"
 
 #include <cstdint>
@@ -19,6 +21,7 @@ struct CliContext
     // Environment and terminal; --password-file is added from the command line.
     PasswordSources passwordSources;
     std::function<void(std::uint32_t ms)> pause;
+    DoctorHost doctorHost = {};
 };
 
 } // namespace ostrell::cli

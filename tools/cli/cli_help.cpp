@@ -15,6 +15,7 @@ Commands:
   batch    give several devices consecutive addresses, or switch them to DHCP
   reset    restore a device's factory settings
   reboot   restart a device
+  doctor   check this host and say why devices are not found
 
 'ostrell-cli COMMAND --help' describes a command; 'ostrell-cli --version'
 prints the version.
@@ -25,7 +26,8 @@ the environment variable OSTRELL_PASSWORD, from --password-file FILE, or from
 a prompt when standard input is a terminal. User names and passwords have at
 most 15 bytes.
 
-Exit status: 0 success; 1 no device answered a search; 2 bad arguments or
+Exit status: 0 success; 1 no device answered a search (doctor: on no
+interface); 2 bad arguments or
 any other error: a search that could not start, a command the system
 refused to send (a firewall rule, for one).
 )";
@@ -136,6 +138,39 @@ Searches, then sends a reboot command to the device with that MAC address.
 Options as for 'set'.
 )";
 
+constexpr std::string_view kDoctorHelp =
+    R"(Usage: ostrell-cli doctor [--interface NAME|ADDR|all] [--wait MS] [--format table|json]
+
+Checks this host for what keeps devices from being found, searches, and
+ends with a verdict per interface in plain words ("12 devices answered",
+"tun0 is a VPN tunnel: devices are rarely behind one").
+
+For each interface: whether it is up and has a link, its IPv4 addresses,
+its kind (Ethernet, Wi-Fi, bridge, veth, tunnel/VPN, virtual), and the host
+firewall's view of a device's answer coming in on UDP 16258 (the nftables
+ruleset and iptables on Linux, Windows Firewall on Windows; "unknown" where
+this user may not read the rules). For the host: whether port 16258 can be
+bound and which programs hold it, and the receive buffer the system grants
+against what a burst of 5000 answers needs, with the setting that raises it.
+Then one search on every interface at once, so the whole run takes about
+one search window. Nothing needs root.
+
+  --interface X     the interface to look at, by name or by one of its IPv4
+                    addresses, or 'all' (default): every interface but
+                    loopback
+  --wait MS         how long the search collects answers, 1 to 600000
+                    milliseconds (default 3000)
+  --format FORMAT   table (default), or json: one object with every
+                    finding, each interface's verdict as a kind word and
+                    its text, and the run's time
+
+Devices behind a router do not hear a broadcast search; the verdict says
+so when nothing on the host explains the silence.
+
+Exit status: 0 when devices answered on some interface, 1 when none did,
+2 for bad arguments.
+)";
+
 } // namespace
 
 std::string_view ProgramHelp()
@@ -159,6 +194,9 @@ std::string_view CommandHelp(std::string_view command)
     }
     if (command == "reboot") {
         return kRebootHelp;
+    }
+    if (command == "doctor") {
+        return kDoctorHelp;
     }
     return kProgramHelp;
 }

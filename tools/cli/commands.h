@@ -1,4 +1,4 @@
-// The five commands. Each checks all of its input before anything is sent,
+// The six commands. Each checks all of its input before anything is sent,
 // raises CliError for every failure and returns the exit status otherwise.
 #pragma once
 
@@ -16,5 +16,8 @@ int RunSet(const CommandLine& commandLine, CliContext& context);
 int RunBatch(const CommandLine& commandLine, CliContext& context);
 // reset and reboot.
 int RunDeviceCommand(const CommandLine& commandLine, CliContext& context);
+// Checks the host and searches every interface at once; 0 when some
+// interface found devices, 1 when none did.
+int RunDoctor(const CommandLine& commandLine, CliContext& context);
 
 } // namespace ostrell::cli

@@ -3,6 +3,7 @@
 #include "cli/cli_app.h"
 #include "cli/cli_context.h"
 #include "cli/commands.h"
+#include "cli/doctor_host.h"
 #include "platform/clock.h"
 #include "platform/core_dumps.h"
 #include "platform/secure_wipe.h"
@@ -32,8 +33,12 @@ int main(int argc, char** argv)
         return platform::ReadLineWithoutEcho(prompt);
     };
 
-    cli::CliContext context{*link, std::cout, std::cerr, std::move(passwords),
-                            [](std::uint32_t ms) { platform::SleepMs(ms); }};
+    cli::CliContext context{*link,
+                            std::cout,
+                            std::cerr,
+                            std::move(passwords),
+                            [](std::uint32_t ms) { platform::SleepMs(ms); },
+                            cli::RealDoctorHost()};
     const int status = cli::RunCli(args, context);
     // The environment's password was held for the run; a short string moved
     // by copy, so the moved-from one is wiped too.

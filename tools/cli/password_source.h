@@ -2,6 +2,8 @@
 // where every user of the machine can read it.
 #pragma once
 
+#include "platform/private_file.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,7 +26,7 @@ struct PasswordSources
 
 // A password has at most 15 bytes; a password file is read no further than
 // this, so that a wrong path such as /dev/zero cannot grow memory.
-inline constexpr std::size_t kMaxPasswordFileBytes = 4096;
+inline constexpr std::size_t kMaxPasswordFileBytes = platform::kMaxSecretFileBytes;
 
 // The password from the first source that applies; CliError when none does or
 // the file cannot be read or is larger than kMaxPasswordFileBytes. A file

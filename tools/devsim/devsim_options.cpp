@@ -1,57 +1,139 @@
 #include "devsim_options.h"
 
-#include <charconv>
-#include <fstream>
+#include "discovery/login_text.h"
+#include "discovery/protocol.h"
+#include "option_table.h"
+#include "platform/private_file.h"
 
 namespace ostrell::devsim {
 namespace {
 
-struct UsageError
+using tool_options::OptionRow;
+using tool_options::OptionValue;
+using tool_options::UsageError;
+
+// What the command line gives: the options, and what is settled only once
+// every word is read.
+struct CommandLine
 {
-    std::string message;
+    DevsimOptions options;
+    std::optional<std::string> password;
+    std::optional<std::string> passwordFile;
+    bool countGiven = false;
 };
 
-class ArgumentReader
+std::chrono::milliseconds Milliseconds(OptionValue& value, std::uint32_t max, std::uint32_t min = 0)
 {
-public:
-    explicit ArgumentReader(std::span<const std::string> arguments) : m_arguments(arguments) {}
+    return std::chrono::milliseconds(value.Number(max, min));
+}
 
-    bool Done() const { return m_next >= m_arguments.size(); }
-    const std::string& Take() { return m_arguments[m_next++]; }
-    const std::string& Value(const std::string& option)
-    {
-        if (Done()) {
-            throw UsageError{option + " needs a value"};
-        }
-        return Take();
-    }
-    std::uint32_t Number(const std::string& option, std::uint32_t max)
-    {
-        const std::string& text = Value(option);
-        std::uint32_t value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc{} || end != text.data() + text.size() || value > max) {
-            throw UsageError{option + " needs a whole number from 0 to " + std::to_string(max)};
-        }
-        return value;
-    }
-
-private:
-    std::span<const std::string> m_arguments;
-    std::size_t m_next = 0;
+constexpr OptionRow<CommandLine> kOptions[] = {
+    {"--count",
+     [](OptionValue& v, CommandLine& c) {
+         c.options.fleet.count = v.Number(100000);
+         c.countGiven = true;
+     }},
+    {"--config", [](OptionValue& v, CommandLine& c) { c.options.configPath = v.Text(); }},
+    {"--id-base",
+     [](OptionValue& v, CommandLine& c) { c.options.fleet.idBase = v.Number(0xFFFFFF); }},
+    {"--ip-base",
+     [](OptionValue& v, CommandLine& c) {
+         const auto address = ParseDottedAddress(v.Text());
+         if (!address) {
+             v.Refuse("needs a dotted IPv4 address");
+         }
+         c.options.fleet.ipBase = *address;
+         c.options.ipBaseGiven = true;
+     }},
+    {"--reply",
+     [](OptionValue& v, CommandLine& c) {
+         const std::string& mode = v.Text();
+         if (mode != "unicast" && mode != "broadcast") {
+             v.Refuse("takes unicast or broadcast");
+         }
+         c.options.fleet.replyMode =
+             mode == "broadcast" ? ReplyMode::Broadcast : ReplyMode::Unicast;
+     }},
+    {"--delay-ms",
+     [](OptionValue& v, CommandLine& c) { c.options.fleet.delayMs = v.Number(60000); }},
+    {"--jitter-ms",
+     [](OptionValue& v, CommandLine& c) { c.options.fleet.jitterMs = v.Number(60000); }},
+    {"--seed",
+     [](OptionValue& v, CommandLine& c) { c.options.simulator.seed = v.Number(0xFFFFFFFFu); }},
+    {"--reboot-silence-ms",
+     [](OptionValue& v, CommandLine& c) {
+         c.options.simulator.rebootSilence = Milliseconds(v, 600000);
+     }},
+    {"--user", [](OptionValue& v, CommandLine& c) { c.options.fleet.userName = v.Text(); }},
+    {"--password", [](OptionValue& v, CommandLine& c) { c.password = v.Text(); }},
+    {"--password-file", [](OptionValue& v, CommandLine& c) { c.passwordFile = v.Text(); }},
+    {"--record", [](OptionValue& v, CommandLine& c) { c.options.simulator.recordPath = v.Text(); }},
+    {"--ready-file",
+     [](OptionValue& v, CommandLine& c) { c.options.simulator.readyPath = v.Text(); }},
+    {"--reserved-pattern",
+     [](OptionValue&, CommandLine& c) { c.options.fleet.reservedPattern = true; }},
+    {"--burst", [](OptionValue& v, CommandLine& c) { c.options.fleet.burst = v.Number(100000); }},
+    {"--duplicate-mac",
+     [](OptionValue&, CommandLine& c) { c.options.hostile.duplicateMac = true; }},
+    {"--empty-mac", [](OptionValue&, CommandLine& c) { c.options.hostile.emptyMac = true; }},
+    {"--size",
+     [](OptionValue& v, CommandLine& c) { c.options.hostile.replySize = v.Number(8192); }},
+    {"--bad-magic", [](OptionValue&, CommandLine& c) { c.options.hostile.badMagic = true; }},
+    {"--bad-command", [](OptionValue&, CommandLine& c) { c.options.hostile.badCommand = true; }},
+    {"--name-32-no-nul",
+     [](OptionValue&, CommandLine& c) { c.options.hostile.name32NoNul = true; }},
+    {"--broken-utf8", [](OptionValue&, CommandLine& c) { c.options.hostile.brokenUtf8 = true; }},
+    {"--control-texts",
+     [](OptionValue&, CommandLine& c) { c.options.hostile.controlTexts = true; }},
+    {"--stray-empty-every-ms",
+     [](OptionValue& v, CommandLine& c) {
+         c.options.simulator.strayEmptyEvery = Milliseconds(v, 60000, 1);
+     }},
+    {"--send-empty-datagram",
+     [](OptionValue&, CommandLine& c) { c.options.simulator.sendEmptyDatagram = true; }},
+    {"--empty-delay-ms",
+     [](OptionValue& v, CommandLine& c) {
+         c.options.simulator.emptyDelay = Milliseconds(v, 60000);
+     }},
+    {"--quiet", [](OptionValue&, CommandLine& c) { c.options.quiet = true; }},
+    {"--allow-host-network",
+     [](OptionValue&, CommandLine& c) { c.options.allowHostNetwork = true; }},
 };
 
+// The first line of a password file, read with the bound of every file that
+// holds one secret.
 std::string FirstLineOf(const std::string& path)
 {
-    std::ifstream file(path);
-    std::string line;
-    if (!file || !std::getline(file, line)) {
-        throw UsageError{"cannot read a password from " + path};
+    std::string error;
+    const auto read = platform::ReadFileBounded(path, platform::kMaxSecretFileBytes, error);
+    if (!read || read->content.empty()) {
+        throw UsageError{"cannot read a password from " + path + (read ? "" : ": " + error)};
     }
+    const std::size_t end = read->content.find('\n');
+    if (end == std::string::npos && read->tooLarge) {
+        throw UsageError{"the first line of " + path + " is longer than " +
+                         std::to_string(platform::kMaxSecretFileBytes) + " bytes"};
+    }
+    std::string line = read->content.substr(0, end);
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
     return line;
+}
+
+// The login fields hold 15 characters (the one rule of login texts); a longer
+// secret could never match, and devices take no empty user name.
+void CheckLogin(const FleetOptions& fleet)
+{
+    const std::string limit = std::to_string(kMaxCredentialLength);
+    if (fleet.userName.empty() || CheckLoginText(fleet.userName)) {
+        throw UsageError{"--user needs 1 to " + limit + " characters"};
+    }
+    if (const auto fault = CheckLoginText(fleet.password)) {
+        throw UsageError{*fault == LoginTextFault::ContainsNul
+                             ? "the password may not hold a NUL byte"
+                             : "the password may have at most " + limit + " characters"};
+    }
 }
 
 } // namespace
@@ -60,116 +142,29 @@ ParsedOptions ParseDevsimOptions(std::span<const std::string> arguments,
                                  const EnvironmentLookup& environment)
 {
     ParsedOptions parsed;
-    DevsimOptions options;
-    options.fleet.count = 4;
-    std::optional<std::string> password;
-    std::optional<std::string> passwordFile;
-    bool countGiven = false;
-    ArgumentReader reader(arguments);
+    CommandLine line;
+    line.options.fleet.count = 4;
+    const auto outcome = tool_options::ReadOptions<CommandLine>(
+        arguments, kOptions, line, tool_options::VersionOption::Offered);
+    parsed.help = outcome.help;
+    parsed.version = outcome.version;
+    parsed.error = outcome.error;
+    if (parsed.help || parsed.version || !parsed.error.empty()) {
+        return parsed;
+    }
+    DevsimOptions& options = line.options;
     try {
-        while (!reader.Done()) {
-            const std::string& option = reader.Take();
-            if (option == "-h" || option == "--help") {
-                parsed.help = true;
-                return parsed;
-            } else if (option == "--version") {
-                parsed.version = true;
-                return parsed;
-            } else if (option == "--count") {
-                options.fleet.count = reader.Number(option, 100000);
-                countGiven = true;
-            } else if (option == "--config") {
-                options.configPath = reader.Value(option);
-            } else if (option == "--id-base") {
-                options.fleet.idBase = reader.Number(option, 0xFFFFFF);
-            } else if (option == "--ip-base") {
-                const auto address = ParseDottedAddress(reader.Value(option));
-                if (!address) {
-                    throw UsageError{"--ip-base needs a dotted IPv4 address"};
-                }
-                options.fleet.ipBase = *address;
-                options.ipBaseGiven = true;
-            } else if (option == "--reply") {
-                const std::string& mode = reader.Value(option);
-                if (mode != "unicast" && mode != "broadcast") {
-                    throw UsageError{"--reply takes unicast or broadcast"};
-                }
-                options.fleet.replyMode =
-                    mode == "broadcast" ? ReplyMode::Broadcast : ReplyMode::Unicast;
-            } else if (option == "--delay-ms") {
-                options.fleet.delayMs = reader.Number(option, 60000);
-            } else if (option == "--jitter-ms") {
-                options.fleet.jitterMs = reader.Number(option, 60000);
-            } else if (option == "--seed") {
-                options.seed = reader.Number(option, 0xFFFFFFFFu);
-            } else if (option == "--reboot-silence-ms") {
-                options.rebootSilence = std::chrono::milliseconds(reader.Number(option, 600000));
-            } else if (option == "--user") {
-                options.fleet.userName = reader.Value(option);
-            } else if (option == "--password") {
-                password = reader.Value(option);
-            } else if (option == "--password-file") {
-                passwordFile = reader.Value(option);
-            } else if (option == "--record") {
-                options.recordPath = reader.Value(option);
-            } else if (option == "--ready-file") {
-                options.readyPath = reader.Value(option);
-            } else if (option == "--reserved-pattern") {
-                options.fleet.reservedPattern = true;
-            } else if (option == "--burst") {
-                options.fleet.burst = reader.Number(option, 100000);
-            } else if (option == "--duplicate-mac") {
-                options.hostile.duplicateMac = true;
-            } else if (option == "--empty-mac") {
-                options.hostile.emptyMac = true;
-            } else if (option == "--size") {
-                options.hostile.replySize = reader.Number(option, 8192);
-            } else if (option == "--bad-magic") {
-                options.hostile.badMagic = true;
-            } else if (option == "--bad-command") {
-                options.hostile.badCommand = true;
-            } else if (option == "--name-32-no-nul") {
-                options.hostile.name32NoNul = true;
-            } else if (option == "--broken-utf8") {
-                options.hostile.brokenUtf8 = true;
-            } else if (option == "--control-texts") {
-                options.hostile.controlTexts = true;
-            } else if (option == "--stray-empty-every-ms") {
-                const std::uint32_t every = reader.Number(option, 60000);
-                if (every == 0) {
-                    throw UsageError{option + " needs a whole number from 1 to 60000"};
-                }
-                options.strayEmptyEvery = std::chrono::milliseconds(every);
-            } else if (option == "--send-empty-datagram") {
-                options.sendEmptyDatagram = true;
-            } else if (option == "--empty-delay-ms") {
-                options.emptyDelay = std::chrono::milliseconds(reader.Number(option, 60000));
-            } else if (option == "--quiet") {
-                options.quiet = true;
-            } else if (option == "--allow-host-network") {
-                options.allowHostNetwork = true;
-            } else {
-                throw UsageError{"unknown option " + option};
-            }
-        }
-        if (options.configPath && countGiven) {
+        if (options.configPath && line.countGiven) {
             throw UsageError{"--count and --config exclude each other"};
         }
-        if (password) {
-            options.fleet.password = *password;
-        } else if (passwordFile) {
-            options.fleet.password = FirstLineOf(*passwordFile);
+        if (line.password) {
+            options.fleet.password = *line.password;
+        } else if (line.passwordFile) {
+            options.fleet.password = FirstLineOf(*line.passwordFile);
         } else if (auto fromEnvironment = environment(kPasswordEnvironment)) {
             options.fleet.password = *fromEnvironment;
         }
-        // The login fields hold 15 characters; a longer secret could never match.
-        if (options.fleet.userName.empty() ||
-            options.fleet.userName.size() > kMaxCredentialLength) {
-            throw UsageError{"--user needs 1 to 15 characters"};
-        }
-        if (options.fleet.password.size() > kMaxCredentialLength) {
-            throw UsageError{"the password may have at most 15 characters"};
-        }
+        CheckLogin(options.fleet);
     } catch (const UsageError& failure) {
         parsed.error = failure.message;
         return parsed;

@@ -2,9 +2,8 @@
 #pragma once
 
 #include "fleet_generator.h"
+#include "simulator.h"
 
-#include <chrono>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -23,15 +22,9 @@ struct DevsimOptions
     // Without --ip-base the first device states this host's own address.
     bool ipBaseGiven = false;
     HostileOptions hostile;
-    std::chrono::milliseconds rebootSilence{5000};
-    std::string recordPath;
-    std::string readyPath;
-    bool sendEmptyDatagram = false;
-    std::chrono::milliseconds emptyDelay{0};
-    // Another host's noise: after each search request, an empty datagram to
-    // the searcher every this many ms for one search window; 0: none.
-    std::chrono::milliseconds strayEmptyEvery{0};
-    std::uint32_t seed = 1;
+    // How the simulator runs (timings, record and ready files, noise, seed);
+    // main.cpp adds the log unless --quiet.
+    SimulatorSettings simulator;
     bool quiet = false;
     // The simulator answers whoever searches; by default it runs only inside
     // a named network namespace such as the lab's (see main.cpp).

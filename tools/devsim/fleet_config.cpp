@@ -1,5 +1,6 @@
 #include "fleet_config.h"
 
+#include "discovery/login_text.h"
 #include "platform/private_file.h"
 
 #include <algorithm>
@@ -152,12 +153,18 @@ void ApplyFactory(SimulatedDevice& device, const Json& factory)
 
 void CheckLogin(const SimulatedDevice& device)
 {
-    // Longer texts could never arrive in the 16-byte login fields.
-    if (device.userName.empty() || device.userName.size() > kMaxCredentialLength) {
-        throw ConfigError{"user must be 1 to 15 characters"};
+    // Texts the login fields cannot carry whole could never match.
+    const std::string limit = std::to_string(kMaxCredentialLength);
+    const auto userFault = CheckLoginText(device.userName);
+    if (device.userName.empty() || userFault == LoginTextFault::TooLong) {
+        throw ConfigError{"user must be 1 to " + limit + " characters"};
     }
-    if (device.password.size() > kMaxCredentialLength) {
-        throw ConfigError{"password must be at most 15 characters"};
+    const auto passwordFault = CheckLoginText(device.password);
+    if (passwordFault == LoginTextFault::TooLong) {
+        throw ConfigError{"password must be at most " + limit + " characters"};
+    }
+    if (userFault || passwordFault) {
+        throw ConfigError{"user and password must not hold a NUL byte"};
     }
 }
 

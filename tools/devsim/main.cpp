@@ -80,14 +80,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     const std::size_t deviceCount = fleet->size();
-    SimulatorSettings settings;
-    settings.rebootSilence = options.rebootSilence;
-    settings.recordPath = options.recordPath;
-    settings.readyPath = options.readyPath;
-    settings.sendEmptyDatagram = options.sendEmptyDatagram;
-    settings.emptyDelay = options.emptyDelay;
-    settings.strayEmptyEvery = options.strayEmptyEvery;
-    settings.seed = options.seed;
+    SimulatorSettings settings = std::move(options.simulator);
     if (!options.quiet) {
         settings.log = [](const std::string& line) {
             std::cout << "devsim: " << line << std::endl;

@@ -7,12 +7,19 @@ _comp_ostrell_cli_addresses()
         awk '$2 != "lo" { sub(/\/.*/, "", $4); print $4 }'
 }
 
+# The host's interface names (loopback aside), which doctor takes too.
+_comp_ostrell_cli_interfaces()
+{
+    ip -o link show 2>/dev/null |
+        awk -F': ' '{ sub(/@.*/, "", $2); if ($2 != "lo") print $2 }'
+}
+
 _comp_ostrell_cli()
 {
     local cur prev words cword split
     _init_completion -s || return
 
-    local commands="search set batch reset reboot help"
+    local commands="search set batch reset reboot doctor help"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         if [[ ${words[i]} != -* ]]; then
@@ -23,11 +30,17 @@ _comp_ostrell_cli()
 
     case $prev in
         --interface)
-            COMPREPLY=($(compgen -W "all $(_comp_ostrell_cli_addresses)" -- "$cur"))
+            local targets="all $(_comp_ostrell_cli_addresses)"
+            [[ $command == doctor ]] && targets+=" $(_comp_ostrell_cli_interfaces)"
+            COMPREPLY=($(compgen -W "$targets" -- "$cur"))
             return
             ;;
         --format)
-            COMPREPLY=($(compgen -W "table json csv" -- "$cur"))
+            if [[ $command == doctor ]]; then
+                COMPREPLY=($(compgen -W "table json" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "table json csv" -- "$cur"))
+            fi
             return
             ;;
         --dhcp)
@@ -54,7 +67,8 @@ _comp_ostrell_cli()
             return
             ;;
         help)
-            ((cword == i + 1)) && COMPREPLY=($(compgen -W "search set batch reset reboot" -- "$cur"))
+            ((cword == i + 1)) &&
+                COMPREPLY=($(compgen -W "search set batch reset reboot doctor" -- "$cur"))
             return
             ;;
         search) options="--interface --wait --format" ;;
@@ -63,6 +77,7 @@ _comp_ostrell_cli()
         batch) options="--mac --begin --end --gateway --dhcp --interface --user --password-file
                         --wait" ;;
         reset | reboot) options="--mac --interface --user --password-file --wait" ;;
+        doctor) options="--interface --wait --format" ;;
         *) return ;;
     esac
 

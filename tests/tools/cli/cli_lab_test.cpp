@@ -219,6 +219,28 @@ TEST_F(CliLabTest, SearchExitStatuses)
     EXPECT_TRUE(m_sim->Received("search-request").empty());
 }
 
+// What each system's APIs give (under Wine too): both lab interfaces with a
+// kind and a firewall view, the devices counted where they answered.
+TEST_F(CliLabTest, DoctorCountsTheDevicesPerInterface)
+{
+    const ProcessResult result = Cli({"doctor", "--wait", kWait, "--format", "json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json report = nlohmann::json::parse(result.out);
+    EXPECT_TRUE(report.at("port_bindable").get<bool>());
+    EXPECT_EQ(report.at("devices"), 3);
+    std::map<std::string, nlohmann::json> interfaces;
+    for (const auto& entry : report.at("interfaces")) {
+        interfaces[entry.at("name").get<std::string>()] = entry;
+        EXPECT_NE(entry.at("kind"), "unknown") << entry.dump();
+        EXPECT_FALSE(entry.at("firewall").at("state").get<std::string>().empty());
+    }
+    ASSERT_EQ(interfaces.size(), 2u) << result.out;
+    EXPECT_EQ(interfaces.at("lab-a").at("devices"), 3);
+    EXPECT_EQ(interfaces.at("lab-a").at("verdict").at("text"), "3 devices answered");
+    EXPECT_EQ(interfaces.at("lab-b").at("devices"), 0);
+    EXPECT_NE(interfaces.at("lab-b").at("verdict").at("kind"), "devices_answered");
+}
+
 TEST_F(CliLabTest, SearchThatFillsItsBoundListsWhatItKeptAndSaysSo)
 {
     // The program's own code with a bound of two records, against three devices.

@@ -2,6 +2,7 @@
 // devices and records every command it is asked to send.
 #pragma once
 
+#include "cli/cli_error.h"
 #include "cli/device_link.h"
 
 #include <algorithm>
@@ -40,6 +41,10 @@ public:
     std::string lastInterface;
     std::uint32_t lastWindowMs = 0;
     std::vector<SentCommand> sent;
+    // Where each device answered, as a search on every interface tells it.
+    std::vector<ReplyArrival> arrivals;
+    // When not empty, every search fails with this reason.
+    std::string searchFailure;
 
     std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
                                    std::uint32_t windowMs) override
@@ -47,9 +52,13 @@ public:
         ++searches;
         lastInterface = interfaceAddress;
         lastWindowMs = windowMs;
+        if (!searchFailure.empty()) {
+            throw CliError(searchFailure);
+        }
         return devices;
     }
 
+    std::vector<ReplyArrival> LastArrivals() const override { return arrivals; }
     std::uint32_t RecordBound() const override { return recordBound; }
     std::vector<std::string> LastMacConflicts() const override { return macConflicts; }
 

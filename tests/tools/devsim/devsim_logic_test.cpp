@@ -76,6 +76,8 @@ TEST(DevsimOptionsTest, PasswordComesFromOptionThenFileThenEnvironmentThenDefaul
         {{"--password", "given", "--password-file", file.string()}, "fromenv", "given"},
         {{"--password-file", "/nonexistent/ostrell"}, std::nullopt, ""},
         {{"--password", "sixteen-chars-xx"}, std::nullopt, ""},
+        // Read with a bound: a file without end is refused, not read on.
+        {{"--password-file", "/dev/zero"}, std::nullopt, ""},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.arguments.empty() ? "(none)" : item.arguments.back());
@@ -126,7 +128,7 @@ TEST(DevsimOptionsTest, RefusesUnknownOptionsBadNumbersAndConflicts)
     EXPECT_EQ(parsed.options->hostile.replySize, 737u);
     EXPECT_EQ(parsed.options->fleet.burst, 600u);
     EXPECT_TRUE(parsed.options->hostile.controlTexts);
-    EXPECT_EQ(parsed.options->strayEmptyEvery, std::chrono::milliseconds(100));
+    EXPECT_EQ(parsed.options->simulator.strayEmptyEvery, std::chrono::milliseconds(100));
 }
 
 TEST(DevsimFleetTest, GeneratedFleetsHaveDistinctMacsAndVariedDevices)
@@ -202,6 +204,8 @@ TEST(DevsimFleetTest, ConfigSetsGivenFieldsAndNamesTheFaultyDeviceAndKey)
         {R"([{"web_port": 70000}])", "device 1: web_port must be a whole number from 0 to 65535"},
         {R"([{"password": "sixteen-chars-xx"}])",
          "device 1: password must be at most 15 characters"},
+        {R"([{"password": "pass\u0000word"}])",
+         "device 1: user and password must not hold a NUL byte"},
         {R"([{"factory": {"web_port": 1}}])",
          "device 1: factory.web_port is not a factory setting"},
         {R"({"devices": [)", "not valid JSON"},

@@ -1,0 +1,56 @@
+// What a diagnosis finds out about the host before it searches: the
+// interfaces with their kind and firewall view, whether the search port can
+// be bound and who else holds it, and the receive buffer a burst of replies
+// gets.
+#pragma once
+
+#include "discovery/protocol.h"
+#include "platform/firewall_finding.h"
+#include "platform/host_interfaces.h"
+#include "platform/port_checks.h"
+#include "platform/udp_port_holders.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrell::diagnosis {
+
+// A site of this many devices answering one search at once is the burst the
+// receive buffer must hold.
+inline constexpr int kBurstDevices = 5000;
+inline constexpr int kBurstReceiveBytes = kBurstDevices * static_cast<int>(kSearchReplySize);
+// A reply's UDP length: the header and the reply.
+inline constexpr std::size_t kReplyUdpLength = 8 + kSearchReplySize;
+
+struct InterfaceFindings
+{
+    platform::HostInterface host;
+    platform::FirewallFinding firewall; // for a reply coming in on this interface
+};
+
+struct HostFindings
+{
+    std::vector<InterfaceFindings> interfaces;
+    platform::PortBindCheck portBind;
+    // Every socket on the search port, of any program (none of this one's:
+    // the checks run before the search).
+    std::vector<platform::UdpPortHolder> portHolders;
+    platform::ReceiveBufferCheck receiveBuffer;
+};
+
+// The interfaces a diagnosis looks at: all of them for "all" (or an empty
+// word), else the one named by its name or one of its IPv4 addresses;
+// nullopt when none is.
+std::optional<std::vector<platform::HostInterface>>
+SelectInterfaces(std::vector<platform::HostInterface> interfaces, std::string_view word);
+
+// Runs every check on the host for `interfaces`. Needs no privilege: what
+// this user may not read is reported as unknown.
+HostFindings GatherHostFindings(std::vector<platform::HostInterface> interfaces);
+
+// True when the receive buffer granted holds a burst of kBurstDevices replies.
+bool ReceiveBufferHoldsBurst(const platform::ReceiveBufferCheck& check);
+
+} // namespace ostrell::diagnosis

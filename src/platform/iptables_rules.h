@@ -1,0 +1,25 @@
+// What the text of `iptables-save` says about a datagram coming in: the
+// built-in chains of the input path (filter INPUT, raw and mangle
+// PREROUTING, mangle and security INPUT) and the chains they jump to.
+// Options the reader does not know make a rule match "maybe", never "no".
+#pragma once
+
+#include "platform/firewall_chains.h"
+#include "platform/firewall_finding.h"
+
+#include <string_view>
+#include <vector>
+
+namespace ostrell::platform {
+
+struct IptablesRules
+{
+    std::vector<FilterChain> chains; // every chain; table names as iptables has them
+};
+
+IptablesRules ParseIptablesSave(std::string_view text);
+
+// The rules' view of `datagram`; Open when no built-in chain is in its way.
+FirewallFinding EvaluateIptablesRules(const IptablesRules& rules, const InboundDatagram& datagram);
+
+} // namespace ostrell::platform

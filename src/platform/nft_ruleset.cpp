@@ -1,0 +1,521 @@
+#include "platform/nft_ruleset.h"
+
+#include "platform/rule_values.h"
+
+#include <algorithm>
+#include <array>
+#include <regex>
+#include <sstream>
+
+namespace ostrell::platform {
+namespace {
+
+constexpr const char* kNftTool = "nftables";
+
+// Protocols whose expressions a UDP datagram over IPv4 never matches.
+constexpr std::array kOtherProtocols = {"tcp",  "sctp", "dccp",    "icmp", "icmpv6", "ip6",
+                                        "igmp", "ah",   "udplite", "esp",  "comp",   "arp"};
+constexpr std::array kVerdicts = {"accept", "drop",     "reject", "queue",
+                                  "return", "continue", "jump",   "goto"};
+constexpr std::array kOperators = {
+    "==", "!=", "<", ">", "<=", ">=", "eq", "ne", "lt", "gt", "le", "ge"};
+
+template <std::size_t N> bool OneOf(const std::array<const char*, N>& words, std::string_view word)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+std::string Trimmed(std::string_view line)
+{
+    const std::size_t begin = line.find_first_not_of(" \t\r");
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t end = line.find_last_not_of(" \t\r");
+    return std::string(line.substr(begin, end - begin + 1));
+}
+
+int BraceBalance(std::string_view line)
+{
+    int balance = 0;
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == '{') {
+            ++balance;
+        } else if (!quoted && c == '}') {
+            --balance;
+        }
+    }
+    return balance;
+}
+
+// An operator (implicitly ==) and one value or a { } set of them.
+struct Value
+{
+    std::string op = "==";
+    std::vector<std::string> elements;
+    std::size_t next = 0;
+};
+
+Value ReadValue(const std::vector<std::string>& words, std::size_t i)
+{
+    Value value;
+    if (i < words.size() && OneOf(kOperators, words[i])) {
+        value.op = words[i++];
+    }
+    if (i < words.size() && words[i] == "{") {
+        for (++i; i < words.size() && words[i] != "}"; ++i) {
+            if (words[i] != ",") {
+                value.elements.push_back(Unquoted(words[i]));
+            }
+        }
+        value.next = i + 1;
+    } else if (i < words.size()) {
+        // A bare list: "ct state established,related".
+        value.elements.push_back(Unquoted(words[i]));
+        for (++i; i + 1 < words.size() && words[i] == ","; i += 2) {
+            value.elements.push_back(Unquoted(words[i + 1]));
+        }
+        value.next = i;
+    } else {
+        value.next = i;
+    }
+    return value;
+}
+
+bool Negates(const Value& value)
+{
+    return value.op == "!=" || value.op == "ne";
+}
+
+// Any element matching makes a match; an element the reader cannot judge
+// makes a maybe unless another matches.
+template <typename ElementMatch> RuleMatch AnyElement(const Value& value, ElementMatch element)
+{
+    RuleMatch result = RuleMatch::No;
+    for (const std::string& text : value.elements) {
+        const RuleMatch match = element(text);
+        if (match == RuleMatch::Yes) {
+            result = RuleMatch::Yes;
+            break;
+        }
+        if (match == RuleMatch::Maybe) {
+            result = RuleMatch::Maybe;
+        }
+    }
+    return value.elements.empty() ? RuleMatch::Maybe : result;
+}
+
+RuleMatch Ordered(const Value& value, long long actual)
+{
+    if (value.elements.size() != 1) {
+        return RuleMatch::Maybe;
+    }
+    long long limit = 0;
+    try {
+        limit = std::stoll(value.elements.front(), nullptr, 0);
+    } catch (const std::exception&) {
+        return RuleMatch::Maybe;
+    }
+    const std::string& op = value.op;
+    const bool holds = (op == "<" || op == "lt")    ? actual < limit
+                       : (op == ">" || op == "gt")  ? actual > limit
+                       : (op == "<=" || op == "le") ? actual <= limit
+                                                    : actual >= limit;
+    return holds ? RuleMatch::Yes : RuleMatch::No;
+}
+
+bool IsOrdering(const Value& value)
+{
+    return value.op != "==" && value.op != "eq" && !Negates(value);
+}
+
+class RuleMatcherOfTable
+{
+public:
+    RuleMatcherOfTable(const InboundDatagram& datagram,
+                       const std::map<std::string, std::vector<std::string>>* sets)
+        : m_datagram(datagram), m_sets(sets)
+    {}
+
+    RuleMatch operator()(const ChainRule& rule) const
+    {
+        const std::vector<std::string>& words = rule.tokens;
+        RuleMatch result = RuleMatch::Yes;
+        std::size_t i = 0;
+        while (i < words.size() && result != RuleMatch::No) {
+            i = Step(words, i, result);
+        }
+        return result;
+    }
+
+private:
+    // Reads one expression or statement from `i`; the index after it.
+    std::size_t Step(const std::vector<std::string>& words, std::size_t i, RuleMatch& result) const
+    {
+        const std::string& word = words[i];
+        const auto at = [&words](std::size_t k) {
+            return k < words.size() ? words[k] : std::string();
+        };
+        if (word == "counter") {
+            for (++i; at(i) == "packets" || at(i) == "bytes"; i += 2) {
+            }
+            return i;
+        }
+        if (word == "log") {
+            for (++i; at(i) == "prefix" || at(i) == "level" || at(i) == "group" ||
+                      at(i) == "snaplen" || at(i) == "queue-threshold" || at(i) == "flags";
+                 i += 2) {
+            }
+            return i;
+        }
+        if (word == "comment") {
+            return i + 2;
+        }
+        if (word == "notrack") {
+            return i + 1;
+        }
+        // Statements that set a value ("meta mark set 1", "ct mark set 1").
+        if (at(i + 1) == "set" || at(i + 2) == "set") {
+            const std::size_t setAt = at(i + 1) == "set" ? i + 1 : i + 2;
+            return ReadValue(words, setAt + 1).next;
+        }
+        if (OneOf(kOtherProtocols, word)) {
+            Narrow(result, RuleMatch::No);
+            return words.size();
+        }
+        if (word == "udp" || word == "th") {
+            const std::string field = at(i + 1);
+            const Value value = ReadValue(words, i + 2);
+            if (field == "dport" || field == "sport") {
+                Narrow(result, PortMatch(value, m_datagram.port));
+            } else if (field == "length" && word == "udp") {
+                Narrow(result, NumberMatch(value, static_cast<long long>(m_datagram.udpLength)));
+            } else {
+                Narrow(result, RuleMatch::Maybe);
+            }
+            return Concatenated(words, value.next, result);
+        }
+        if (word == "iifname" || word == "iif") {
+            const Value value = ReadValue(words, i + 1);
+            Narrow(result, InterfaceMatch(value));
+            return Concatenated(words, value.next, result);
+        }
+        if (word == "meta" || word == "ip" || word == "ct") {
+            const std::string field = at(i + 1);
+            const Value value = ReadValue(words, i + 2);
+            Narrow(result, FieldMatch(word, field, value));
+            return Concatenated(words, value.next, result);
+        }
+        // Anything else (an address, a mark, a rate limit, fib, ...) depends
+        // on what the reader cannot know.
+        Narrow(result, RuleMatch::Maybe);
+        return i + 1;
+    }
+
+    // "udp dport . ip saddr @pairs": a concatenation the reader does not follow.
+    static std::size_t Concatenated(const std::vector<std::string>& words, std::size_t i,
+                                    RuleMatch& result)
+    {
+        if (i < words.size() && words[i] == ".") {
+            Narrow(result, RuleMatch::Maybe);
+        }
+        return i;
+    }
+
+    RuleMatch FieldMatch(const std::string& word, const std::string& field,
+                         const Value& value) const
+    {
+        if (word == "meta" && field == "l4proto") {
+            return WordMatch(value, {"udp", "17"});
+        }
+        if (word == "meta" && field == "nfproto") {
+            return WordMatch(value, {"ipv4"});
+        }
+        if (word == "meta" && (field == "iifname" || field == "iif")) {
+            return InterfaceMatch(value);
+        }
+        if (word == "ip" && field == "protocol") {
+            return WordMatch(value, {"udp", "17"});
+        }
+        if (word == "ip" && field == "version") {
+            return WordMatch(value, {"4"});
+        }
+        // A device's reply to a broadcast request is a new flow to conntrack:
+        // the request went to 255.255.255.255, the reply comes from the device.
+        if (word == "ct" && field == "state") {
+            return WordMatch(value, {"new"});
+        }
+        return RuleMatch::Maybe;
+    }
+
+    RuleMatch PortMatch(const Value& value, std::uint16_t port) const
+    {
+        if (IsOrdering(value)) {
+            return Ordered(value, port);
+        }
+        const RuleMatch match = AnyElement(value, [this, port](const std::string& element) {
+            if (element.starts_with('@')) {
+                return NamedSetMatch(element.substr(1), port);
+            }
+            return PortElementMatch(element, port);
+        });
+        return Negated(match, Negates(value));
+    }
+
+    RuleMatch NamedSetMatch(const std::string& name, std::uint16_t port) const
+    {
+        if (m_sets == nullptr) {
+            return RuleMatch::Maybe;
+        }
+        const auto found = m_sets->find(name);
+        if (found == m_sets->end()) {
+            return RuleMatch::Maybe;
+        }
+        Value members;
+        members.elements = found->second;
+        // An empty set holds nothing.
+        return found->second.empty() ? RuleMatch::No
+                                     : AnyElement(members, [port](const std::string& e) {
+                                           return PortElementMatch(e, port);
+                                       });
+    }
+
+    static RuleMatch NumberMatch(const Value& value, long long actual)
+    {
+        if (IsOrdering(value)) {
+            return Ordered(value, actual);
+        }
+        const RuleMatch match = AnyElement(value, [actual](const std::string& element) {
+            try {
+                return std::stoll(element, nullptr, 0) == actual ? RuleMatch::Yes : RuleMatch::No;
+            } catch (const std::exception&) {
+                return RuleMatch::Maybe;
+            }
+        });
+        return Negated(match, Negates(value));
+    }
+
+    static RuleMatch WordMatch(const Value& value, std::initializer_list<std::string_view> ours)
+    {
+        const RuleMatch match = AnyElement(value, [ours](const std::string& element) {
+            return std::find(ours.begin(), ours.end(), element) != ours.end() ? RuleMatch::Yes
+                                                                              : RuleMatch::No;
+        });
+        return Negated(match, Negates(value));
+    }
+
+    RuleMatch InterfaceMatch(const Value& value) const
+    {
+        const RuleMatch match = AnyElement(value, [this](const std::string& element) {
+            return InterfacePatternMatches(element, m_datagram.interfaceName) ? RuleMatch::Yes
+                                                                              : RuleMatch::No;
+        });
+        return Negated(match, Negates(value));
+    }
+
+    const InboundDatagram& m_datagram;
+    const std::map<std::string, std::vector<std::string>>* m_sets;
+};
+
+ChainRule ParseNftRule(const std::string& line)
+{
+    ChainRule rule;
+    static const std::regex counterValues(" packets [0-9]+ bytes [0-9]+");
+    rule.text = std::regex_replace(line, counterValues, "");
+    const std::vector<std::string> words = SplitRuleWords(line);
+    int depth = 0;
+    std::size_t verdictAt = words.size();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        depth += words[i] == "{" ? 1 : words[i] == "}" ? -1 : 0;
+        if (depth == 0 && OneOf(kVerdicts, words[i])) {
+            verdictAt = i;
+            break;
+        }
+        // A verdict map picks the verdict by value: the reader does not follow it.
+        if (words[i] == "vmap") {
+            rule.tokens.assign(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i));
+            rule.tokens.push_back("vmap");
+            rule.action = RuleAction::Unknown;
+            return rule;
+        }
+    }
+    rule.tokens.assign(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(verdictAt));
+    if (verdictAt == words.size()) {
+        return rule;
+    }
+    const std::string& verdict = words[verdictAt];
+    if (verdict == "accept") {
+        rule.action = RuleAction::Accept;
+    } else if (verdict == "drop") {
+        rule.action = RuleAction::Drop;
+    } else if (verdict == "reject") {
+        rule.action = RuleAction::Reject;
+    } else if (verdict == "return") {
+        rule.action = RuleAction::Return;
+    } else if (verdict == "continue") {
+        rule.action = RuleAction::Continue;
+    } else if (verdict == "jump" || verdict == "goto") {
+        rule.action = verdict == "jump" ? RuleAction::Jump : RuleAction::Goto;
+        rule.target = verdictAt + 1 < words.size() ? Unquoted(words[verdictAt + 1]) : std::string();
+    } else {
+        rule.action = RuleAction::Unknown;
+    }
+    return rule;
+}
+
+// "type filter hook input priority filter; policy drop;"
+void ReadChainHeader(const std::string& line, FilterChain& chain, bool familyCounts)
+{
+    std::string words = line;
+    std::replace(words.begin(), words.end(), ';', ' ');
+    std::istringstream in(words);
+    std::string word, type, hook, policy;
+    while (in >> word) {
+        if (word == "type") {
+            in >> type;
+        } else if (word == "hook") {
+            in >> hook;
+        } else if (word == "policy") {
+            in >> policy;
+        }
+    }
+    chain.base = familyCounts && type == "filter" && (hook == "input" || hook == "prerouting");
+    chain.policyDrops = policy == "drop";
+}
+
+std::vector<std::string> SetElements(const std::string& text)
+{
+    std::vector<std::string> elements;
+    const std::vector<std::string> words = SplitRuleWords(text);
+    const auto open = std::find(words.begin(), words.end(), "{");
+    for (auto it = open == words.end() ? words.end() : open + 1; it != words.end() && *it != "}";
+         ++it) {
+        if (*it != ",") {
+            elements.push_back(Unquoted(*it));
+        }
+    }
+    return elements;
+}
+
+} // namespace
+
+NftRuleset ParseNftRuleset(std::string_view text)
+{
+    enum class Block
+    {
+        Table,
+        Chain,
+        Set,
+        Other
+    };
+    NftRuleset ruleset;
+    std::vector<Block> open;
+    std::string table;
+    bool familyCounts = false;
+    std::string setName;
+    std::string elements; // a set's elements while they span lines
+    int elementBalance = 0;
+    std::istringstream lines{std::string(text)};
+    std::string raw;
+    while (std::getline(lines, raw)) {
+        const std::string line = Trimmed(raw);
+        if (elementBalance > 0) {
+            elements += ' ' + line;
+            elementBalance += BraceBalance(line);
+            if (elementBalance <= 0) {
+                ruleset.sets[table][setName] = SetElements(elements);
+            }
+            continue;
+        }
+        if (line.empty() || line.starts_with('#')) {
+            continue;
+        }
+        if (line == "}") {
+            if (!open.empty()) {
+                open.pop_back();
+            }
+            continue;
+        }
+        const bool opens = line.ends_with('{');
+        const Block where = open.empty() ? Block::Other : open.back();
+        if (open.empty()) {
+            if (line.starts_with("table ") && opens) {
+                std::istringstream words(line);
+                std::string keyword, family, name;
+                words >> keyword >> family >> name;
+                table = family + " " + Unquoted(name);
+                familyCounts = family == "ip" || family == "inet";
+                open.push_back(Block::Table);
+            } else if (opens) {
+                open.push_back(Block::Other);
+            }
+            continue;
+        }
+        if (where == Block::Table && opens) {
+            std::istringstream words(line);
+            std::string keyword, name;
+            words >> keyword >> name;
+            if (keyword == "chain") {
+                ruleset.chains.push_back(FilterChain{table, Unquoted(name), false, false, {}});
+                open.push_back(Block::Chain);
+            } else if (keyword == "set") {
+                setName = Unquoted(name);
+                ruleset.sets[table][setName];
+                open.push_back(Block::Set);
+            } else {
+                open.push_back(Block::Other);
+            }
+            continue;
+        }
+        if (where == Block::Chain) {
+            FilterChain& chain = ruleset.chains.back();
+            if (line.starts_with("type ")) {
+                ReadChainHeader(line, chain, familyCounts);
+            } else if (!line.starts_with("comment ") && !line.starts_with("devices ")) {
+                chain.rules.push_back(ParseNftRule(line));
+            }
+            continue;
+        }
+        if (where == Block::Set && line.starts_with("elements")) {
+            elements = line;
+            elementBalance = BraceBalance(line);
+            if (elementBalance <= 0) {
+                ruleset.sets[table][setName] = SetElements(elements);
+            }
+            continue;
+        }
+        if (opens) {
+            open.push_back(Block::Other);
+        }
+    }
+    return ruleset;
+}
+
+FirewallFinding EvaluateNftRuleset(const NftRuleset& ruleset, const InboundDatagram& datagram)
+{
+    const ChainLookup lookup = [&ruleset](const FilterChain& from,
+                                          const std::string& name) -> const FilterChain* {
+        for (const FilterChain& chain : ruleset.chains) {
+            if (chain.table == from.table && chain.name == name) {
+                return &chain;
+            }
+        }
+        return nullptr;
+    };
+    std::vector<FirewallFinding> findings;
+    for (const FilterChain& chain : ruleset.chains) {
+        if (!chain.base) {
+            continue;
+        }
+        const auto sets = ruleset.sets.find(chain.table);
+        const RuleMatcherOfTable matcher(datagram,
+                                         sets == ruleset.sets.end() ? nullptr : &sets->second);
+        findings.push_back(WalkBaseChain(chain, matcher, lookup, kNftTool));
+    }
+    return CombineFindings(findings, kNftTool);
+}
+
+} // namespace ostrell::platform

@@ -1,0 +1,17 @@
+#include "platform/receive_buffer_limit.h"
+
+#include <fstream>
+
+namespace ostrell::platform {
+
+std::optional<long long> ReadRmemMax(const std::filesystem::path& procRoot)
+{
+    std::ifstream in(procRoot / "sys/net/core/rmem_max");
+    long long value = 0;
+    if (!(in >> value) || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace ostrell::platform

@@ -1,0 +1,217 @@
+// Findings and a search turned into verdicts, and their words.
+#include "diagnosis/doctor_report.h"
+#include "diagnosis/verdict.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrell::diagnosis {
+namespace {
+
+using platform::FirewallFinding;
+using platform::FirewallState;
+using platform::HostInterface;
+using platform::InterfaceKind;
+
+HostInterface Interface(std::string name, InterfaceKind kind = InterfaceKind::Ethernet,
+                        std::string detail = {})
+{
+    HostInterface host;
+    host.name = std::move(name);
+    host.up = true;
+    host.running = true;
+    host.kind = kind;
+    host.kindDetail = std::move(detail);
+    host.addresses = {{"192.168.1.20", 24}};
+    return host;
+}
+
+FirewallFinding Open()
+{
+    FirewallFinding finding;
+    finding.state = FirewallState::Open;
+    finding.tool = "nftables";
+    return finding;
+}
+
+FirewallFinding NftDrop(FirewallState state, std::string rule)
+{
+    return {state, "nftables", "inet filter", "input", std::move(rule), "drops", ""};
+}
+
+HostFindings Findings(HostInterface host, FirewallFinding firewall = Open())
+{
+    HostFindings findings;
+    findings.interfaces.push_back({std::move(host), std::move(firewall)});
+    findings.portBind.bound = true;
+    findings.receiveBuffer = {kBurstReceiveBytes, 2 * kBurstReceiveBytes, "net.core.rmem_max", {}};
+    return findings;
+}
+
+SearchRun Searched(std::size_t devices)
+{
+    return {true, "", {{true, devices}}};
+}
+
+struct VerdictCase
+{
+    const char* what;
+    HostFindings findings;
+    SearchRun search;
+    VerdictKind kind;
+    std::string words;
+};
+
+HostFindings WithHolder(HostFindings findings, bool bound)
+{
+    findings.portBind.bound = bound;
+    if (!bound) {
+        findings.portBind.errorKind = platform::UdpSocket::ErrorKind::AddressInUse;
+        findings.portBind.errorText = "Address already in use";
+    }
+    findings.portHolders = {{"0.0.0.0", 4711, "other-tool", "bob"}};
+    return findings;
+}
+
+HostInterface Changed(HostInterface host, bool up, bool running, bool withAddress,
+                      std::string master = {})
+{
+    host.up = up;
+    host.running = running;
+    if (!withAddress) {
+        host.addresses.clear();
+    }
+    host.master = std::move(master);
+    return host;
+}
+
+TEST(VerdictTest, SaysWhyInPlainWords)
+{
+    const std::string silence = "requests went out but nothing came back: ";
+    const VerdictCase cases[] = {
+        {"devices", Findings(Interface("eth0")), Searched(12), VerdictKind::DevicesAnswered,
+         "12 devices answered"},
+        {"one device", Findings(Interface("eth0")), Searched(1), VerdictKind::DevicesAnswered,
+         "1 device answered"},
+        // Answers count even where the firewall seems to drop them.
+        {"devices past a firewall",
+         Findings(Interface("eth0"), NftDrop(FirewallState::Blocked, "udp dport 16258 drop")),
+         Searched(3), VerdictKind::DevicesAnswered, "3 devices answered"},
+        {"port held", WithHolder(Findings(Interface("eth0")), false), SearchRun{false, "", {{}}},
+         VerdictKind::PortHeld, "port 16258 is held by process 4711 (other-tool)"},
+        {"firewall drops",
+         Findings(Interface("eth0"), NftDrop(FirewallState::Blocked, "udp dport 16258 drop")),
+         Searched(0), VerdictKind::FirewallBlocks,
+         silence + "the nftables rule in table inet filter drops UDP 16258 (chain input: udp "
+                   "dport 16258 drop)"},
+        {"firewall policy", Findings(Interface("eth0"), NftDrop(FirewallState::Blocked, "")),
+         Searched(0), VerdictKind::FirewallBlocks,
+         silence + "the policy of chain input in nftables table inet filter drops UDP 16258"},
+        {"tunnel", Findings(Interface("tun0", InterfaceKind::Tunnel, "tun")), Searched(0),
+         VerdictKind::TunnelInterface, "tun0 is a VPN tunnel: devices are rarely behind one"},
+        {"veth", Findings(Interface("veth0", InterfaceKind::Veth)), Searched(0),
+         VerdictKind::VirtualInterface,
+         "veth0 is a virtual interface (veth): devices are rarely behind one"},
+        {"dummy", Findings(Interface("d0", InterfaceKind::Virtual, "dummy")), Searched(0),
+         VerdictKind::VirtualInterface,
+         "d0 is a virtual interface (dummy): devices are rarely behind one"},
+        {"Wi-Fi", Findings(Interface("wlan0", InterfaceKind::WiFi)), Searched(0),
+         VerdictKind::WiFiIsolation,
+         silence + "many access points keep Wi-Fi clients from each other's broadcasts; try a "
+                   "wired interface"},
+        {"down", Findings(Changed(Interface("eth1"), false, false, true)), Searched(0),
+         VerdictKind::Down, "eth1 is down"},
+        {"no link", Findings(Changed(Interface("eth1"), true, false, true)), Searched(0),
+         VerdictKind::NoLink,
+         "eth1 is up but has no link (no cable, no radio, or nothing attached to it)"},
+        {"bridge port", Findings(Changed(Interface("eth2"), true, true, false, "br0")), Searched(0),
+         VerdictKind::BridgePort, "eth2 is a port of br0: it is searched through br0"},
+        {"no address", Findings(Changed(Interface("eth3"), true, true, false)), Searched(0),
+         VerdictKind::NoAddress, "eth3 has no IPv4 address: there is nothing to search from"},
+        {"port shared", WithHolder(Findings(Interface("eth0")), true), Searched(0),
+         VerdictKind::PortShared,
+         silence + "port 16258 is shared with process 4711 (other-tool), which may take the "
+                   "devices' answers"},
+        {"firewall may drop",
+         Findings(Interface("eth0"),
+                  NftDrop(FirewallState::MayBlock, "ip saddr 10.0.0.0/8 udp dport 16258 drop")),
+         Searched(0), VerdictKind::FirewallMayBlock,
+         silence + "the nftables rule in table inet filter may drop UDP 16258 (chain input: ip "
+                   "saddr 10.0.0.0/8 udp dport 16258 drop)"},
+        {"firewall unreadable",
+         Findings(Interface("eth0"),
+                  {FirewallState::Unknown, "", "", "", "", "",
+                   "nft: Operation not permitted (you must be root); iptables-save is not "
+                   "installed"}),
+         Searched(0), VerdictKind::FirewallUnknown,
+         silence + "the host firewall's rules could not be read (nft: Operation not permitted "
+                   "(you must be root); iptables-save is not installed), so it may drop UDP "
+                   "16258"},
+        {"nothing to blame", Findings(Interface("eth0")), Searched(0), VerdictKind::NoAnswer,
+         silence + "no device on this segment answered; devices behind a router do not hear a "
+                   "broadcast"},
+        {"search failed", Findings(Interface("eth0")),
+         SearchRun{false, "the search request could not be sent: Operation not permitted", {{}}},
+         VerdictKind::SearchFailed,
+         "the search could not start: the search request could not be sent: Operation not "
+         "permitted"},
+        {"not searched", Findings(Interface("eth0")), SearchRun{true, "", {{false, 0}}},
+         VerdictKind::NotSearched, "eth0 was not searched"},
+        {"Windows rule",
+         Findings(Interface("Ethernet"), {FirewallState::Blocked, "Windows Firewall", "public", "",
+                                          "Block devices", "blocks", ""}),
+         Searched(0), VerdictKind::FirewallBlocks,
+         silence + "the Windows Firewall rule \"Block devices\" blocks UDP 16258 (public "
+                   "profile)"},
+    };
+    for (const VerdictCase& c : cases) {
+        const Verdict verdict = DiagnoseInterface(c.findings, 0, c.search);
+        EXPECT_EQ(VerdictKindWord(verdict.kind), VerdictKindWord(c.kind)) << c.what;
+        EXPECT_EQ(VerdictWords(verdict), c.words) << c.what;
+    }
+}
+
+TEST(VerdictTest, TheHostSaysWhenItsReceiveBufferIsSmall)
+{
+    HostFindings findings = Findings(Interface("eth0"));
+    EXPECT_TRUE(DiagnoseHost(findings).empty());
+
+    findings.receiveBuffer = {kBurstReceiveBytes, 425984, "net.core.rmem_max", 212992};
+    std::vector<Verdict> verdicts = DiagnoseHost(findings);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0].kind, VerdictKind::ReceiveBufferSmall);
+    EXPECT_EQ(VerdictWords(verdicts[0]),
+              "the receive buffer is 425,984 bytes; a burst of 5,000 replies needs 3,680,000, so "
+              "replies of a large site may be lost: raise net.core.rmem_max (now 212992), e.g. "
+              "sysctl -w net.core.rmem_max=3680000");
+
+    // Where no setting caps it, there is nothing to raise.
+    findings.receiveBuffer = {kBurstReceiveBytes, 65536, "", {}};
+    verdicts = DiagnoseHost(findings);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(VerdictWords(verdicts[0]),
+              "the receive buffer is 65,536 bytes; a burst of 5,000 replies needs 3,680,000, so "
+              "replies of a large site may be lost");
+
+    findings.receiveBuffer = {kBurstReceiveBytes, 0, "", {}};
+    verdicts = DiagnoseHost(findings);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0].kind, VerdictKind::ReceiveBufferUnknown);
+}
+
+TEST(VerdictTest, TheReportSucceedsWhenAnyInterfaceFoundDevices)
+{
+    HostFindings findings = Findings(Interface("eth0"));
+    findings.interfaces.push_back({Interface("tun0", InterfaceKind::Tunnel), Open()});
+    const DoctorReport found = MakeDoctorReport(findings, {true, "", {{true, 0}, {true, 4}}});
+    EXPECT_TRUE(found.AnyDevices());
+    EXPECT_EQ(found.DevicesFound(), 4u);
+    ASSERT_EQ(found.interfaceVerdicts.size(), 2u);
+    EXPECT_EQ(found.interfaceVerdicts[0].kind, VerdictKind::NoAnswer);
+    EXPECT_EQ(found.interfaceVerdicts[1].kind, VerdictKind::DevicesAnswered);
+
+    const DoctorReport none = MakeDoctorReport(findings, {true, "", {{true, 0}, {true, 0}}});
+    EXPECT_FALSE(none.AnyDevices());
+}
+
+} // namespace
+} // namespace ostrell::diagnosis

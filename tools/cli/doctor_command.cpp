@@ -1,0 +1,90 @@
+#include "cli/cli_error.h"
+#include "cli/command_options.h"
+#include "cli/commands.h"
+#include "cli/doctor_output.h"
+#include "diagnosis/doctor_report.h"
+#include "diagnosis/doctor_search.h"
+#include "platform/host_interfaces.h"
+
+#include <chrono>
+
+namespace ostrell::cli {
+namespace {
+
+constexpr std::string_view kNotStarted = "the search could not start: ";
+
+// The one search, on every interface looked at at once; none when the port
+// check already showed that it cannot start.
+diagnosis::SearchRun RunSearch(const diagnosis::HostFindings& findings, bool everyInterface,
+                               DeviceLink& link, std::uint32_t waitMs)
+{
+    diagnosis::SearchRun run;
+    run.interfaces.resize(findings.interfaces.size());
+    if (!findings.portBind.bound &&
+        findings.portBind.errorKind == platform::UdpSocket::ErrorKind::AddressInUse) {
+        return run;
+    }
+    const std::string address = diagnosis::DoctorSearchAddress(findings, everyInterface);
+    if (address.empty()) {
+        run.failure = "no interface looked at is up with a link and an IPv4 address";
+        return run;
+    }
+    std::vector<DeviceInfo> devices;
+    try {
+        devices = link.Search(address, waitMs);
+    } catch (const CliError& error) {
+        const std::string_view why = error.what();
+        run.failure = why.starts_with(kNotStarted) ? why.substr(kNotStarted.size()) : why;
+        return run;
+    }
+    run.started = true;
+    const std::vector<ReplyArrival> arrivals = link.LastArrivals();
+    run.interfaces = diagnosis::CountAnswers(findings, address, arrivals, devices.size());
+    return run;
+}
+
+} // namespace
+
+DoctorHost RealDoctorHost()
+{
+    return {platform::ListHostInterfaces, diagnosis::GatherHostFindings};
+}
+
+int RunDoctor(const CommandLine& commandLine, CliContext& context)
+{
+    const std::string format = commandLine.Get("format").value_or("table");
+    if (format != "table" && format != "json") {
+        throw CliError("--format '" + format + "' is not one of table, json");
+    }
+    const std::string selection = commandLine.Get("interface").value_or("all");
+    if (selection.empty()) {
+        throw CliError("--interface needs an interface name, one of its IPv4 addresses or 'all'");
+    }
+    const std::uint32_t waitMs = WaitOption(commandLine);
+
+    const DoctorHost& host = context.doctorHost;
+    if (!host.listInterfaces || !host.gatherFindings) {
+        throw CliError("doctor: no host to check here");
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    auto interfaces = diagnosis::SelectInterfaces(host.listInterfaces(), selection);
+    if (!interfaces) {
+        throw CliError("--interface " + selection +
+                       ": no network interface of this host has this name or IPv4 address");
+    }
+    const bool everyInterface = selection == "all";
+    diagnosis::HostFindings findings = host.gatherFindings(std::move(*interfaces));
+    diagnosis::SearchRun search = RunSearch(findings, everyInterface, context.link, waitMs);
+    const diagnosis::DoctorReport report =
+        diagnosis::MakeDoctorReport(std::move(findings), std::move(search));
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+
+    context.out << (format == "json" ? FormatDoctorJson(report, elapsed)
+                                     : FormatDoctorTable(report))
+                << std::flush;
+    return report.AnyDevices() ? kExitSuccess : kExitNoDevice;
+}
+
+} // namespace ostrell::cli
