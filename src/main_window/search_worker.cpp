@@ -1,7 +1,5 @@
 #include "main_window/search_worker.h"
 
-#include "discovery/protocol.h"
-
 #include <system_error>
 
 namespace ostrell {
@@ -10,20 +8,11 @@ void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchF
                   const std::optional<std::string>& localAddress, std::uint32_t recordBound,
                   std::stop_token stop)
 {
-    // Left uninitialised: the system gives the buffer memory only where
-    // records are written, so a small result costs little of the full room.
-    std::uint32_t length = recordBound * static_cast<std::uint32_t>(kDeviceInfoSize);
-    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(length);
-    const char* address = localAddress ? localAddress->c_str() : nullptr;
-    std::vector<ReplyArrival> arrivals;
-    const SearchOutcome outcome =
-        search(buffer.get(), &length, address, std::move(stop), &arrivals);
-    if (outcome.status == SearchEnd::Found) {
-        handOver->Deliver(buffer.get(), static_cast<std::uint32_t>(length / kDeviceInfoSize),
-                          outcome, arrivals);
-    } else {
-        handOver->Deliver(nullptr, 0, outcome, {});
-    }
+    SearchRequest request;
+    request.where = InterfaceChoice::FromWord(localAddress.value_or(std::string()));
+    request.recordBound = recordBound;
+    request.stop = std::move(stop);
+    handOver->Deliver(search(request));
 }
 
 SearchRunner::~SearchRunner()

@@ -17,17 +17,14 @@
 
 namespace ostrell {
 
-// The engine's search, replaceable in tests: (buffer, in/out length in bytes,
-// local address or null, stop request, where each record arrived) -> how it
-// ended. A requested stop ends it early. A search that does not fill the
-// arrivals leaves the rows' arrivals unknown.
-using SearchFunction = std::function<SearchOutcome(std::uint8_t*, std::uint32_t*, const char*,
-                                                   std::stop_token, std::vector<ReplyArrival>*)>;
+// The engine's search (SearchDevices), replaceable in tests. A requested stop
+// ends it early.
+using SearchFunction = std::function<SearchResult(const SearchRequest&)>;
 
-// Runs one search with room for `recordBound` records and delivers (records,
-// count, outcome, arrivals) through the hand-over, as many as the search
-// kept; a search that found nothing delivers (null, 0, outcome, none). Frees
-// its buffer after the hand-over returns.
+// Runs one search on the interface named by `localAddress` (its word: none
+// or empty for the host's first address, kAllInterfaces for every one),
+// keeping at most `recordBound` devices, and delivers the result through the
+// hand-over. Frees it after the hand-over returns.
 void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchFunction& search,
                   const std::optional<std::string>& localAddress, std::uint32_t recordBound,
                   std::stop_token stop);

@@ -3,6 +3,7 @@
 #include "config_dialog/device_modify_dlg.h"
 #include "config_dialog/message_box.h"
 #include "device_list/device_page_url.h"
+#include "device_list/page_caution.h"
 #include "device_list/status_text.h"
 #include "discovery/search.h"
 #include "i18n/about_dlg.h"
@@ -12,7 +13,6 @@
 #include "main_window/dialog_units.h"
 #include "main_window/interface_list.h"
 #include "main_window/list_export.h"
-#include "device_list/page_caution.h"
 #include "main_window/search_hand_over.h"
 #include "platform/neighbour_cache.h"
 
@@ -60,11 +60,7 @@ QString WithMnemonic(const QString& caption)
 CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dialogServices)
 {
     Services services;
-    services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                         std::stop_token stop, std::vector<ReplyArrival>* arrivals) {
-        return SearchDevicesReporting(buffer, length, localAddress, kSearchWindowMs,
-                                      std::move(stop), arrivals);
-    };
+    services.search = [](const SearchRequest& request) { return SearchDevices(request); };
     services.flushNeighbourCache = [](const std::string& localAddress) {
         platform::FlushNeighbourCache(localAddress);
     };
@@ -86,15 +82,13 @@ CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dia
 
 CVandrelDlg::CVandrelDlg(Services services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services)),
-      m_handOver(SearchHandOver::Create(
-          this, [this](const std::uint8_t* records, std::uint32_t count,
-                       const SearchOutcome& outcome, std::span<const ReplyArrival> arrivals) {
-              if (outcome.Ran()) {
-                  OnSearchDone(records, count, arrivals, outcome.macConflicts);
-              } else {
-                  OnSearchNotStarted(outcome);
-              }
-          }))
+      m_handOver(SearchHandOver::Create(this, [this](const SearchResult& result) {
+          if (result.outcome.Ran()) {
+              OnSearchDone(result.devices);
+          } else {
+              OnSearchNotStarted(result.outcome);
+          }
+      }))
 {
     m_progressTimer.setInterval(kProgressPeriodMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &CVandrelDlg::OnProgressTick);
@@ -252,24 +246,19 @@ void CVandrelDlg::OnProgressTick()
     m_progressBar->setValue(position);
 }
 
-void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count,
-                               std::span<const ReplyArrival> arrivals,
-                               std::span<const std::string> macConflicts)
+void CVandrelDlg::OnSearchDone(std::span<const FoundDevice> found)
 {
     m_listBeforeSearch = {};
     m_progressTimer.stop();
     m_progressBar->setValue(kProgressMaximum);
     m_searchButton->setEnabled(true);
-    const bool found = count >= 1 && records != nullptr;
-    m_status = {SearchPhase::Finished, found ? count : 0,
-                found && count >= m_services.searchRecordBound};
-    if (found) {
-        m_model->list().MergeRecords({records, std::size_t{count} * kDeviceInfoSize},
-                                     m_successfulSearches > 0, arrivals);
-        m_model->list().MarkMacConflicts(macConflicts);
+    const auto count = static_cast<std::uint32_t>(found.size());
+    m_status = {SearchPhase::Finished, count, count > 0 && count >= m_services.searchRecordBound};
+    if (count > 0) {
+        m_model->list().MergeFound(found, m_successfulSearches > 0);
         ++m_successfulSearches;
     }
-    CheckChanges(found ? records : nullptr, found ? count : 0);
+    CheckChanges(found);
     ShowStatus();
     m_deviceList->viewport()->update();
     emit searchFinished();

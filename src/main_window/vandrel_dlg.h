@@ -87,11 +87,9 @@ public:
 
     // Handlers of the window's events.
     void OnSearchClicked();
-    // `arrivals`: where each record arrived, when the search said;
-    // `macConflicts`: the MAC texts it heard in two different ways.
-    void OnSearchDone(const std::uint8_t* records, std::uint32_t count,
-                      std::span<const ReplyArrival> arrivals = {},
-                      std::span<const std::string> macConflicts = {});
+    // The devices a search that ran kept, in arrival order (none when no
+    // device answered).
+    void OnSearchDone(std::span<const FoundDevice> found);
     // A search that never started (port taken, socket refused, ...): a
     // warning with the reason, and the list as it was before Search.
     void OnSearchNotStarted(const SearchOutcome& outcome);
@@ -153,7 +151,7 @@ private:
     void ShowChanges();
     // Source rows of the device list model for rows of the view.
     int SourceRow(const QModelIndex& shownIndex) const;
-    void CheckChanges(const std::uint8_t* records, std::uint32_t count);
+    void CheckChanges(std::span<const FoundDevice> found);
     void ApplyRowColours();
     // A warning naming the selected devices whose MAC the latest search heard
     // in two ways; true when there are any (Modify then opens nothing).

@@ -183,16 +183,15 @@ void CVandrelDlg::HideFilter()
     m_deviceList->setFocus();
 }
 
-void CVandrelDlg::CheckChanges(const std::uint8_t* records, std::uint32_t count)
+void CVandrelDlg::CheckChanges(std::span<const FoundDevice> found)
 {
     if (m_changes.WaitingMacs().empty()) {
         return;
     }
     std::vector<DeviceInfo> answers;
-    answers.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        answers.push_back(DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
-            records + std::size_t{i} * kDeviceInfoSize, kDeviceInfoSize)));
+    answers.reserve(found.size());
+    for (const FoundDevice& device : found) {
+        answers.push_back(device.device);
     }
     m_changes.Check(answers);
     ShowChanges();

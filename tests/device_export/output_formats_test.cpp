@@ -175,17 +175,17 @@ TEST(FormatTable, AlignsColumnsByDisplayWidthAndNeutralisesControlCharacters)
 // the marks: booleans for scripts, words in the table's last column.
 TEST(DeviceMarksOutput, EveryFormatShowsInterfaceAndMarks)
 {
-    const auto device = [](const std::string& ip, const std::string& mac) {
-        DeviceInfo info;
-        info.SetIpAddress(ip);
-        info.SetMacAddress(mac);
-        return info;
-    };
-    const std::vector<DeviceInfo> devices = {
-        device("192.168.80.218", "m1"), device("198.18.1.20", "m2"), device("198.18.1.20", "m3")};
     const ReplyArrival onA{0xC6120101u, 24}; // 198.18.1.1/24
-    const std::vector<ReplyArrival> arrivals = {onA, onA, onA};
-    const std::vector<DeviceRecord> records = MakeDeviceRecords(devices, arrivals);
+    const auto device = [&onA](const std::string& ip, const std::string& mac) {
+        FoundDevice found;
+        found.device.SetIpAddress(ip);
+        found.device.SetMacAddress(mac);
+        found.arrival = onA;
+        return found;
+    };
+    const std::vector<FoundDevice> devices = {
+        device("192.168.80.218", "m1"), device("198.18.1.20", "m2"), device("198.18.1.20", "m3")};
+    const std::vector<DeviceRecord> records = MakeDeviceRecords(devices);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].interfaceAddress, "198.18.1.1");
 
@@ -213,15 +213,14 @@ TEST(DeviceMarksOutput, EveryFormatShowsInterfaceAndMarks)
 // the mark in every format, and only that device.
 TEST(DeviceMarksOutput, MacConflictIsShownInEveryFormat)
 {
-    DeviceInfo first;
-    first.SetMacAddress("m1");
-    first.SetIpAddress("198.18.1.20");
-    DeviceInfo second;
-    second.SetMacAddress("m2");
-    second.SetIpAddress("198.18.1.21");
-    const std::vector<DeviceInfo> devices = {first, second};
-    const std::vector<std::string> conflicts = {"m2"};
-    const std::vector<DeviceRecord> records = MakeDeviceRecords(devices, {}, conflicts);
+    FoundDevice first;
+    first.device.SetMacAddress("m1");
+    first.device.SetIpAddress("198.18.1.20");
+    FoundDevice second;
+    second.device.SetMacAddress("m2");
+    second.device.SetIpAddress("198.18.1.21");
+    second.macConflict = true;
+    const std::vector<DeviceRecord> records = MakeDeviceRecords(std::vector{first, second});
 
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].marks, DeviceMarks{});

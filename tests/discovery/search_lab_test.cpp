@@ -98,27 +98,27 @@ protected:
         std::chrono::milliseconds elapsed{};
     };
 
+    // `capacity` in bytes of records, as the length of the result: a bound of
+    // capacity / 724 records.
     static Result Search(const char* address, std::uint32_t windowMs,
                          std::uint32_t capacity = 512 * kDeviceInfoSize,
                          CSocketDiscover& engine = Engine())
     {
-        std::vector<std::uint8_t> buffer(capacity + 1, 0xCC);
+        SearchRequest request;
+        request.where = InterfaceChoice::FromWord(address == nullptr ? "" : address);
+        request.windowMs = windowMs;
+        request.recordBound = capacity / static_cast<std::uint32_t>(kDeviceInfoSize);
         Result result;
-        result.length = capacity;
         const auto start = Clock::now();
-        result.found = engine.Search(buffer.data(), &result.length, address, windowMs);
+        const SearchResult searched = engine.Search(request);
         result.elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-        if (result.found) {
-            EXPECT_EQ(result.length % kDeviceInfoSize, 0u);
-            EXPECT_EQ(buffer[capacity], 0xCC) << "wrote past the buffer";
-            for (std::uint32_t offset = 0; offset + kDeviceInfoSize <= result.length;
-                 offset += kDeviceInfoSize) {
-                result.records.push_back(
-                    DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
-                        buffer.data() + offset, kDeviceInfoSize)));
-            }
+        result.found = searched.outcome.status == SearchEnd::Found;
+        EXPECT_LE(searched.devices.size(), request.recordBound);
+        for (const FoundDevice& found : searched.devices) {
+            result.records.push_back(found.device);
         }
+        result.length = static_cast<std::uint32_t>(result.records.size() * kDeviceInfoSize);
         return result;
     }
 
@@ -226,17 +226,15 @@ TEST_F(SearchLabTest, BurstOf600RepliesGivesTheFirst512)
 
 TEST_F(SearchLabTest, NoAnswerGivesFalseAfterTheFullWindowOnTheFirstHostAddress)
 {
-    std::vector<std::uint8_t> buffer(512 * kDeviceInfoSize);
-    std::uint32_t length = 4242;
     std::thread watcher;
     std::vector<PeerDatagram> seen;
     watcher = std::thread([&] { seen = a(0).ReceiveAll(500ms); });
     const auto start = Clock::now();
-    const bool found = SearchDevices(buffer.data(), &length, nullptr);
+    const SearchResult result = SearchDevices({});
     const auto elapsed = Clock::now() - start;
     watcher.join();
-    EXPECT_FALSE(found);
-    EXPECT_EQ(length, 4242u);
+    EXPECT_EQ(result.outcome.status, SearchEnd::NoDevice);
+    EXPECT_TRUE(result.devices.empty());
     EXPECT_GE(elapsed, 2990ms);
     EXPECT_LE(elapsed, 4000ms);
     // No address given: the host's first address, which is segment A's.
@@ -311,10 +309,7 @@ TEST_F(SearchLabTest, EveryBindingAndAddressLabelKeepsOnlyTheChosenInterface)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSocketDiscover engine;
-        {
-            const auto lock = engine.SendStepLock();
-            engine.SetInterfaceBinding(c.binding);
-        }
+        engine.SetInterfaceBinding(c.binding);
         Responder responder(a(0), [&] {
             a(0).SendTo(Reply(MacOf(1), "198.18.1.10"), c.address);
             a(1).Broadcast(Reply(MacOf(2), "198.18.1.11"));
@@ -343,15 +338,15 @@ TEST_F(SearchLabTest, EveryBindingAndAddressLabelKeepsOnlyTheChosenInterface)
 
 TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
 {
-    std::vector<std::uint8_t> buffer(kDeviceInfoSize);
-    std::uint32_t length = kDeviceInfoSize;
     const auto outcome = [&](const char* address) {
-        return SearchDevicesReporting(buffer.data(), &length, address, 300);
+        SearchRequest request;
+        request.where = InterfaceChoice::Address(address);
+        request.windowMs = 300;
+        request.recordBound = 1;
+        return SearchDevices(request).outcome;
     };
 
     EXPECT_EQ(outcome("198.19.0.1").status, SearchEnd::NoSuchAddress);
-    EXPECT_EQ(SearchDevicesReporting(nullptr, &length, m_hostA.c_str(), 300).status,
-              SearchEnd::BadArgument);
 
     {
         // Another program holding the port without sharing it.
@@ -391,13 +386,14 @@ TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
 TEST(SearchEverywhereTest, NoInterfaceUpIsSaidAtOnce)
 {
     if (std::getenv("OSTRELL_TEST_IN_EMPTY_NAMESPACE") != nullptr) {
-        const std::string everywhere(kAllInterfaces);
-        for (const char* local : {everywhere.c_str(), "", static_cast<const char*>(nullptr)}) {
-            SCOPED_TRACE(local == nullptr ? "no address" : '"' + std::string(local) + '"');
-            std::vector<std::uint8_t> buffer(kDeviceInfoSize);
-            std::uint32_t length = kDeviceInfoSize;
-            const SearchOutcome outcome =
-                SearchDevicesReporting(buffer.data(), &length, local, 300);
+        for (const InterfaceChoice& local : {InterfaceChoice::Every(), InterfaceChoice::Address(""),
+                                             InterfaceChoice::FirstAddress()}) {
+            SCOPED_TRACE(static_cast<int>(local.kind));
+            SearchRequest request;
+            request.where = local;
+            request.windowMs = 300;
+            request.recordBound = 1;
+            const SearchOutcome outcome = SearchDevices(request).outcome;
             EXPECT_EQ(outcome.status, SearchEnd::NoAddressUp);
             EXPECT_FALSE(outcome.Ran());
             EXPECT_EQ(DescribeSearchOutcome(outcome),
@@ -418,15 +414,16 @@ TEST(SearchEverywhereTest, NoInterfaceUpIsSaidAtOnce)
 
 TEST_F(SearchLabTest, BadArgumentsFailAtOnceWithNothingSent)
 {
-    std::vector<std::uint8_t> buffer(kDeviceInfoSize);
-    std::uint32_t length = kDeviceInfoSize;
     const auto start = Clock::now();
-    EXPECT_FALSE(SearchDevicesWithWindow(nullptr, &length, m_hostA.c_str(), 300));
-    EXPECT_FALSE(SearchDevicesWithWindow(buffer.data(), nullptr, m_hostA.c_str(), 300));
     for (const char* address :
          {"not an address", "198.18.1.1.5", "198.19.0.1", "255.255.255.255"}) {
-        EXPECT_FALSE(SearchDevicesWithWindow(buffer.data(), &length, address, 300)) << address;
-        EXPECT_EQ(length, kDeviceInfoSize);
+        SearchRequest request;
+        request.where = InterfaceChoice::Address(address);
+        request.windowMs = 300;
+        request.recordBound = 1;
+        const SearchResult result = SearchDevices(request);
+        EXPECT_FALSE(result.outcome.Ran()) << address;
+        EXPECT_TRUE(result.devices.empty());
     }
     EXPECT_LT(Clock::now() - start, 300ms);
     for (int i = 0; i < 3; ++i) {
@@ -441,10 +438,10 @@ TEST_F(SearchLabTest, SecondSearchDuringAnOpenWindowFailsAtOnce)
     std::thread searcher([&] { first = Search(m_hostA.c_str(), 600); });
     std::this_thread::sleep_for(200ms);
     const Result second = Search(m_hostA.c_str(), 300);
-    std::vector<std::uint8_t> buffer(kDeviceInfoSize);
-    std::uint32_t length = kDeviceInfoSize;
-    const SearchOutcome third =
-        SearchDevicesReporting(buffer.data(), &length, m_hostA.c_str(), 300);
+    SearchRequest request;
+    request.where = InterfaceChoice::Address(m_hostA);
+    request.windowMs = 300;
+    const SearchOutcome third = SearchDevices(request).outcome;
     searcher.join();
     EXPECT_FALSE(second.found);
     EXPECT_LT(second.elapsed, 200ms);
@@ -458,13 +455,14 @@ TEST_F(SearchLabTest, SecondSearchDuringAnOpenWindowFailsAtOnce)
 TEST_F(SearchLabTest, ShutdownEndsAnOpenWindowPromptlyAndWaitsForItsSearch)
 {
     auto engine = std::make_unique<CSocketDiscover>();
-    std::vector<std::uint8_t> buffer(kDeviceInfoSize);
-    std::uint32_t length = kDeviceInfoSize;
+    SearchRequest request;
+    request.where = InterfaceChoice::Address(m_hostA);
+    request.recordBound = 1;
     bool found = true;
     // The engine must not go while its search still runs; the sanitizer
     // builds of this test catch any use of it after that.
     std::thread searcher([&, raw = engine.get()] {
-        found = raw->Search(buffer.data(), &length, m_hostA.c_str(), 3000);
+        found = raw->Search(request).outcome.status == SearchEnd::Found;
     });
     std::this_thread::sleep_for(200ms);
     const auto start = Clock::now();

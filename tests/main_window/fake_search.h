@@ -6,9 +6,9 @@
 #include "discovery/device_info.h"
 #include "main_window/vandrel_dlg.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -77,36 +77,43 @@ public:
     }
 
     // Stops waiting when the window asks the search to stop; then answers nothing.
-    SearchOutcome Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                         std::stop_token stop, std::vector<ReplyArrival>* arrivals)
+    SearchResult Search(const SearchRequest& request)
     {
         std::unique_lock lock(m_mutex);
         ++m_searches;
-        m_lastAddress = localAddress ? std::optional<std::string>(localAddress) : std::nullopt;
+        switch (request.where.kind) {
+        case InterfaceChoice::Kind::FirstAddress:
+            m_lastAddress = std::nullopt;
+            break;
+        case InterfaceChoice::Kind::Address:
+            m_lastAddress = request.where.address;
+            break;
+        case InterfaceChoice::Kind::Every:
+            m_lastAddress = std::string(kAllInterfaces);
+            break;
+        }
+        std::stop_token stop = request.stop;
         if (!m_changed.wait(lock, stop, [this] { return !m_held; })) {
             ++m_stopped;
-            return {SearchEnd::NoDevice, {}};
+            return {{SearchEnd::NoDevice}};
         }
         if (m_failure.status != SearchEnd::Found) {
-            return m_failure;
+            return {m_failure};
         }
         if (m_answer.empty()) {
-            return {SearchEnd::NoDevice, {}};
+            return {{SearchEnd::NoDevice}};
         }
-        std::uint32_t written = 0;
+        SearchResult found{{SearchEnd::Found}};
         for (const DeviceInfo& device : m_answer) {
-            if (written + kDeviceInfoSize > *length) {
+            if (found.devices.size() >= request.recordBound) {
                 break;
             }
-            std::memcpy(buffer + written, device.Bytes().data(), kDeviceInfoSize);
-            if (arrivals != nullptr && written / kDeviceInfoSize < m_arrivals.size()) {
-                arrivals->push_back(m_arrivals[written / kDeviceInfoSize]);
-            }
-            written += kDeviceInfoSize;
+            const std::size_t i = found.devices.size();
+            const bool conflict = std::find(m_macConflicts.begin(), m_macConflicts.end(),
+                                            device.MacAddress()) != m_macConflicts.end();
+            found.devices.push_back(
+                {device, i < m_arrivals.size() ? m_arrivals[i] : ReplyArrival{}, conflict});
         }
-        *length = written;
-        SearchOutcome found{SearchEnd::Found, {}};
-        found.macConflicts = m_macConflicts;
         return found;
     }
 
@@ -120,7 +127,7 @@ private:
     int m_searches = 0;
     int m_stopped = 0;
     std::optional<std::string> m_lastAddress;
-    SearchOutcome m_failure{SearchEnd::Found, {}};
+    SearchOutcome m_failure{SearchEnd::Found};
 };
 
 struct FakeWorld
@@ -143,10 +150,8 @@ struct FakeWorld
     CVandrelDlg::Services Services()
     {
         CVandrelDlg::Services services;
-        services.search = [search = search](std::uint8_t* b, std::uint32_t* l, const char* a,
-                                            std::stop_token stop,
-                                            std::vector<ReplyArrival>* arrivals) {
-            return search->Search(b, l, a, std::move(stop), arrivals);
+        services.search = [search = search](const SearchRequest& request) {
+            return search->Search(request);
         };
         services.flushNeighbourCache = [this](const std::string&) { ++flushes; };
         services.interfaceAddresses = [this] { return addresses; };

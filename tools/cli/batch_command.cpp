@@ -86,11 +86,12 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
     const std::uint32_t waitMs = WaitOption(commandLine);
     const Credentials credentials = ReadCredentials(commandLine, context.passwordSources);
 
-    const std::vector<DeviceInfo> found = context.link.Search(interfaceAddress, waitMs);
-    // Every device must have answered before the first command leaves.
+    const std::vector<FoundDevice> found = context.link.Search(interfaceAddress, waitMs);
+    // Every device must have answered, and may be sent to, before the first
+    // command leaves.
     std::vector<DeviceInfo> devices;
     for (std::size_t i = 0; i < macs.size(); ++i) {
-        devices.push_back(FindDevice(found, macs[i]));
+        devices.push_back(FindDevice(found, macs[i]).device);
         // Spellings that differ only in letter case can reach the same device,
         // which would then take two addresses of the run.
         for (std::size_t k = 0; k < i; ++k) {
@@ -100,10 +101,8 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
             }
         }
     }
-    // Nothing of the run goes out when one of its devices cannot be sent to.
-    const std::vector<std::string> conflicts = context.link.LastMacConflicts();
-    for (const DeviceInfo& device : devices) {
-        RefuseMacConflict(conflicts, device.MacAddress());
+    for (const std::string& mac : macs) {
+        RefuseMacConflict(FindDevice(found, mac));
     }
 
     const BatchAssignment assignment =
@@ -128,8 +127,8 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
                                        : "DHCP on";
         // A command the system refused is reported and the run goes on.
         const SendOutcome outcome =
-            context.link.SendSetNetwork(targetMac, credentials, device.NetworkSettings());
-        if (outcome.sent) {
+            context.link.SendSetNetwork(targetMac, device.NetworkSettings(), credentials);
+        if (outcome.Sent()) {
             context.err << prefix << ": " << change << ": sent\n" << std::flush;
         } else {
             notSent.push_back(shownMac);

@@ -18,14 +18,15 @@ int RunDeviceCommand(const CommandLine& commandLine, CliContext& context)
     const std::uint32_t waitMs = WaitOption(commandLine);
     const Credentials credentials = ReadCredentials(commandLine, context.passwordSources);
 
-    const std::vector<DeviceInfo> devices = context.link.Search(interfaceAddress, waitMs);
-    const std::string targetMac = FindDevice(devices, mac).MacAddress();
-    RefuseMacConflict(context.link.LastMacConflicts(), targetMac);
+    const std::vector<FoundDevice> found = context.link.Search(interfaceAddress, waitMs);
+    const FoundDevice& target = FindDevice(found, mac);
+    RefuseMacConflict(target);
+    const std::string targetMac = target.device.MacAddress();
     const SendOutcome outcome = reboot ? context.link.SendReboot(targetMac, credentials)
                                        : context.link.SendFactoryReset(targetMac, credentials);
     const std::string what = reboot ? "reboot" : "factory-reset";
     const std::string shownMac = EscapedDeviceText(targetMac);
-    if (!outcome.sent) {
+    if (!outcome.Sent()) {
         throw CliError("the " + what + " command to " + shownMac +
                        " could not be sent: " + DescribeSendOutcome(outcome));
     }

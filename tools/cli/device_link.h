@@ -4,13 +4,13 @@
 
 #include "cli/credentials.h"
 #include "discovery/commands.h"
-#include "discovery/device_info.h"
 #include "discovery/search.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrell::cli {
@@ -20,19 +20,14 @@ class DeviceLink
 public:
     virtual ~DeviceLink() = default;
 
-    // The devices that answered, in the order of their answers. An empty
+    // The devices that answered, in the order of their answers, each with
+    // where it answered and whether its MAC was heard in two ways. An empty
     // interface address searches on the host's first IPv4 address, "all"
-    // (kAllInterfaces) on every interface at once. CliError
-    // with the reason in plain words when the search cannot start (no such
-    // interface, port taken, socket not usable, request refused).
-    virtual std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
-                                           std::uint32_t windowMs) = 0;
-    // Where each device of the last search answered, in the same order; empty
-    // when the link does not tell.
-    virtual std::vector<ReplyArrival> LastArrivals() const { return {}; }
-    // The MAC texts the last search heard in two different ways
-    // (SearchOutcome::macConflicts); no command may go to them.
-    virtual std::vector<std::string> LastMacConflicts() const { return {}; }
+    // (kAllInterfaces) on every interface at once. CliError with the reason
+    // in plain words when the search cannot start (no such interface, port
+    // taken, socket not usable, request refused).
+    virtual std::vector<FoundDevice> Search(const std::string& interfaceAddress,
+                                            std::uint32_t windowMs) = 0;
     // The most devices one search keeps: a search that returns this many may
     // have missed others.
     virtual std::uint32_t RecordBound() const = 0;
@@ -40,13 +35,12 @@ public:
     // Sent once the system took the command, from the interface of the last
     // search (after a search on every interface: where the device answered);
     // no answer is awaited.
-    virtual SendOutcome
-    SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
-                   std::span<const std::uint8_t, kNetworkSettingsSize> settings) = 0;
-    virtual SendOutcome SendFactoryReset(const std::string& targetMac,
+    virtual SendOutcome SendSetNetwork(std::string_view targetMac,
+                                       std::span<const std::uint8_t, kNetworkSettingsSize> settings,
+                                       const Credentials& credentials) = 0;
+    virtual SendOutcome SendFactoryReset(std::string_view targetMac,
                                          const Credentials& credentials) = 0;
-    virtual SendOutcome SendReboot(const std::string& targetMac,
-                                   const Credentials& credentials) = 0;
+    virtual SendOutcome SendReboot(std::string_view targetMac, const Credentials& credentials) = 0;
 };
 
 // The link through the process's discovery engine, keeping at most

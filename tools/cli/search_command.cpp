@@ -17,9 +17,8 @@ int RunSearch(const CommandLine& commandLine, CliContext& context)
     const std::string interfaceAddress = InterfaceOption(commandLine);
     const std::uint32_t waitMs = WaitOption(commandLine);
 
-    const std::vector<DeviceInfo> devices = context.link.Search(interfaceAddress, waitMs);
-    const std::vector<DeviceRecord> records =
-        MakeDeviceRecords(devices, context.link.LastArrivals(), context.link.LastMacConflicts());
+    const std::vector<FoundDevice> found = context.link.Search(interfaceAddress, waitMs);
+    const std::vector<DeviceRecord> records = MakeDeviceRecords(found);
     // Scripts still get a well-formed empty document; people get the message.
     if (!records.empty() || *format != OutputFormat::Table) {
         context.out << FormatDevices(*format, records) << std::flush;
@@ -29,7 +28,7 @@ int RunSearch(const CommandLine& commandLine, CliContext& context)
         return kExitNoDevice;
     }
     // The list is whole as far as it goes; the reader must know it may not be all.
-    if (devices.size() >= context.link.RecordBound()) {
+    if (found.size() >= context.link.RecordBound()) {
         context.err << "ostrell-cli: the search kept its limit of " << context.link.RecordBound()
                     << " devices; more devices may have answered and are not listed\n";
     }

@@ -61,9 +61,10 @@ int RunSet(const CommandLine& commandLine, CliContext& context)
     const std::uint32_t waitMs = WaitOption(commandLine);
     const Credentials credentials = ReadCredentials(commandLine, context.passwordSources);
 
-    const std::vector<DeviceInfo> devices = context.link.Search(interfaceAddress, waitMs);
-    DeviceInfo device = FindDevice(devices, mac);
-    RefuseMacConflict(context.link.LastMacConflicts(), device.MacAddress());
+    const std::vector<FoundDevice> found = context.link.Search(interfaceAddress, waitMs);
+    const FoundDevice& target = FindDevice(found, mac);
+    RefuseMacConflict(target);
+    DeviceInfo device = target.device;
 
     for (const AddressOption& address : kAddressOptions) {
         if (const auto text = commandLine.Get(address.option)) {
@@ -85,8 +86,8 @@ int RunSet(const CommandLine& commandLine, CliContext& context)
     const std::string targetMac = device.MacAddress();
     const std::string shownMac = EscapedDeviceText(targetMac);
     const SendOutcome outcome =
-        context.link.SendSetNetwork(targetMac, credentials, device.NetworkSettings());
-    if (!outcome.sent) {
+        context.link.SendSetNetwork(targetMac, device.NetworkSettings(), credentials);
+    if (!outcome.Sent()) {
         throw CliError("the set-network command to " + shownMac +
                        " could not be sent: " + DescribeSendOutcome(outcome));
     }

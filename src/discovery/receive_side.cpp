@@ -1,0 +1,113 @@
+#include "discovery/receive_side.h"
+
+#include "discovery/protocol.h"
+
+#include <vector>
+
+namespace ostrell {
+namespace {
+
+constexpr std::uint32_t kBroadcast = 0xFFFFFFFFu;
+
+class OneInterfaceSide final : public ReceiveSide
+{
+public:
+    OneInterfaceSide(platform::UdpSocket socket, const SideMember& member)
+        : m_socket(std::move(socket)), m_member(member)
+    {}
+
+    std::span<const SideMember> Members() const override { return {&m_member, 1}; }
+    platform::UdpSocket::WaitResult WaitReadable(std::uint32_t milliseconds) override
+    {
+        return m_socket.WaitReadable(milliseconds);
+    }
+    std::optional<std::size_t>
+    ReceiveMany(std::span<platform::UdpSocket::ReceiveSlot> slots) override
+    {
+        return m_socket.ReceiveMany(slots);
+    }
+    bool SendFrom(const SideMember& member, std::span<const std::uint8_t> bytes) override
+    {
+        return m_socket.SendFrom(bytes, member.address, kBroadcast, kPort, member.index);
+    }
+    int ReceiveBufferSize() const override { return m_socket.ReceiveBufferSize(); }
+    platform::UdpSocket::ErrorKind LastErrorKind() const override
+    {
+        return m_socket.LastErrorKind();
+    }
+    const std::string& LastErrorText() const override { return m_socket.LastErrorText(); }
+
+private:
+    platform::UdpSocket m_socket;
+    SideMember m_member;
+};
+
+class EveryInterfaceSide final : public ReceiveSide
+{
+public:
+    EveryInterfaceSide(platform::AllInterfacesSocket socket, std::span<const SideMember> members)
+        : m_socket(std::move(socket)), m_members(members.begin(), members.end())
+    {}
+
+    std::span<const SideMember> Members() const override { return m_members; }
+    platform::UdpSocket::WaitResult WaitReadable(std::uint32_t milliseconds) override
+    {
+        return m_socket.WaitReadable(milliseconds);
+    }
+    std::optional<std::size_t>
+    ReceiveMany(std::span<platform::UdpSocket::ReceiveSlot> slots) override
+    {
+        return m_socket.ReceiveMany(slots);
+    }
+    bool SendFrom(const SideMember& member, std::span<const std::uint8_t> bytes) override
+    {
+        return m_socket.SendFrom(bytes, member, kBroadcast, kPort);
+    }
+    int ReceiveBufferSize() const override { return m_socket.ReceiveBufferSize(); }
+    platform::UdpSocket::ErrorKind LastErrorKind() const override
+    {
+        return m_socket.LastErrorKind();
+    }
+    const std::string& LastErrorText() const override { return m_socket.LastErrorText(); }
+
+private:
+    platform::AllInterfacesSocket m_socket;
+    std::vector<SideMember> m_members;
+};
+
+} // namespace
+
+const SideMember* ReceiveSide::MemberFor(std::uint32_t address) const
+{
+    for (const SideMember& member : Members()) {
+        if (member.address == address) {
+            return &member;
+        }
+    }
+    return nullptr;
+}
+
+OpenedSide OpenOneInterface(const SideMember& member, platform::UdpSocket::InterfaceBinding binding,
+                            int receiveBuffer)
+{
+    platform::UdpSocket socket;
+    const bool ready = socket.Open() && socket.SetReuseAddress(true) &&
+                       socket.BindToInterface(member.address, member.index, kPort, binding);
+    if (!ready) {
+        return {nullptr, socket.LastErrorKind(), socket.LastErrorText()};
+    }
+    socket.SetReceiveBufferSize(receiveBuffer);
+    socket.SetBroadcast(true);
+    return {std::make_unique<OneInterfaceSide>(std::move(socket), member), {}, {}};
+}
+
+OpenedSide OpenEveryInterface(std::span<const SideMember> members, int receiveBuffer)
+{
+    platform::AllInterfacesSocket socket;
+    if (!socket.Open(members, kPort, receiveBuffer)) {
+        return {nullptr, socket.LastErrorKind(), socket.LastErrorText()};
+    }
+    return {std::make_unique<EveryInterfaceSide>(std::move(socket), members), {}, {}};
+}
+
+} // namespace ostrell
