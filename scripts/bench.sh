@@ -12,10 +12,14 @@ bin=$build/bin
 
 echo "== device list, 512 and 16384 devices (GUI-free)"
 "$bin/list_bench"
+echo "== site plan: 5,000 rows read and checked against 5,000 devices (GUI-free)"
+"$bin/plan_check_bench"
 if [[ -x $bin/search_done_bench ]]; then
     echo "== OnSearchDone with 512 and 16384 devices, sorts, memory (offscreen)"
     QT_QPA_PLATFORM=offscreen "$bin/search_done_bench"
 fi
+echo "== site plan: 500 simulated devices checked (command datagrams counted), applied with --gap 20, verified (in the lab)"
+"$root/scripts/lab.sh" run -- "$root/bench/plan_apply_lab.sh" "$bin" 500
 echo "== doctor: total time on a host with five interfaces (in the lab)"
 OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run --fleet -- "$root/bench/doctor.sh" "$bin"
 echo "== engine: replies kept against burst size (in the lab)"

@@ -122,6 +122,28 @@ def cli_args():
         write("cli_args", f"argv{i:02}", "\0".join(args))
 
 
+def plan_reader():
+    # The first byte picks the file name: 0 plan.csv, 1 plan.json, 2 plan (by content).
+    export_header = ("name,model,serial,firmware,dhcp,ip,mask,gateway,dns1,dns2,mac,web_port,"
+                     "data_port,release_date,activated,interface,same_subnet,ip_conflict\r\n")
+    files = {
+        "csv": (0, "mac,ip,mask,gateway,dns1,dns2,dhcp\n02:01,10.0.0.60,,,,,\nA,10.0.0.2,,,,,on\n"
+                   "b,10.0.0.61,,,,,off\n02:02,,,,,,\n"),
+        "export": (0, "\ufeff" + export_header +
+                      '"Gate ""A"", east",VX-200,SN-1,V2.03,false,10.0.0.9,255.255.255.0,'
+                      "10.0.0.254,10.0.0.254,8.8.8.8,'-a,80,8000,2024,true,10.0.0.254,true,false\r\n"),
+        "quoted_lines": (0, 'MAC,Ip\r\n"a",\r\n"02:\n01","10.0.0.3"\r\n,\r\n'),
+        "gb18030": (2, "mac,ip\n".encode() + "摄像机".encode("gb18030") + b",10.0.0.70\n"),
+        "json": (1, '[{"mac": "a", "ip": "10.0.0.5", "dhcp": false, "web_port": 80},\n'
+                    ' {"mac": "02:01", "ip": null, "dhcp": 1, "name": {"x": [1, 2.5]}}]'),
+        "json_by_content": (2, '\ufeff [{"mac": "b", "dhcp": "off", "gateway": "10.1"}]'),
+        "errors": (0, 'mac,ip\n"a,10.0.0.5\n'),
+    }
+    for name, (selector, text) in files.items():
+        raw = text if isinstance(text, bytes) else text.encode()
+        write("plan_reader", name, bytes([selector]) + raw)
+
+
 def fleet_config():
     files = {
         "readme": '{"devices": [{"name": "前台摄像机", "ip": "198.18.1.50", "mac": "02:00:00:00:00:01",'
@@ -179,6 +201,6 @@ def firewall_rules():
         write("firewall_rules", name, text)
 
 
-for make in (search_reply, address_rule, batch_plan, cli_output, cli_args, fleet_config, settings,
-             firewall_rules):
+for make in (search_reply, address_rule, batch_plan, cli_output, cli_args, plan_reader, fleet_config,
+             settings, firewall_rules):
     make()

@@ -5,19 +5,9 @@
 #include "platform/ipv4_text.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace ostrell {
 namespace {
-
-std::optional<std::uint32_t> Address(const std::string& ip)
-{
-    const std::optional<std::uint32_t> address = platform::ParseIpv4Text(ip);
-    if (!address || *address == 0) {
-        return std::nullopt;
-    }
-    return address;
-}
 
 std::string JoinedHolders(const std::vector<std::string>& holders)
 {
@@ -31,16 +21,25 @@ std::string JoinedHolders(const std::vector<std::string>& holders)
 
 } // namespace
 
+std::optional<std::uint32_t> HeldAddressValue(std::string_view ip)
+{
+    const std::optional<std::uint32_t> address = platform::ParseIpv4Text(ip);
+    if (!address || *address == 0) {
+        return std::nullopt;
+    }
+    return address;
+}
+
 std::vector<std::string> HoldersOf(std::span<const HeldAddress> listed, const std::string& ip,
                                    const std::string& mac)
 {
     std::vector<std::string> holders;
-    const std::optional<std::uint32_t> wanted = Address(ip);
+    const std::optional<std::uint32_t> wanted = HeldAddressValue(ip);
     if (!wanted) {
         return holders;
     }
     for (const HeldAddress& held : listed) {
-        if (held.mac != mac && Address(held.ip) == wanted &&
+        if (held.mac != mac && HeldAddressValue(held.ip) == wanted &&
             std::find(holders.begin(), holders.end(), held.mac) == holders.end()) {
             holders.push_back(held.mac);
         }

@@ -5,8 +5,11 @@
 #include "addressing/batch_assignment.h"
 #include "discovery/device_info.h"
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrell {
@@ -19,6 +22,10 @@ struct HeldAddress
 
     friend bool operator==(const HeldAddress&, const HeldAddress&) = default;
 };
+
+// The address an IP text holds: the classic reading, nullopt for a text that
+// is no address and for 0.0.0.0 (a device without an address holds none).
+std::optional<std::uint32_t> HeldAddressValue(std::string_view ip);
 
 // The MAC texts of the listed devices, other than the one with MAC text
 // `mac`, that hold `ip` (the same address by the classic reading; a text

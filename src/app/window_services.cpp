@@ -1,6 +1,7 @@
 #include "app/window_services.h"
 
 #include "app/stored_settings.h"
+#include "plan_dialog/site_plan_dlg.h"
 
 namespace ostrell {
 
@@ -13,7 +14,14 @@ CDeviceModifyDlg::Services ModifyDialogServices(const SettingsStore& store)
 
 CVandrelDlg::Services MainWindowServices(const SettingsStore& store)
 {
-    CVandrelDlg::Services services = CVandrelDlg::Services::Real(ModifyDialogServices(store));
+    const CDeviceModifyDlg::Services dialog = ModifyDialogServices(store);
+    CVandrelDlg::Services services = CVandrelDlg::Services::Real(dialog);
+    services.runPlanDialog = [search = services.search, dialog](
+                                 const std::optional<std::string>& localAddress, QWidget* parent) {
+        SitePlanDlg planDialog(SitePlanDlg::Services::Real(search, dialog), localAddress, parent);
+        planDialog.exec();
+        return planDialog.sentChanges();
+    };
     services.storeLanguage = [store](int languageIndex) {
         return StoreLanguage(store, languageIndex);
     };

@@ -1,5 +1,6 @@
 #include "device_export/output_formats.h"
 
+#include "device_export/column_names.h"
 #include "device_export/terminal_safe.h"
 #include "discovery/device_text.h"
 #include "platform/utf8.h"
@@ -65,27 +66,27 @@ struct OutputColumn
 // Fields are only ever appended, so that scripts reading CSV by position keep
 // working.
 constexpr std::array<OutputColumn, 19> kOutputColumns = {{
-    {"name", [](const DeviceRecord& d) { return Text(d.name); }},
-    {"model", [](const DeviceRecord& d) { return Text(d.model); }},
-    {"serial", [](const DeviceRecord& d) { return Text(d.serial); }},
-    {"firmware", [](const DeviceRecord& d) { return Text(d.firmware); }},
-    {"dhcp", [](const DeviceRecord& d) { return Boolean(d.dhcp); }},
-    {"ip", [](const DeviceRecord& d) { return Text(d.ip); }},
-    {"mask", [](const DeviceRecord& d) { return Text(d.mask); }},
-    {"gateway", [](const DeviceRecord& d) { return Text(d.gateway); }},
-    {"dns1", [](const DeviceRecord& d) { return Text(d.dns1); }},
-    {"dns2", [](const DeviceRecord& d) { return Text(d.dns2); }},
-    {"mac", [](const DeviceRecord& d) { return Text(d.mac); }},
-    {"web_port", [](const DeviceRecord& d) { return Number(d.webPort); }},
-    {"data_port", [](const DeviceRecord& d) { return Number(d.dataPort); }},
-    {"release_date", [](const DeviceRecord& d) { return Text(d.releaseDate); }},
-    {"activated", [](const DeviceRecord& d) { return Boolean(d.activated); }},
-    {"interface", [](const DeviceRecord& d) { return Text(d.interfaceAddress); }},
-    {"same_subnet",
+    {column_name::kName, [](const DeviceRecord& d) { return Text(d.name); }},
+    {column_name::kModel, [](const DeviceRecord& d) { return Text(d.model); }},
+    {column_name::kSerial, [](const DeviceRecord& d) { return Text(d.serial); }},
+    {column_name::kFirmware, [](const DeviceRecord& d) { return Text(d.firmware); }},
+    {column_name::kDhcp, [](const DeviceRecord& d) { return Boolean(d.dhcp); }},
+    {column_name::kIp, [](const DeviceRecord& d) { return Text(d.ip); }},
+    {column_name::kMask, [](const DeviceRecord& d) { return Text(d.mask); }},
+    {column_name::kGateway, [](const DeviceRecord& d) { return Text(d.gateway); }},
+    {column_name::kDns1, [](const DeviceRecord& d) { return Text(d.dns1); }},
+    {column_name::kDns2, [](const DeviceRecord& d) { return Text(d.dns2); }},
+    {column_name::kMac, [](const DeviceRecord& d) { return Text(d.mac); }},
+    {column_name::kWebPort, [](const DeviceRecord& d) { return Number(d.webPort); }},
+    {column_name::kDataPort, [](const DeviceRecord& d) { return Number(d.dataPort); }},
+    {column_name::kReleaseDate, [](const DeviceRecord& d) { return Text(d.releaseDate); }},
+    {column_name::kActivated, [](const DeviceRecord& d) { return Boolean(d.activated); }},
+    {column_name::kInterface, [](const DeviceRecord& d) { return Text(d.interfaceAddress); }},
+    {column_name::kSameSubnet,
      [](const DeviceRecord& d) { return Boolean(!HasMark(d, MarkKind::WrongSubnet)); }, true},
-    {"ip_conflict",
+    {column_name::kIpConflict,
      [](const DeviceRecord& d) { return Boolean(HasMark(d, MarkKind::AddressConflict)); }, true},
-    {"mac_conflict",
+    {column_name::kMacConflict,
      [](const DeviceRecord& d) { return Boolean(HasMark(d, MarkKind::MacConflict)); }, true},
 }};
 
@@ -116,16 +117,25 @@ bool IsWide(char32_t c)
 std::string TableCell(const OutputColumn& column, const DeviceRecord& device)
 {
     // Words for people instead of the true/false of the script formats.
-    if (column.key == "dhcp") {
+    if (column.key == column_name::kDhcp) {
         return device.dhcp ? "on" : "off";
     }
-    if (column.key == "activated") {
+    if (column.key == column_name::kActivated) {
         return device.activated ? "yes" : "no";
     }
     return TableFieldText(column.value(device).text);
 }
 
 } // namespace
+
+std::vector<std::string_view> OutputColumnNames()
+{
+    std::vector<std::string_view> names;
+    for (const OutputColumn& column : kOutputColumns) {
+        names.push_back(column.key);
+    }
+    return names;
+}
 
 std::optional<OutputFormat> ParseOutputFormat(std::string_view word)
 {

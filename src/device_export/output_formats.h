@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrell {
 
@@ -17,6 +18,10 @@ enum class OutputFormat
     Json,
     Csv
 };
+
+// The names of the CSV columns and JSON keys, in output order
+// (device_export/column_names.h).
+std::vector<std::string_view> OutputColumnNames();
 
 // nullopt for a word that names no format.
 std::optional<OutputFormat> ParseOutputFormat(std::string_view word);

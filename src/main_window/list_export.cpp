@@ -18,8 +18,11 @@ const QString kJsonFilter = QStringLiteral("JSON (*.json)");
 std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> records)
 {
     const OutputFormat format = ExportFormatOf(path.toStdString()).value_or(OutputFormat::Csv);
-    const std::string text = FormatExportFile(format, records);
+    return WriteWholeFile(path, FormatExportFile(format, records));
+}
 
+std::optional<QString> WriteWholeFile(const QString& path, const std::string& text)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return file.errorString();

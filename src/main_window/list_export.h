@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 #include <span>
+#include <string>
 
 class QWidget;
 
@@ -17,6 +18,9 @@ namespace ostrell {
 // starts with a UTF-8 byte-order mark for spreadsheets. The
 // system's reason when the write failed, else nothing.
 std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> devices);
+
+// The same whole-or-nothing write of any text (a plan's report).
+std::optional<QString> WriteWholeFile(const QString& path, const std::string& text);
 
 // Asks where to export in a save dialog offering CSV and JSON: a name typed
 // without an extension gets the chosen type's before the dialog asks

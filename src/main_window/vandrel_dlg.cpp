@@ -194,6 +194,10 @@ void CVandrelDlg::ShowStatus()
 {
     m_statusLabel->setText(QString::fromStdU16String(StatusText(m_status)));
     FitStatusLabel();
+    // The plan dialog searches itself; the engine runs one search at a time.
+    if (m_planAction != nullptr) {
+        m_planAction->setEnabled(!searchRunning());
+    }
 }
 
 void CVandrelDlg::OnSearchClicked()
@@ -350,6 +354,20 @@ void CVandrelDlg::OnModifyClicked()
     }
     const std::vector<SentChange> sent =
         m_services.runModifyDialog(std::move(devices), m_model->list().HeldAddresses(), this);
+    if (!sent.empty()) {
+        m_changes.Begin(sent);
+        ShowChanges();
+        OnSearchClicked();
+    }
+}
+
+void CVandrelDlg::OnPlanMenu()
+{
+    if (!m_services.runPlanDialog || searchRunning()) {
+        return;
+    }
+    const std::vector<SentChange> sent =
+        m_services.runPlanDialog(SelectedInterfaceAddress(*m_interfaceList), this);
     if (!sent.empty()) {
         m_changes.Begin(sent);
         ShowChanges();

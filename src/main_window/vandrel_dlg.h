@@ -71,6 +71,11 @@ public:
         std::function<std::optional<QString>(const std::string& address)> storeInterface;
         // Where the list is exported to; empty when the user cancels.
         std::function<QString(QWidget*)> chooseExportPath;
+        // Runs the plan dialog modally, searching on the address given
+        // (nothing: the host's first); the changes it sent, in sending order.
+        std::function<std::vector<SentChange>(const std::optional<std::string>& localAddress,
+                                              QWidget*)>
+            runPlanDialog;
         // The most records one search keeps; smaller only in tests.
         std::uint32_t searchRecordBound = kSearchRecordBound;
 
@@ -101,6 +106,8 @@ public:
     void OnAboutMenu();
     // The List menu: the shown rows to a file, and the filter field.
     void OnExportMenu();
+    // The List menu's plan dialog; its changes are followed like Modify's.
+    void OnPlanMenu();
     void ShowFilter();
     void HideFilter();
 
@@ -184,6 +191,7 @@ private:
     QMenu* m_listMenu = nullptr;
     QAction* m_exportAction = nullptr;
     QAction* m_filterAction = nullptr;
+    QAction* m_planAction = nullptr;
     QSortFilterProxyModel* m_shownRows = nullptr;
     QLineEdit* m_filterEdit = nullptr;
     QWidget* m_noticeLine = nullptr;

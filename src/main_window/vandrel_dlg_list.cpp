@@ -44,11 +44,15 @@ void CVandrelDlg::BuildListTools()
     m_filterAction = m_listMenu->addAction(QString());
     m_filterAction->setObjectName(QStringLiteral("filterAction"));
     m_filterAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_listMenu->addSeparator();
+    m_planAction = m_listMenu->addAction(QString());
+    m_planAction->setObjectName(QStringLiteral("planAction"));
     // The window holds them too, so the keys work while the menu is closed.
     addAction(m_exportAction);
     addAction(m_filterAction);
     connect(m_exportAction, &QAction::triggered, this, &CVandrelDlg::OnExportMenu);
     connect(m_filterAction, &QAction::triggered, this, &CVandrelDlg::ShowFilter);
+    connect(m_planAction, &QAction::triggered, this, &CVandrelDlg::OnPlanMenu);
 
     auto* searchKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     // As the button: nothing while a search runs.
@@ -104,6 +108,7 @@ void CVandrelDlg::RelabelListTools()
     m_listMenu->setTitle(UiText(u"IDS_LIST_MENU"));
     m_exportAction->setText(UiText(u"IDS_EXPORT"));
     m_filterAction->setText(UiText(u"IDS_FILTER"));
+    m_planAction->setText(UiText(u"IDS_APPLY_PLAN"));
     m_searchAgainButton->setText(UiText(u"IDS_SEARCH_AGAIN"));
 
     m_deviceList->setAccessibleName(UiText(u"IDS_ACC_DEVICE_LIST"));

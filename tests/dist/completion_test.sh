@@ -44,9 +44,13 @@ expect() {
     fi
 }
 
-expect "ostrell-cli " "search set batch reset reboot doctor help --help --version"
+expect "ostrell-cli " "search set batch reset reboot doctor plan help --help --version"
 expect "ostrell-cli re" "reset reboot"
-expect "ostrell-cli help " "search set batch reset reboot doctor"
+expect "ostrell-cli help " "search set batch reset reboot doctor plan"
+expect "ostrell-cli plan " "check apply"
+expect "ostrell-cli plan apply site.csv --skip-invalid --g" "--gap"
+expect "ostrell-cli plan check site.csv --format " "table json csv"
+expect "ostrell-cli plan apply site.csv --gap " ""
 expect "ostrell-cli search --format " "table json csv"
 expect "ostrell-cli search --format=j" "json"
 expect "ostrell-cli set --dhcp " "on off"
@@ -61,9 +65,12 @@ expect "ostrell-cli doctor --format " "table json"
 expect "ostrell-cli doctor --interface lab" "lab-a lab-b"
 
 # Every option of each command, as its own help names them.
-for command in search set batch reset reboot doctor; do
-    options=$("$bin/ostrell-cli" "$command" --help | grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u)
-    expect "ostrell-cli $command --" "--help $options"
+for command in search set batch reset reboot doctor "plan check" "plan apply"; do
+    # shellcheck disable=SC2086 # "plan check" is two words
+    options=$("$bin/ostrell-cli" $command --help | grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u)
+    file=""
+    [[ $command == plan* ]] && file=" site.csv"
+    expect "ostrell-cli $command$file --" "--help $options"
 done
 
 exit $failed

@@ -11,8 +11,9 @@ help_texts() {
     local program=$1
     "$bin/$program" --help
     if [[ $program == ostrell-cli ]]; then
-        for command in search set batch reset reboot doctor; do
-            "$bin/$program" "$command" --help
+        for command in search set batch reset reboot doctor "plan check" "plan apply"; do
+            # shellcheck disable=SC2086 # "plan check" is two words
+            "$bin/$program" $command --help
         done
     fi
 }

@@ -328,6 +328,211 @@ constexpr ExpectedEntry kExpected[] = {
      u"\u4E0A\u6B21\u641C\u7D22\u6536\u5230\u4E86\u6B64MAC\u5730\u5740\u7684\u4E24"
      u"\u79CD\u4E0D\u540C\u5E94\u7B54\uFF08MAC\u5730\u5740\u51B2\u7A81\uFF09\uFF0C"
      u"\u8BF7\u518D\u6B21\u641C\u7D22"},
+    // 设置无法保存（%1），下次启动时不会保留此选择。
+    {104, u"IDS_SETTINGS_NOT_SAVED",
+     u"The settings could not be saved (%1); this choice will not be kept for the next start.",
+     u"\u8BBE\u7F6E\u65E0\u6CD5\u4FDD\u5B58\uFF08%"
+     u"1\uFF09\uFF0C\u4E0B\u6B21\u542F\u52A8\u65F6\u4E0D\u4F1A\u4FDD\u7559\u6B64\u9009\u62E9"
+     u"\u3002"},
+    // 应用方案…
+    {105, u"IDS_APPLY_PLAN", u"Apply plan\u2026", u"\u5E94\u7528\u65B9\u6848\u2026"},
+    // 应用方案
+    {106, u"IDS_PLAN_TITLE", u"Apply Plan", u"\u5E94\u7528\u65B9\u6848"},
+    // 打开…
+    {107, u"IDS_PLAN_OPEN", u"Open\u2026", u"\u6253\u5F00\u2026"},
+    // 打开方案
+    {108, u"IDS_PLAN_OPEN_TITLE", u"Open Plan", u"\u6253\u5F00\u65B9\u6848"},
+    // 请打开方案：MAC地址及其设置的CSV或JSON文件。
+    {109, u"IDS_PLAN_NO_FILE",
+     u"Open a plan: a CSV or JSON file of MAC addresses and their settings.",
+     u"\u8BF7\u6253\u5F00\u65B9\u6848\uFF1AMAC\u5730\u5740\u53CA\u5176\u8BBE\u7F6E\u7684CSV\u6216JS"
+     u"ON\u6587\u4EF6\u3002"},
+    // 保存报告…
+    {110, u"IDS_PLAN_SAVE_REPORT", u"Save report\u2026", u"\u4FDD\u5B58\u62A5\u544A\u2026"},
+    // 保存报告
+    {111, u"IDS_PLAN_REPORT_TITLE", u"Save Report", u"\u4FDD\u5B58\u62A5\u544A"},
+    // 无法将报告写入%1：%2
+    {112, u"IDS_PLAN_REPORT_FAILED", u"The report could not be written to %1: %2",
+     u"\u65E0\u6CD5\u5C06\u62A5\u544A\u5199\u5165%1\uFF1A%2"},
+    // 跳过无效和冲突的行
+    {113, u"IDS_PLAN_SKIP_BLOCKED", u"Skip invalid and conflicting rows",
+     u"\u8DF3\u8FC7\u65E0\u6548\u548C\u51B2\u7A81\u7684\u884C"},
+    // 就绪 %1，无变化 %2，未找到 %3，无效 %4，冲突 %5
+    {114, u"IDS_PLAN_COUNTS", u"%1 ready, %2 unchanged, %3 not found, %4 invalid, %5 conflict",
+     u"\u5C31\u7EEA %1\uFF0C\u65E0\u53D8\u5316 %2\uFF0C\u672A\u627E\u5230 %3\uFF0C\u65E0\u6548 "
+     u"%4\uFF0C\u51B2\u7A81 %5"},
+    // 已确认 %1，未确认 %2，发送失败 %3，已跳过 %4，无变化 %5，未找到 %6
+    {115, u"IDS_PLAN_RESULT_COUNTS",
+     u"%1 confirmed, %2 not confirmed, %3 refused, %4 skipped, %5 unchanged, %6 not found",
+     u"\u5DF2\u786E\u8BA4 %1\uFF0C\u672A\u786E\u8BA4 %2\uFF0C\u53D1\u9001\u5931\u8D25 "
+     u"%3\uFF0C\u5DF2\u8DF3\u8FC7 %4\uFF0C\u65E0\u53D8\u5316 %5\uFF0C\u672A\u627E\u5230 %6"},
+    // 正在发送 %1/%2…
+    {116, u"IDS_PLAN_SENDING", u"Sending %1 of %2\u2026", u"\u6B63\u5728\u53D1\u9001 %1/%2\u2026"},
+    // 正在验证更改…
+    {117, u"IDS_PLAN_VERIFYING", u"Verifying the changes\u2026",
+     u"\u6B63\u5728\u9A8C\u8BC1\u66F4\u6539\u2026"},
+    // 行
+    {118, u"IDS_PLAN_LINE", u"Line", u"\u884C"},
+    // 状态
+    {119, u"IDS_PLAN_STATUS", u"Status", u"\u72B6\u6001"},
+    // 原因
+    {120, u"IDS_PLAN_REASON", u"Reason", u"\u539F\u56E0"},
+    // 就绪
+    {121, u"IDS_PLAN_READY", u"ready", u"\u5C31\u7EEA"},
+    // 无变化
+    {122, u"IDS_PLAN_UNCHANGED", u"unchanged", u"\u65E0\u53D8\u5316"},
+    // 未找到
+    {123, u"IDS_PLAN_NOT_FOUND", u"not found", u"\u672A\u627E\u5230"},
+    // 无效
+    {124, u"IDS_PLAN_INVALID", u"invalid", u"\u65E0\u6548"},
+    // 冲突
+    {125, u"IDS_PLAN_CONFLICT", u"conflict", u"\u51B2\u7A81"},
+    // 已确认
+    {126, u"IDS_PLAN_CONFIRMED", u"confirmed", u"\u5DF2\u786E\u8BA4"},
+    // 未确认
+    {127, u"IDS_PLAN_NOT_CONFIRMED", u"not confirmed", u"\u672A\u786E\u8BA4"},
+    // 发送失败
+    {128, u"IDS_PLAN_REFUSED", u"refused", u"\u53D1\u9001\u5931\u8D25"},
+    // 已跳过
+    {129, u"IDS_PLAN_SKIPPED", u"skipped", u"\u5DF2\u8DF3\u8FC7"},
+    // %1：没有MAC地址
+    {130, u"IDS_PLAN_NO_MAC", u"%1: no MAC address", u"%1\uFF1A\u6CA1\u6709MAC\u5730\u5740"},
+    // %1：超过%2个字符
+    {131, u"IDS_PLAN_TOO_LONG", u"%1: longer than %2 characters",
+     u"%1\uFF1A\u8D85\u8FC7%2\u4E2A\u5B57\u7B26"},
+    // %1：含有控制字符
+    {132, u"IDS_PLAN_CONTROL_CHARACTER", u"%1: holds a control character",
+     u"%1\uFF1A\u542B\u6709\u63A7\u5236\u5B57\u7B26"},
+    // %1：“%2”不是有效的IPv4地址
+    {133, u"IDS_PLAN_BAD_ADDRESS", u"%1: '%2' is not a valid IPv4 address",
+     u"%1\uFF1A\u201C%2\u201D\u4E0D\u662F\u6709\u6548\u7684IPv4\u5730\u5740"},
+    // %1：“%2”不是on/off、true/false或1/0
+    {134, u"IDS_PLAN_BAD_DHCP", u"%1: '%2' is none of on/off, true/false, 1/0",
+     u"%1\uFF1A\u201C%2\u201D\u4E0D\u662Fon/off\u3001true/false\u62161/0"},
+    // %1：设备自身的值“%2”不是有效的IPv4地址，请在方案中给出
+    {135, u"IDS_PLAN_DEVICE_ADDRESS_BAD",
+     u"%1: the device's own value '%2' is not a valid IPv4 address; give one in the plan",
+     u"%1\uFF1A\u8BBE\u5907\u81EA\u8EAB\u7684\u503C\u201C%"
+     u"2\u201D\u4E0D\u662F\u6709\u6548\u7684IPv4\u5730\u5740\uFF0C\u8BF7\u5728\u65B9\u6848\u4E2D"
+     u"\u7ED9\u51FA"},
+    // %1：忽略大小写时匹配多台设备（%2）
+    {136, u"IDS_PLAN_MAC_AMBIGUOUS",
+     u"%1: matches several devices when letter case is ignored (%2)",
+     u"%1\uFF1A\u5FFD\u7565\u5927\u5C0F\u5199\u65F6\u5339\u914D\u591A\u53F0\u8BBE\u5907\uFF08%"
+     u"2\uFF09"},
+    // %1：第%2行指定了同一台设备
+    {137, u"IDS_PLAN_MAC_TWICE", u"%1: the same device is named on line %2",
+     u"%1\uFF1A\u7B2C%2\u884C\u6307\u5B9A\u4E86\u540C\u4E00\u53F0\u8BBE\u5907"},
+    // %1：第%2行给出了相同的地址
+    {138, u"IDS_PLAN_IP_TWICE", u"%1: the same address is given on line %2",
+     u"%1\uFF1A\u7B2C%2\u884C\u7ED9\u51FA\u4E86\u76F8\u540C\u7684\u5730\u5740"},
+    // %1：该地址已被%2占用，而方案没有更改它
+    {139, u"IDS_PLAN_IP_HELD", u"%1: the address is held by %2, which the plan does not move",
+     u"%1\uFF1A\u8BE5\u5730\u5740\u5DF2\u88AB%"
+     u"2\u5360\u7528\uFF0C\u800C\u65B9\u6848\u6CA1\u6709\u66F4\u6539\u5B83"},
+    // %1：设备的应答不一致（MAC冲突）
+    {140, u"IDS_PLAN_MAC_CONFLICT", u"%1: the device's answers disagree (MAC conflict)",
+     u"%1\uFF1A\u8BBE\u5907\u7684\u5E94\u7B54\u4E0D\u4E00\u81F4\uFF08MAC\u51B2\u7A81\uFF09"},
+    // 网关%1不在%2/%3的子网内
+    {141, u"IDS_PLAN_GATEWAY_OUTSIDE", u"The gateway %1 is outside the subnet of %2/%3",
+     u"\u7F51\u5173%1\u4E0D\u5728%2/%3\u7684\u5B50\u7F51\u5185"},
+    // 新地址不在设备应答所在的%1/%2子网内：设备将从列表中消失
+    {142, u"IDS_PLAN_LEAVES_SUBNET",
+     u"The new address is not on the subnet of %1/%2, where the device answered: it will drop off "
+     u"the list",
+     u"\u65B0\u5730\u5740\u4E0D\u5728\u8BBE\u5907\u5E94\u7B54\u6240\u5728\u7684%1/"
+     u"%2\u5B50\u7F51\u5185\uFF1A\u8BBE\u5907\u5C06\u4ECE\u5217\u8868\u4E2D\u6D88\u5931"},
+    // DHCP保持打开，给出的地址不会被使用
+    {143, u"IDS_PLAN_DHCP_KEEPS", u"DHCP stays on, so the addresses given are not used",
+     u"DHCP\u4FDD\u6301\u6253\u5F00\uFF0C\u7ED9\u51FA\u7684\u5730\u5740\u4E0D\u4F1A\u88AB\u4F7F"
+     u"\u7528"},
+    // 未发送：已取消
+    {144, u"IDS_PLAN_CANCELLED", u"Not sent: the run was cancelled",
+     u"\u672A\u53D1\u9001\uFF1A\u5DF2\u53D6\u6D88"},
+    // 验证结束前没有应答显示该更改
+    {145, u"IDS_PLAN_NO_ANSWER", u"No answer showed the change before the verification ended",
+     u"\u9A8C\u8BC1\u7ED3\u675F\u524D\u6CA1\u6709\u5E94\u7B54\u663E\u793A\u8BE5\u66F4\u6539"},
+    // 无法发送：%1
+    {146, u"IDS_PLAN_SEND_FAILED", u"Could not be sent: %1", u"\u65E0\u6CD5\u53D1\u9001\uFF1A%1"},
+    // 方案%1无法使用：%2
+    {147, u"IDS_PLAN_ERROR", u"The plan %1 cannot be used: %2",
+     u"\u65B9\u6848%1\u65E0\u6CD5\u4F7F\u7528\uFF1A%2"},
+    // 第%1行：
+    {148, u"IDS_PLAN_AT_LINE", u"line %1: ", u"\u7B2C%1\u884C\uFF1A"},
+    // 列“%1”：
+    {149, u"IDS_PLAN_AT_COLUMN", u"column '%1': ", u"\u5217\u201C%1\u201D\uFF1A"},
+    // 无法读取：%1
+    {150, u"IDS_PLAN_ERR_CANNOT_READ", u"it cannot be read: %1",
+     u"\u65E0\u6CD5\u8BFB\u53D6\uFF1A%1"},
+    // 文件超过方案允许的最大值%1 MiB
+    {151, u"IDS_PLAN_ERR_TOO_LARGE", u"it is larger than %1 MiB, the most a plan may have",
+     u"\u6587\u4EF6\u8D85\u8FC7\u65B9\u6848\u5141\u8BB8\u7684\u6700\u5927\u503C%1 MiB"},
+    // 文件为UTF-16文本；请另存为CSV（UTF-8或系统代码页）
+    {152, u"IDS_PLAN_ERR_UTF16",
+     u"it is UTF-16 text; save it as CSV (UTF-8 or the system's code page)",
+     u"\u6587\u4EF6\u4E3AUTF-16\u6587\u672C\uFF1B\u8BF7\u53E6\u5B58\u4E3ACSV\uFF08UTF-"
+     u"8\u6216\u7CFB\u7EDF\u4EE3\u7801\u9875\uFF09"},
+    // 文件为空；方案以列名标题行开头（mac、ip……）
+    {153, u"IDS_PLAN_ERR_EMPTY",
+     u"it is empty; a plan starts with a header row naming its columns (mac, ip, ...)",
+     u"\u6587\u4EF6\u4E3A\u7A7A\uFF1B\u65B9\u6848\u4EE5\u5217\u540D\u6807\u9898\u884C\u5F00\u5934"
+     u"\uFF08mac\u3001ip\u2026\u2026\uFF09"},
+    // 没有数据行
+    {154, u"IDS_PLAN_ERR_NO_ROWS", u"it has no rows", u"\u6CA1\u6709\u6570\u636E\u884C"},
+    // 超过方案允许的最多%1行
+    {155, u"IDS_PLAN_ERR_TOO_MANY_ROWS", u"it has more than %1 rows, the most a plan may have",
+     u"\u8D85\u8FC7\u65B9\u6848\u5141\u8BB8\u7684\u6700\u591A%1\u884C"},
+    // 未知列“%1”；已知列为%2
+    {156, u"IDS_PLAN_ERR_UNKNOWN_COLUMN", u"unknown column '%1'; the known columns are %2",
+     u"\u672A\u77E5\u5217\u201C%1\u201D\uFF1B\u5DF2\u77E5\u5217\u4E3A%2"},
+    // 标题行第%1列没有名称
+    {157, u"IDS_PLAN_ERR_UNNAMED_COLUMN", u"column %1 of the header has no name",
+     u"\u6807\u9898\u884C\u7B2C%1\u5217\u6CA1\u6709\u540D\u79F0"},
+    // 列“%1”出现两次
+    {158, u"IDS_PLAN_ERR_DUPLICATE_COLUMN", u"the column '%1' is named twice",
+     u"\u5217\u201C%1\u201D\u51FA\u73B0\u4E24\u6B21"},
+    // 没有“mac”列：每行须以MAC地址指定设备
+    {159, u"IDS_PLAN_ERR_NO_MAC_COLUMN",
+     u"no 'mac' column: every row names its device by MAC address",
+     u"\u6CA1\u6709\u201Cmac\u201D\u5217\uFF1A\u6BCF\u884C\u987B\u4EE5MAC\u5730\u5740\u6307\u5B9A"
+     u"\u8BBE\u5907"},
+    // 该行有%1个字段，而标题行有%2个
+    {160, u"IDS_PLAN_ERR_FIELD_COUNT", u"the row has %1 fields where the header has %2",
+     u"\u8BE5\u884C\u6709%1\u4E2A\u5B57\u6BB5\uFF0C\u800C\u6807\u9898\u884C\u6709%2\u4E2A"},
+    // 从此处开始的引号字段没有结束
+    {161, u"IDS_PLAN_ERR_UNTERMINATED_QUOTE", u"a quoted field starting here is never closed",
+     u"\u4ECE\u6B64\u5904\u5F00\u59CB\u7684\u5F15\u53F7\u5B57\u6BB5\u6CA1\u6709\u7ED3\u675F"},
+    // 结束引号后还有文字（引号字段中的引号须写两次）
+    {162, u"IDS_PLAN_ERR_TEXT_AFTER_QUOTE",
+     u"text follows a closing quote (a quote inside a quoted field is written twice)",
+     u"\u7ED3\u675F\u5F15\u53F7\u540E\u8FD8\u6709\u6587\u5B57\uFF08\u5F15\u53F7\u5B57\u6BB5\u4E2D"
+     u"\u7684\u5F15\u53F7\u987B\u5199\u4E24\u6B21\uFF09"},
+    // 不是有效的JSON：%1
+    {163, u"IDS_PLAN_ERR_JSON_SYNTAX", u"not valid JSON: %1",
+     u"\u4E0D\u662F\u6709\u6548\u7684JSON\uFF1A%1"},
+    // JSON方案须为对象数组，每台设备一个对象
+    {164, u"IDS_PLAN_ERR_JSON_NOT_ARRAY", u"a JSON plan is an array of objects, one per device",
+     u"JSON\u65B9\u6848\u987B\u4E3A\u5BF9\u8C61\u6570\u7EC4\uFF0C\u6BCF\u53F0\u8BBE\u5907\u4E00"
+     u"\u4E2A\u5BF9\u8C61"},
+    // 数组的每个元素须为指定一台设备的对象
+    {165, u"IDS_PLAN_ERR_JSON_ROW",
+     u"each element of the array must be an object naming one device",
+     u"\u6570\u7EC4\u7684\u6BCF\u4E2A\u5143\u7D20\u987B\u4E3A\u6307\u5B9A\u4E00\u53F0\u8BBE\u5907"
+     u"\u7684\u5BF9\u8C61"},
+    // 该值须为文本（或null表示无）
+    {166, u"IDS_PLAN_ERR_JSON_TEXT", u"the value must be a text (or null for none)",
+     u"\u8BE5\u503C\u987B\u4E3A\u6587\u672C\uFF08\u6216null\u8868\u793A\u65E0\uFF09"},
+    // 该值须为true或false、1或0，或文本on/off
+    {167, u"IDS_PLAN_ERR_JSON_DHCP", u"the value must be true or false, 1 or 0, or a text on/off",
+     u"\u8BE5\u503C\u987B\u4E3Atrue\u6216false\u30011\u62160\uFF0C\u6216\u6587\u672Con/off"},
+    // 同一设备给出了两次“%1”
+    {168, u"IDS_PLAN_ERR_DUPLICATE_KEY", u"'%1' is given twice for one device",
+     u"\u540C\u4E00\u8BBE\u5907\u7ED9\u51FA\u4E86\u4E24\u6B21\u201C%1\u201D"},
+    // 导出列表的列%1不属于方案，已忽略
+    {169, u"IDS_PLAN_IGNORED",
+     u"The exported list's columns %1 are not part of a plan and are ignored",
+     u"\u5BFC\u51FA\u5217\u8868\u7684\u5217%"
+     u"1\u4E0D\u5C5E\u4E8E\u65B9\u6848\uFF0C\u5DF2\u5FFD\u7565"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

@@ -94,14 +94,12 @@ ostrell::CDeviceModifyDlg::Services QuietServices()
 
 } // namespace
 
-class HostileTextTest : public QObject
+class HostileTextTest : public QObject, private ostrell::test::FakeWorldWindow
 {
     Q_OBJECT
 
 private:
     std::vector<MessageRequest> m_messages;
-    std::unique_ptr<ostrell::test::FakeWorld> m_world;
-    std::unique_ptr<ostrell::CVandrelDlg> m_window;
 
     const HostileText& Fetched()
     {
@@ -137,14 +135,7 @@ private slots:
 
     void init() { m_messages.clear(); }
 
-    void cleanup()
-    {
-        if (m_world) {
-            m_world->search->Release();
-        }
-        m_window.reset();
-        m_world.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     // A device whose MAC text is markup shares its IP with another: the other
     // row's warning names it, and the tooltip must show it as written. (Never
@@ -200,10 +191,9 @@ private slots:
     void noticeLineShowsTheWindowForm()
     {
         const HostileText& hostile = Fetched();
-        m_world = std::make_unique<ostrell::test::FakeWorld>();
-        m_window = ostrell::test::ShowWindowOn(*m_world, ostrell::kLanguageEnglish);
+        OpenWindow(ostrell::kLanguageEnglish);
         const DeviceInfo device = HostileDevice(hostile.text);
-        ostrell::test::SearchWith(*m_world, *m_window, {device});
+        Search({device});
         m_world->modifySends = {ostrell::RebootChange(device.MacAddress())};
         m_world->search->SetAnswer({});
         QSignalSpy done(m_window.get(), &ostrell::CVandrelDlg::searchFinished);
@@ -257,8 +247,7 @@ private slots:
     // words reach it.
     void labelsArePlainText()
     {
-        m_world = std::make_unique<ostrell::test::FakeWorld>();
-        m_window = ostrell::test::ShowWindowOn(*m_world, ostrell::kLanguageEnglish);
+        OpenWindow(ostrell::kLanguageEnglish);
         ostrell::CDeviceModifyDlg dialog({HostileDevice("<b>x</b>")}, QuietServices());
         dialog.show();
         for (QWidget* window :

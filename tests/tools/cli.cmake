@@ -1,8 +1,8 @@
 # Tests of ostrell-cli: the logic without a network, then the program in the lab.
 set(cli_test_dir ${CMAKE_CURRENT_LIST_DIR}/cli)
-foreach(name args password_source commands)
+foreach(name args password_source commands plan_commands)
     ostrell_add_test(NAME cli_${name}_test SOURCES ${cli_test_dir}/${name}_test.cpp
-                     LIBS ostrell_cli_lib GTest::gtest_main)
+                     LIBS ostrell_cli_lib nlohmann_json::nlohmann_json GTest::gtest_main)
 endforeach()
 
 if(WIN32)
@@ -41,4 +41,9 @@ else()
                      LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB
                      TIMEOUT 120)
     add_dependencies(cli_doctor_lab_test ostrell-cli ostrell-devsim)
+    # Site plans applied to the simulator.
+    ostrell_add_test(NAME cli_plan_lab_test
+                     SOURCES ${cli_test_dir}/cli_plan_lab_test.cpp ${cli_process_source}
+                     LIBS ostrell_platform nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
+    add_dependencies(cli_plan_lab_test ostrell-cli ostrell-devsim)
 endif()

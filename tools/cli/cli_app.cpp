@@ -37,6 +37,12 @@ int RunParsed(const CommandLine& commandLine, CliContext& context)
     if (commandLine.command == "doctor") {
         return RunDoctor(commandLine, context);
     }
+    if (commandLine.command == "plan check") {
+        return RunPlanCheck(commandLine, context);
+    }
+    if (commandLine.command == "plan apply") {
+        return RunPlanApply(commandLine, context);
+    }
     return RunDeviceCommand(commandLine, context);
 }
 

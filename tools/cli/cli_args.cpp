@@ -17,6 +17,8 @@ struct CommandSpec
 {
     std::string_view name;
     std::span<const OptionSpec> options;
+    // How many words that are not options the command takes.
+    std::size_t arguments = 0;
 };
 
 constexpr OptionSpec kSearchOptions[] = {
@@ -43,11 +45,28 @@ constexpr OptionSpec kDoctorOptions[] = {
     {"wait", true},
     {"format", true},
 };
+constexpr OptionSpec kPlanCheckOptions[] = {
+    {"interface", true},
+    {"wait", true},
+    {"format", true},
+};
+constexpr OptionSpec kPlanApplyOptions[] = {
+    {"interface", true}, {"user", true},          {"password-file", true}, {"wait", true},
+    {"report", true},    {"skip-invalid", false}, {"gap", true},           {"verify-timeout", true},
+};
+
+// The plan commands are two words: "plan" and what to do with the plan.
+constexpr std::string_view kPlanGroup = "plan";
 
 constexpr std::array kCommands = {
-    CommandSpec{"search", kSearchOptions},        CommandSpec{"set", kSetOptions},
-    CommandSpec{"batch", kBatchOptions},          CommandSpec{"reset", kDeviceCommandOptions},
-    CommandSpec{"reboot", kDeviceCommandOptions}, CommandSpec{"doctor", kDoctorOptions},
+    CommandSpec{"search", kSearchOptions},
+    CommandSpec{"set", kSetOptions},
+    CommandSpec{"batch", kBatchOptions},
+    CommandSpec{"reset", kDeviceCommandOptions},
+    CommandSpec{"reboot", kDeviceCommandOptions},
+    CommandSpec{"doctor", kDoctorOptions},
+    CommandSpec{"plan check", kPlanCheckOptions, 1},
+    CommandSpec{"plan apply", kPlanApplyOptions, 1},
 };
 
 bool IsHelp(std::string_view arg)
@@ -58,7 +77,7 @@ bool IsHelp(std::string_view arg)
 const CommandSpec& FindCommand(std::string_view name)
 {
     for (const CommandSpec& command : kCommands) {
-        if (command.name == name) {
+        if (command.name == name && name.find(' ') == std::string_view::npos) {
             return command;
         }
     }
@@ -74,6 +93,28 @@ const OptionSpec& FindOption(const CommandSpec& command, std::string_view name)
     }
     throw CliError(std::string(command.name) + ": unknown option '--" + std::string(name) +
                    "' (see 'ostrell-cli " + std::string(command.name) + " --help')");
+}
+
+// The command named at the start of `args` and how many words name it; the
+// plan group alone (for its help) has no spec.
+const CommandSpec* FindNamedCommand(std::span<const std::string> args, std::size_t& words)
+{
+    words = 1;
+    if (args[0] != kPlanGroup) {
+        return &FindCommand(args[0]);
+    }
+    if (args.size() < 2 || args[1].starts_with("-")) {
+        return nullptr;
+    }
+    words = 2;
+    const std::string name = std::string(kPlanGroup) + " " + args[1];
+    for (const CommandSpec& command : kCommands) {
+        if (command.name == name) {
+            return &command;
+        }
+    }
+    throw CliError("unknown command 'plan " + args[1] +
+                   "': plan takes check or apply (see 'ostrell-cli plan --help')");
 }
 
 } // namespace
@@ -100,21 +141,38 @@ CommandLine ParseCommandLine(std::span<const std::string> args)
     if (IsHelp(args[0]) || args[0] == "help") {
         result.help = true;
         if (args.size() > 1) {
-            result.command = FindCommand(args[1]).name;
+            std::size_t words = 0;
+            const CommandSpec* named = FindNamedCommand(args.subspan(1), words);
+            result.command = named != nullptr ? std::string(named->name) : std::string(kPlanGroup);
         }
         return result;
     }
-    const CommandSpec& command = FindCommand(args[0]);
+    std::size_t words = 0;
+    const CommandSpec* named = FindNamedCommand(args, words);
+    if (named == nullptr) {
+        // "plan --help" names the two commands; "plan" alone names neither.
+        if (args.size() < 2 || !IsHelp(args[1])) {
+            throw CliError("plan: give check or apply (see 'ostrell-cli plan --help')");
+        }
+        result.command = std::string(kPlanGroup);
+        result.help = true;
+        return result;
+    }
+    const CommandSpec& command = *named;
     result.command = command.name;
-    for (const std::string& arg : args.subspan(1)) {
+    for (const std::string& arg : args.subspan(words)) {
         if (IsHelp(arg)) {
             result.help = true;
             return result;
         }
     }
 
-    for (std::size_t i = 1; i < args.size(); ++i) {
+    for (std::size_t i = words; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (!arg.starts_with("--") && result.arguments.size() < command.arguments) {
+            result.arguments.emplace_back(arg);
+            continue;
+        }
         if (!arg.starts_with("--") || arg.size() == 2) {
             throw CliError(result.command + ": unexpected argument '" + std::string(arg) + "'");
         }

@@ -7,14 +7,19 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrell::cli {
 
 struct CommandLine
 {
-    // "search", "set", "batch", "reset", "reboot", "doctor"; empty when only the
-    // program's help was asked for.
+    // "search", "set", "batch", "reset", "reboot", "doctor", "plan check",
+    // "plan apply"; empty when only the program's help was asked for ("plan"
+    // for the help of both plan commands).
     std::string command;
+    // Words that are not options, for a command that takes them (the plan
+    // commands' FILE).
+    std::vector<std::string> arguments;
     bool help = false;
     // "--version" as the only argument.
     bool version = false;
@@ -28,7 +33,7 @@ struct CommandLine
 // The arguments after the program name. "--help"/"-h" anywhere asks for help
 // (of the command when one is named); "--version" alone asks for the version.
 // Unknown commands or options, a missing value, a repeated option and stray
-// words raise CliError.
+// words (more than the command takes) raise CliError.
 CommandLine ParseCommandLine(std::span<const std::string> args);
 
 } // namespace ostrell::cli

@@ -16,6 +16,10 @@ Commands:
   reset    restore a device's factory settings
   reboot   restart a device
   doctor   check this host and say why devices are not found
+  plan check FILE
+           preview a site plan (a CSV or JSON file of MAC -> settings)
+  plan apply FILE
+           send a site plan's changes, verify them and write a report
 
 'ostrell-cli COMMAND --help' describes a command; 'ostrell-cli --version'
 prints the version.
@@ -27,9 +31,10 @@ a prompt when standard input is a terminal. User names and passwords have at
 most 15 bytes.
 
 Exit status: 0 success; 1 no device answered a search (doctor: on no
-interface); 2 bad arguments or
-any other error: a search that could not start, a command the system
-refused to send (a firewall rule, for one).
+interface; the plan commands: some row is not ready, not confirmed or not
+found, see their help); 2 bad arguments or any other error: a search that
+could not start, a command the system refused to send (a firewall rule, for
+one), a plan that cannot be read.
 )";
 
 constexpr std::string_view kSearchHelp =
@@ -171,6 +176,115 @@ Exit status: 0 when devices answered on some interface, 1 when none did,
 2 for bad arguments.
 )";
 
+constexpr std::string_view kPlanHelp =
+    R"(Usage: ostrell-cli plan check FILE [--interface ADDR] [--wait MS]
+                             [--format table|json|csv]
+       ostrell-cli plan apply FILE [--report FILE] [--skip-invalid] [--gap MS]
+                             [--verify-timeout S] [--interface ADDR] [--user U]
+                             [--password-file FILE] [--wait MS]
+
+A site plan says which settings each device should have, one row per
+device named by its MAC address. 'plan check' searches and shows what
+applying the plan would change; 'plan apply' sends it and verifies it.
+'ostrell-cli plan check --help' and 'ostrell-cli plan apply --help' tell more.
+
+The plan is a CSV file with a header row, or a JSON array of objects. Its
+columns (or keys), in any order, are the names the list's export uses:
+
+  mac       the device's MAC address as the search shows it (required)
+  ip, mask, gateway, dns1, dns2
+            new address, subnet mask, default gateway, DNS servers
+  dhcp      on/off, true/false or 1/0
+
+An empty cell (or a missing column, or null in JSON) keeps the device's own
+value. The export's other columns (name, model, ...) are ignored with one
+note, so an exported list edited in a spreadsheet is a plan; any other
+column is an error. The file is UTF-8 with or without a byte-order mark, or
+GB18030 (what a spreadsheet on a Chinese Windows system saves); CSV may use
+CRLF or LF and RFC 4180 quoting; blank lines are skipped; the "'" that the
+export puts before a text starting with = + - @ is removed again. At most
+16 MiB and 16384 rows. A plan that cannot be read is named with its file,
+line and column, and nothing is sent.
+)";
+
+constexpr std::string_view kPlanCheckHelp =
+    R"(Usage: ostrell-cli plan check FILE [--interface ADDR] [--wait MS]
+                             [--format table|json|csv]
+
+Reads the plan (its form: 'ostrell-cli help plan'), searches, and prints
+one row per plan row with its status; sends nothing but the search.
+
+  ready      the device answered and the row changes it: each field that
+             changes is shown old -> new
+  unchanged  the device already has the row's settings
+  not found  no device with the row's MAC address answered
+  invalid    a value is not a valid IPv4 address by the rule of 'set' (the
+             column and why), or longer than 15 characters, or a DHCP word
+             is none of on/off, true/false, 1/0; also a device's own
+             address that the row leaves as it is and that would go back
+             invalid
+  conflict   two rows name the same device or give the same IP address; the
+             new IP address is held by a listed device that the plan does not
+             move; or the device's answers disagree (MAC conflict)
+
+Warnings do not block: a gateway outside the new subnet; a new address
+outside the subnet of the interface where the device answered (it will drop
+off that list); DHCP left on while the row gives addresses, which are then
+not used.
+
+  --interface ADDR  IPv4 address of the local interface to search on, or
+                    'all' (as for 'search')
+  --wait MS         search window in milliseconds (default 3000)
+  --format FORMAT   table (default), json or csv: line, mac, name, status,
+                    changes, reason, warnings
+
+Counts per status go to standard error.
+
+Exit status: 0 when every row is ready or unchanged, 1 when some row is not
+found, invalid or in conflict, 2 when the plan cannot be read, for bad
+arguments, or when the search could not start.
+)";
+
+constexpr std::string_view kPlanApplyHelp =
+    R"(Usage: ostrell-cli plan apply FILE [--report FILE] [--skip-invalid] [--gap MS]
+                             [--verify-timeout S] [--interface ADDR] [--user U]
+                             [--password-file FILE] [--wait MS]
+
+Reads and checks the plan as 'plan check' does, then sends a set-network
+command to each ready row's device, one after another in plan order, and
+searches again until every change shows in the devices' answers (the
+window's rule: the same DHCP and, with DHCP off, the same five addresses)
+or the verification time is over. Nothing is sent while a row is invalid
+or in conflict, unless --skip-invalid is given. Applying the same plan
+again sends nothing: every row is unchanged.
+
+Each row ends as one of: confirmed; not confirmed (sent, but no answer
+showed the change in time); refused (the system refused to send it, with
+the reason); skipped (invalid or in conflict); unchanged; not found.
+
+  --report FILE     write the rows with their outcomes as CSV or JSON, chosen
+                    by the extension (.csv, .json); the preview is written
+                    there first, so a report that cannot be written stops the
+                    run before anything is sent
+  --skip-invalid    send the ready rows even when others are invalid or in
+                    conflict; those are skipped
+  --gap MS          pause after each command, 0 to 600000 milliseconds
+                    (default 1000, as for 'batch')
+  --verify-timeout S
+                    search for the changes for up to S seconds, 1 to 3600
+                    (default 30), one search window after another
+  --interface, --user, --password-file, --wait
+                    as for 'set'
+
+Progress goes to standard error, the rows with their outcomes to standard
+output.
+
+Exit status: 0 when every row is confirmed or unchanged; 1 when some row is
+not confirmed, refused, skipped or not found; 2 when the plan cannot be
+read, rows are invalid or in conflict without --skip-invalid, for bad
+arguments, or when anything else fails before a command is sent.
+)";
+
 } // namespace
 
 std::string_view ProgramHelp()
@@ -197,6 +311,15 @@ std::string_view CommandHelp(std::string_view command)
     }
     if (command == "doctor") {
         return kDoctorHelp;
+    }
+    if (command == "plan") {
+        return kPlanHelp;
+    }
+    if (command == "plan check") {
+        return kPlanCheckHelp;
+    }
+    if (command == "plan apply") {
+        return kPlanApplyHelp;
     }
     return kProgramHelp;
 }

@@ -1,4 +1,4 @@
-// The six commands. Each checks all of its input before anything is sent,
+// The commands. Each checks all of its input before anything is sent,
 // raises CliError for every failure and returns the exit status otherwise.
 #pragma once
 
@@ -19,5 +19,7 @@ int RunDeviceCommand(const CommandLine& commandLine, CliContext& context);
 // Checks the host and searches every interface at once; 0 when some
 // interface found devices, 1 when none did.
 int RunDoctor(const CommandLine& commandLine, CliContext& context);
+int RunPlanCheck(const CommandLine& commandLine, CliContext& context);
+int RunPlanApply(const CommandLine& commandLine, CliContext& context);
 
 } // namespace ostrell::cli

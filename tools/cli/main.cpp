@@ -4,6 +4,7 @@
 #include "cli/cli_context.h"
 #include "cli/commands.h"
 #include "cli/doctor_host.h"
+#include "cli/report_file.h"
 #include "platform/clock.h"
 #include "platform/core_dumps.h"
 #include "platform/secure_wipe.h"
@@ -38,7 +39,9 @@ int main(int argc, char** argv)
                             std::cerr,
                             std::move(passwords),
                             [](std::uint32_t ms) { platform::SleepMs(ms); },
-                            cli::RealDoctorHost()};
+                            cli::RealDoctorHost(),
+                            [](const std::string& path) { return ReadPlanFile(path); },
+                            cli::WriteReportFile};
     const int status = cli::RunCli(args, context);
     // The environment's password was held for the run; a short string moved
     // by copy, so the moved-from one is wiped too.

@@ -19,7 +19,7 @@ _comp_ostrell_cli()
     local cur prev words cword split
     _init_completion -s || return
 
-    local commands="search set batch reset reboot doctor help"
+    local commands="search set batch reset reboot doctor plan help"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         if [[ ${words[i]} != -* ]]; then
@@ -54,7 +54,12 @@ _comp_ostrell_cli()
             _filedir
             return
             ;;
-        --mac | --ip | --mask | --gateway | --dns1 | --dns2 | --begin | --end | --user | --wait)
+        --report)
+            _filedir '@(csv|json|CSV|JSON)'
+            return
+            ;;
+        --mac | --ip | --mask | --gateway | --dns1 | --dns2 | --begin | --end | --user | --wait | \
+            --gap | --verify-timeout)
             return
             ;;
     esac
@@ -68,8 +73,31 @@ _comp_ostrell_cli()
             ;;
         help)
             ((cword == i + 1)) &&
-                COMPREPLY=($(compgen -W "search set batch reset reboot doctor" -- "$cur"))
+                COMPREPLY=($(compgen -W "search set batch reset reboot doctor plan" -- "$cur"))
             return
+            ;;
+        plan)
+            # Two words name the command; the plan FILE follows.
+            if ((cword == i + 1)); then
+                COMPREPLY=($(compgen -W "check apply" -- "$cur"))
+                return
+            fi
+            local file_given="" j
+            for ((j = i + 2; j < cword; j++)); do
+                [[ ${words[j]} != -* && ${words[j - 1]} != --@(interface|format|wait|report|user|password-file|gap|verify-timeout) ]] &&
+                    file_given=yes
+            done
+            if [[ -z $file_given && $cur != -* ]]; then
+                _filedir '@(csv|json|CSV|JSON)'
+                return
+            fi
+            case ${words[i + 1]} in
+                check) options="--interface --wait --format" ;;
+                apply) options="--report --skip-invalid --gap --verify-timeout --interface --user
+                                --password-file --wait" ;;
+                *) return ;;
+            esac
+            ((i++))
             ;;
         search) options="--interface --wait --format" ;;
         set) options="--mac --ip --mask --gateway --dns1 --dns2 --dhcp --interface --user

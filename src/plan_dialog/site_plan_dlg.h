@@ -1,0 +1,165 @@
+// The plan dialog (List → "Apply plan…"): choose a plan file, see what it
+// would change on every device (a search first), and apply it: set-network
+// to the ready rows one after another with the batch's spacing, a progress
+// bar and Cancel, then searches until the window's change confirmation sees
+// every change or the verification time is over. Each row ends confirmed,
+// not confirmed, refused, skipped or unchanged (or not found), and the rows
+// can be saved as a report. Its caller learns which changes went out
+// (sentChanges) and follows them on the main list.
+#pragma once
+
+#include "addressing/batch_assignment.h"
+#include "addressing/sent_change.h"
+#include "config_dialog/device_modify_dlg.h"
+#include "discovery/search.h"
+#include "i18n/lang.h"
+#include "main_window/search_worker.h"
+#include "site_plan/plan_check.h"
+#include "site_plan/plan_reader.h"
+#include "site_plan/plan_run.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+namespace ostrell {
+
+class PlanTableModel;
+class SearchHandOver;
+
+class SitePlanDlg : public QDialog, public LangTrigger
+{
+    Q_OBJECT
+
+public:
+    inline static constexpr std::uint32_t kVerifyTimeoutMs = 30000;
+
+    struct Services
+    {
+        // The engine's search, as the main window runs it.
+        SearchFunction search;
+        std::uint32_t searchRecordBound = kSearchRecordBound;
+        // The configuration dialog's sender of set-network and its password.
+        std::function<SendOutcome(const char* targetMac, const char* userName, const char* password,
+                                  const std::uint8_t* networkSettings576)>
+            sendSetNetwork;
+        std::function<QString()> defaultPassword;
+        // The plan to open and where a report goes; empty when the user cancels.
+        std::function<QString(QWidget*)> choosePlanPath;
+        std::function<QString(QWidget*)> chooseReportPath;
+        // The pause after each command and how long to search for the changes.
+        std::uint32_t gapMs = kBatchPauseMs;
+        std::uint32_t verifyTimeoutMs = kVerifyTimeoutMs;
+
+        // The file dialogs; the search, senders and password given.
+        static Services Real(SearchFunction search, const CDeviceModifyDlg::Services& senders);
+    };
+
+    // Searches on `localAddress` (nothing: the host's first address).
+    SitePlanDlg(Services services, std::optional<std::string> localAddress,
+                QWidget* parent = nullptr);
+    ~SitePlanDlg() override;
+
+    void OnLanguageChanged() override;
+
+    // Reads the plan and starts the search that checks it.
+    void OpenPlan(const QString& path);
+
+    // Every change handed to the network, in sending order.
+    std::vector<SentChange> sentChanges() const;
+    bool running() const { return m_phase == Phase::Sending || m_phase == Phase::Verifying; }
+    bool searching() const { return m_phase == Phase::Checking || m_phase == Phase::Verifying; }
+    const PlanTableModel& model() const { return *m_model; }
+
+public slots:
+    // While a run goes on: Cancel instead; the dialog stays.
+    void reject() override;
+
+signals:
+    // After a check's search, and when a run has ended.
+    void checked();
+    void runFinished();
+
+private:
+    enum class Phase
+    {
+        NoPlan,
+        Checking,  // the plan's search
+        Checked,   // the preview stands
+        Sending,   // one command per gap
+        Verifying, // searches until confirmed or timed out
+        Done,
+    };
+
+    void BuildControls();
+    void OnOpenClicked();
+    void OnSearchAgain();
+    // Starts the search of `phase` (Checking or Verifying); false, with a
+    // warning and the phase as it was, when it cannot start.
+    bool BeginSearch(Phase phase);
+    void OnSearchResult(const std::uint8_t* records, std::uint32_t count,
+                        const SearchOutcome& outcome, std::span<const ReplyArrival> arrivals);
+    void ShowCheck(std::vector<ListedDevice> devices);
+    bool CheckCredentials();
+    void OnApply();
+    void SendNext();
+    void StartVerification();
+    void Finish();
+    void OnCancel();
+    void OnSaveReport();
+    void UpdateControls();
+    void ShowPhase();
+
+    Services m_services;
+    std::optional<std::string> m_localAddress;
+    std::shared_ptr<SearchHandOver> m_handOver;
+    Phase m_phase = Phase::NoPlan;
+    std::optional<Plan> m_plan;
+    std::vector<ListedDevice> m_devices;
+    std::optional<PlanCheck> m_check;
+    std::unique_ptr<PlanRun> m_run;
+    std::size_t m_nextSend = 0;
+    bool m_cancelled = false;
+    std::string m_userName;
+    std::string m_password;
+    QTimer m_gap;
+    QElapsedTimer m_verifyClock;
+
+    QPushButton* m_openButton = nullptr;
+    QLabel* m_fileLabel = nullptr;
+    QLabel* m_noticeLabel = nullptr;
+    QPushButton* m_searchAgainButton = nullptr;
+    QTableView* m_table = nullptr;
+    PlanTableModel* m_model = nullptr;
+    QLabel* m_countsLabel = nullptr;
+    QCheckBox* m_skipBlockedCheck = nullptr;
+    QGroupBox* m_credentialsGroup = nullptr;
+    QLabel* m_userNameCaption = nullptr;
+    QLineEdit* m_userNameEdit = nullptr;
+    QLabel* m_passwordCaption = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_phaseLabel = nullptr;
+    QPushButton* m_applyButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_saveReportButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    // Declared last: it goes first, so its thread never outlives what it uses.
+    SearchRunner m_searchRunner;
+};
+
+} // namespace ostrell

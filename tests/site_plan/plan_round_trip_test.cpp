@@ -1,0 +1,104 @@
+// An exported list, edited as a user edits it in a spreadsheet, is a plan:
+// the export's CSV and JSON read back, the edited rows ready, the rest
+// unchanged, and the device texts (a MAC a spreadsheet would take for a
+// formula, a name with commas, quotes and a line break) come back exact.
+#include "device_export/device_record.h"
+#include "device_export/output_formats.h"
+#include "platform/ipv4_text.h"
+#include "site_plan/plan_check.h"
+#include "site_plan/plan_reader.h"
+#include "site_plan/plan_words.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace ostrell {
+namespace {
+
+std::vector<DeviceInfo> Devices()
+{
+    std::vector<DeviceInfo> devices(3);
+    const char* const names[] = {"Gate \"A\", east\nside", "=HYPERLINK(\"x\")", "前台摄像机"};
+    const char* const macs[] = {"02:00:00:00:00:01", "-02:00:00:00:00:02", "+02:00:00:00:00:03"};
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        DeviceInfo& device = devices[i];
+        device.SetDeviceNameBytes(names[i]);
+        device.SetIpAddress("198.18.1." + std::to_string(51 + i));
+        device.SetSubnetMask("255.255.255.0");
+        device.SetDefaultGateway("198.18.1.1");
+        device.SetPrimaryDns("198.18.1.2");
+        device.SetSecondaryDns("8.8.8.8");
+        device.SetMacAddress(macs[i]);
+    }
+    devices[2].SetDhcpEnabled(true);
+    return devices;
+}
+
+std::vector<ListedDevice> Listed(const std::vector<DeviceInfo>& devices)
+{
+    std::vector<ListedDevice> listed;
+    for (const DeviceInfo& device : devices) {
+        listed.push_back({device, {*platform::ParseIpv4Text("198.18.1.1"), 24}, false});
+    }
+    return listed;
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+void ExpectEditedRowsReady(const std::string& fileName, const std::string& edited,
+                           const std::vector<DeviceInfo>& devices)
+{
+    const PlanReadResult read = ParsePlan(fileName, edited);
+    ASSERT_TRUE(read.plan) << DescribePlanError(read.error);
+    EXPECT_EQ(IgnoredColumnsNotice(*read.plan)
+                  .find(fileName + ": the exported list's columns "
+                                   "name, model,"),
+              0u)
+        << IgnoredColumnsNotice(*read.plan);
+    const PlanCheck check = CheckPlan(read.plan->rows, Listed(devices));
+    ASSERT_EQ(check.rows.size(), 3u);
+    EXPECT_EQ(check.rows[0].status, RowStatus::Unchanged);
+    ASSERT_EQ(check.rows[1].status, RowStatus::Ready);
+    EXPECT_EQ(check.rows[1].device, 1u);
+    ASSERT_EQ(check.rows[1].changes.size(), 1u);
+    EXPECT_EQ(ChangeWords(check.rows[1].changes[0]), "ip 198.18.1.52 -> 198.18.1.80");
+    ASSERT_EQ(check.rows[2].status, RowStatus::Ready);
+    EXPECT_EQ(check.rows[2].device, 2u);
+    ASSERT_EQ(check.rows[2].changes.size(), 1u);
+    EXPECT_EQ(ChangeWords(check.rows[2].changes[0]), "dhcp on -> off");
+}
+
+TEST(PlanRoundTrip, ExportedCsvEditedIsAPlan)
+{
+    const std::vector<DeviceInfo> devices = Devices();
+    // The window's export file: a byte-order mark, the formula guard on the
+    // MACs that start with - and +.
+    std::string csv = FormatExportFile(OutputFormat::Csv, MakeDeviceRecords(devices, {}));
+    ASSERT_NE(csv.find(",'-02:00:00:00:00:02,"), std::string::npos) << csv;
+    // A spreadsheet's edits: one address, one DHCP switch, CRLF line ends.
+    Replace(csv, "198.18.1.52,", "198.18.1.80,");
+    Replace(csv, "true,198.18.1.53", "false,198.18.1.53");
+    std::string crlf;
+    for (const char c : csv) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    ExpectEditedRowsReady("list.csv", crlf, devices);
+}
+
+TEST(PlanRoundTrip, ExportedJsonEditedIsAPlan)
+{
+    const std::vector<DeviceInfo> devices = Devices();
+    std::string json = FormatJson(MakeDeviceRecords(devices, {}));
+    Replace(json, "\"198.18.1.52\"", "\"198.18.1.80\"");
+    Replace(json, "\"dhcp\": true", "\"dhcp\": false");
+    ExpectEditedRowsReady("list.json", json, devices);
+}
+
+} // namespace
+} // namespace ostrell
