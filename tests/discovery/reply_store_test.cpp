@@ -31,18 +31,30 @@ struct StoreCase
 TEST(ReplyStore, KeepsTheFirstReplyPerMacAndMarksSecondAnswersThatDiffer)
 {
     const StoreCase cases[] = {
-        {"the two requests' equal answers", 8, {{"m1", "10.0.0.1"}, {"m1", "10.0.0.1"}},
+        {"the two requests' equal answers",
+         8,
+         {{"m1", "10.0.0.1"}, {"m1", "10.0.0.1"}},
          {{"m1", "10.0.0.1", false}}},
-        {"another address later", 8, {{"m1", "10.0.0.1"}, {"m2", "10.0.0.2"}, {"m1", "10.0.0.9"}},
+        {"another address later",
+         8,
+         {{"m1", "10.0.0.1"}, {"m2", "10.0.0.2"}, {"m1", "10.0.0.9"}},
          {{"m1", "10.0.0.1", true}, {"m2", "10.0.0.2", false}}},
-        {"the same bytes on another interface", 8, {{"m1", "10.0.0.1", 2}, {"m1", "10.0.0.1", 3}},
+        {"the same bytes on another interface",
+         8,
+         {{"m1", "10.0.0.1", 2}, {"m1", "10.0.0.1", 3}},
          {{"m1", "10.0.0.1", true}}},
-        {"another length word", 8, {{"m1", "10.0.0.1"}, {"m1", "10.0.0.1", 2, 0}},
+        {"another length word",
+         8,
+         {{"m1", "10.0.0.1"}, {"m1", "10.0.0.1", 2, 0}},
          {{"m1", "10.0.0.1", true}}},
-        {"empty MAC texts are one MAC", 8, {{"", "10.0.0.1"}, {"", "10.0.0.2"}},
+        {"empty MAC texts are one MAC",
+         8,
+         {{"", "10.0.0.1"}, {"", "10.0.0.2"}},
          {{"", "10.0.0.1", true}}},
-        {"past the bound nothing is kept or marked", 1,
-         {{"m1", "10.0.0.1"}, {"m2", "10.0.0.2"}, {"m2", "10.0.0.3"}}, {{"m1", "10.0.0.1", false}}},
+        {"past the bound nothing is kept or marked",
+         1,
+         {{"m1", "10.0.0.1"}, {"m2", "10.0.0.2"}, {"m2", "10.0.0.3"}},
+         {{"m1", "10.0.0.1", false}}},
     };
     for (const StoreCase& c : cases) {
         SCOPED_TRACE(c.name);
