@@ -4,8 +4,13 @@
 #include "discovery/login_text.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ostrell {
 namespace {
@@ -25,6 +30,14 @@ class LoginTextTable : public ::testing::TestWithParam<LoginCase>
 TEST_P(LoginTextTable, RefusesWhatTheFieldCannotCarry)
 {
     const LoginCase& c = GetParam();
+#ifdef _WIN32
+    // Wine's code page 54936 lacks GB18030's four-byte forms above U+FFFF,
+    // which Windows itself has; the case says nothing about our rule there.
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr &&
+        c.charset == std::string_view("GB18030") && c.bytes.size() > 3) {
+        GTEST_SKIP() << "Wine's GB18030 table has no four-byte forms above U+FFFF";
+    }
+#endif
     const LoginText text = LoginTextFromUtf8(c.utf8, c.charset);
     EXPECT_EQ(text.fault, c.fault);
     EXPECT_EQ(text.bytes, c.fault ? std::string() : c.bytes);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -231,6 +232,13 @@ void Verify(PlanRun& run, const std::string& interfaceAddress, std::uint32_t wai
     }
 }
 
+// The same name, or two names of one existing file.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return a == b || std::filesystem::equivalent(a, b, error);
+}
+
 } // namespace
 
 int RunPlanCheck(const CommandLine& commandLine, CliContext& context)
@@ -268,6 +276,11 @@ int RunPlanApply(const CommandLine& commandLine, CliContext& context)
     const std::string interfaceAddress = InterfaceOption(commandLine);
     const std::uint32_t waitMs = WaitOption(commandLine);
     const Plan plan = LoadPlan(commandLine, context);
+    // The preview goes to the report first; it must not take the plan's place.
+    if (reportPath && SameFile(*reportPath, plan.file)) {
+        throw CliError("--report '" + ControlsAsEscapes(*reportPath) +
+                       "' is the plan itself; nothing was sent");
+    }
     const Credentials credentials = ReadCredentials(commandLine, context.passwordSources);
 
     const std::vector<ListedDevice> devices = SearchDevices(context, interfaceAddress, waitMs);
