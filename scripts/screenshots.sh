@@ -107,7 +107,7 @@ for word in "${languages[@]}"; do
     XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb "$program" \
         >"$work/ostrell-$word.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ostrell$' | head -n1) || true
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Ostrell$' | head -n1) || true
     if [[ -z $window ]]; then
         echo "screenshots.sh: the main window did not open ($word)" >&2
         cat "$work/ostrell-$word.log" >&2
