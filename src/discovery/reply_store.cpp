@@ -17,11 +17,17 @@ std::string_view ReplyStore::MacText(const SearchReplyDatagram& reply)
     return {area, static_cast<std::size_t>(end - area)};
 }
 
-const ReplyStore::Kept* ReplyStore::Accept(const SearchReplyDatagram& reply,
-                                           const platform::UdpSocket::Received& how)
+ReplyStore::Taken ReplyStore::Take(const SearchReplyDatagram& reply,
+                                   const platform::UdpSocket::Received& how)
 {
-    if (!IsSearchReply(reply)) {
-        return nullptr;
+    switch (CheckSearchReply(reply)) {
+    case ReplyCheck::Reply:
+        break;
+    case ReplyCheck::WrongSize: // cannot happen with a reply-sized array
+    case ReplyCheck::WrongMagic:
+        return {nullptr, DropReason::WrongMagic};
+    case ReplyCheck::WrongCommand:
+        return {nullptr, DropReason::WrongCommand};
     }
     if (const auto kept = m_byMac.find(MacText(reply)); kept != m_byMac.end()) {
         // Every device answers each of the requests alike; any other answer
@@ -30,15 +36,15 @@ const ReplyStore::Kept* ReplyStore::Accept(const SearchReplyDatagram& reply,
         if (how.arrivalIndex != first.arrivalIndex || reply != first.bytes) {
             first.conflict = true;
         }
-        return nullptr;
+        return {nullptr, DropReason::RepeatOfKept};
     }
     m_anyAccepted = true;
     if (m_replies.size() >= m_bound) {
-        return nullptr;
+        return {nullptr, DropReason::OverBound};
     }
     Kept& kept = m_replies.emplace_back(Kept{reply, how.arrivalIndex, how.arrivalAddress});
     m_byMac.emplace(MacText(kept.bytes), &kept);
-    return &kept;
+    return {&kept, std::nullopt};
 }
 
 } // namespace ostrell

@@ -5,11 +5,13 @@
 #pragma once
 
 #include "discovery/datagrams.h"
+#include "discovery/search_counters.h"
 #include "platform/udp_socket.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -31,9 +33,23 @@ public:
     ReplyStore(const ReplyStore&) = delete;
     ReplyStore& operator=(const ReplyStore&) = delete;
 
+    // What became of one datagram, and the reply kept when it was.
+    struct Taken
+    {
+        const Kept* kept = nullptr;
+        // Set when nothing was kept: why not (wrong magic or command word, a
+        // repeat of a kept MAC, or over the bound).
+        std::optional<DropReason> dropped;
+    };
+
     // Takes one 736-byte datagram from a searched interface. The reply it
     // keeps (the first of a new MAC, while there is room), else null.
-    const Kept* Accept(const SearchReplyDatagram& reply, const platform::UdpSocket::Received& how);
+    const Kept* Accept(const SearchReplyDatagram& reply, const platform::UdpSocket::Received& how)
+    {
+        return Take(reply, how).kept;
+    }
+    // As Accept, telling why a datagram was not kept.
+    Taken Take(const SearchReplyDatagram& reply, const platform::UdpSocket::Received& how);
 
     // Whether any reply passed the acceptance test, kept or not (a bound of 0
     // still finds devices).

@@ -4,6 +4,7 @@
 
 #include "discovery/device_info.h"
 #include "discovery/protocol.h"
+#include "discovery/search_counters.h"
 
 #include <cstdint>
 #include <functional>
@@ -127,6 +128,9 @@ struct SearchResult
     // In arrival order, at most the request's bound (Found with none when the
     // bound is 0).
     std::vector<FoundDevice> devices{};
+    // What the engine sent and what became of every datagram it read; empty
+    // when the search never opened its window.
+    SearchCounters counters{};
 
     // The MAC texts of the devices in conflict, in the order of the devices.
     std::vector<std::string> MacConflicts() const;

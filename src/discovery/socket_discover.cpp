@@ -110,6 +110,12 @@ std::optional<SearchOutcome> CSocketDiscover::Start(Window& window)
         }
     }
     ReceiveSide& side = *m_udp.RecvSide();
+    std::vector<unsigned> searchedIndexes;
+    for (const SideMember& member : side.Members()) {
+        searchedIndexes.push_back(member.index);
+        window.requests.push_back({member.address});
+    }
+    window.tally.emplace(searchedIndexes);
     try {
         window.receiver = std::jthread(
             [this, &window, &side](std::stop_token stop) { RunWindow(window, side, stop); });
@@ -124,10 +130,13 @@ std::optional<SearchOutcome> CSocketDiscover::Start(Window& window)
     const SearchRequestDatagram request = BuildSearchRequest();
     for (std::uint32_t i = 0; i < kSearchRequestRepeats; ++i) {
         bool anySent = false;
-        for (const SideMember& member : side.Members()) {
-            if (side.SendFrom(member, request)) {
+        const std::span<const SideMember> members = side.Members();
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            if (side.SendFrom(members[m], request)) {
                 anySent = true;
+                ++window.requests[m].sent;
             } else {
+                ++window.requests[m].refused;
                 m_udp.NoteFailure(side.LastErrorKind(), side.LastErrorText());
             }
         }
@@ -161,6 +170,7 @@ void CSocketDiscover::RunWindow(Window& window, ReceiveSide& side, std::stop_tok
         slots[i].buffer = room[i];
     }
     SearchReplyDatagram reply;
+    ReceiveTally& tally = *window.tally;
     while (!stop.stop_requested() && !window.request.stop.stop_requested() && !m_stopping.load()) {
         const std::uint32_t elapsed = platform::TickCountMs() - start;
         if (elapsed > windowMs) {
@@ -192,12 +202,23 @@ void CSocketDiscover::RunWindow(Window& window, ReceiveSide& side, std::stop_tok
             // empty, oversized and other datagrams are dropped and never end
             // the window, since any host can send them.
             const platform::UdpSocket::Received& received = slots[i].received;
-            if (received.size != kSearchReplySize || received.otherInterface) {
+            if (received.otherInterface) {
+                tally.Drop(received.arrivalIndex, DropReason::OtherInterface);
+                continue;
+            }
+            if (received.size != kSearchReplySize) {
+                tally.Drop(received.arrivalIndex, DropReason::WrongSize);
                 continue;
             }
             std::memcpy(reply.data(), room[i].data(), kSearchReplySize);
-            const ReplyStore::Kept* kept = window.store.Accept(reply, received);
-            if (kept != nullptr && window.request.onKept) {
+            const ReplyStore::Taken taken = window.store.Take(reply, received);
+            const ReplyStore::Kept* kept = taken.kept;
+            if (kept == nullptr) {
+                tally.Drop(received.arrivalIndex, *taken.dropped);
+                continue;
+            }
+            tally.Keep(received.arrivalIndex);
+            if (window.request.onKept) {
                 const DeviceInfo device = DeviceInfo::FromBytes(
                     std::span(kept->bytes).subspan<kHeaderSize, kDeviceInfoSize>());
                 window.request.onKept(device, ArrivalOf(window, *kept, device));
@@ -221,12 +242,12 @@ SearchResult CSocketDiscover::Collect(Window& window)
     const auto sendStep = m_udp.SendStepLock();
     m_udp.CloseRecvSocket();
     if (window.refused) {
-        return {*window.refused};
+        return {*window.refused, {}, CountersOf(window)};
     }
     if (!window.store.AnyAccepted()) {
-        return {{SearchEnd::NoDevice}};
+        return {{SearchEnd::NoDevice}, {}, CountersOf(window)};
     }
-    SearchResult result{{SearchEnd::Found}};
+    SearchResult result{{SearchEnd::Found}, {}, CountersOf(window)};
     result.devices.reserve(window.store.Replies().size());
     ++m_searchNumber;
     for (const ReplyStore::Kept& kept : window.store.Replies()) {
@@ -252,6 +273,19 @@ SearchResult CSocketDiscover::Collect(Window& window)
                       [this](const auto& entry) { return entry.second != m_searchNumber; });
     }
     return result;
+}
+
+SearchCounters CSocketDiscover::CountersOf(Window& window)
+{
+    SearchCounters counters{std::move(window.requests), {}};
+    if (window.tally) {
+        counters.interfaces = window.tally->Take();
+    }
+    // Named once the window is over: the receive loop only counts.
+    for (ReceiveCounts& counts : counters.interfaces) {
+        counts.name = platform::InterfaceNameForIndex(counts.index);
+    }
+    return counters;
 }
 
 SendOutcome CSocketDiscover::SendCommand(std::span<const std::uint8_t> datagram,

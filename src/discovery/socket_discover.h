@@ -68,6 +68,10 @@ private:
         ReplyArrival chosen;
         // Set when the window must end at once: the request could not go out.
         std::optional<SearchOutcome> refused;
+        // The requests per address (the sending thread) and the datagrams per
+        // interface (the receive thread, read after the join).
+        std::vector<RequestCounts> requests;
+        std::optional<ReceiveTally> tally;
         std::jthread receiver;
     };
 
@@ -75,6 +79,7 @@ private:
     std::optional<SearchOutcome> Start(Window& window);
     void Wait(Window& window);
     SearchResult Collect(Window& window);
+    static SearchCounters CountersOf(Window& window);
     // The receive thread's body: reads and keeps until the window's time is
     // up or a stop is asked for.
     void RunWindow(Window& window, ReceiveSide& side, std::stop_token stop);

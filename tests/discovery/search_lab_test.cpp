@@ -3,6 +3,7 @@
 #include "discovery/datagrams.h"
 #include "discovery/search.h"
 #include "discovery/socket_discover.h"
+#include "flood_mix.h"
 #include "lab_peer.h"
 #include "lab_support.h"
 
@@ -278,6 +279,89 @@ TEST_F(SearchLabTest, EmptyAndOversizedDatagramsAreDroppedWithoutEndingTheWindow
     EXPECT_EQ(result.records[0].MacAddress(), MacOf(7));
     EXPECT_EQ(result.records[1].MacAddress(), MacOf(8));
     EXPECT_GE(result.elapsed, 1490ms);
+}
+
+// Every datagram of a bounded flood is counted once, under the reason the
+// receive loop passed it over for, on the interface it came in on. The
+// socket's own filter lets another segment's datagrams reach the loop.
+TEST_F(SearchLabTest, CountersSayWhyEveryDatagramOfAFloodWasPassedOver)
+{
+    CSocketDiscover engine;
+    engine.SetInterfaceBinding(platform::UdpSocket::InterfaceBinding::FilterOnly);
+    constexpr int kJunk = 600;
+    constexpr int kForged = 30;
+    constexpr std::uint32_t kBound = 20;
+    constexpr int kOtherSegment = 5;
+    std::array<std::uint64_t, kDropReasonCount> junk{};
+    const auto reasonOf = [](flood::JunkKind kind) {
+        switch (kind) {
+        case flood::JunkKind::WrongMagic:
+            return DropReason::WrongMagic;
+        case flood::JunkKind::WrongCommand:
+            return DropReason::WrongCommand;
+        default:
+            return DropReason::WrongSize;
+        }
+    };
+    Responder responder(a(0), [&] {
+        flood::FloodMix mix(7, 0);
+        for (int i = 0; i < kJunk; ++i) {
+            flood::JunkKind kind{};
+            const std::span<const std::uint8_t> bytes = mix.Next(kind);
+            a(1).SendTo(bytes, m_hostA);
+            ++junk[static_cast<std::size_t>(reasonOf(kind))];
+            if (i % 50 == 49) {
+                std::this_thread::sleep_for(2ms);
+            }
+        }
+        // Each forged device answers both requests: the bound's worth kept,
+        // their second answers repeats, the rest over the bound twice.
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < kForged; ++i) {
+                a(2).SendTo(Reply(MacOf(100 + i), "198.18.1.50"), m_hostA);
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        for (int i = 0; i < kOtherSegment; ++i) {
+            b().Broadcast(Reply(MacOf(200 + i), "198.18.2.10"));
+        }
+    });
+    SearchRequest request;
+    request.where = InterfaceChoice::Address(m_hostA);
+    request.windowMs = 800;
+    request.recordBound = kBound;
+    const SearchResult result = engine.Search(request);
+    responder.Finish();
+
+    ASSERT_EQ(result.outcome.status, SearchEnd::Found);
+    ASSERT_EQ(result.counters.requests.size(), 1u);
+    EXPECT_EQ(test::AddressText(result.counters.requests[0].address), m_hostA);
+    EXPECT_EQ(result.counters.requests[0].sent, 2u);
+    EXPECT_EQ(result.counters.requests[0].refused, 0u);
+
+    ASSERT_EQ(result.counters.interfaces.size(), 2u);
+    const ReceiveCounts& onA = result.counters.interfaces[0];
+    EXPECT_EQ(onA.name, "lab-a");
+    EXPECT_TRUE(onA.searched);
+    EXPECT_EQ(onA.kept, kBound);
+    // The system hands the engine its own two broadcast requests too: 12 bytes.
+    const std::uint64_t ownRequests = 2;
+    EXPECT_EQ(onA.Dropped(DropReason::WrongSize),
+              junk[static_cast<std::size_t>(DropReason::WrongSize)] + ownRequests);
+    EXPECT_EQ(onA.Dropped(DropReason::WrongMagic),
+              junk[static_cast<std::size_t>(DropReason::WrongMagic)]);
+    EXPECT_EQ(onA.Dropped(DropReason::WrongCommand),
+              junk[static_cast<std::size_t>(DropReason::WrongCommand)]);
+    EXPECT_EQ(onA.Dropped(DropReason::RepeatOfKept), kBound);
+    EXPECT_EQ(onA.Dropped(DropReason::OverBound), 2 * (kForged - kBound));
+    EXPECT_EQ(onA.Dropped(DropReason::OtherInterface), 0u);
+    EXPECT_EQ(onA.received, kJunk + 2 * kForged + ownRequests);
+
+    const ReceiveCounts& onB = result.counters.interfaces[1];
+    EXPECT_EQ(onB.name, "lab-b");
+    EXPECT_FALSE(onB.searched);
+    EXPECT_EQ(onB.received, kOtherSegment);
+    EXPECT_EQ(onB.Dropped(DropReason::OtherInterface), kOtherSegment);
 }
 
 // The chosen address may be a labelled one ("lab-a:1", which is no device
