@@ -24,6 +24,25 @@ std::string_view DropReasonKey(DropReason reason)
     return "unknown";
 }
 
+std::string_view DropReasonWords(DropReason reason)
+{
+    switch (reason) {
+    case DropReason::OtherInterface:
+        return "from another interface";
+    case DropReason::WrongSize:
+        return "wrong size";
+    case DropReason::WrongMagic:
+        return "wrong magic";
+    case DropReason::WrongCommand:
+        return "wrong command";
+    case DropReason::RepeatOfKept:
+        return "repeat of a kept MAC";
+    case DropReason::OverBound:
+        return "over the bound";
+    }
+    return "unknown";
+}
+
 std::uint64_t ReceiveCounts::DroppedInAll() const
 {
     return std::accumulate(dropped.begin(), dropped.end(), std::uint64_t{0});

@@ -33,6 +33,8 @@ inline constexpr std::array<DropReason, kDropReasonCount> kDropReasons{
 // One reason's key for machine-read output ("wrong_size"); one source for the
 // command-line tool's JSON and the doctor's.
 std::string_view DropReasonKey(DropReason reason);
+// One reason in plain English ("repeat of a kept MAC").
+std::string_view DropReasonWords(DropReason reason);
 
 // The request sent from one searched address.
 struct RequestCounts

@@ -25,6 +25,7 @@ constexpr OptionSpec kSearchOptions[] = {
     {"interface", true},
     {"wait", true},
     {"format", true},
+    {"stats", false},
 };
 constexpr OptionSpec kSetOptions[] = {
     {"mac", true},  {"ip", true},   {"mask", true},      {"gateway", true}, {"dns1", true},

@@ -39,6 +39,7 @@ one), a plan that cannot be read.
 
 constexpr std::string_view kSearchHelp =
     R"(Usage: ostrell-cli search [--interface ADDR] [--wait MS] [--format table|json|csv]
+                          [--stats]
 
 Broadcasts one search and prints every device that answered, in the order of
 the answers.
@@ -49,6 +50,15 @@ the answers.
   --wait MS         how long to collect answers, 1 to 600000 milliseconds
                     (default 3000)
   --format FORMAT   table (default), json or csv
+  --stats           after the result, print on standard error what the
+                    search counted: the requests sent (and refused) from
+                    each address and, per interface, the datagrams
+                    received, kept and passed over by reason (from another
+                    interface, wrong size, wrong magic, wrong command,
+                    repeat of a kept MAC, over the bound); with --format
+                    json as one JSON object, the last line of standard
+                    error. A search's own two broadcast requests come back
+                    to it and count as wrong size
 
 Each device names the local address it answered on (interface) and is
 marked when its IP address is outside that address's subnet (same_subnet

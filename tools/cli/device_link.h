@@ -28,6 +28,9 @@ public:
     // taken, socket not usable, request refused).
     virtual std::vector<FoundDevice> Search(const std::string& interfaceAddress,
                                             std::uint32_t windowMs) = 0;
+    // The counters of the last search that ran; empty before any (and for a
+    // link that keeps none).
+    virtual SearchCounters LastSearchCounters() const { return {}; }
     // The most devices one search keeps: a search that returns this many may
     // have missed others.
     virtual std::uint32_t RecordBound() const = 0;

@@ -12,6 +12,7 @@ public:
     explicit EngineDeviceLink(std::uint32_t recordBound) : m_recordBound(recordBound) {}
 
     std::uint32_t RecordBound() const override { return m_recordBound; }
+    SearchCounters LastSearchCounters() const override { return m_lastCounters; }
 
     std::vector<FoundDevice> Search(const std::string& interfaceAddress,
                                     std::uint32_t windowMs) override
@@ -30,6 +31,7 @@ public:
         request.windowMs = windowMs;
         request.recordBound = m_recordBound;
         SearchResult result = SearchDevices(request);
+        m_lastCounters = std::move(result.counters);
         if (!result.outcome.Ran()) {
             throw CliError("the search could not start: " + DescribeSearchOutcome(result.outcome));
         }
@@ -56,6 +58,7 @@ public:
 
 private:
     std::uint32_t m_recordBound;
+    SearchCounters m_lastCounters;
 };
 
 } // namespace

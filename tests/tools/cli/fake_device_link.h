@@ -45,6 +45,8 @@ public:
     std::vector<ReplyArrival> arrivals;
     // When not empty, every search fails with this reason.
     std::string searchFailure;
+    // What every search says it counted.
+    SearchCounters counters;
 
     std::vector<FoundDevice> Search(const std::string& interfaceAddress,
                                     std::uint32_t windowMs) override
@@ -66,6 +68,7 @@ public:
     }
 
     std::uint32_t RecordBound() const override { return recordBound; }
+    SearchCounters LastSearchCounters() const override { return counters; }
 
     SendOutcome Outcome(std::string_view targetMac) const
     {
