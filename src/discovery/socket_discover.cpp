@@ -202,6 +202,11 @@ void CSocketDiscover::RunWindow(Window& window, ReceiveSide& side, std::stop_tok
             // empty, oversized and other datagrams are dropped and never end
             // the window, since any host can send them.
             const platform::UdpSocket::Received& received = slots[i].received;
+            // The system hands the side its own broadcast requests too: not
+            // something the network sent, so not counted.
+            if (received.size == kSearchRequestSize && side.MemberFor(received.sender) != nullptr) {
+                continue;
+            }
             if (received.otherInterface) {
                 tally.Drop(received.arrivalIndex, DropReason::OtherInterface);
                 continue;

@@ -344,10 +344,9 @@ TEST_F(SearchLabTest, CountersSayWhyEveryDatagramOfAFloodWasPassedOver)
     EXPECT_EQ(onA.name, "lab-a");
     EXPECT_TRUE(onA.searched);
     EXPECT_EQ(onA.kept, kBound);
-    // The system hands the engine its own two broadcast requests too: 12 bytes.
-    const std::uint64_t ownRequests = 2;
+    // The engine's own requests, which the system hands back, are not counted.
     EXPECT_EQ(onA.Dropped(DropReason::WrongSize),
-              junk[static_cast<std::size_t>(DropReason::WrongSize)] + ownRequests);
+              junk[static_cast<std::size_t>(DropReason::WrongSize)]);
     EXPECT_EQ(onA.Dropped(DropReason::WrongMagic),
               junk[static_cast<std::size_t>(DropReason::WrongMagic)]);
     EXPECT_EQ(onA.Dropped(DropReason::WrongCommand),
@@ -355,7 +354,7 @@ TEST_F(SearchLabTest, CountersSayWhyEveryDatagramOfAFloodWasPassedOver)
     EXPECT_EQ(onA.Dropped(DropReason::RepeatOfKept), kBound);
     EXPECT_EQ(onA.Dropped(DropReason::OverBound), 2 * (kForged - kBound));
     EXPECT_EQ(onA.Dropped(DropReason::OtherInterface), 0u);
-    EXPECT_EQ(onA.received, kJunk + 2 * kForged + ownRequests);
+    EXPECT_EQ(onA.received, kJunk + 2 * kForged);
 
     const ReceiveCounts& onB = result.counters.interfaces[1];
     EXPECT_EQ(onB.name, "lab-b");

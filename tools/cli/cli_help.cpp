@@ -57,8 +57,8 @@ the answers.
                     interface, wrong size, wrong magic, wrong command,
                     repeat of a kept MAC, over the bound); with --format
                     json as one JSON object, the last line of standard
-                    error. A search's own two broadcast requests come back
-                    to it and count as wrong size
+                    error. The search's own requests, which the system
+                    hands back to it, are not counted
 
 Each device names the local address it answered on (interface) and is
 marked when its IP address is outside that address's subnet (same_subnet

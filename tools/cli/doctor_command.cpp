@@ -43,6 +43,8 @@ diagnosis::SearchRun RunSearch(const diagnosis::HostFindings& findings, bool eve
         arrivals.push_back(device.arrival);
     }
     run.interfaces = diagnosis::CountAnswers(findings, address, arrivals, found.size());
+    run.counters = link.LastSearchCounters();
+    diagnosis::AddCounters(findings, run.counters, run.interfaces);
     return run;
 }
 
