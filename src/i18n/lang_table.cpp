@@ -190,6 +190,16 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_PLAN_ERR_JSON_DHCP", u"该值须为true或false、1或0，或文本on/off"},
     {u"IDS_PLAN_ERR_DUPLICATE_KEY", u"同一设备给出了两次“%1”"},
     {u"IDS_PLAN_IGNORED", u"导出列表的列%1不属于方案，已忽略"},
+    {u"IDS_STATS_TITLE", u"上次搜索："},
+    {u"IDS_STATS_REQUESTS", u"从%1发出的请求：已发送%2，被拒绝%3"},
+    {u"IDS_STATS_INTERFACE", u"%1：收到%2，保留%3，丢弃%4"},
+    {u"IDS_STATS_NOT_SEARCHED", u"%1（未搜索）"},
+    {u"IDS_DROP_OTHER_INTERFACE", u"来自其他网口：%1"},
+    {u"IDS_DROP_WRONG_SIZE", u"长度不符：%1"},
+    {u"IDS_DROP_WRONG_MAGIC", u"标识不符：%1"},
+    {u"IDS_DROP_WRONG_COMMAND", u"命令字不符：%1"},
+    {u"IDS_DROP_REPEAT", u"已保留MAC的重复应答：%1"},
+    {u"IDS_DROP_OVER_BOUND", u"超出上限：%1"},
     {u"", u""},
 };
 
@@ -398,6 +408,16 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_PLAN_ERR_JSON_DHCP", u"the value must be true or false, 1 or 0, or a text on/off"},
     {u"IDS_PLAN_ERR_DUPLICATE_KEY", u"'%1' is given twice for one device"},
     {u"IDS_PLAN_IGNORED", u"The exported list's columns %1 are not part of a plan and are ignored"},
+    {u"IDS_STATS_TITLE", u"Last search:"},
+    {u"IDS_STATS_REQUESTS", u"Requests from %1: %2 sent, %3 refused"},
+    {u"IDS_STATS_INTERFACE", u"%1: %2 received, %3 kept, %4 passed over"},
+    {u"IDS_STATS_NOT_SEARCHED", u"%1 (not searched)"},
+    {u"IDS_DROP_OTHER_INTERFACE", u"from another interface: %1"},
+    {u"IDS_DROP_WRONG_SIZE", u"wrong size: %1"},
+    {u"IDS_DROP_WRONG_MAGIC", u"wrong magic: %1"},
+    {u"IDS_DROP_WRONG_COMMAND", u"wrong command: %1"},
+    {u"IDS_DROP_REPEAT", u"repeats of a kept MAC: %1"},
+    {u"IDS_DROP_OVER_BOUND", u"over the bound: %1"},
     {u"", u""},
 };
 

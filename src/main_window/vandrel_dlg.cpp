@@ -4,10 +4,12 @@
 #include "config_dialog/message_box.h"
 #include "device_list/device_page_url.h"
 #include "device_list/page_caution.h"
+#include "device_list/search_counters_text.h"
 #include "device_list/status_text.h"
 #include "discovery/search.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang_qt.h"
+#include "i18n/plain_text_qt.h"
 #include "main_window/device_list_header.h"
 #include "main_window/device_table_model.h"
 #include "main_window/dialog_units.h"
@@ -83,6 +85,7 @@ CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dia
 CVandrelDlg::CVandrelDlg(Services services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services)),
       m_handOver(SearchHandOver::Create(this, [this](const SearchResult& result) {
+          m_lastCounters = result.counters;
           if (result.outcome.Ran()) {
               OnSearchDone(result.devices);
           } else {
@@ -193,6 +196,8 @@ void CVandrelDlg::FitStatusLabel()
 void CVandrelDlg::ShowStatus()
 {
     m_statusLabel->setText(QString::fromStdU16String(StatusText(m_status)));
+    m_statusLabel->setToolTip(
+        PlainToolTip(QString::fromStdString(SearchCountersText(m_lastCounters))));
     FitStatusLabel();
     // The plan dialog searches itself; the engine runs one search at a time.
     if (m_planAction != nullptr) {

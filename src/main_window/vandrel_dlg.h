@@ -205,6 +205,8 @@ private:
     DeviceList::Snapshot m_listBeforeSearch;
     SearchStatus m_statusBeforeSearch;
     SearchStatus m_status;
+    // The last search's counters, told by the status label's tooltip.
+    SearchCounters m_lastCounters;
     // Declared last: it goes first, so its thread never outlives what it uses.
     SearchRunner m_searchRunner;
     // A search asked for while one ran (the re-search after a change): started

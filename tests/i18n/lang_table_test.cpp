@@ -533,6 +533,31 @@ constexpr ExpectedEntry kExpected[] = {
      u"The exported list's columns %1 are not part of a plan and are ignored",
      u"\u5BFC\u51FA\u5217\u8868\u7684\u5217%"
      u"1\u4E0D\u5C5E\u4E8E\u65B9\u6848\uFF0C\u5DF2\u5FFD\u7565"},
+    // 上次搜索：
+    {170, u"IDS_STATS_TITLE", u"Last search:", u"\u4E0A\u6B21\u641C\u7D22\uFF1A"},
+    // 从%1发出的请求：已发送%2，被拒绝%3
+    {171, u"IDS_STATS_REQUESTS", u"Requests from %1: %2 sent, %3 refused",
+     u"\u4ECE%1\u53D1\u51FA\u7684\u8BF7\u6C42\uFF1A\u5DF2\u53D1\u9001%2\uFF0C\u88AB\u62D2\u7EDD%3"},
+    // %1：收到%2，保留%3，丢弃%4
+    {172, u"IDS_STATS_INTERFACE", u"%1: %2 received, %3 kept, %4 passed over",
+     u"%1\uFF1A\u6536\u5230%2\uFF0C\u4FDD\u7559%3\uFF0C\u4E22\u5F03%4"},
+    // %1（未搜索）
+    {173, u"IDS_STATS_NOT_SEARCHED", u"%1 (not searched)", u"%1\uFF08\u672A\u641C\u7D22\uFF09"},
+    // 来自其他网口：%1
+    {174, u"IDS_DROP_OTHER_INTERFACE", u"from another interface: %1",
+     u"\u6765\u81EA\u5176\u4ED6\u7F51\u53E3\uFF1A%1"},
+    // 长度不符：%1
+    {175, u"IDS_DROP_WRONG_SIZE", u"wrong size: %1", u"\u957F\u5EA6\u4E0D\u7B26\uFF1A%1"},
+    // 标识不符：%1
+    {176, u"IDS_DROP_WRONG_MAGIC", u"wrong magic: %1", u"\u6807\u8BC6\u4E0D\u7B26\uFF1A%1"},
+    // 命令字不符：%1
+    {177, u"IDS_DROP_WRONG_COMMAND", u"wrong command: %1",
+     u"\u547D\u4EE4\u5B57\u4E0D\u7B26\uFF1A%1"},
+    // 已保留MAC的重复应答：%1
+    {178, u"IDS_DROP_REPEAT", u"repeats of a kept MAC: %1",
+     u"\u5DF2\u4FDD\u7559MAC\u7684\u91CD\u590D\u5E94\u7B54\uFF1A%1"},
+    // 超出上限：%1
+    {179, u"IDS_DROP_OVER_BOUND", u"over the bound: %1", u"\u8D85\u51FA\u4E0A\u9650\uFF1A%1"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

@@ -69,6 +69,13 @@ public:
         m_arrivals = std::move(arrivals);
     }
 
+    // What every search reports it counted.
+    void SetCounters(SearchCounters counters)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_counters = std::move(counters);
+    }
+
     // MAC texts that searches report as heard in two different ways.
     void SetMacConflicts(std::vector<std::string> macs)
     {
@@ -98,12 +105,12 @@ public:
             return {{SearchEnd::NoDevice}};
         }
         if (m_failure.status != SearchEnd::Found) {
-            return {m_failure};
+            return {m_failure, {}, m_counters};
         }
         if (m_answer.empty()) {
-            return {{SearchEnd::NoDevice}};
+            return {{SearchEnd::NoDevice}, {}, m_counters};
         }
-        SearchResult found{{SearchEnd::Found}};
+        SearchResult found{{SearchEnd::Found}, {}, m_counters};
         for (const DeviceInfo& device : m_answer) {
             if (found.devices.size() >= request.recordBound) {
                 break;
@@ -123,6 +130,7 @@ private:
     std::vector<DeviceInfo> m_answer;
     std::vector<ReplyArrival> m_arrivals;
     std::vector<std::string> m_macConflicts;
+    SearchCounters m_counters;
     bool m_held = false;
     int m_searches = 0;
     int m_stopped = 0;

@@ -7,6 +7,10 @@ ostrell_add_test(NAME main_window_vandrel_dlg_test QT TIMEOUT 120
                          ${CMAKE_CURRENT_LIST_DIR}/fake_search.h
                          ${CMAKE_CURRENT_LIST_DIR}/fake_window.h
                  LIBS ostrell_main_window Qt6::Test)
+# The status label's tooltip: the last search's counters in the current language.
+ostrell_add_test(NAME main_window_status_tooltip_test QT
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/status_tooltip_test.cpp
+                 LIBS ostrell_main_window Qt6::Test)
 ostrell_add_test(NAME main_window_vandrel_dlg_lab_test QT LAB TIMEOUT 120
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/vandrel_dlg_lab_test.cpp
                  LIBS ostrell_main_window Qt6::Test)
