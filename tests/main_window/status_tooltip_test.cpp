@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
 
 using ostrell::kLanguageEnglish;
 using ostrell::kLanguageSimplifiedChinese;
@@ -24,6 +25,17 @@ ostrell::SearchCounters Counters(std::string name)
     counts.kept = 2;
     counts.dropped[static_cast<std::size_t>(ostrell::DropReason::RepeatOfKept)] = 3;
     return {{{0xC6120101u, 2, 0}}, {counts}};
+}
+
+// The text a tooltip shows: Qt renders it as rich text when it guesses so.
+QString Shown(const QString& toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip)) {
+        return toolTip;
+    }
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
 }
 
 } // namespace
@@ -51,11 +63,12 @@ private slots:
         QVERIFY(status->toolTip().startsWith(QString::fromUtf8("上次搜索：\n")));
         m_window->OnLanguageMenu(kLanguageEnglish);
 
-        // A name that looks like markup is shown as written.
+        // A name that looks like markup is shown as written, whichever way
+        // Qt takes the tooltip.
         m_world->search->SetCounters(Counters("<b>x</b>"));
         Search({});
-        QVERIFY(status->toolTip().contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;: 5 received")));
-        QVERIFY(!status->toolTip().contains(QStringLiteral("<b>")));
+        QCOMPARE(Shown(status->toolTip()).split(u'\n').at(2),
+                 QStringLiteral("<b>x</b>: 5 received, 2 kept, 3 passed over"));
     }
 };
 
