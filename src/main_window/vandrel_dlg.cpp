@@ -202,6 +202,7 @@ void CVandrelDlg::ShowStatus()
     // The plan dialog searches itself; the engine runs one search at a time.
     if (m_planAction != nullptr) {
         m_planAction->setEnabled(!searchRunning());
+        m_diagnoseAction->setEnabled(!searchRunning());
     }
 }
 
@@ -269,6 +270,7 @@ void CVandrelDlg::OnSearchDone(std::span<const FoundDevice> found)
     }
     CheckChanges(found);
     ShowStatus();
+    ShowNotice();
     m_deviceList->viewport()->update();
     emit searchFinished();
 
@@ -377,6 +379,14 @@ void CVandrelDlg::OnPlanMenu()
         m_changes.Begin(sent);
         ShowChanges();
         OnSearchClicked();
+    }
+}
+
+void CVandrelDlg::OnDiagnoseMenu()
+{
+    // The engine runs one search at a time.
+    if (m_services.runDiagnoseDialog && !searchRunning()) {
+        m_services.runDiagnoseDialog(this);
     }
 }
 

@@ -76,6 +76,8 @@ public:
         std::function<std::vector<SentChange>(const std::optional<std::string>& localAddress,
                                               QWidget*)>
             runPlanDialog;
+        // Runs the diagnose dialog modally; may be empty (no List entry then).
+        std::function<void(QWidget*)> runDiagnoseDialog;
         // The most records one search keeps; smaller only in tests.
         std::uint32_t searchRecordBound = kSearchRecordBound;
 
@@ -108,6 +110,7 @@ public:
     void OnExportMenu();
     // The List menu's plan dialog; its changes are followed like Modify's.
     void OnPlanMenu();
+    void OnDiagnoseMenu();
     void ShowFilter();
     void HideFilter();
 
@@ -192,6 +195,9 @@ private:
     QAction* m_exportAction = nullptr;
     QAction* m_filterAction = nullptr;
     QAction* m_planAction = nullptr;
+    QAction* m_diagnoseAction = nullptr;
+    // In the notice line after a search that found no device.
+    QPushButton* m_diagnoseButton = nullptr;
     QSortFilterProxyModel* m_shownRows = nullptr;
     QLineEdit* m_filterEdit = nullptr;
     QWidget* m_noticeLine = nullptr;

@@ -53,6 +53,10 @@ void CVandrelDlg::BuildListTools()
     connect(m_exportAction, &QAction::triggered, this, &CVandrelDlg::OnExportMenu);
     connect(m_filterAction, &QAction::triggered, this, &CVandrelDlg::ShowFilter);
     connect(m_planAction, &QAction::triggered, this, &CVandrelDlg::OnPlanMenu);
+    m_diagnoseAction = m_listMenu->addAction(QString());
+    m_diagnoseAction->setObjectName(QStringLiteral("diagnoseAction"));
+    m_diagnoseAction->setVisible(static_cast<bool>(m_services.runDiagnoseDialog));
+    connect(m_diagnoseAction, &QAction::triggered, this, &CVandrelDlg::OnDiagnoseMenu);
 
     auto* searchKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     // As the button: nothing while a search runs.
@@ -86,10 +90,15 @@ void CVandrelDlg::BuildListTools()
     m_searchAgainButton->setObjectName(QStringLiteral("searchAgainButton"));
     m_searchAgainButton->setAutoDefault(false);
     connect(m_searchAgainButton, &QPushButton::clicked, m_searchButton, &QPushButton::click);
+    m_diagnoseButton = new QPushButton(m_noticeLine);
+    m_diagnoseButton->setObjectName(QStringLiteral("diagnoseButton"));
+    m_diagnoseButton->setAutoDefault(false);
+    connect(m_diagnoseButton, &QPushButton::clicked, this, &CVandrelDlg::OnDiagnoseMenu);
     auto* noticeRow = new QHBoxLayout(m_noticeLine);
     noticeRow->setContentsMargins(m_deviceList->x(), 2, 4, 2);
     noticeRow->addWidget(m_noticeLabel, 1);
     noticeRow->addWidget(m_searchAgainButton);
+    noticeRow->addWidget(m_diagnoseButton);
     m_noticeLine->hide();
 
     auto* column = static_cast<QVBoxLayout*>(layout());
@@ -109,6 +118,8 @@ void CVandrelDlg::RelabelListTools()
     m_exportAction->setText(UiText(u"IDS_EXPORT"));
     m_filterAction->setText(UiText(u"IDS_FILTER"));
     m_planAction->setText(UiText(u"IDS_APPLY_PLAN"));
+    m_diagnoseAction->setText(UiText(u"IDS_DIAGNOSE"));
+    m_diagnoseButton->setText(UiText(u"IDS_DIAGNOSE"));
     m_searchAgainButton->setText(UiText(u"IDS_SEARCH_AGAIN"));
 
     m_deviceList->setAccessibleName(UiText(u"IDS_ACC_DEVICE_LIST"));
@@ -230,7 +241,11 @@ void CVandrelDlg::ShowNotice()
     const QString text = QString::fromStdString(NoticeText(state));
     m_noticeLabel->setText(text);
     m_searchAgainButton->setVisible(!state.waiting.empty());
-    m_noticeLine->setVisible(!text.isEmpty());
+    // Offered, not opened: a search that found nothing may have a cause on this host.
+    const bool offerDiagnosis = m_services.runDiagnoseDialog &&
+                                m_status.phase == SearchPhase::Finished && m_status.found == 0;
+    m_diagnoseButton->setVisible(offerDiagnosis);
+    m_noticeLine->setVisible(!text.isEmpty() || offerDiagnosis);
 }
 
 } // namespace ostrell
