@@ -37,7 +37,11 @@ std::vector<DeviceRecord> MakeDeviceRecords(std::span<const FoundDevice> found)
         if (device.arrival.Known()) {
             record.interfaceAddress = platform::Ipv4Text(device.arrival.localAddress);
         }
-        marked.push_back({record.ip, record.mac, device.arrival, true});
+        record.reachedThrough = device.reachedThrough;
+        // A device reached through a router is off every local subnet by
+        // design: no wrong-subnet mark for it.
+        marked.push_back({record.ip, record.mac,
+                          device.reachedThrough.empty() ? device.arrival : ReplyArrival{}, true});
     }
     std::vector<DeviceMarks> marks = AddressMarks(marked);
     for (std::size_t i = 0; i < records.size(); ++i) {

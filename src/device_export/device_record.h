@@ -36,6 +36,9 @@ struct DeviceRecord
     // WrongSubnet mark, ip_conflict the presence of an AddressConflict mark,
     // mac_conflict that of a MacConflict mark.
     DeviceMarks marks;
+    // A directed search: the range the device was reached through
+    // ("198.18.4.0/22"); empty otherwise, and then no format shows it.
+    std::string reachedThrough;
 
     bool operator==(const DeviceRecord&) const = default;
 };

@@ -30,6 +30,10 @@ public:
     {
         return m_socket.SendFrom(bytes, member.address, kBroadcast, kPort, member.index);
     }
+    bool SendRouted(std::uint32_t destination, std::span<const std::uint8_t> bytes) override
+    {
+        return m_socket.SendTo(bytes, destination, kPort);
+    }
     int ReceiveBufferSize() const override { return m_socket.ReceiveBufferSize(); }
     platform::UdpSocket::ErrorKind LastErrorKind() const override
     {
@@ -62,6 +66,10 @@ public:
     bool SendFrom(const SideMember& member, std::span<const std::uint8_t> bytes) override
     {
         return m_socket.SendFrom(bytes, member, kBroadcast, kPort);
+    }
+    bool SendRouted(std::uint32_t destination, std::span<const std::uint8_t> bytes) override
+    {
+        return m_socket.SendRouted(bytes, destination, kPort);
     }
     int ReceiveBufferSize() const override { return m_socket.ReceiveBufferSize(); }
     platform::UdpSocket::ErrorKind LastErrorKind() const override

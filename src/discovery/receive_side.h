@@ -37,6 +37,9 @@ public:
     // One datagram to 255.255.255.255:16258 from `member`'s address, port
     // 16258, out of its interface. True when the system took it.
     virtual bool SendFrom(const SideMember& member, std::span<const std::uint8_t> bytes) = 0;
+    // One datagram to destination:16258 from port 16258, routed as the
+    // system routes it (a directed search). True when the system took it.
+    virtual bool SendRouted(std::uint32_t destination, std::span<const std::uint8_t> bytes) = 0;
 
     // The receive buffer the system granted.
     virtual int ReceiveBufferSize() const = 0;

@@ -43,6 +43,7 @@ ReplyStore::Taken ReplyStore::Take(const SearchReplyDatagram& reply,
         return {nullptr, DropReason::OverBound};
     }
     Kept& kept = m_replies.emplace_back(Kept{reply, how.arrivalIndex, how.arrivalAddress});
+    kept.sender = how.sender;
     m_byMac.emplace(MacText(kept.bytes), &kept);
     return {&kept, std::nullopt};
 }

@@ -27,6 +27,7 @@ public:
         std::uint32_t arrivalAddress = 0;
         // Another reply of its MAC differed from it or came in elsewhere.
         bool conflict = false;
+        std::uint32_t sender = 0; // host byte order
     };
 
     explicit ReplyStore(std::size_t bound) : m_bound(bound) {}

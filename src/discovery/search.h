@@ -5,6 +5,7 @@
 #include "discovery/device_info.h"
 #include "discovery/protocol.h"
 #include "discovery/search_counters.h"
+#include "discovery/search_targets.h"
 
 #include <cstdint>
 #include <functional>
@@ -74,6 +75,9 @@ struct FoundDevice
     // (a second device, or a forged reply, posing as it). The engine sends no
     // command to such a MAC until a search hears it answer one way only.
     bool macConflict = false;
+    // A directed search: the range whose address the device answered from
+    // ("198.18.4.0/22"); "" for a broadcast search.
+    std::string reachedThrough{};
 
     friend bool operator==(const FoundDevice&, const FoundDevice&) = default;
 };
@@ -94,6 +98,13 @@ struct SearchRequest
     // answers with what it has kept so far.
     std::stop_token stop;
     KeptReplySink onKept; // may be empty
+    // A directed search: the request goes by unicast, once, to every host
+    // address of these ranges (routed as the system routes them, at most
+    // kTargetRequestsPerSecond) instead of by broadcast, and the window grows
+    // by the time the sweep takes. Replies are taken on the chosen
+    // interface(s) as ever; only devices that answer by unicast are heard
+    // across a router.
+    std::vector<TargetRange> targets{};
 };
 
 // How a search ended. Everything but Found and NoDevice means that the search

@@ -42,6 +42,11 @@ struct RequestCounts
     std::uint32_t address = 0; // host byte order
     std::uint32_t sent = 0;    // datagrams the system took
     std::uint32_t refused = 0; // datagrams the system refused
+    // A directed search counts per range ("198.18.4.0/22"; then `address`
+    // is 0), else per address sent from.
+    std::string target{};
+    // The system's words for the last refusal; "" when none.
+    std::string refusedReason{};
 
     friend bool operator==(const RequestCounts&, const RequestCounts&) = default;
 };

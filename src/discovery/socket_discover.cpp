@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -116,12 +117,17 @@ std::optional<SearchOutcome> CSocketDiscover::Start(Window& window)
         window.requests.push_back({member.address});
     }
     window.tally.emplace(searchedIndexes);
+    const std::vector<std::uint32_t> targets = TargetAddresses(window.request.targets);
+    window.windowMs += TargetSweepMs(targets.size());
     try {
         window.receiver = std::jthread(
             [this, &window, &side](std::stop_token stop) { RunWindow(window, side, stop); });
     } catch (const std::system_error& failure) {
         m_udp.CloseRecvSocket();
         return SearchOutcome{SearchEnd::ThreadFailed, failure.code().message()};
+    }
+    if (!window.request.targets.empty()) {
+        return SendDirected(window, side);
     }
     // The request goes out from every address of the side in turn; one
     // refusing it (a firewall rule on its interface) does not keep the others
@@ -149,6 +155,44 @@ std::optional<SearchOutcome> CSocketDiscover::Start(Window& window)
     return std::nullopt;
 }
 
+std::optional<SearchOutcome> CSocketDiscover::SendDirected(Window& window, ReceiveSide& side)
+{
+    const std::vector<TargetRange>& ranges = window.request.targets;
+    window.requests.clear();
+    for (const TargetRange& range : ranges) {
+        RequestCounts& counts = window.requests.emplace_back();
+        counts.target = range.Text();
+    }
+    const SearchRequestDatagram request = BuildSearchRequest();
+    const std::vector<std::uint32_t> addresses = TargetAddresses(ranges);
+    // The pace keeps a router's and the devices' queues from overflowing.
+    constexpr auto kGap = std::chrono::microseconds(1'000'000 / kTargetRequestsPerSecond);
+    const auto start = std::chrono::steady_clock::now();
+    bool anySent = false;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (window.request.stop.stop_requested() || m_stopping.load()) {
+            break;
+        }
+        std::this_thread::sleep_until(start + kGap * i);
+        const auto range = std::ranges::find_if(
+            ranges, [&](const TargetRange& r) { return r.Contains(addresses[i]); });
+        RequestCounts& counts = window.requests[static_cast<std::size_t>(range - ranges.begin())];
+        if (side.SendRouted(addresses[i], request)) {
+            anySent = true;
+            ++counts.sent;
+        } else {
+            ++counts.refused;
+            counts.refusedReason = side.LastErrorText();
+            m_udp.NoteFailure(side.LastErrorKind(), side.LastErrorText());
+        }
+    }
+    if (!anySent && !addresses.empty()) {
+        window.receiver.request_stop();
+        return SearchOutcome{SearchEnd::RequestRefused, m_udp.LastErrorText()};
+    }
+    return std::nullopt;
+}
+
 void CSocketDiscover::Wait(Window& window)
 {
     // No thread of ours is left behind once a search has returned.
@@ -160,7 +204,7 @@ void CSocketDiscover::Wait(Window& window)
 void CSocketDiscover::RunWindow(Window& window, ReceiveSide& side, std::stop_token stop)
 {
     const std::uint32_t start = platform::TickCountMs();
-    const std::uint32_t windowMs = window.request.windowMs;
+    const std::uint32_t windowMs = window.windowMs;
     // This thread only reads and keeps: a batch of datagrams per system call,
     // and per datagram a size check, the header words and one index look-up.
     // One byte more than a reply shows that a datagram was longer.
@@ -261,6 +305,12 @@ SearchResult CSocketDiscover::Collect(Window& window)
             DeviceInfo::FromBytes(std::span(kept.bytes).subspan<kHeaderSize, kDeviceInfoSize>());
         found.arrival = ArrivalOf(window, kept, found.device);
         found.macConflict = kept.conflict;
+        for (const TargetRange& range : window.request.targets) {
+            if (range.Contains(kept.sender)) {
+                found.reachedThrough = range.Text();
+                break;
+            }
+        }
         std::string mac(ReplyStore::MacText(kept.bytes));
         if (kept.conflict) {
             m_conflictedMacs.insert_or_assign(mac, m_searchNumber);

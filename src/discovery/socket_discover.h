@@ -57,9 +57,12 @@ private:
     struct Window
     {
         explicit Window(const SearchRequest& searchRequest)
-            : request(searchRequest), store(searchRequest.recordBound)
+            : request(searchRequest), windowMs(searchRequest.windowMs),
+              store(searchRequest.recordBound)
         {}
         const SearchRequest& request;
+        // The request's window, grown by a directed search's sweep.
+        std::uint32_t windowMs;
         ReplyStore store;
         // A search on every interface: the addresses it went out from.
         bool everywhere = false;
@@ -77,6 +80,8 @@ private:
 
     // Nullopt once the window runs and the request went out; else why not.
     std::optional<SearchOutcome> Start(Window& window);
+    // A directed search's requests: by unicast to every target address, paced.
+    std::optional<SearchOutcome> SendDirected(Window& window, ReceiveSide& side);
     void Wait(Window& window);
     SearchResult Collect(Window& window);
     static SearchCounters CountersOf(Window& window);

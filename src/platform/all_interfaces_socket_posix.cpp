@@ -36,6 +36,15 @@ bool AllInterfacesSocket::SendFrom(std::span<const std::uint8_t> bytes, const Me
            Fail(m_sockets.front());
 }
 
+bool AllInterfacesSocket::SendRouted(std::span<const std::uint8_t> bytes, std::uint32_t destination,
+                                     std::uint16_t port)
+{
+    if (m_sockets.empty()) {
+        return false;
+    }
+    return m_sockets.front().SendTo(bytes, destination, port) || Fail(m_sockets.front());
+}
+
 UdpSocket::WaitResult AllInterfacesSocket::WaitReadable(std::uint32_t milliseconds)
 {
     if (m_sockets.empty()) {

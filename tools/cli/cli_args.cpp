@@ -22,10 +22,7 @@ struct CommandSpec
 };
 
 constexpr OptionSpec kSearchOptions[] = {
-    {"interface", true},
-    {"wait", true},
-    {"format", true},
-    {"stats", false},
+    {"interface", true}, {"wait", true}, {"format", true}, {"stats", false}, {"target", true},
 };
 constexpr OptionSpec kSetOptions[] = {
     {"mac", true},  {"ip", true},   {"mask", true},      {"gateway", true}, {"dns1", true},

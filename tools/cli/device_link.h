@@ -28,6 +28,12 @@ public:
     // taken, socket not usable, request refused).
     virtual std::vector<FoundDevice> Search(const std::string& interfaceAddress,
                                             std::uint32_t windowMs) = 0;
+    // A directed search (see SearchRequest::targets): the request by unicast
+    // to every host address of `targets`, on `interfaceAddress` as above.
+    // CliError as above; a link without it refuses.
+    virtual std::vector<FoundDevice> SearchDirected(const std::string& interfaceAddress,
+                                                    std::uint32_t windowMs,
+                                                    const std::vector<TargetRange>& targets);
     // The counters of the last search that ran; empty before any (and for a
     // link that keeps none).
     virtual SearchCounters LastSearchCounters() const { return {}; }

@@ -17,6 +17,13 @@ public:
     std::vector<FoundDevice> Search(const std::string& interfaceAddress,
                                     std::uint32_t windowMs) override
     {
+        return SearchDirected(interfaceAddress, windowMs, {});
+    }
+
+    std::vector<FoundDevice> SearchDirected(const std::string& interfaceAddress,
+                                            std::uint32_t windowMs,
+                                            const std::vector<TargetRange>& targets) override
+    {
         // The engine says so too, but this names the address.
         if (interfaceAddress.empty() || interfaceAddress == kAllInterfaces) {
             if (platform::FirstHostIpv4Address().empty()) {
@@ -30,6 +37,7 @@ public:
         request.where = InterfaceChoice::FromWord(interfaceAddress);
         request.windowMs = windowMs;
         request.recordBound = m_recordBound;
+        request.targets = targets;
         SearchResult result = SearchDevices(request);
         m_lastCounters = std::move(result.counters);
         if (!result.outcome.Ran()) {
@@ -62,6 +70,12 @@ private:
 };
 
 } // namespace
+
+std::vector<FoundDevice> DeviceLink::SearchDirected(const std::string&, std::uint32_t,
+                                                    const std::vector<TargetRange>&)
+{
+    throw CliError("a directed search is not available here");
+}
 
 std::unique_ptr<DeviceLink> MakeEngineDeviceLink(std::uint32_t recordBound)
 {

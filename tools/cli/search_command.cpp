@@ -4,6 +4,7 @@
 #include "cli/search_stats.h"
 #include "device_export/output_formats.h"
 
+#include <ostream>
 #include <vector>
 
 namespace ostrell::cli {
@@ -22,6 +23,19 @@ void PrintStats(const DeviceLink& link, OutputFormat format, std::ostream& err)
     }
 }
 
+// A range that no request reached (no route to it) is named with the
+// system's reason; the others were searched.
+void WarnRefusedTargets(const DeviceLink& link, std::ostream& err)
+{
+    for (const RequestCounts& counts : link.LastSearchCounters().requests) {
+        if (counts.refused > 0) {
+            err << "ostrell-cli: " << counts.refused << " of " << counts.sent + counts.refused
+                << " requests to " << counts.target << " were refused: " << counts.refusedReason
+                << "\n";
+        }
+    }
+}
+
 } // namespace
 
 int RunSearch(const CommandLine& commandLine, CliContext& context)
@@ -31,10 +45,27 @@ int RunSearch(const CommandLine& commandLine, CliContext& context)
     if (!format) {
         throw CliError("--format '" + formatWord + "' is not one of table, json, csv");
     }
-    const std::string interfaceAddress = InterfaceOption(commandLine);
+    std::vector<TargetRange> targets;
+    if (const auto targetWord = commandLine.Get("target")) {
+        TargetList list = ParseTargetList(*targetWord);
+        if (!list.error.empty()) {
+            throw CliError("--target: " + list.error);
+        }
+        targets = std::move(list.ranges);
+    }
+    // Replies across a router come in wherever the route goes: every interface
+    // listens unless one is named.
+    const std::string interfaceAddress = targets.empty() || commandLine.Has("interface")
+                                             ? InterfaceOption(commandLine)
+                                             : std::string(kAllInterfaces);
     const std::uint32_t waitMs = WaitOption(commandLine);
 
-    const std::vector<FoundDevice> found = context.link.Search(interfaceAddress, waitMs);
+    const std::vector<FoundDevice> found =
+        targets.empty() ? context.link.Search(interfaceAddress, waitMs)
+                        : context.link.SearchDirected(interfaceAddress, waitMs, targets);
+    if (!targets.empty()) {
+        WarnRefusedTargets(context.link, context.err);
+    }
     const std::vector<DeviceRecord> records = MakeDeviceRecords(found);
     // Scripts still get a well-formed empty document; people get the message.
     if (!records.empty() || *format != OutputFormat::Table) {

@@ -25,8 +25,9 @@ std::string FormatSearchStatsWords(const SearchCounters& counters)
 {
     std::ostringstream out;
     for (const RequestCounts& request : counters.requests) {
-        out << "requests from " << platform::Ipv4Text(request.address) << ": sent " << request.sent
-            << ", refused " << request.refused << '\n';
+        out << (request.target.empty() ? "requests from " + platform::Ipv4Text(request.address)
+                                       : "requests to " + request.target)
+            << ": sent " << request.sent << ", refused " << request.refused << '\n';
     }
     for (const ReceiveCounts& counts : counters.interfaces) {
         out << InterfaceLabel(counts) << ": received " << counts.received << ", kept "
@@ -52,8 +53,10 @@ std::string FormatSearchStatsJson(const SearchCounters& counters)
     out << "{\"requests\":[";
     for (std::size_t i = 0; i < counters.requests.size(); ++i) {
         const RequestCounts& request = counters.requests[i];
-        out << (i == 0 ? "" : ",")
-            << "{\"address\":" << JsonString(platform::Ipv4Text(request.address))
+        out << (i == 0 ? "" : ",") << "{"
+            << (request.target.empty()
+                    ? "\"address\":" + JsonString(platform::Ipv4Text(request.address))
+                    : "\"target\":" + JsonString(request.target))
             << ",\"sent\":" << request.sent << ",\"refused\":" << request.refused << '}';
     }
     out << "],\"interfaces\":[";
