@@ -46,9 +46,12 @@ std::string SearchCountersText(const SearchCounters& counters)
     }
     std::string text = LangTextWith(u"IDS_STATS_TITLE", {});
     for (const RequestCounts& request : counters.requests) {
-        text += "\n" + LangTextWith(u"IDS_STATS_REQUESTS", {platform::Ipv4Text(request.address),
-                                                            std::to_string(request.sent),
-                                                            std::to_string(request.refused)});
+        // A directed search counts per range it asked.
+        const bool directed = !request.target.empty();
+        text +=
+            "\n" + LangTextWith(directed ? u"IDS_STATS_REQUESTS_TO" : u"IDS_STATS_REQUESTS",
+                                {directed ? request.target : platform::Ipv4Text(request.address),
+                                 std::to_string(request.sent), std::to_string(request.refused)});
     }
     for (const ReceiveCounts& counts : counters.interfaces) {
         text += "\n" +

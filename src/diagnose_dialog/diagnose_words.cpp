@@ -268,7 +268,7 @@ std::string DiagnosisUiText(const diagnosis::DoctorReport& report)
                 "\n";
         }
     }
-    return text;
+    return text + "\n" + LangTextWith(u"IDS_DIAG_ROUTER_HINT", {}) + "\n";
 }
 
 } // namespace ostrell

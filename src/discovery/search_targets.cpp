@@ -103,6 +103,7 @@ TargetList ParseTargetList(std::string_view text)
         const std::string_view word = Trimmed(text.substr(0, comma));
         const std::optional<TargetRange> range = ParseTargetRange(word);
         if (!range) {
+            list.badWord = std::string(word);
             list.error = "'" + std::string(word) +
                          "' is not an IPv4 network in CIDR form (such as 192.168.5.0/24)";
             list.ranges.clear();
@@ -115,6 +116,7 @@ TargetList ParseTargetList(std::string_view text)
         }
         text.remove_prefix(comma + 1);
     }
+    list.addresses = addresses;
     if (addresses > kMaxTargetAddresses) {
         list.error = "the ranges hold " + std::to_string(addresses) +
                      " addresses; one search sends to at most " +

@@ -40,7 +40,11 @@ std::optional<TargetRange> ParseTargetRange(std::string_view text);
 struct TargetList
 {
     std::vector<TargetRange> ranges;
-    std::string error; // set when the list cannot be used: the word at fault, or the bound
+    // Set when the list cannot be used, in plain English: the word at fault,
+    // or the bound; the window words it from the two fields below.
+    std::string error;
+    std::string badWord;         // the word that is no range
+    std::uint64_t addresses = 0; // host addresses in all (past the bound)
 };
 
 // A comma-separated list of ranges, at most kMaxTargetAddresses host

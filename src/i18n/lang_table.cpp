@@ -251,6 +251,16 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
      u"接收缓冲区为%1字节；%2个应答的突发需要%3字节，大型现场的应答可能丢失"},
     {u"IDS_VERDICT_BUFFER_RAISE", u"；请调高%1，例如 sysctl -w %1=%2"},
     {u"IDS_VERDICT_BUFFER_UNKNOWN", u"无法打开套接字来测量接收缓冲区"},
+    {u"IDS_STATS_REQUESTS_TO", u"发往%1的请求：已发送%2，被拒绝%3"},
+    {u"IDS_DIAG_ROUTER_HINT",
+     u"路由器之后的设备收不到广播：“列表 → "
+     u"搜索子网…”以单播询问子网中的每个地址，只有以单播应答的设备才能跨路由器应答。"},
+    {u"IDS_SEARCH_SUBNET", u"搜索子网…"},
+    {u"IDS_SEARCH_SUBNET_TITLE", u"搜索子网"},
+    {u"IDS_SEARCH_SUBNET_PROMPT", u"以单播询问的子网，CIDR格式，以逗号分隔（最多%"
+                                  u"1个地址）。只有以单播应答的设备才能跨路由器应答。"},
+    {u"IDS_SEARCH_SUBNET_NOT_CIDR", u"“%1”不是CIDR格式的IPv4子网（例如 192.168.5.0/24）。"},
+    {u"IDS_SEARCH_SUBNET_TOO_MANY", u"这些子网共有%1个地址；一次搜索最多询问%2个。"},
     {u"", u""},
 };
 
@@ -526,6 +536,18 @@ constexpr LangEntry kEnglishTable[] = {
                                   u"%3, so replies of a large site may be lost"},
     {u"IDS_VERDICT_BUFFER_RAISE", u"; raise %1, e.g. sysctl -w %1=%2"},
     {u"IDS_VERDICT_BUFFER_UNKNOWN", u"no socket could be opened to measure the receive buffer"},
+    {u"IDS_STATS_REQUESTS_TO", u"Requests to %1: %2 sent, %3 refused"},
+    {u"IDS_DIAG_ROUTER_HINT", u"Devices behind a router do not hear a broadcast: List → \"Search a "
+                              u"subnet…\" asks every address of a subnet by unicast, and only "
+                              u"devices that answer by unicast can answer across a router."},
+    {u"IDS_SEARCH_SUBNET", u"Search a subnet…"},
+    {u"IDS_SEARCH_SUBNET_TITLE", u"Search a Subnet"},
+    {u"IDS_SEARCH_SUBNET_PROMPT",
+     u"Subnets to ask by unicast, in CIDR form, separated by commas (at most %1 addresses). Only "
+     u"devices that answer by unicast can answer across a router."},
+    {u"IDS_SEARCH_SUBNET_NOT_CIDR",
+     u"'%1' is not an IPv4 subnet in CIDR form (such as 192.168.5.0/24)."},
+    {u"IDS_SEARCH_SUBNET_TOO_MANY", u"The subnets hold %1 addresses; one search asks at most %2."},
     {u"", u""},
 };
 

@@ -715,6 +715,42 @@ constexpr ExpectedEntry kExpected[] = {
     // 无法打开套接字来测量接收缓冲区
     {229, u"IDS_VERDICT_BUFFER_UNKNOWN", u"no socket could be opened to measure the receive buffer",
      u"\u65E0\u6CD5\u6253\u5F00\u5957\u63A5\u5B57\u6765\u6D4B\u91CF\u63A5\u6536\u7F13\u51B2\u533A"},
+    // 发往%1的请求：已发送%2，被拒绝%3
+    {230, u"IDS_STATS_REQUESTS_TO", u"Requests to %1: %2 sent, %3 refused",
+     u"\u53D1\u5F80%1\u7684\u8BF7\u6C42\uFF1A\u5DF2\u53D1\u9001%2\uFF0C\u88AB\u62D2\u7EDD%3"},
+    // 路由器之后的设备收不到广播：“列表 →
+    // 搜索子网…”以单播询问子网中的每个地址，只有以单播应答的设备才能跨路由器应答。
+    {231, u"IDS_DIAG_ROUTER_HINT",
+     u"Devices behind a router do not hear a broadcast: List \u2192 \"Search a subnet\u2026\" asks "
+     u"every address of a subnet by unicast, and only devices that answer by unicast can answer "
+     u"across a router.",
+     u"\u8DEF\u7531\u5668\u4E4B\u540E\u7684\u8BBE\u5907\u6536\u4E0D\u5230\u5E7F\u64AD\uFF1A\u201C"
+     u"\u5217\u8868 \u2192 "
+     u"\u641C\u7D22\u5B50\u7F51\u2026\u201D\u4EE5\u5355\u64AD\u8BE2\u95EE\u5B50\u7F51\u4E2D\u7684"
+     u"\u6BCF\u4E2A\u5730\u5740\uFF0C\u53EA\u6709\u4EE5\u5355\u64AD\u5E94\u7B54\u7684\u8BBE\u5907"
+     u"\u624D\u80FD\u8DE8\u8DEF\u7531\u5668\u5E94\u7B54\u3002"},
+    // 搜索子网…
+    {232, u"IDS_SEARCH_SUBNET", u"Search a subnet\u2026", u"\u641C\u7D22\u5B50\u7F51\u2026"},
+    // 搜索子网
+    {233, u"IDS_SEARCH_SUBNET_TITLE", u"Search a Subnet", u"\u641C\u7D22\u5B50\u7F51"},
+    // 以单播询问的子网，CIDR格式，以逗号分隔（最多%1个地址）。只有以单播应答的设备才能跨路由器应答。
+    {234, u"IDS_SEARCH_SUBNET_PROMPT",
+     u"Subnets to ask by unicast, in CIDR form, separated by commas (at most %1 addresses). Only "
+     u"devices that answer by unicast can answer across a router.",
+     u"\u4EE5\u5355\u64AD\u8BE2\u95EE\u7684\u5B50\u7F51\uFF0CCIDR\u683C\u5F0F\uFF0C\u4EE5\u9017"
+     u"\u53F7\u5206\u9694\uFF08\u6700\u591A%"
+     u"1\u4E2A\u5730\u5740\uFF09\u3002\u53EA\u6709\u4EE5\u5355\u64AD\u5E94\u7B54\u7684\u8BBE\u5907"
+     u"\u624D\u80FD\u8DE8\u8DEF\u7531\u5668\u5E94\u7B54\u3002"},
+    // “%1”不是CIDR格式的IPv4子网（例如 192.168.5.0/24）。
+    {235, u"IDS_SEARCH_SUBNET_NOT_CIDR",
+     u"'%1' is not an IPv4 subnet in CIDR form (such as 192.168.5.0/24).",
+     u"\u201C%1\u201D\u4E0D\u662FCIDR\u683C\u5F0F\u7684IPv4\u5B50\u7F51\uFF08\u4F8B\u5982 "
+     u"192.168.5.0/24\uFF09\u3002"},
+    // 这些子网共有%1个地址；一次搜索最多询问%2个。
+    {236, u"IDS_SEARCH_SUBNET_TOO_MANY",
+     u"The subnets hold %1 addresses; one search asks at most %2.",
+     u"\u8FD9\u4E9B\u5B50\u7F51\u5171\u6709%"
+     u"1\u4E2A\u5730\u5740\uFF1B\u4E00\u6B21\u641C\u7D22\u6700\u591A\u8BE2\u95EE%2\u4E2A\u3002"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);
