@@ -39,7 +39,7 @@ one), a plan that cannot be read.
 
 constexpr std::string_view kSearchHelp =
     R"(Usage: ostrell-cli search [--interface ADDR] [--wait MS] [--format table|json|csv]
-                          [--stats]
+                          [--stats] [--target CIDR[,CIDR...]]
 
 Broadcasts one search and prints every device that answered, in the order of
 the answers.
@@ -59,6 +59,18 @@ the answers.
                     json as one JSON object, the last line of standard
                     error. The search's own requests, which the system
                     hands back to it, are not counted
+  --target LIST     a directed search, for subnets behind a router that a
+                    broadcast never reaches: the request goes by unicast to
+                    every host address of each CIDR range (such as
+                    10.20.0.0/22; at most 4096 addresses in all, 2000 a
+                    second; the window grows by the time that takes), on
+                    every interface unless --interface names one. Each
+                    device found names the range it was reached through
+                    (JSON key reached_through, a last CSV column, a table
+                    column). Only devices that answer by unicast can answer
+                    across a router; those that answer by broadcast are not
+                    heard. A range without a route is named with the
+                    system's reason
 
 Each device names the local address it answered on (interface) and is
 marked when its IP address is outside that address's subnet (same_subnet
@@ -180,7 +192,11 @@ one search window. Nothing needs root.
                     its text, and the run's time
 
 Devices behind a router do not hear a broadcast search; the verdict says
-so when nothing on the host explains the silence.
+so when nothing on the host explains the silence. 'ostrell-cli search
+--target CIDR' asks such a subnet by unicast; only devices that answer by
+unicast can answer across a router. The search's counters per interface
+(requests sent and refused, datagrams received, kept and passed over by
+reason) come with the findings.
 
 Exit status: 0 when devices answered on some interface, 1 when none did,
 2 for bad arguments.

@@ -99,7 +99,7 @@ _comp_ostrell_cli()
             esac
             ((i++))
             ;;
-        search) options="--interface --wait --format" ;;
+        search) options="--interface --wait --format --stats --target" ;;
         set) options="--mac --ip --mask --gateway --dns1 --dns2 --dhcp --interface --user
                       --password-file --wait" ;;
         batch) options="--mac --begin --end --gateway --dhcp --interface --user --password-file
