@@ -192,9 +192,9 @@ one search window. Nothing needs root.
                     its text, and the run's time
 
 Devices behind a router do not hear a broadcast search; the verdict says
-so when nothing on the host explains the silence. 'ostrell-cli search
---target CIDR' asks such a subnet by unicast; only devices that answer by
-unicast can answer across a router. The search's counters per interface
+so when nothing on the host explains the silence. A directed search
+('ostrell-cli help search') asks such a subnet by unicast; only devices that
+answer by unicast can answer across a router. The search's counters per interface
 (requests sent and refused, datagrams received, kept and passed over by
 reason) come with the findings.
 
