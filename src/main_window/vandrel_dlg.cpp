@@ -6,6 +6,7 @@
 #include "device_list/page_caution.h"
 #include "device_list/search_counters_text.h"
 #include "device_list/status_text.h"
+#include "discovery/device_text.h"
 #include "discovery/search.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang_qt.h"
@@ -24,9 +25,11 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -75,6 +78,12 @@ CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dia
         dialog.SetListedAddresses(std::move(listed));
         dialog.exec();
         return dialog.sentChanges();
+    };
+    services.askSubnets = [](QWidget* parent, const QString& prompt) -> std::optional<QString> {
+        bool accepted = false;
+        const QString text = QInputDialog::getText(parent, UiText(u"IDS_SEARCH_SUBNET_TITLE"),
+                                                   prompt, QLineEdit::Normal, QString(), &accepted);
+        return accepted ? std::optional<QString>(text) : std::nullopt;
     };
     services.chooseExportPath = [](QWidget* parent) {
         return AskExportPath(parent, UiText(u"IDS_EXPORT_TITLE"));
@@ -203,6 +212,7 @@ void CVandrelDlg::ShowStatus()
     if (m_planAction != nullptr) {
         m_planAction->setEnabled(!searchRunning());
         m_diagnoseAction->setEnabled(!searchRunning());
+        m_subnetAction->setEnabled(!searchRunning());
     }
 }
 
@@ -232,8 +242,16 @@ void CVandrelDlg::OnSearchClicked()
     m_listBeforeSearch = m_model->list().Rows();
     m_model->list().BeginSearch();
 
-    if (!m_searchRunner.Start(m_handOver, m_services.search, m_localAddress,
-                              m_services.searchRecordBound)) {
+    SearchFunction search = m_services.search;
+    if (!m_nextTargets.empty()) {
+        // Routed answers come in wherever the route goes: every interface listens.
+        search = [search, targets = std::exchange(m_nextTargets, {})](SearchRequest request) {
+            request.where = InterfaceChoice::Every();
+            request.targets = targets;
+            return search(request);
+        };
+    }
+    if (!m_searchRunner.Start(m_handOver, search, m_localAddress, m_services.searchRecordBound)) {
         m_progressTimer.stop();
         m_status = before;
         ShowStatus();
@@ -380,6 +398,30 @@ void CVandrelDlg::OnPlanMenu()
         ShowChanges();
         OnSearchClicked();
     }
+}
+
+void CVandrelDlg::OnSearchSubnetMenu()
+{
+    if (!m_services.askSubnets || searchRunning()) {
+        return;
+    }
+    const std::optional<QString> text =
+        m_services.askSubnets(this, UiText(u"IDS_SEARCH_SUBNET_PROMPT").arg(kMaxTargetAddresses));
+    if (!text) {
+        return;
+    }
+    TargetList list = ParseTargetList(text->toStdString());
+    if (!list.error.empty()) {
+        const QString why =
+            list.badWord.empty()
+                ? UiText(u"IDS_SEARCH_SUBNET_TOO_MANY").arg(list.addresses).arg(kMaxTargetAddresses)
+                : UiText(u"IDS_SEARCH_SUBNET_NOT_CIDR")
+                      .arg(QString::fromStdString(IsolatedDeviceText(list.badWord)));
+        ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"), why});
+        return;
+    }
+    m_nextTargets = std::move(list.ranges);
+    OnSearchClicked();
 }
 
 void CVandrelDlg::OnDiagnoseMenu()

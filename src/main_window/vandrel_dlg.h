@@ -78,6 +78,9 @@ public:
             runPlanDialog;
         // Runs the diagnose dialog modally; may be empty (no List entry then).
         std::function<void(QWidget*)> runDiagnoseDialog;
+        // Asks which subnets a directed search should ask (CIDR text, `prompt`
+        // above the field); nothing when the user cancels.
+        std::function<std::optional<QString>(QWidget*, const QString& prompt)> askSubnets;
         // The most records one search keeps; smaller only in tests.
         std::uint32_t searchRecordBound = kSearchRecordBound;
 
@@ -111,6 +114,7 @@ public:
     // The List menu's plan dialog; its changes are followed like Modify's.
     void OnPlanMenu();
     void OnDiagnoseMenu();
+    void OnSearchSubnetMenu();
     void ShowFilter();
     void HideFilter();
 
@@ -196,6 +200,9 @@ private:
     QAction* m_filterAction = nullptr;
     QAction* m_planAction = nullptr;
     QAction* m_diagnoseAction = nullptr;
+    QAction* m_subnetAction = nullptr;
+    // The ranges the next search asks by unicast (List -> "Search a subnet...").
+    std::vector<TargetRange> m_nextTargets;
     // In the notice line after a search that found no device.
     QPushButton* m_diagnoseButton = nullptr;
     QSortFilterProxyModel* m_shownRows = nullptr;

@@ -53,6 +53,10 @@ void CVandrelDlg::BuildListTools()
     connect(m_exportAction, &QAction::triggered, this, &CVandrelDlg::OnExportMenu);
     connect(m_filterAction, &QAction::triggered, this, &CVandrelDlg::ShowFilter);
     connect(m_planAction, &QAction::triggered, this, &CVandrelDlg::OnPlanMenu);
+    m_subnetAction = m_listMenu->addAction(QString());
+    m_subnetAction->setObjectName(QStringLiteral("subnetAction"));
+    m_subnetAction->setVisible(static_cast<bool>(m_services.askSubnets));
+    connect(m_subnetAction, &QAction::triggered, this, &CVandrelDlg::OnSearchSubnetMenu);
     m_diagnoseAction = m_listMenu->addAction(QString());
     m_diagnoseAction->setObjectName(QStringLiteral("diagnoseAction"));
     m_diagnoseAction->setVisible(static_cast<bool>(m_services.runDiagnoseDialog));
@@ -119,6 +123,7 @@ void CVandrelDlg::RelabelListTools()
     m_filterAction->setText(UiText(u"IDS_FILTER"));
     m_planAction->setText(UiText(u"IDS_APPLY_PLAN"));
     m_diagnoseAction->setText(UiText(u"IDS_DIAGNOSE"));
+    m_subnetAction->setText(UiText(u"IDS_SEARCH_SUBNET"));
     m_diagnoseButton->setText(UiText(u"IDS_DIAGNOSE"));
     m_searchAgainButton->setText(UiText(u"IDS_SEARCH_AGAIN"));
 

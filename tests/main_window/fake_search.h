@@ -49,6 +49,12 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_stopped;
     }
+    // The ranges the last search asked by unicast (a directed search).
+    std::vector<TargetRange> lastTargets() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_lastTargets;
+    }
     std::optional<std::string> lastAddress() const
     {
         const std::lock_guard lock(m_mutex);
@@ -88,6 +94,7 @@ public:
     {
         std::unique_lock lock(m_mutex);
         ++m_searches;
+        m_lastTargets = request.targets;
         switch (request.where.kind) {
         case InterfaceChoice::Kind::FirstAddress:
             m_lastAddress = std::nullopt;
@@ -131,6 +138,7 @@ private:
     std::vector<ReplyArrival> m_arrivals;
     std::vector<std::string> m_macConflicts;
     SearchCounters m_counters;
+    std::vector<TargetRange> m_lastTargets;
     bool m_held = false;
     int m_searches = 0;
     int m_stopped = 0;

@@ -11,6 +11,10 @@ ostrell_add_test(NAME main_window_vandrel_dlg_test QT TIMEOUT 120
 ostrell_add_test(NAME main_window_status_tooltip_test QT
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/status_tooltip_test.cpp
                  LIBS ostrell_main_window Qt6::Test)
+# List -> "Search a subnet...": a directed search, and the words for bad input.
+ostrell_add_test(NAME main_window_subnet_search_test QT
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/subnet_search_test.cpp
+                 LIBS ostrell_main_window Qt6::Test)
 ostrell_add_test(NAME main_window_vandrel_dlg_lab_test QT LAB TIMEOUT 120
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/vandrel_dlg_lab_test.cpp
                  LIBS ostrell_main_window Qt6::Test)
