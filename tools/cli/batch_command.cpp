@@ -16,29 +16,6 @@
 namespace ostrell::cli {
 namespace {
 
-std::vector<std::string> MacList(const CommandLine& commandLine)
-{
-    const std::string list = RequiredOption(commandLine, "mac");
-    std::vector<std::string> macs;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = list.find(',', start);
-        macs.push_back(list.substr(start, comma - start));
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
-    for (std::size_t i = 0; i < macs.size(); ++i) {
-        CheckMacText(macs[i]);
-        if (std::find(macs.begin(), macs.begin() + static_cast<std::ptrdiff_t>(i), macs[i]) !=
-            macs.begin() + static_cast<std::ptrdiff_t>(i)) {
-            throw CliError("the MAC address '" + macs[i] + "' is listed twice");
-        }
-    }
-    return macs;
-}
-
 struct AddressRun
 {
     std::uint32_t begin;
@@ -80,7 +57,7 @@ std::optional<AddressRun> ReadAddressRun(const CommandLine& commandLine)
 
 int RunBatch(const CommandLine& commandLine, CliContext& context)
 {
-    const std::vector<std::string> macs = MacList(commandLine);
+    const std::vector<std::string> macs = MacListOption(commandLine);
     const std::optional<AddressRun> run = ReadAddressRun(commandLine);
     const std::string interfaceAddress = InterfaceOption(commandLine);
     const std::uint32_t waitMs = WaitOption(commandLine);
