@@ -28,24 +28,24 @@ constexpr OptionSpec kSearchOptions[] = {
     {"interface", true}, {"wait", true}, {"format", true}, {"mac", true}, {"count", true},
 };
 constexpr OptionSpec kWatchOptions[] = {
-    {"interface", true}, {"wait", true},  {"format", true},
+    {"interface", true}, {"wait", true},   {"format", true},
     {"every", true},     {"missed", true}, {"count", true},
 };
 constexpr OptionSpec kConfirm = {"confirm", false, true};
 constexpr OptionSpec kSetOptions[] = {
-    {"mac", true},       {"ip", true},   {"mask", true}, {"gateway", true},
-    {"dns1", true},      {"dns2", true}, {"dhcp", true}, {"interface", true},
-    {"user", true},      {"password-file", true},        {"wait", true},
-    kConfirm,
+    {"mac", true},  {"ip", true},   {"mask", true},      {"gateway", true}, {"dns1", true},
+    {"dns2", true}, {"dhcp", true}, {"interface", true}, {"user", true},    {"password-file", true},
+    {"wait", true}, kConfirm,
 };
 constexpr OptionSpec kBatchOptions[] = {
-    {"mac", true},     {"begin", true},         {"end", true},  {"gateway", true},
-    {"dhcp", false},   {"interface", true},     {"user", true}, {"password-file", true},
-    {"wait", true},    kConfirm,
+    {"mac", true},     {"begin", true},         {"end", true},
+    {"gateway", true}, {"dhcp", false},         {"interface", true},
+    {"user", true},    {"password-file", true}, {"wait", true},
+    kConfirm,
 };
 constexpr OptionSpec kDeviceCommandOptions[] = {
-    {"mac", true},  {"interface", true}, {"user", true}, {"password-file", true},
-    {"wait", true}, kConfirm,
+    {"mac", true},           {"interface", true}, {"user", true},
+    {"password-file", true}, {"wait", true},      kConfirm,
 };
 
 constexpr OptionSpec kDoctorOptions[] = {

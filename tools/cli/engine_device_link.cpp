@@ -26,8 +26,8 @@ public:
         return SearchLive(interfaceAddress, windowMs, {});
     }
 
-    std::vector<FoundDevice> SearchLive(const std::string& interfaceAddress,
-                                        std::uint32_t windowMs, const LiveSearch& live) override
+    std::vector<FoundDevice> SearchLive(const std::string& interfaceAddress, std::uint32_t windowMs,
+                                        const LiveSearch& live) override
     {
         // The engine says so too, but this names the address.
         if (interfaceAddress.empty() || interfaceAddress == kAllInterfaces) {

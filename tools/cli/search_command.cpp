@@ -74,7 +74,8 @@ int RunSearch(const CommandLine& commandLine, CliContext& context)
 {
     const std::string formatWord = commandLine.Get("format").value_or("table");
     const bool jsonLines = formatWord == kJsonLines;
-    const auto format = jsonLines ? std::optional(OutputFormat::Json) : ParseOutputFormat(formatWord);
+    const auto format =
+        jsonLines ? std::optional(OutputFormat::Json) : ParseOutputFormat(formatWord);
     if (!format) {
         throw CliError("--format '" + formatWord + "' is not one of table, json, jsonl, csv");
     }
@@ -93,8 +94,7 @@ int RunSearch(const CommandLine& commandLine, CliContext& context)
             return tracker.Note(found.device.MacAddress());
         };
     }
-    const std::vector<FoundDevice> found =
-        context.link.SearchLive(interfaceAddress, waitMs, live);
+    const std::vector<FoundDevice> found = context.link.SearchLive(interfaceAddress, waitMs, live);
     if (context.outputClosed) {
         return kExitSuccess;
     }

@@ -67,8 +67,8 @@ WatchOptions ReadWatchOptions(const CommandLine& commandLine)
     options.everyMs = everyS * 1000;
     if (options.everyMs < options.waitMs) {
         throw CliError("--every " + std::to_string(everyS) +
-                       " s is shorter than the search window of " +
-                       std::to_string(options.waitMs) + " ms (--wait)");
+                       " s is shorter than the search window of " + std::to_string(options.waitMs) +
+                       " ms (--wait)");
     }
     options.missed = NumberOption(commandLine, "missed", kDefaultMissed, 1, kMaxMissed, "searches");
     options.cycles = NumberOption(commandLine, "count", 0, 1, kMaxCycles, "searches");
@@ -84,12 +84,11 @@ std::string Timestamp(std::chrono::system_clock::time_point when)
     const year_month_day date(day);
     const hh_mm_ss time(ms - day);
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
-                  static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()),
-                  static_cast<int>(time.subseconds().count()));
+    std::snprintf(
+        text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+        static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+        static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
     return text;
 }
 
@@ -135,8 +134,8 @@ std::string JsonLine(const std::string& stamp, const WatchEvent& event)
 {
     std::string device = FormatJsonLine(event.device);
     device.pop_back(); // its line end
-    std::string line = "{\"time\": " + JsonString(stamp) + ", \"event\": " +
-                       JsonString(EventWord(event.kind)) +
+    std::string line = "{\"time\": " + JsonString(stamp) +
+                       ", \"event\": " + JsonString(EventWord(event.kind)) +
                        ", \"mac\": " + JsonString(event.device.mac);
     if (event.kind == WatchEventKind::Changed) {
         line += ", \"changes\": {";
