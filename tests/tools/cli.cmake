@@ -41,6 +41,13 @@ else()
                      LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB
                      TIMEOUT 120)
     add_dependencies(cli_doctor_lab_test ostrell-cli ostrell-devsim)
+    # Live output, early ends, watch and --confirm against simulators.
+    ostrell_add_test(NAME cli_live_lab_test
+                     SOURCES ${cli_test_dir}/cli_live_lab_test.cpp
+                             ${cli_test_dir}/live_program_posix.cpp ${cli_process_source}
+                     LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB
+                     TIMEOUT 180)
+    add_dependencies(cli_live_lab_test ostrell-cli ostrell-devsim)
     # Site plans applied to the simulator.
     ostrell_add_test(NAME cli_plan_lab_test
                      SOURCES ${cli_test_dir}/cli_plan_lab_test.cpp ${cli_process_source}
