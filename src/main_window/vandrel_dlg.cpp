@@ -9,6 +9,7 @@
 #include "i18n/about_dlg.h"
 #include "i18n/lang_qt.h"
 #include "main_window/device_list_header.h"
+#include "main_window/device_list_pane.h"
 #include "main_window/device_table_model.h"
 #include "main_window/dialog_units.h"
 #include "main_window/interface_list.h"
@@ -212,7 +213,6 @@ void CVandrelDlg::OnSearchClicked()
         // Before anything changes: the search starts once the box is gone.
         WarnIfNotSaved(m_services.storeInterface(*m_localAddress));
     }
-    const SearchStatus before = m_status;
     m_statusBeforeSearch = m_status;
     m_searchButton->setEnabled(false);
     m_progressBar->setValue(0);
@@ -228,12 +228,7 @@ void CVandrelDlg::OnSearchClicked()
 
     if (!m_searchRunner.Start(m_handOver, m_services.search, m_localAddress,
                               m_services.searchRecordBound)) {
-        m_progressTimer.stop();
-        m_status = before;
-        ShowStatus();
-        m_searchButton->setEnabled(true);
-        m_model->list().RestoreRows(std::exchange(m_listBeforeSearch, {}));
-        m_deviceList->viewport()->update();
+        RestoreListBeforeSearch();
         return;
     }
     m_changes.SearchStarted();
@@ -273,7 +268,7 @@ void CVandrelDlg::OnSearchDone(std::span<const FoundDevice> found)
     }
 }
 
-void CVandrelDlg::OnSearchNotStarted(const SearchOutcome& outcome)
+void CVandrelDlg::RestoreListBeforeSearch()
 {
     m_progressTimer.stop();
     m_progressBar->setValue(0);
@@ -284,6 +279,11 @@ void CVandrelDlg::OnSearchNotStarted(const SearchOutcome& outcome)
     m_status = m_statusBeforeSearch;
     ShowStatus();
     m_deviceList->viewport()->update();
+}
+
+void CVandrelDlg::OnSearchNotStarted(const SearchOutcome& outcome)
+{
+    RestoreListBeforeSearch();
     const QString reason = outcome.status == SearchEnd::PortInUse
                                ? UiText(u"IDS_PORT_IN_USE")
                                : QString::fromStdString(DescribeSearchOutcome(outcome));
@@ -294,9 +294,8 @@ void CVandrelDlg::OnSearchNotStarted(const SearchOutcome& outcome)
 
 void CVandrelDlg::OnColumnClick(int section)
 {
-    if (const std::optional<Column> column = ColumnAt(section)) {
-        m_model->list().SortByHeaderClick(*column);
-        m_header->UpdateSortTriangle();
+    if (ColumnAt(section)) {
+        m_listPane->SortByHeaderClick(section);
         ApplyRowColours();
     }
 }
@@ -336,11 +335,7 @@ void CVandrelDlg::OpenDevicePage(int row)
 
 std::vector<DeviceInfo> CVandrelDlg::SelectedModifiableDevices() const
 {
-    std::vector<int> rows;
-    for (const QModelIndex& index : m_deviceList->selectionModel()->selectedRows()) {
-        rows.push_back(SourceRow(index));
-    }
-    return m_model->list().ModifiableDevices(rows);
+    return m_model->list().ModifiableDevices(m_listPane->SelectedSourceRows());
 }
 
 void CVandrelDlg::OnModifyClicked()
@@ -352,8 +347,12 @@ void CVandrelDlg::OnModifyClicked()
     if (RefuseMacConflicts()) {
         return;
     }
-    const std::vector<SentChange> sent =
-        m_services.runModifyDialog(std::move(devices), m_model->list().HeldAddresses(), this);
+    FollowSentChanges(
+        m_services.runModifyDialog(std::move(devices), m_model->list().HeldAddresses(), this));
+}
+
+void CVandrelDlg::FollowSentChanges(const std::vector<SentChange>& sent)
+{
     if (!sent.empty()) {
         m_changes.Begin(sent);
         ShowChanges();
@@ -366,13 +365,7 @@ void CVandrelDlg::OnPlanMenu()
     if (!m_services.runPlanDialog || searchRunning()) {
         return;
     }
-    const std::vector<SentChange> sent =
-        m_services.runPlanDialog(SelectedInterfaceAddress(*m_interfaceList), this);
-    if (!sent.empty()) {
-        m_changes.Begin(sent);
-        ShowChanges();
-        OnSearchClicked();
-    }
+    FollowSentChanges(m_services.runPlanDialog(SelectedInterfaceAddress(*m_interfaceList), this));
 }
 
 bool CVandrelDlg::RefuseMacConflicts()
@@ -381,8 +374,7 @@ bool CVandrelDlg::RefuseMacConflicts()
     // carry the password to whichever answered first.
     const DeviceList& list = m_model->list();
     QStringList conflicting;
-    for (const QModelIndex& index : m_deviceList->selectionModel()->selectedRows()) {
-        const int row = SourceRow(index);
+    for (const int row : m_listPane->SelectedSourceRows()) {
         if (list.state(row) != RowState::Stale && list.HasMacConflict(row)) {
             conflicting << QString::fromStdString(list.cell(row, Column::MacAddress));
         }

@@ -33,12 +33,12 @@ class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTableView;
 
 namespace ostrell {
 
 class DeviceListHeader;
+class DeviceListPane;
 class DeviceTableModel;
 class SearchHandOver;
 
@@ -156,9 +156,12 @@ private:
     void ShowNotice();
     // The notice and the marks of the devices whose change is not confirmed.
     void ShowChanges();
-    // Source rows of the device list model for rows of the view.
-    int SourceRow(const QModelIndex& shownIndex) const;
     void CheckChanges(std::span<const FoundDevice> found);
+    // Sent changes from a dialog: followed on the notice line and searched for.
+    void FollowSentChanges(const std::vector<SentChange>& sent);
+    // A search that did not start: the list, status and controls as they were
+    // before Search.
+    void RestoreListBeforeSearch();
     void ApplyRowColours();
     // A warning naming the selected devices whose MAC the latest search heard
     // in two ways; true when there are any (Modify then opens nothing).
@@ -174,6 +177,8 @@ private:
     QLabel* m_statusLabel = nullptr;
     int m_statusBaseWidth = 0;
     QProgressBar* m_progressBar = nullptr;
+    // The table and its parts live in the list pane.
+    DeviceListPane* m_listPane = nullptr;
     QTableView* m_deviceList = nullptr;
     QComboBox* m_interfaceList = nullptr;
     QPushButton* m_searchButton = nullptr;
@@ -192,11 +197,6 @@ private:
     QAction* m_exportAction = nullptr;
     QAction* m_filterAction = nullptr;
     QAction* m_planAction = nullptr;
-    QSortFilterProxyModel* m_shownRows = nullptr;
-    QLineEdit* m_filterEdit = nullptr;
-    QWidget* m_noticeLine = nullptr;
-    QLabel* m_noticeLabel = nullptr;
-    QPushButton* m_searchAgainButton = nullptr;
     ChangeConfirmation m_changes;
     bool m_settingsWarned = false;
 
