@@ -190,6 +190,7 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_PLAN_ERR_JSON_DHCP", u"该值须为true或false、1或0，或文本on/off"},
     {u"IDS_PLAN_ERR_DUPLICATE_KEY", u"同一设备给出了两次“%1”"},
     {u"IDS_PLAN_IGNORED", u"导出列表的列%1不属于方案，已忽略"},
+    {u"IDS_SEARCHING_FOUND", u"正在搜索… 已找到 %1 台"},
     {u"", u""},
 };
 
@@ -398,6 +399,7 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_PLAN_ERR_JSON_DHCP", u"the value must be true or false, 1 or 0, or a text on/off"},
     {u"IDS_PLAN_ERR_DUPLICATE_KEY", u"'%1' is given twice for one device"},
     {u"IDS_PLAN_IGNORED", u"The exported list's columns %1 are not part of a plan and are ignored"},
+    {u"IDS_SEARCHING_FOUND", u"Searching\u2026 %1 found"},
     {u"", u""},
 };
 

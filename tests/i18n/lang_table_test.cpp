@@ -533,6 +533,9 @@ constexpr ExpectedEntry kExpected[] = {
      u"The exported list's columns %1 are not part of a plan and are ignored",
      u"\u5BFC\u51FA\u5217\u8868\u7684\u5217%"
      u"1\u4E0D\u5C5E\u4E8E\u65B9\u6848\uFF0C\u5DF2\u5FFD\u7565"},
+    // 正在搜索… 已找到 %1 台
+    {170, u"IDS_SEARCHING_FOUND", u"Searching\u2026 %1 found",
+     u"\u6B63\u5728\u641C\u7D22\u2026 \u5DF2\u627E\u5230 %1 \u53F0"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);
