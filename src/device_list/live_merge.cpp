@@ -5,13 +5,13 @@
 
 namespace ostrell {
 
-void LiveMerge::Start(bool anySuccessfulSearchBefore)
+void LiveMerge::Start()
 {
-    m_anySuccessfulSearchBefore = anySuccessfulSearchBefore;
     m_merged.clear();
 }
 
-void LiveMerge::MergeBatch(DeviceList& list, std::span<const FoundDevice> kept)
+void LiveMerge::MergeBatch(DeviceList& list, std::span<const FoundDevice> kept,
+                           bool anySuccessfulSearchBefore)
 {
     if (kept.empty()) {
         return;
@@ -26,11 +26,12 @@ void LiveMerge::MergeBatch(DeviceList& list, std::span<const FoundDevice> kept)
         devices.push_back(device.device);
         arrivals.push_back(device.arrival);
     }
-    list.MergeDevices(devices, m_anySuccessfulSearchBefore, arrivals);
+    list.MergeDevices(devices, anySuccessfulSearchBefore, arrivals);
     m_merged.insert(m_merged.end(), kept.begin(), kept.end());
 }
 
-void LiveMerge::Finish(DeviceList& list, std::span<const FoundDevice> found)
+void LiveMerge::Finish(DeviceList& list, std::span<const FoundDevice> found,
+                       bool anySuccessfulSearchBefore)
 {
     if (found.empty()) {
         m_merged.clear();
@@ -46,7 +47,7 @@ void LiveMerge::Finish(DeviceList& list, std::span<const FoundDevice> found)
     (void)mergedEnd;
     const auto rest = found.subspan(static_cast<std::size_t>(foundEnd - found.begin()));
     if (!rest.empty()) {
-        list.MergeFound(rest, m_anySuccessfulSearchBefore);
+        list.MergeFound(rest, anySuccessfulSearchBefore);
     }
     std::vector<std::string> conflicts;
     for (const FoundDevice& device : found) {

@@ -18,23 +18,25 @@ namespace ostrell {
 class LiveMerge
 {
 public:
-    // After BeginSearch, before the first batch.
-    void Start(bool anySuccessfulSearchBefore);
+    // After BeginSearch, before the first batch. Every call of one search
+    // passes the same `anySuccessfulSearchBefore`, as MergeFound takes it.
+    void Start();
 
     // Devices the running search kept since the last batch, in arrival order.
     // Rows confirmed turn Current in place, new ones are appended; grey is
     // left to the end of the window.
-    void MergeBatch(DeviceList& list, std::span<const FoundDevice> kept);
+    void MergeBatch(DeviceList& list, std::span<const FoundDevice> kept,
+                    bool anySuccessfulSearchBefore);
 
     // The search's result: whatever the batches have not merged yet, then the
     // MAC conflicts, which only the whole result can tell. A result that ran
     // and found nothing leaves the list alone, as ever.
-    void Finish(DeviceList& list, std::span<const FoundDevice> found);
+    void Finish(DeviceList& list, std::span<const FoundDevice> found,
+                bool anySuccessfulSearchBefore);
 
     std::size_t merged() const { return m_merged.size(); }
 
 private:
-    bool m_anySuccessfulSearchBefore = false;
     // What the batches merged, to find where the result goes on from.
     std::vector<FoundDevice> m_merged;
 };

@@ -13,6 +13,7 @@
 #include "main_window/device_table_model.h"
 #include "main_window/dialog_units.h"
 #include "main_window/interface_list.h"
+#include "main_window/kept_reply_queue.h"
 #include "main_window/list_export.h"
 #include "main_window/search_hand_over.h"
 #include "platform/neighbour_cache.h"
@@ -44,6 +45,9 @@ namespace {
 
 constexpr int kProgressStep = 3;
 constexpr int kProgressPeriodMs = 100;
+// About one frame: devices appear without delay that anyone sees, and a burst
+// of thousands changes the list a few times per frame at most.
+constexpr int kKeptPeriodMs = 16;
 const QColor kBackground(79, 75, 76);
 
 // A caption that starts with a Latin letter takes that letter as its
@@ -93,6 +97,8 @@ CVandrelDlg::CVandrelDlg(Services services, QWidget* parent)
 {
     m_progressTimer.setInterval(kProgressPeriodMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &CVandrelDlg::OnProgressTick);
+    m_keptTimer.setInterval(kKeptPeriodMs);
+    connect(&m_keptTimer, &QTimer::timeout, this, &CVandrelDlg::OnKeptTick);
     InitMainWindow();
 }
 
@@ -182,6 +188,7 @@ void CVandrelDlg::FitStatusLabel()
     const QFontMetrics metrics(m_statusLabel->font());
     const QString texts[] = {
         UiText(u"IDS_SEARCHING"), UiText(u"IDS_NOT_FOUND_DEVICE"),
+        UiText(u"IDS_SEARCHING_FOUND").arg(m_services.searchRecordBound),
         QStringLiteral("%1 %2").arg(m_services.searchRecordBound).arg(UiText(u"IDS_FOUND_DEVICE")),
         m_statusLabel->text()};
     int width = m_statusBaseWidth;
@@ -218,6 +225,7 @@ void CVandrelDlg::OnSearchClicked()
     m_progressBar->setValue(0);
     m_progressTimer.start();
     m_status.phase = SearchPhase::Searching;
+    m_status.keptSoFar = 0;
     ShowStatus();
     m_deviceList->clearSelection();
     m_services.flushNeighbourCache(m_localAddress.value_or(std::string()));
@@ -225,12 +233,16 @@ void CVandrelDlg::OnSearchClicked()
     // list as it was.
     m_listBeforeSearch = m_model->list().Rows();
     m_model->list().BeginSearch();
+    m_liveMerge.Start();
+    m_keptReplies = std::make_shared<KeptReplyQueue>();
 
     if (!m_searchRunner.Start(m_handOver, m_services.search, m_localAddress,
-                              m_services.searchRecordBound)) {
+                              m_services.searchRecordBound,
+                              KeptReplyQueue::SinkInto(m_keptReplies))) {
         RestoreListBeforeSearch();
         return;
     }
+    m_keptTimer.start();
     m_changes.SearchStarted();
     ShowNotice();
 }
@@ -245,16 +257,34 @@ void CVandrelDlg::OnProgressTick()
     m_progressBar->setValue(position);
 }
 
+void CVandrelDlg::OnKeptTick()
+{
+    if (!m_keptReplies) {
+        return;
+    }
+    const std::vector<FoundDevice> kept = m_keptReplies->TakeAll();
+    if (kept.empty()) {
+        return;
+    }
+    m_liveMerge.MergeBatch(m_model->list(), kept, m_successfulSearches > 0);
+    m_status.keptSoFar = static_cast<std::uint32_t>(m_liveMerge.merged());
+    ShowStatus();
+}
+
 void CVandrelDlg::OnSearchDone(std::span<const FoundDevice> found)
 {
+    // Whatever the search kept since the last tick first, then the result.
+    OnKeptTick();
+    m_keptTimer.stop();
+    m_keptReplies.reset();
     m_listBeforeSearch = {};
     m_progressTimer.stop();
     m_progressBar->setValue(kProgressMaximum);
     m_searchButton->setEnabled(true);
     const auto count = static_cast<std::uint32_t>(found.size());
     m_status = {SearchPhase::Finished, count, count > 0 && count >= m_services.searchRecordBound};
+    m_liveMerge.Finish(m_model->list(), found, m_successfulSearches > 0);
     if (count > 0) {
-        m_model->list().MergeFound(found, m_successfulSearches > 0);
         ++m_successfulSearches;
     }
     CheckChanges(found);
@@ -270,6 +300,8 @@ void CVandrelDlg::OnSearchDone(std::span<const FoundDevice> found)
 
 void CVandrelDlg::RestoreListBeforeSearch()
 {
+    m_keptTimer.stop();
+    m_keptReplies.reset();
     m_progressTimer.stop();
     m_progressBar->setValue(0);
     m_searchButton->setEnabled(true);

@@ -7,6 +7,7 @@
 #include "config_dialog/device_modify_dlg.h"
 #include "device_list/change_confirmation.h"
 #include "device_list/device_list.h"
+#include "device_list/live_merge.h"
 #include "device_list/status_text.h"
 #include "discovery/device_info.h"
 #include "discovery/search.h"
@@ -40,6 +41,7 @@ namespace ostrell {
 class DeviceListHeader;
 class DeviceListPane;
 class DeviceTableModel;
+class KeptReplyQueue;
 class SearchHandOver;
 
 class CVandrelDlg : public QDialog, public LangTrigger
@@ -99,6 +101,9 @@ public:
     // warning with the reason, and the list as it was before Search.
     void OnSearchNotStarted(const SearchOutcome& outcome);
     void OnProgressTick();
+    // While a search runs: the devices it kept since the last tick go into
+    // the list, and the status label counts them.
+    void OnKeptTick();
     void OnModifyClicked();
     void OnColumnClick(int section);
     void OpenDevicePage(int row);
@@ -174,6 +179,10 @@ private:
     std::shared_ptr<SearchHandOver> m_handOver;
 
     QTimer m_progressTimer;
+    QTimer m_keptTimer;
+    // Where the running search puts the devices it keeps; a new one per search.
+    std::shared_ptr<KeptReplyQueue> m_keptReplies;
+    LiveMerge m_liveMerge;
     QLabel* m_statusLabel = nullptr;
     int m_statusBaseWidth = 0;
     QProgressBar* m_progressBar = nullptr;

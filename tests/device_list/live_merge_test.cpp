@@ -117,7 +117,7 @@ TEST_P(LiveMergeMatchesOnePass, ForRandomHistories)
         live.BeginSearch();
         random.MaybeSort(live, sort);
         LiveMerge merge;
-        merge.Start(successfulSearches > 0);
+        merge.Start();
         // The devices as the engine tells them, in batches of random sizes
         // (empty ones too: a timer tick with nothing new).
         for (std::size_t next = 0; next < found.size();) {
@@ -130,10 +130,10 @@ TEST_P(LiveMergeMatchesOnePass, ForRandomHistories)
             for (FoundDevice& device : batch) {
                 device.macConflict = false;
             }
-            merge.MergeBatch(live, batch);
+            merge.MergeBatch(live, batch, successfulSearches > 0);
             next += size;
         }
-        merge.Finish(live, found);
+        merge.Finish(live, found, successfulSearches > 0);
 
         ASSERT_EQ(Rows(live), Rows(onePass));
         history = onePass;
@@ -154,10 +154,10 @@ TEST(LiveMerge, ResultBeyondTheBatchesGoesInAtTheEnd)
     const FoundDevice b{MakeDevice("b", "198.18.1.11", "00:00:00:00:00:0B"), {}, true};
     DeviceList live;
     LiveMerge merge;
-    merge.Start(false);
-    merge.MergeBatch(live, std::vector<FoundDevice>{a});
+    merge.Start();
+    merge.MergeBatch(live, std::vector<FoundDevice>{a}, false);
     EXPECT_EQ(live.rowCount(), 1);
-    merge.Finish(live, std::vector<FoundDevice>{a, b});
+    merge.Finish(live, std::vector<FoundDevice>{a, b}, false);
     ASSERT_EQ(live.rowCount(), 2);
     EXPECT_FALSE(live.HasMacConflict(0));
     EXPECT_TRUE(live.HasMacConflict(1));
