@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <utility>
 
@@ -48,6 +49,9 @@ constexpr int kProgressPeriodMs = 100;
 // About one frame: devices appear without delay that anyone sees, and a burst
 // of thousands changes the list a few times per frame at most.
 constexpr int kKeptPeriodMs = 16;
+// Devices merged per tick: a few milliseconds of work even on a long list; a
+// burst of 5,000 is listed within a third of a second.
+constexpr std::size_t kKeptPerTick = 500;
 const QColor kBackground(79, 75, 76);
 
 // A caption that starts with a Latin letter takes that letter as its
@@ -259,10 +263,15 @@ void CVandrelDlg::OnProgressTick()
 
 void CVandrelDlg::OnKeptTick()
 {
+    MergeKept(kKeptPerTick);
+}
+
+void CVandrelDlg::MergeKept(std::size_t most)
+{
     if (!m_keptReplies) {
         return;
     }
-    const std::vector<FoundDevice> kept = m_keptReplies->TakeAll();
+    const std::vector<FoundDevice> kept = m_keptReplies->Take(most);
     if (kept.empty()) {
         return;
     }
@@ -273,8 +282,8 @@ void CVandrelDlg::OnKeptTick()
 
 void CVandrelDlg::OnSearchDone(std::span<const FoundDevice> found)
 {
-    // Whatever the search kept since the last tick first, then the result.
-    OnKeptTick();
+    // Whatever the search kept and is not listed yet first, then the result.
+    MergeKept(SIZE_MAX);
     m_keptTimer.stop();
     m_keptReplies.reset();
     m_listBeforeSearch = {};

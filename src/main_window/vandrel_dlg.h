@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <QUrl>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,8 +102,8 @@ public:
     // warning with the reason, and the list as it was before Search.
     void OnSearchNotStarted(const SearchOutcome& outcome);
     void OnProgressTick();
-    // While a search runs: the devices it kept since the last tick go into
-    // the list, and the status label counts them.
+    // While a search runs: devices it kept since the last tick go into the
+    // list, a bounded share per tick, and the status label counts them.
     void OnKeptTick();
     void OnModifyClicked();
     void OnColumnClick(int section);
@@ -162,6 +163,8 @@ private:
     // The notice and the marks of the devices whose change is not confirmed.
     void ShowChanges();
     void CheckChanges(std::span<const FoundDevice> found);
+    // At most `most` of the devices the running search kept into the list.
+    void MergeKept(std::size_t most);
     // Sent changes from a dialog: followed on the notice line and searched for.
     void FollowSentChanges(const std::vector<SentChange>& sent);
     // A search that did not start: the list, status and controls as they were
