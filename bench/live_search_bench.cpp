@@ -7,7 +7,10 @@
 //   is tall enough to show every row.
 // - a 5,000-device burst sent back to back: the GUI thread's longest stall
 //   (the largest gap between ticks of a 1 ms timer from Search to the end of
-//   the search), and the rows present at the end.
+//   the search), the longest single event the GUI thread handled, in wall
+//   time and in the thread's own CPU time (on a loaded machine the wall
+//   figures include waiting for a core while the receive and sending threads
+//   run), and the rows present at the end.
 // Offscreen. Runs only inside the network lab:
 //   scripts/lab.sh run -- env QT_QPA_PLATFORM=offscreen build/bin/live_search_bench
 #include "discovery/datagrams.h"
@@ -29,6 +32,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
@@ -38,6 +42,45 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Times each outermost event the GUI thread handles while `measuring`.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!measuring || m_depth > 0) {
+            return QApplication::notify(receiver, event);
+        }
+        ++m_depth;
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
+        const bool handled = QApplication::notify(receiver, event);
+        longestCpuMs = std::max(longestCpuMs, ThreadCpuMs() - cpuStart);
+        longestWallMs = std::max(longestWallMs, std::chrono::duration<double, std::milli>(
+                                                    std::chrono::steady_clock::now() - start)
+                                                    .count());
+        --m_depth;
+        return handled;
+    }
+
+    bool measuring = false;
+    double longestWallMs = 0;
+    double longestCpuMs = 0;
+
+private:
+    int m_depth = 0;
+};
+
 using Clock = std::chrono::steady_clock;
 using ostrell::test::LabPeer;
 
@@ -155,6 +198,8 @@ struct Run
 {
     std::vector<double> toPaintMs;
     double longestStallMs = 0;
+    double longestEventMs = 0;
+    double longestEventCpuMs = 0;
     int rows = 0;
 };
 
@@ -183,11 +228,18 @@ Run Search(LabPeer& peer, const std::string& host, bool live, int count, Clock::
     std::vector<Clock::time_point> sent(static_cast<std::size_t>(count));
     std::thread responder = Answer(peer, host, count, gap, sent);
     QSignalSpy done(&window, &ostrell::CVandrelDlg::searchFinished);
+    auto& application = static_cast<TimedApplication&>(*QCoreApplication::instance());
+    application.longestWallMs = 0;
+    application.longestCpuMs = 0;
+    application.measuring = true;
     sinceTick.start();
     ticks.start();
     window.OnSearchClicked();
     done.wait(10000);
     ticks.stop();
+    application.measuring = false;
+    run.longestEventMs = application.longestWallMs;
+    run.longestEventCpuMs = application.longestCpuMs;
     // The end-of-window rows are painted after the result is handled.
     for (int i = 0; i < 20; ++i) {
         QCoreApplication::processEvents();
@@ -208,7 +260,7 @@ Run Search(LabPeer& peer, const std::string& host, bool live, int count, Clock::
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    TimedApplication application(argc, argv);
     ostrell::LangSwitch(ostrell::kLanguageEnglish);
     const std::string host = ostrell::LabEnv::AAddress();
     const auto devices = ostrell::LabEnv::ADeviceNamespaces();
@@ -232,13 +284,12 @@ int main(int argc, char* argv[])
                     Quantile(run.toPaintMs, 0.5), Quantile(run.toPaintMs, 0.99),
                     Quantile(run.toPaintMs, 1.0), run.rows);
     }
-    std::printf("%d devices in one burst: the GUI thread's longest stall (ms), rows at the "
-                "end:\n",
-                kBurst);
+    std::printf("%d devices in one burst, the GUI thread (ms):\n", kBurst);
+    std::printf("  %-22s %8s %12s %12s %8s\n", "path", "stall", "event wall", "event CPU", "rows");
     for (const bool live : {true, false}) {
         const Run run = Search(peer, host, live, kBurst, Clock::duration::zero());
-        std::printf("  %-22s %8.1f %8d\n", live ? "live rows" : "end of window", run.longestStallMs,
-                    run.rows);
+        std::printf("  %-22s %8.1f %12.1f %12.1f %8d\n", live ? "live rows" : "end of window",
+                    run.longestStallMs, run.longestEventMs, run.longestEventCpuMs, run.rows);
     }
     return 0;
 }
