@@ -49,9 +49,10 @@ constexpr int kProgressPeriodMs = 100;
 // About one frame: devices appear without delay that anyone sees, and a burst
 // of thousands changes the list a few times per frame at most.
 constexpr int kKeptPeriodMs = 16;
-// Devices merged per tick: a few milliseconds of work even on a long list; a
-// burst of 5,000 is listed within a third of a second.
-constexpr std::size_t kKeptPerTick = 500;
+// Devices merged per tick: about 10 ms of the window's thread at most, so a
+// burst never stalls it; a burst of 5,000 is listed within about 0.8 s, and
+// whatever still waits when the window ends goes in with the result.
+constexpr std::size_t kKeptPerTick = 100;
 const QColor kBackground(79, 75, 76);
 
 // A caption that starts with a Latin letter takes that letter as its
