@@ -47,7 +47,7 @@ namespace {
 constexpr int kProgressStep = 3;
 constexpr int kProgressPeriodMs = 100;
 // About one frame: devices appear without delay that anyone sees, and a burst
-// of thousands changes the list a few times per frame at most.
+// of thousands changes the list once per frame at most.
 constexpr int kKeptPeriodMs = 16;
 // Devices merged per tick: about 10 ms of the window's thread at most, so a
 // burst never stalls it; a burst of 5,000 is listed within about 0.8 s, and
@@ -382,6 +382,11 @@ std::vector<DeviceInfo> CVandrelDlg::SelectedModifiableDevices() const
 
 void CVandrelDlg::OnModifyClicked()
 {
+    // Rows that answered so far are black, but whether the window hears a
+    // MAC in two ways is known only when it ends: no command before that.
+    if (searchRunning()) {
+        return;
+    }
     std::vector<DeviceInfo> devices = SelectedModifiableDevices();
     if (devices.empty()) {
         return;

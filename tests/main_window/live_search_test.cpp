@@ -93,6 +93,11 @@ private slots:
         QCOMPARE(Status()->text(), QStringLiteral("Searching\u2026 1 found"));
         QCOMPARE(TextColour(*m_window, 4), kGrey);
         QCOMPARE(m_window->model().rowCount(), 40);
+        // A row that answered is black, but Modify waits for the end of the
+        // window, which alone tells whether its MAC answered in two ways.
+        List()->selectRow(5);
+        m_window->OnModifyClicked();
+        QVERIFY(m_world->modifyDialogRuns.empty());
 
         // The user scrolls, selects a row and types a filter mid-search.
         QScrollBar* scroll = List()->verticalScrollBar();
