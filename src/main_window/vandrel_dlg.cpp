@@ -205,7 +205,11 @@ void CVandrelDlg::FitStatusLabel()
 
 void CVandrelDlg::ShowStatus()
 {
-    m_statusLabel->setText(QString::fromStdU16String(StatusText(m_status)));
+    // Each change of the text is announced to screen readers: only real ones.
+    const QString text = QString::fromStdU16String(StatusText(m_status));
+    if (text != m_statusLabel->text()) {
+        m_statusLabel->setText(text);
+    }
     FitStatusLabel();
     // The plan dialog searches itself; the engine runs one search at a time.
     if (m_planAction != nullptr) {
@@ -260,6 +264,10 @@ void CVandrelDlg::OnProgressTick()
         position %= kProgressMaximum;
     }
     m_progressBar->setValue(position);
+    // The running count goes with the bar's rhythm rather than every list
+    // update: a screen reader hears "Searching for device..." first, and
+    // then a new count at most ten times a second.
+    ShowStatus();
 }
 
 void CVandrelDlg::OnKeptTick()
@@ -277,8 +285,8 @@ void CVandrelDlg::MergeKept(std::size_t most)
         return;
     }
     m_liveMerge.MergeBatch(m_model->list(), kept, m_successfulSearches > 0);
+    // Shown at the next progress tick.
     m_status.keptSoFar = static_cast<std::uint32_t>(m_liveMerge.merged());
-    ShowStatus();
 }
 
 void CVandrelDlg::OnSearchDone(std::span<const FoundDevice> found)

@@ -103,7 +103,8 @@ public:
     void OnSearchNotStarted(const SearchOutcome& outcome);
     void OnProgressTick();
     // While a search runs: devices it kept since the last tick go into the
-    // list, a bounded share per tick, and the status label counts them.
+    // list, a bounded share per tick; the status label counts them at the
+    // progress bar's ticks.
     void OnKeptTick();
     void OnModifyClicked();
     void OnColumnClick(int section);

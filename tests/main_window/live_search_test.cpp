@@ -90,7 +90,7 @@ private slots:
 
         m_world->search->AllowKept(1);
         QTRY_COMPARE(TextColour(*m_window, 5), kBlack);
-        QCOMPARE(Status()->text(), QStringLiteral("Searching\u2026 1 found"));
+        QTRY_COMPARE(Status()->text(), QStringLiteral("Searching\u2026 1 found"));
         QCOMPARE(TextColour(*m_window, 4), kGrey);
         QCOMPARE(m_window->model().rowCount(), 40);
         // A row that answered is black, but Modify waits for the end of the
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(Cell(*m_window, 40, kIp), Ip(100));
         QCOMPARE(Cell(*m_window, 40, kNumber), QStringLiteral("41"));
         QCOMPARE(TextColour(*m_window, 40), kRed);
-        QCOMPARE(Status()->text(), QStringLiteral("Searching\u2026 3 found"));
+        QTRY_COMPARE(Status()->text(), QStringLiteral("Searching\u2026 3 found"));
         QCOMPARE(scroll->value(), scrolled);
         QList<QModelIndex> still = List()->selectionModel()->selectedRows();
         QCOMPARE(still.size(), 1);
@@ -130,7 +130,7 @@ private slots:
         // 198.18.1.111 passes the filter and shows; the filter stays.
         QTRY_COMPARE(List()->model()->rowCount(), shownBefore + 1);
         QCOMPARE(filter->text(), QStringLiteral("198.18.1.1"));
-        QCOMPARE(Status()->text(), QStringLiteral("Searching\u2026 4 found"));
+        QTRY_COMPARE(Status()->text(), QStringLiteral("Searching\u2026 4 found"));
         // No conflict mark before the whole result tells it.
         QVERIFY(!m_window->model().list().HasMacConflict(41));
 
