@@ -9,14 +9,12 @@ namespace {
 
 constexpr std::uint32_t kBroadcast = 0xFFFFFFFFu;
 
-class OneInterfaceSide final : public ReceiveSide
+// What both kinds of side take straight from their socket.
+template <typename Socket> class SocketSide : public ReceiveSide
 {
 public:
-    OneInterfaceSide(platform::UdpSocket socket, const SideMember& member)
-        : m_socket(std::move(socket)), m_member(member)
-    {}
+    explicit SocketSide(Socket socket) : m_socket(std::move(socket)) {}
 
-    std::span<const SideMember> Members() const override { return {&m_member, 1}; }
     platform::UdpSocket::WaitResult WaitReadable(std::uint32_t milliseconds) override
     {
         return m_socket.WaitReadable(milliseconds);
@@ -26,52 +24,48 @@ public:
     {
         return m_socket.ReceiveMany(slots);
     }
+    int ReceiveBufferSize() const override { return m_socket.ReceiveBufferSize(); }
+    platform::UdpSocket::ErrorKind LastErrorKind() const override
+    {
+        return m_socket.LastErrorKind();
+    }
+    const std::string& LastErrorText() const override { return m_socket.LastErrorText(); }
+
+protected:
+    Socket m_socket;
+};
+
+class OneInterfaceSide final : public SocketSide<platform::UdpSocket>
+{
+public:
+    OneInterfaceSide(platform::UdpSocket socket, const SideMember& member)
+        : SocketSide(std::move(socket)), m_member(member)
+    {}
+
+    std::span<const SideMember> Members() const override { return {&m_member, 1}; }
     bool SendFrom(const SideMember& member, std::span<const std::uint8_t> bytes) override
     {
         return m_socket.SendFrom(bytes, member.address, kBroadcast, kPort, member.index);
     }
-    int ReceiveBufferSize() const override { return m_socket.ReceiveBufferSize(); }
-    platform::UdpSocket::ErrorKind LastErrorKind() const override
-    {
-        return m_socket.LastErrorKind();
-    }
-    const std::string& LastErrorText() const override { return m_socket.LastErrorText(); }
 
 private:
-    platform::UdpSocket m_socket;
     SideMember m_member;
 };
 
-class EveryInterfaceSide final : public ReceiveSide
+class EveryInterfaceSide final : public SocketSide<platform::AllInterfacesSocket>
 {
 public:
     EveryInterfaceSide(platform::AllInterfacesSocket socket, std::span<const SideMember> members)
-        : m_socket(std::move(socket)), m_members(members.begin(), members.end())
+        : SocketSide(std::move(socket)), m_members(members.begin(), members.end())
     {}
 
     std::span<const SideMember> Members() const override { return m_members; }
-    platform::UdpSocket::WaitResult WaitReadable(std::uint32_t milliseconds) override
-    {
-        return m_socket.WaitReadable(milliseconds);
-    }
-    std::optional<std::size_t>
-    ReceiveMany(std::span<platform::UdpSocket::ReceiveSlot> slots) override
-    {
-        return m_socket.ReceiveMany(slots);
-    }
     bool SendFrom(const SideMember& member, std::span<const std::uint8_t> bytes) override
     {
         return m_socket.SendFrom(bytes, member, kBroadcast, kPort);
     }
-    int ReceiveBufferSize() const override { return m_socket.ReceiveBufferSize(); }
-    platform::UdpSocket::ErrorKind LastErrorKind() const override
-    {
-        return m_socket.LastErrorKind();
-    }
-    const std::string& LastErrorText() const override { return m_socket.LastErrorText(); }
 
 private:
-    platform::AllInterfacesSocket m_socket;
     std::vector<SideMember> m_members;
 };
 

@@ -14,7 +14,7 @@ ostrell_add_test(NAME main_window_vandrel_dlg_lab_test QT LAB TIMEOUT 120
 # the accessible names.
 ostrell_add_test(NAME main_window_list_tools_test QT TIMEOUT 120
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_tools_test.cpp
-                 LIBS ostrell_main_window Qt6::Test nlohmann_json::nlohmann_json)
+                 LIBS ostrell_main_window ostrell_device_export Qt6::Test nlohmann_json::nlohmann_json)
 target_include_directories(main_window_list_tools_test PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
 # Sent changes against simulated devices that take, ignore and slowly carry
 # them out.

@@ -26,7 +26,7 @@ else()
     ostrell_add_test(NAME cli_prompt_lab_test
                      SOURCES ${cli_test_dir}/cli_prompt_lab_test.cpp ${cli_test_dir}/pty_program.cpp
                              ${cli_process_source}
-                     LIBS ostrell_platform nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
+                     LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
     add_dependencies(cli_lab_test ostrell-devsim)
     add_dependencies(cli_prompt_lab_test ostrell-cli ostrell-devsim)
     # Faults of real hosts and segments (ip, nft, a port held in the test process).
@@ -44,6 +44,6 @@ else()
     # Site plans applied to the simulator.
     ostrell_add_test(NAME cli_plan_lab_test
                      SOURCES ${cli_test_dir}/cli_plan_lab_test.cpp ${cli_process_source}
-                     LIBS ostrell_platform nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
+                     LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
     add_dependencies(cli_plan_lab_test ostrell-cli ostrell-devsim)
 endif()
