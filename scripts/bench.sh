@@ -22,6 +22,8 @@ echo "== site plan: 500 simulated devices checked (command datagrams counted), a
 "$root/scripts/lab.sh" run -- "$root/bench/plan_apply_lab.sh" "$bin" 500
 echo "== doctor: total time on a host with five interfaces (in the lab)"
 OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run --fleet -- "$root/bench/doctor.sh" "$bin"
+echo "== ostrell-cli: search --mac against the end of the window, watch events against changes (in the lab)"
+OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/cli_live.sh" "$bin"
 echo "== engine: replies kept against burst size (in the lab)"
 "$root/scripts/lab.sh" run -- "$bin/engine_burst_bench"
 if [[ -x $bin/startup_bench ]]; then

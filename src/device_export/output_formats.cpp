@@ -264,6 +264,35 @@ std::string FormatJson(std::span<const DeviceRecord> devices)
     return out;
 }
 
+std::vector<RecordField> RecordFields(const DeviceRecord& device)
+{
+    std::vector<RecordField> fields;
+    fields.reserve(kOutputColumns.size());
+    for (const OutputColumn& column : kOutputColumns) {
+        const FieldValue value = column.value(device);
+        fields.push_back({column.key, value.text, value.kind == ValueKind::Text});
+    }
+    return fields;
+}
+
+std::string JsonFieldValue(const RecordField& field)
+{
+    return field.isText ? JsonString(field.text) : field.text;
+}
+
+std::string FormatJsonLine(const DeviceRecord& device)
+{
+    std::string out = "{";
+    for (const RecordField& field : RecordFields(device)) {
+        out += out.size() == 1 ? "" : ", ";
+        out += JsonString(field.key);
+        out += ": ";
+        out += JsonFieldValue(field);
+    }
+    out += "}\n";
+    return out;
+}
+
 std::string FormatCsv(std::span<const DeviceRecord> devices)
 {
     std::string out;

@@ -108,6 +108,26 @@ TEST(FormatJson, AllKeysInOrderWithTypedValues)
     EXPECT_EQ(FormatJson({}), "[]\n");
 }
 
+TEST(FormatJsonLine, TheJsonObjectOnOneLineWhateverTheDeviceSent)
+{
+    EXPECT_EQ(FormatJsonLine(Fixture()),
+              R"({"name": "Gate \"A\"", "model": "DS-1", "serial": "SN1", "firmware": "V2.03", )"
+              R"("dhcp": true, "ip": "198.18.1.10", "mask": "255.255.255.0", )"
+              R"("gateway": "198.18.1.1", "dns1": "8.8.8.8", "dns2": "", )"
+              R"("mac": "00:11:22:33:44:55", "web_port": 80, "data_port": 8000, )"
+              R"("release_date": "2020,01,02", "activated": false, "interface": "", )"
+              R"("same_subnet": true, "ip_conflict": false, "mac_conflict": false})"
+              "\n");
+    for (const test::HostileText& hostile : test::HostileTexts()) {
+        SCOPED_TRACE(hostile.what);
+        DeviceRecord record = Fixture();
+        record.name = hostile.text;
+        const std::string line = FormatJsonLine(record);
+        EXPECT_EQ(line.find('\n'), line.size() - 1);
+        EXPECT_TRUE(line.starts_with("{\"name\": " + hostile.json + ", ")) << line;
+    }
+}
+
 TEST(FormatCsv, HeaderAndQuotedFields)
 {
     const std::vector<DeviceRecord> records = {Fixture()};

@@ -1,6 +1,6 @@
 # Tests of ostrell-cli: the logic without a network, then the program in the lab.
 set(cli_test_dir ${CMAKE_CURRENT_LIST_DIR}/cli)
-foreach(name args password_source commands plan_commands)
+foreach(name args password_source commands plan_commands live_commands watch_events)
     ostrell_add_test(NAME cli_${name}_test SOURCES ${cli_test_dir}/${name}_test.cpp
                      LIBS ostrell_cli_lib nlohmann_json::nlohmann_json GTest::gtest_main)
 endforeach()
@@ -41,6 +41,13 @@ else()
                      LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB
                      TIMEOUT 120)
     add_dependencies(cli_doctor_lab_test ostrell-cli ostrell-devsim)
+    # Live output, early ends, watch and --confirm against simulators.
+    ostrell_add_test(NAME cli_live_lab_test
+                     SOURCES ${cli_test_dir}/cli_live_lab_test.cpp
+                             ${cli_test_dir}/live_program_posix.cpp ${cli_process_source}
+                     LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB
+                     TIMEOUT 180)
+    add_dependencies(cli_live_lab_test ostrell-cli ostrell-devsim)
     # Site plans applied to the simulator.
     ostrell_add_test(NAME cli_plan_lab_test
                      SOURCES ${cli_test_dir}/cli_plan_lab_test.cpp ${cli_process_source}

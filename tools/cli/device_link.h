@@ -7,6 +7,7 @@
 #include "discovery/search.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,6 +15,22 @@
 #include <vector>
 
 namespace ostrell::cli {
+
+// What a caller wants to see of a search while it runs, and when it ends
+// the search early.
+struct LiveSearch
+{
+    // Each kept device as it arrives (first answer of its MAC, arrival order;
+    // macConflict is known only in the result), on the caller's thread.
+    // Returning false ends the search: the output's reader went away.
+    std::function<bool(const FoundDevice& device)> onKept = {};
+    // Asked about each kept device as soon as it arrives, on the engine's
+    // receive thread (so it must be quick and touch only its own state):
+    // true ends the search at once, without waiting for the caller's thread.
+    std::function<bool(const FoundDevice& device)> endsSearch = {};
+    // Polled while the search runs (a few times a second): true ends it.
+    std::function<bool()> cancelled = {};
+};
 
 class DeviceLink
 {
@@ -28,6 +45,26 @@ public:
     // taken, socket not usable, request refused).
     virtual std::vector<FoundDevice> Search(const std::string& interfaceAddress,
                                             std::uint32_t windowMs) = 0;
+    // The same search, seen while it runs and ended early as `live` asks; the
+    // result holds what was kept by the end. Without a live engine (the
+    // tests' links) every device is seen once the window has ended.
+    virtual std::vector<FoundDevice> SearchLive(const std::string& interfaceAddress,
+                                                std::uint32_t windowMs, const LiveSearch& live)
+    {
+        std::vector<FoundDevice> found = Search(interfaceAddress, windowMs);
+        std::size_t seen = 0;
+        for (const FoundDevice& device : found) {
+            ++seen;
+            const FoundDevice asKept{device.device, device.arrival, false};
+            const bool ends = live.endsSearch && live.endsSearch(asKept);
+            if ((live.onKept && !live.onKept(asKept)) || ends) {
+                break;
+            }
+        }
+        // A search ended early has kept only what came before its end.
+        found.resize(seen);
+        return found;
+    }
     // The most devices one search keeps: a search that returns this many may
     // have missed others.
     virtual std::uint32_t RecordBound() const = 0;

@@ -3,6 +3,13 @@
 #include "cli/device_link.h"
 #include "platform/network_interfaces.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
 namespace ostrell::cli {
 namespace {
 
@@ -15,6 +22,12 @@ public:
 
     std::vector<FoundDevice> Search(const std::string& interfaceAddress,
                                     std::uint32_t windowMs) override
+    {
+        return SearchLive(interfaceAddress, windowMs, {});
+    }
+
+    std::vector<FoundDevice> SearchLive(const std::string& interfaceAddress, std::uint32_t windowMs,
+                                        const LiveSearch& live) override
     {
         // The engine says so too, but this names the address.
         if (interfaceAddress.empty() || interfaceAddress == kAllInterfaces) {
@@ -29,7 +42,7 @@ public:
         request.where = InterfaceChoice::FromWord(interfaceAddress);
         request.windowMs = windowMs;
         request.recordBound = m_recordBound;
-        SearchResult result = SearchDevices(request);
+        SearchResult result = RunWatched(request, live);
         if (!result.outcome.Ran()) {
             throw CliError("the search could not start: " + DescribeSearchOutcome(result.outcome));
         }
@@ -55,6 +68,69 @@ public:
     }
 
 private:
+    // The engine's receive thread hands each kept device over through a
+    // queue, so a slow reader of the output never holds up the receiving;
+    // this thread passes them on and ends the search when asked to.
+    static SearchResult RunWatched(SearchRequest& request, const LiveSearch& live)
+    {
+        if (!live.onKept && !live.endsSearch && !live.cancelled) {
+            return SearchDevices(request);
+        }
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::deque<FoundDevice> queue;
+        bool done = false;
+        std::stop_source stop;
+        request.stop = stop.get_token();
+        request.onKept = [&](const DeviceInfo& device, const ReplyArrival& arrival) {
+            const FoundDevice found{device, arrival, false};
+            if (live.endsSearch && live.endsSearch(found)) {
+                stop.request_stop();
+            }
+            {
+                const std::lock_guard lock(mutex);
+                queue.push_back(found);
+            }
+            arrived.notify_one();
+        };
+        SearchResult result;
+        std::jthread engine([&] {
+            result = SearchDevices(request);
+            {
+                const std::lock_guard lock(mutex);
+                done = true;
+            }
+            arrived.notify_one();
+        });
+        bool passOn = static_cast<bool>(live.onKept);
+        while (true) {
+            std::deque<FoundDevice> batch;
+            bool finished = false;
+            {
+                std::unique_lock lock(mutex);
+                arrived.wait_for(lock, kPollInterval, [&] { return done || !queue.empty(); });
+                batch.swap(queue);
+                finished = done;
+            }
+            for (const FoundDevice& found : batch) {
+                if (passOn && !live.onKept(found)) {
+                    passOn = false;
+                    stop.request_stop();
+                }
+            }
+            if (finished) {
+                break;
+            }
+            if (live.cancelled && live.cancelled()) {
+                stop.request_stop();
+            }
+        }
+        engine.join();
+        return result;
+    }
+
+    static constexpr std::chrono::milliseconds kPollInterval{50};
+
     std::uint32_t m_recordBound;
 };
 

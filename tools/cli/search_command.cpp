@@ -1,27 +1,112 @@
 #include "cli/cli_error.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
+#include "cli/search_goal.h"
 #include "device_export/output_formats.h"
+#include "platform/process_signals.h"
 
+#include <cerrno>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace ostrell::cli {
+namespace {
+
+// One JSON object per line, each written the moment its device is kept.
+constexpr std::string_view kJsonLines = "jsonl";
+
+// Writes each device's line as it is kept. The marks that depend on other
+// answers (ip_conflict, mac_conflict) are known only when the window ends:
+// a device whose line changed by then is written once more, so a reader
+// that keeps the last line of each MAC has the same records as --format json.
+class JsonLineWriter
+{
+public:
+    explicit JsonLineWriter(CliContext& context) : m_context(context) {}
+
+    // False once the output cannot be written: the search need not go on.
+    bool Kept(const FoundDevice& found)
+    {
+        const std::string line = FormatJsonLine(MakeDeviceRecords({&found, 1}).front());
+        if (!Write(line)) {
+            return false;
+        }
+        m_lines.push_back(line);
+        return true;
+    }
+
+    void Finish(std::span<const DeviceRecord> records)
+    {
+        for (std::size_t i = 0; i < records.size() && !m_stopped; ++i) {
+            const std::string line = FormatJsonLine(records[i]);
+            if (i >= m_lines.size() || m_lines[i] != line) {
+                Write(line);
+            }
+        }
+    }
+
+private:
+    bool Write(const std::string& line)
+    {
+        if (m_stopped) {
+            return false;
+        }
+        errno = 0;
+        m_context.out << line << std::flush;
+        if (!m_context.out) {
+            m_stopped = true;
+            // A reader that closed the pipe (`| head -1`) has all it wanted;
+            // any other failure is reported at the end.
+            m_context.outputClosed = errno == EPIPE;
+        }
+        return !m_stopped;
+    }
+
+    CliContext& m_context;
+    std::vector<std::string> m_lines;
+    bool m_stopped = false;
+};
+
+} // namespace
 
 int RunSearch(const CommandLine& commandLine, CliContext& context)
 {
     const std::string formatWord = commandLine.Get("format").value_or("table");
-    const auto format = ParseOutputFormat(formatWord);
+    const bool jsonLines = formatWord == kJsonLines;
+    const auto format =
+        jsonLines ? std::optional(OutputFormat::Json) : ParseOutputFormat(formatWord);
     if (!format) {
-        throw CliError("--format '" + formatWord + "' is not one of table, json, csv");
+        throw CliError("--format '" + formatWord + "' is not one of table, json, jsonl, csv");
     }
     const std::string interfaceAddress = InterfaceOption(commandLine);
     const std::uint32_t waitMs = WaitOption(commandLine);
+    const std::optional<SearchGoal> goal = SearchGoal::FromOptions(commandLine);
 
-    const std::vector<FoundDevice> found = context.link.Search(interfaceAddress, waitMs);
+    JsonLineWriter writer(context);
+    LiveSearch live;
+    if (jsonLines) {
+        platform::IgnoreBrokenPipeSignal();
+        live.onKept = [&writer](const FoundDevice& found) { return writer.Kept(found); };
+    }
+    if (goal) {
+        live.endsSearch = [tracker = *goal](const FoundDevice& found) mutable {
+            return tracker.Note(found.device.MacAddress());
+        };
+    }
+    const std::vector<FoundDevice> found = context.link.SearchLive(interfaceAddress, waitMs, live);
+    if (context.outputClosed) {
+        return kExitSuccess;
+    }
     const std::vector<DeviceRecord> records = MakeDeviceRecords(found);
-    // Scripts still get a well-formed empty document; people get the message.
-    if (!records.empty() || *format != OutputFormat::Table) {
+    if (jsonLines) {
+        writer.Finish(records);
+    } else if (!records.empty() || *format != OutputFormat::Table) {
+        // Scripts still get a well-formed empty document; people get the message.
         context.out << FormatDevices(*format, records) << std::flush;
+    }
+    if (context.outputClosed) {
+        return kExitSuccess;
     }
     if (records.empty()) {
         context.err << "ostrell-cli: no device answered\n";
@@ -31,6 +116,14 @@ int RunSearch(const CommandLine& commandLine, CliContext& context)
     if (found.size() >= context.link.RecordBound()) {
         context.err << "ostrell-cli: the search kept its limit of " << context.link.RecordBound()
                     << " devices; more devices may have answered and are not listed\n";
+    }
+    if (goal) {
+        const SearchGoal reached = GoalAfter(*goal, found);
+        if (!reached.Reached()) {
+            context.err << "ostrell-cli: the window ended first: " << reached.MissingWords()
+                        << '\n';
+            return kExitNoDevice;
+        }
     }
     return kExitSuccess;
 }
