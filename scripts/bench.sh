@@ -32,6 +32,10 @@ if [[ -x $bin/startup_bench ]]; then
     echo "== start-up to first paint (in the lab, offscreen)"
     OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/startup.sh" "$bin"
 fi
+if [[ -x $bin/live_search_bench ]]; then
+    echo "== rows while a search runs against the end-of-window path (in the lab, offscreen)"
+    "$root/scripts/lab.sh" run -- env QT_QPA_PLATFORM=offscreen "$bin/live_search_bench"
+fi
 if [[ -x $bin/close_mid_search_bench ]]; then
     echo "== closing the window mid-search (in the lab, offscreen)"
     OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/close_mid_search.sh" "$bin"

@@ -6,12 +6,13 @@ namespace ostrell {
 
 void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchFunction& search,
                   const std::optional<std::string>& localAddress, std::uint32_t recordBound,
-                  std::stop_token stop)
+                  const KeptReplySink& onKept, std::stop_token stop)
 {
     SearchRequest request;
     request.where = InterfaceChoice::FromWord(localAddress.value_or(std::string()));
     request.recordBound = recordBound;
     request.stop = std::move(stop);
+    request.onKept = onKept;
     handOver->Deliver(search(request));
 }
 
@@ -21,7 +22,8 @@ SearchRunner::~SearchRunner()
 }
 
 bool SearchRunner::Start(std::shared_ptr<SearchHandOver> handOver, SearchFunction search,
-                         std::optional<std::string> localAddress, std::uint32_t recordBound)
+                         std::optional<std::string> localAddress, std::uint32_t recordBound,
+                         KeptReplySink onKept)
 {
     // The previous search has delivered its result already; its thread is
     // at most freeing its buffer.
@@ -30,9 +32,9 @@ bool SearchRunner::Start(std::shared_ptr<SearchHandOver> handOver, SearchFunctio
     }
     try {
         m_thread = std::jthread([handOver = std::move(handOver), search = std::move(search),
-                                 localAddress = std::move(localAddress),
-                                 recordBound](std::stop_token stop) {
-            SearchWorker(handOver, search, localAddress, recordBound, std::move(stop));
+                                 localAddress = std::move(localAddress), recordBound,
+                                 onKept = std::move(onKept)](std::stop_token stop) {
+            SearchWorker(handOver, search, localAddress, recordBound, onKept, std::move(stop));
         });
     } catch (const std::system_error&) {
         return false;

@@ -24,10 +24,11 @@ using SearchFunction = std::function<SearchResult(const SearchRequest&)>;
 // Runs one search on the interface named by `localAddress` (its word: none
 // or empty for the host's first address, kAllInterfaces for every one),
 // keeping at most `recordBound` devices, and delivers the result through the
-// hand-over. Frees it after the hand-over returns.
+// hand-over. Frees it after the hand-over returns. `onKept` (may be empty)
+// hears of each device as the search keeps it.
 void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchFunction& search,
                   const std::optional<std::string>& localAddress, std::uint32_t recordBound,
-                  std::stop_token stop);
+                  const KeptReplySink& onKept, std::stop_token stop);
 
 // Owns the thread of the latest search. Going away asks a running search to
 // stop and waits for its thread, so that nothing outlives its owner: detach
@@ -44,7 +45,8 @@ public:
     // Starts SearchWorker on a thread of its own after the previous one has
     // ended; false when no thread could be started (then nothing runs).
     bool Start(std::shared_ptr<SearchHandOver> handOver, SearchFunction search,
-               std::optional<std::string> localAddress, std::uint32_t recordBound);
+               std::optional<std::string> localAddress, std::uint32_t recordBound,
+               KeptReplySink onKept = {});
 
     // Asks a running search to stop and waits until its thread has ended.
     void Stop();

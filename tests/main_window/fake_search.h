@@ -89,6 +89,24 @@ public:
         m_macConflicts = std::move(macs);
     }
 
+    // From now on searches tell the window of their devices one by one
+    // through the request's sink, as the engine does while the window runs,
+    // each only once the test allows it (AllowKept); then they answer as
+    // ever (after Release when held).
+    void TellKeptWhenAllowed()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_tellKept = true;
+        m_allowedKept = 0;
+    }
+    // The first `count` devices of the answer may be told.
+    void AllowKept(std::size_t count)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_allowedKept = count;
+        m_changed.notify_all();
+    }
+
     // Stops waiting when the window asks the search to stop; then answers nothing.
     SearchResult Search(const SearchRequest& request)
     {
@@ -107,6 +125,21 @@ public:
             break;
         }
         std::stop_token stop = request.stop;
+        if (m_tellKept && m_failure.status == SearchEnd::Found) {
+            const std::vector<FoundDevice> kept = Answer(request).devices;
+            for (std::size_t i = 0; i < kept.size(); ++i) {
+                if (!m_changed.wait(lock, stop, [this, i] { return m_allowedKept > i; })) {
+                    ++m_stopped;
+                    return {{SearchEnd::NoDevice}};
+                }
+                // On this thread, as the engine calls it from its own.
+                lock.unlock();
+                if (request.onKept) {
+                    request.onKept(kept[i].device, kept[i].arrival);
+                }
+                lock.lock();
+            }
+        }
         if (!m_changed.wait(lock, stop, [this] { return !m_held; })) {
             ++m_stopped;
             return {{SearchEnd::NoDevice}};
@@ -114,6 +147,13 @@ public:
         if (m_failure.status != SearchEnd::Found) {
             return {m_failure, {}, m_counters};
         }
+        return Answer(request);
+    }
+
+private:
+    // The answer to a search; with the lock held.
+    SearchResult Answer(const SearchRequest& request) const
+    {
         if (m_answer.empty()) {
             return {{SearchEnd::NoDevice}, {}, m_counters};
         }
@@ -131,7 +171,6 @@ public:
         return found;
     }
 
-private:
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
     std::vector<DeviceInfo> m_answer;
@@ -140,6 +179,8 @@ private:
     SearchCounters m_counters;
     std::vector<TargetRange> m_lastTargets;
     bool m_held = false;
+    bool m_tellKept = false;
+    std::size_t m_allowedKept = 0;
     int m_searches = 0;
     int m_stopped = 0;
     std::optional<std::string> m_lastAddress;

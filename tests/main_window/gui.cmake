@@ -56,3 +56,9 @@ endif()
 ostrell_add_test(NAME main_window_hostile_text_test QT
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/hostile_text_test.cpp
                  LIBS ostrell_main_window Qt6::Test)
+# Rows that appear while a search runs, told by a stand-in search from its own thread.
+ostrell_add_test(NAME main_window_live_search_test QT TIMEOUT 120
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_search_test.cpp
+                         ${CMAKE_CURRENT_LIST_DIR}/fake_search.h
+                         ${CMAKE_CURRENT_LIST_DIR}/fake_window.h
+                 LIBS ostrell_main_window Qt6::Test)
