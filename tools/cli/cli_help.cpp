@@ -78,7 +78,8 @@ the answers.
                     column). Only devices that answer by unicast can answer
                     across a router; those that answer by broadcast are not
                     heard. A range without a route is named with the
-                    system's reason
+                    system's reason. Commands (set, batch, reset, reboot)
+                    go out by broadcast and do not cross a router
 
 jsonl writes one JSON object per line (the keys and values of json) the
 moment its device answers, and nothing else on standard output. Two marks
