@@ -14,6 +14,7 @@ namespace {
 TEST(SearchCounters, ReplyCheckNamesTheFirstPartThatFails)
 {
     const auto good = BuildSearchReply(DeviceInfo{});
+    const auto request = BuildSearchRequest();
     std::vector<std::uint8_t> shorter(good.begin(), good.end() - 1);
     auto wrongCommand = good;
     wrongCommand[4] = 0x01;
@@ -31,9 +32,7 @@ TEST(SearchCounters, ReplyCheckNamesTheFirstPartThatFails)
         {"a reply", {good.begin(), good.end()}, ReplyCheck::Reply},
         {"empty", {}, ReplyCheck::WrongSize},
         {"one byte short", shorter, ReplyCheck::WrongSize},
-        {"the request",
-         {BuildSearchRequest().begin(), BuildSearchRequest().end()},
-         ReplyCheck::WrongSize},
+        {"the request", {request.begin(), request.end()}, ReplyCheck::WrongSize},
         {"wrong magic", {wrongMagic.begin(), wrongMagic.end()}, ReplyCheck::WrongMagic},
         {"wrong magic and command", {wrongBoth.begin(), wrongBoth.end()}, ReplyCheck::WrongMagic},
         {"wrong command", {wrongCommand.begin(), wrongCommand.end()}, ReplyCheck::WrongCommand},
