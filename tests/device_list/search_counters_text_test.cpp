@@ -35,13 +35,14 @@ TEST(SearchCountersText, SaysEveryCountInTheCurrentLanguage)
         std::string text;
     };
     const Case cases[] = {
-        {kLanguageEnglish, "Last search:\n"
-                           "Requests from 198.18.1.1: 2 sent, 1 refused\n"
-                           "eth0: 9 received, 3 kept, 6 passed over\n"
-                           "    wrong magic: 2\n"
-                           "    repeats of a kept MAC: 4\n"
-                           "\u2068x\\u202e<b>\u2069 (not searched): 1 received, 0 kept, 1 passed over\n"
-                           "    from another interface: 1"},
+        {kLanguageEnglish,
+         "Last search:\n"
+         "Requests from 198.18.1.1: 2 sent, 1 refused\n"
+         "eth0: 9 received, 3 kept, 6 passed over\n"
+         "    wrong magic: 2\n"
+         "    repeats of a kept MAC: 4\n"
+         "\u2068x\\u202e<b>\u2069 (not searched): 1 received, 0 kept, 1 passed over\n"
+         "    from another interface: 1"},
         {kLanguageSimplifiedChinese, "上次搜索：\n"
                                      "从198.18.1.1发出的请求：已发送2，被拒绝1\n"
                                      "eth0：收到9，保留3，丢弃6\n"

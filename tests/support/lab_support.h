@@ -29,7 +29,7 @@ struct LabEnv
     // which the host reaches through segment B.
     static std::vector<std::string> RemoteDeviceNamespaces();
     static std::string RemoteNetwork(); // "198.18.4.0/22"
-    static std::string BinDir();                         // where the programs under test live
+    static std::string BinDir();        // where the programs under test live
     // The Linux simulator: OSTRELL_DEVSIM when set (a Windows build's tests
     // run the Linux build's simulator), else BinDir()/ostrell-devsim.
     static std::string DevSimProgram();
