@@ -106,7 +106,7 @@ const OptionSpec& FindOption(const CommandSpec& command, std::string_view name)
 }
 
 // The command named at the start of `args` and how many words name it; the
-// plan group alone (for its help) has no spec.
+// plan group alone (for its help) has no CommandSpec of its own.
 const CommandSpec* FindNamedCommand(std::span<const std::string> args, std::size_t& words)
 {
     words = 1;
