@@ -60,14 +60,16 @@ std::string DeviceNameText(const DeviceInfo& info)
     if (LooksLikeUtf8(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size())) {
         // The name passes the devices' test but may still hold forms a strict
         // decoder refuses (overlong, 5- and 6-byte); those read as U+FFFD.
-        return platform::LocalToUtf8(platform::Utf8ToLocal(platform::SanitizeUtf8(raw)));
+        // Never through the system's code page: on an English Windows that
+        // would turn every Chinese character into '?'.
+        return platform::SanitizeUtf8(raw);
     }
     return LocalText(raw);
 }
 
 std::string LocalText(std::string_view raw)
 {
-    return platform::LocalToUtf8(raw);
+    return platform::DeviceTextToUtf8(raw);
 }
 
 } // namespace ostrell

@@ -31,6 +31,14 @@
 
 namespace ostrell::platform {
 
+// The texts the devices send, read by one rule on every system, whatever the
+// system's own code page: bytes that are valid UTF-8 are UTF-8, anything else
+// is GB18030 (which covers GBK and ASCII), the code page the appliances are
+// set up in. A byte that neither decodes becomes U+FFFD. (On Windows without
+// GB18030's tables, as under Wine, its four-byte forms of characters below
+// U+10000 read as U+FFFD too; see gb18030.h.)
+std::string DeviceTextToUtf8(std::string_view bytes);
+
 // 8-bit text in the local code page -> UTF-8.
 std::string LocalToUtf8(std::string_view local);
 

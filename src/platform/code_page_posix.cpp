@@ -1,4 +1,5 @@
 #include "platform/code_page.h"
+#include "platform/code_page_system.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -142,14 +143,16 @@ std::string Utf8ToCharset(std::string_view utf8, const char* charset)
     return EncodeFromUtf8(utf8, charset);
 }
 
+std::string Gb18030ToUtf8(std::string_view bytes)
+{
+    return DecodeToUtf8(bytes, kLegacyFallback);
+}
+
 std::string LocalToUtf8(std::string_view local)
 {
     const std::string& charset = LocalCodePageName();
     if (charset == "UTF-8") {
-        if (IsValidUtf8(local)) {
-            return std::string(local);
-        }
-        return DecodeToUtf8(local, kLegacyFallback);
+        return DeviceTextToUtf8(local);
     }
     return DecodeToUtf8(local, charset.c_str());
 }

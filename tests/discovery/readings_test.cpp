@@ -1,5 +1,4 @@
 #include "discovery/readings.h"
-#include "platform/code_page.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -7,13 +6,6 @@
 
 namespace ostrell {
 namespace {
-
-// The tests run on a UTF-8 Linux locale or, under Wine, with Windows' Chinese
-// ANSI code page 936; the two differ only where a byte fits neither.
-bool Utf8LocaleRule()
-{
-    return platform::LocalCodePageName() == "UTF-8";
-}
 
 TEST(FirmwareTextTest, FormatsMajorAndTwoDigitMinor)
 {
@@ -78,8 +70,8 @@ DeviceInfo WithName(const std::string& name)
     return info;
 }
 
-// The tests run with LANG=C.UTF-8: the local code page is UTF-8 with the
-// GB18030 fallback.
+// The same on every system: the Windows build runs these under the English
+// (1252) and the Chinese (936) ANSI code page.
 TEST(DeviceNameTextTest, Utf8NamesReadAsUtf8)
 {
     EXPECT_EQ(DeviceNameText(WithName("\xE6\x91\x84\xE5\x83\x8F\xE6\x9C\xBA")),
@@ -107,18 +99,17 @@ TEST(DeviceNameTextTest, StrayContinuationByteFallsBackToTheLegacyCodePage)
     // fine, but BD then sits at a lead position).
     EXPECT_EQ(DeviceNameText(WithName("\xC3\xC5\xBD\xFB")), "\xE9\x97\xA8\xE7\xA6\x81");
     // The same 32 bytes as the whole-name case, with one stray 0x80 at a lead
-    // position: no GB18030 character, but the euro sign in Windows' code page 936.
+    // position: no GB18030 character (whatever Windows' code page 936 makes of
+    // it: the system's code page has no say).
     std::string name(31, 'A');
     name.insert(0, "\x80");
-    const std::string stray = Utf8LocaleRule() ? "\xEF\xBF\xBD" : "\xE2\x82\xAC";
-    EXPECT_EQ(DeviceNameText(WithName(name)), stray + std::string(31, 'A'));
+    EXPECT_EQ(DeviceNameText(WithName(name)), "\xEF\xBF\xBD" + std::string(31, 'A'));
 }
 
 TEST(DeviceNameTextTest, DeviceOnlyFormsReadAsReplacementCharacters)
 {
-    // Passes the devices' test but no strict decoder takes it. A Windows code
-    // page has no U+FFFD: it holds the default character '?' instead.
-    const std::string replaced = Utf8LocaleRule() ? "\xEF\xBF\xBD" : "?";
+    // Passes the devices' test but no strict decoder takes it.
+    const std::string replaced = "\xEF\xBF\xBD";
     EXPECT_EQ(DeviceNameText(WithName("A\xC0\x80Z")), "A" + replaced + replaced + "Z");
 }
 

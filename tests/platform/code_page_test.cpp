@@ -78,6 +78,48 @@ TEST(CodePageTest, WindowsAnsiCodePageConvertsBothWays)
     EXPECT_EQ(LocalToUtf8(""), "");
 }
 
+struct DeviceTextCase
+{
+    const char* name;
+    std::string bytes;
+    std::string utf8;
+};
+
+// One rule whatever the system's code page: the Windows build runs this under
+// both the English (1252) and the Chinese (936) ANSI code page.
+TEST(DeviceTextTest, Utf8ElseGb18030OnEverySystem)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    // "前门摄像机一号东侧入AB": ten ideographs and two letters, 32 bytes.
+    const std::string longName = "\xE5\x89\x8D\xE9\x97\xA8\xE6\x91\x84\xE5\x83\x8F\xE6\x9C"
+                                 "\xBA\xE4\xB8\x80\xE5\x8F\xB7\xE4\xB8\x9C\xE4\xBE\xA7\xE5"
+                                 "\x85\xA5"
+                                 "AB";
+    const std::vector<DeviceTextCase> cases = {
+        {"ascii", "Gate-7", "Gate-7"},
+        {"empty", "", ""},
+        {"utf-8 name of 32 bytes", longName, longName},
+        {"gbk", "\xB4\xF3\xC3\xC5", "\xE5\xA4\xA7\xE9\x97\xA8"}, // "大门"
+        {"gbk beside ascii", "IPC-\xB4\xF3\xC3\xC5-2", "IPC-\xE5\xA4\xA7\xE9\x97\xA8-2"},
+        // 0x80 is the euro sign in Windows' code page 936, but no GB18030 byte.
+        {"lone 0x80",
+         "\x80"
+         "A",
+         fffd + "A"},
+        {"lone 0xFF",
+         "a\xFF"
+         "b",
+         "a" + fffd + "b"},
+        {"lead without trail at the end", "ab\xC3", "ab" + fffd},
+        {"lead before a space", "\x81 x", fffd + " x"},
+        // A four-byte form above U+FFFF (an emoji).
+        {"four-byte", "a\x94\x39\xFC\x36", "a\xF0\x9F\x98\x80"},
+    };
+    for (const DeviceTextCase& c : cases) {
+        EXPECT_EQ(DeviceTextToUtf8(c.bytes), c.utf8) << c.name;
+    }
+}
+
 TEST(CodePageTest, NamedCharsetsConvertBothWays)
 {
     EXPECT_EQ(CharsetToUtf8("\xC3\xC5\xBD\xFB", "GB18030"), "\xE9\x97\xA8\xE7\xA6\x81");

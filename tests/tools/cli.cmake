@@ -3,7 +3,8 @@ set(cli_test_dir ${CMAKE_CURRENT_LIST_DIR}/cli)
 foreach(name args password_source commands plan_commands live_commands watch_events
              search_stats)
     ostrell_add_test(NAME cli_${name}_test SOURCES ${cli_test_dir}/${name}_test.cpp
-                     LIBS ostrell_cli_lib nlohmann_json::nlohmann_json GTest::gtest_main)
+                     LIBS ostrell_cli_lib nlohmann_json::nlohmann_json GTest::gtest_main
+                          BOTH_CODE_PAGES)
 endforeach()
 
 if(WIN32)
@@ -17,11 +18,22 @@ ostrell_add_test(NAME cli_doctor_command_test SOURCES ${cli_test_dir}/doctor_com
 ostrell_add_test(NAME cli_lab_test SOURCES ${cli_test_dir}/cli_lab_test.cpp ${cli_process_source}
                  LIBS ostrell_cli_lib nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
 add_dependencies(cli_lab_test ostrell-cli)
+ostrell_add_test(NAME cli_names_lab_test
+                 SOURCES ${cli_test_dir}/cli_names_lab_test.cpp ${cli_process_source}
+                 LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB
+                      BOTH_CODE_PAGES)
+add_dependencies(cli_names_lab_test ostrell-cli)
 if(WIN32)
     # Under Wine a socket's receive buffer is capped by Linux's net.core.rmem_max
-    # (Wine asks with SO_RCVBUF), far below the 4 MB that a burst of 5000
+    # (Wine asks with SO_RCVBUF), far below the 16 MiB that a burst of 5000
     # replies needs and that Windows grants.
     set_property(TEST cli_lab_test APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-CliLargeSiteLabTest.*")
+    # Listings on a Windows console (Wine's, on a pseudo-terminal).
+    add_test(NAME cli_console_lab_test
+             COMMAND ${cli_test_dir}/cli_console_lab_test.sh $<TARGET_FILE:ostrell-cli>
+                     ${OSTRELL_DEVSIM_PROGRAM})
+    set_tests_properties(cli_console_lab_test PROPERTIES LABELS lab SKIP_RETURN_CODE 77
+                         ENVIRONMENT "OSTRELL_WINE=${OSTRELL_WINE}")
 else()
     # The prompt on a pseudo-terminal; a Windows console cannot be driven so under Wine.
     ostrell_add_test(NAME cli_prompt_lab_test
@@ -29,6 +41,7 @@ else()
                              ${cli_process_source}
                      LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
     add_dependencies(cli_lab_test ostrell-devsim)
+    add_dependencies(cli_names_lab_test ostrell-devsim)
     add_dependencies(cli_prompt_lab_test ostrell-cli ostrell-devsim)
     # Faults of real hosts and segments (ip, nft, a port held in the test process).
     ostrell_add_test(NAME cli_field_lab_test

@@ -6,6 +6,7 @@
 #include "cli/doctor_host.h"
 #include "cli/report_file.h"
 #include "platform/clock.h"
+#include "platform/console_streams.h"
 #include "platform/core_dumps.h"
 #include "platform/process_signals.h"
 #include "platform/secure_wipe.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     using namespace ostrell;
     // The process holds a password; a crash must not write it to disk.
     platform::DisableCoreDumps();
+    // Listings are UTF-8; a Windows console gets them as characters.
+    const platform::ConsoleStreams console;
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const std::unique_ptr<cli::DeviceLink> link = cli::MakeEngineDeviceLink();
 

@@ -3,7 +3,6 @@
 #include "cli/cli_app.h"
 #include "cli/commands.h"
 #include "fake_device_link.h"
-#include "platform/code_page.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -210,12 +209,10 @@ TEST_F(CommandsTest, SetRefusesADevicesOwnInvalidAddressNamingIt)
     EXPECT_TRUE(link.sent.empty());
 
     // The device chose every byte of that text: it is quoted with visible
-    // escapes, never raw (here an OSC 52 clipboard write, C1 CSI and DEL).
-    // Under Windows' Chinese code page (the Wine runs) the two bytes of C1 CSI
-    // read as one printable ideograph instead, shown as it is.
+    // escapes, never raw (here an OSC 52 clipboard write, C1 CSI and DEL),
+    // on every system alike.
     link.devices[0].SetSubnetMask("\x1b]52;c;aGk=\x07\xc2\x9b\x7f\\");
-    const std::string csi =
-        ostrell::platform::LocalCodePageName() == "CP936" ? "\xe8\x81\xb8" : "\\u009b";
+    const std::string csi = "\\u009b";
     run = RunTool({"set", "--mac", "00:11:22:33:44:01"});
     EXPECT_EQ(run.status, kExitError);
     EXPECT_EQ(run.err,
