@@ -73,7 +73,13 @@ public:
     // The receive buffer later receive sides ask for; for benchmarks that
     // stand in for a process the system grants less.
     void SetRecvBufferRequest(int bytes) { m_recvBufferRequest = bytes; }
-    static constexpr int kRecvBufferBytes = 4 * 1024 * 1024;
+    // The system charges each datagram what it occupies in memory, not its
+    // payload: about 2.3 KiB for a 736-byte reply on Linux. A search's two
+    // requests bring two answers from every device, so 5,000 devices queue
+    // up to 10,000 datagrams (about 23 MiB) while the receive thread is held
+    // up; Linux doubles the request for its bookkeeping, and 16 MiB keeps
+    // them all. Memory is taken only while datagrams wait.
+    static constexpr int kRecvBufferBytes = 16 * 1024 * 1024;
 
     // One lock over a whole send step (setting the address, opening, sending,
     // the pause, closing), shared by a search and the command senders. Every
@@ -90,7 +96,6 @@ private:
     std::unique_ptr<ReceiveSide> m_recvSide;
     platform::UdpSocket::InterfaceBinding m_interfaceBinding =
         platform::UdpSocket::InterfaceBinding::DeviceWherePermitted;
-    // Room for a burst of thousands of replies arriving back to back.
     int m_recvBufferRequest = kRecvBufferBytes;
     std::atomic<int> m_recvBufferSize{0};
     platform::UdpSocket::ErrorKind m_lastErrorKind = platform::UdpSocket::ErrorKind::None;
