@@ -44,7 +44,6 @@ int main(int argc, char** argv)
     const int realDevices = std::atoi(argv[3]);
     const int reportAt = std::min(20, searches);
 
-    std::vector<std::uint8_t> buffer(kRecords * kDeviceInfoSize);
     double worstOverrunMs = -1e9;
     double sumMs = 0;
     int fewestReal = realDevices;
@@ -53,20 +52,20 @@ int main(int argc, char** argv)
     int mostForged = 0;
     bench::ProcessFigures early;
     for (int i = 1; i <= searches; ++i) {
-        auto length = static_cast<std::uint32_t>(buffer.size());
+        SearchRequest request;
+        request.where = InterfaceChoice::Address(address);
+        request.recordBound = kRecords;
         const auto start = std::chrono::steady_clock::now();
-        const bool found = SearchDevices(buffer.data(), &length, address.c_str());
+        const SearchResult result = SearchDevices(request);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
         worstOverrunMs = std::max(worstOverrunMs, ms - kSearchWindowMs);
         sumMs += ms;
-        const std::uint32_t records = found ? length / kDeviceInfoSize : 0;
+        const auto records = static_cast<std::uint32_t>(result.devices.size());
         int real = 0;
-        for (std::uint32_t r = 0; r < records; ++r) {
-            const auto bytes =
-                std::span(buffer).subspan(r * kDeviceInfoSize).first<kDeviceInfoSize>();
-            real += DeviceInfo::FromBytes(bytes).DeviceNameBytes() != kForgedName ? 1 : 0;
+        for (const FoundDevice& found : result.devices) {
+            real += found.device.DeviceNameBytes() != kForgedName ? 1 : 0;
         }
         mostForged = std::max(mostForged, static_cast<int>(records) - real);
         if (records == kRecords) {

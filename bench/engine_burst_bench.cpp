@@ -73,12 +73,12 @@ Outcome RunBurst(LabPeer& peer, const std::string& host, int burst, std::uint32_
         }
         peer.ReceiveAll(100ms); // the second request
     });
-    std::vector<std::uint8_t> buffer(capacityRecords * ostrell::kDeviceInfoSize);
-    auto length = static_cast<std::uint32_t>(buffer.size());
+    ostrell::SearchRequest request;
+    request.where = ostrell::InterfaceChoice::Address(host);
+    request.windowMs = windowMs;
+    request.recordBound = capacityRecords;
     const auto start = std::chrono::steady_clock::now();
-    if (ostrell::SearchDevicesWithWindow(buffer.data(), &length, host.c_str(), windowMs)) {
-        outcome.kept = length / ostrell::kDeviceInfoSize;
-    }
+    outcome.kept = static_cast<std::uint32_t>(ostrell::SearchDevices(request).devices.size());
     outcome.searchMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     responder.join();

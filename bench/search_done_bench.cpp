@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <malloc.h>
 #include <string>
@@ -28,9 +27,9 @@ namespace {
 
 constexpr int kRounds = 9;
 
-std::vector<std::uint8_t> Records(int count)
+std::vector<ostrell::FoundDevice> Records(int count)
 {
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(count) * ostrell::kDeviceInfoSize);
+    std::vector<ostrell::FoundDevice> found(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         ostrell::DeviceInfo device;
         // Names and serial numbers out of address order, so sorts move rows.
@@ -48,10 +47,9 @@ std::vector<std::uint8_t> Records(int count)
         device.SetMacAddress(mac);
         device.SetWebPort(80);
         device.SetDataPort(8000);
-        std::memcpy(buffer.data() + static_cast<std::size_t>(i) * ostrell::kDeviceInfoSize,
-                    device.Bytes().data(), ostrell::kDeviceInfoSize);
+        found[static_cast<std::size_t>(i)].device = device;
     }
-    return buffer;
+    return found;
 }
 
 double Median(std::vector<double> values)
@@ -68,9 +66,8 @@ double Ms(std::chrono::steady_clock::duration duration)
 ostrell::CVandrelDlg::Services StandInServices()
 {
     ostrell::CVandrelDlg::Services services;
-    services.search = [](std::uint8_t*, std::uint32_t*, const char*, std::stop_token,
-                         std::vector<ostrell::ReplyArrival>*) {
-        return ostrell::SearchOutcome{ostrell::SearchEnd::NoDevice, {}};
+    services.search = [](const ostrell::SearchRequest&) {
+        return ostrell::SearchResult{{ostrell::SearchEnd::NoDevice}};
     };
     services.flushNeighbourCache = [](const std::string&) {};
     services.interfaceAddresses = [] { return std::vector<std::string>{"198.18.1.1"}; };
@@ -107,8 +104,7 @@ struct Timing
 
 void RunFor(int count, bool withSorts)
 {
-    const std::vector<std::uint8_t> records = Records(count);
-    const auto devices = static_cast<std::uint32_t>(count);
+    const std::vector<ostrell::FoundDevice> records = Records(count);
     Timing empty;
     Timing full;
     Timing byAddress;
@@ -120,8 +116,8 @@ void RunFor(int count, bool withSorts)
         ostrell::CVandrelDlg window(StandInServices(), nullptr);
         window.show();
         QCoreApplication::processEvents();
-        empty.Measure([&] { window.OnSearchDone(records.data(), devices); });
-        full.Measure([&] { window.OnSearchDone(records.data(), devices); });
+        empty.Measure([&] { window.OnSearchDone(records); });
+        full.Measure([&] { window.OnSearchDone(records); });
         if (!withSorts) {
             continue;
         }
@@ -141,7 +137,7 @@ void RunFor(int count, bool withSorts)
         QCoreApplication::processEvents();
         malloc_trim(0);
         const long before = ostrell::bench::ReadProcessFigures().residentKiB;
-        window.OnSearchDone(records.data(), devices);
+        window.OnSearchDone(records);
         QCoreApplication::processEvents();
         rowsKib.push_back(
             static_cast<double>(ostrell::bench::ReadProcessFigures().residentKiB - before));

@@ -53,6 +53,24 @@ std::vector<std::string> SplitArguments(std::string_view text)
     return args;
 }
 
+// Commands that search again and again (watch, --confirm) end after a few
+// searches here: the run must stay short whatever the words ask for.
+class BoundedLink : public testing_support::FakeDeviceLink
+{
+public:
+    std::vector<FoundDevice> Search(const std::string& interfaceAddress,
+                                    std::uint32_t windowMs) override
+    {
+        if (searches >= kMaxSearches) {
+            throw CliError("the fuzzer's search limit was reached");
+        }
+        return FakeDeviceLink::Search(interfaceAddress, windowMs);
+    }
+
+private:
+    static constexpr int kMaxSearches = 16;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -60,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> args =
         SplitArguments({reinterpret_cast<const char*>(data), size});
 
-    testing_support::FakeDeviceLink link;
+    BoundedLink link;
     link.devices = Fleet();
     std::ostringstream out;
     std::ostringstream err;

@@ -22,11 +22,19 @@ echo "== site plan: 500 simulated devices checked (command datagrams counted), a
 "$root/scripts/lab.sh" run -- "$root/bench/plan_apply_lab.sh" "$bin" 500
 echo "== doctor: total time on a host with five interfaces (in the lab)"
 OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run --fleet -- "$root/bench/doctor.sh" "$bin"
+echo "== directed search of a /22 across a router: total time (in the lab)"
+OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/directed_search.sh" "$bin"
+echo "== ostrell-cli: search --mac against the end of the window, watch events against changes (in the lab)"
+OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/cli_live.sh" "$bin"
 echo "== engine: replies kept against burst size (in the lab)"
 "$root/scripts/lab.sh" run -- "$bin/engine_burst_bench"
 if [[ -x $bin/startup_bench ]]; then
     echo "== start-up to first paint (in the lab, offscreen)"
     OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/startup.sh" "$bin"
+fi
+if [[ -x $bin/live_search_bench ]]; then
+    echo "== rows while a search runs against the end-of-window path (in the lab, offscreen)"
+    "$root/scripts/lab.sh" run -- env QT_QPA_PLATFORM=offscreen "$bin/live_search_bench"
 fi
 windows_bin=$root/build-windows/bin
 if [[ -x $windows_bin/startup_bench.exe ]]; then

@@ -20,10 +20,19 @@
 #                                                              +-- a1 198.18.1.11
 #                                                              +-- a2 198.18.1.12
 #            lab-b 198.18.2.1/24 ------------------ switch B --- b0 198.18.2.10
+#                                                              +-- router 198.18.2.254
+#                                                                    | 198.18.4.1/22
+#                                             switch R (198.18.4.0/22) --- r0 198.18.4.10
+#                                                                      +-- r1 198.18.5.20
+#
+# The host reaches 198.18.4.0/22 through the router (a route on lab-b), which
+# forwards unicast and never a broadcast: the remote segment is where a
+# directed search (search --target) is tried. Nothing runs there by default.
 #
 # Environment given to CMD: OSTRELL_LAB_HOST_NS, OSTRELL_LAB_A_ADDR,
 # OSTRELL_LAB_A2_ADDR, OSTRELL_LAB_B_ADDR, OSTRELL_LAB_A_DEVICE_NS (three names,
-# space-separated), OSTRELL_LAB_B_DEVICE_NS, and OSTRELL_BIN_DIR when unset.
+# space-separated), OSTRELL_LAB_B_DEVICE_NS, OSTRELL_LAB_REMOTE_DEVICE_NS (two
+# names), OSTRELL_LAB_REMOTE_NET, and OSTRELL_BIN_DIR when unset.
 # Needs root (ip netns).
 set -euo pipefail
 shopt -s inherit_errexit
@@ -34,6 +43,8 @@ readonly name_prefix=ostrell-lab
 readonly a_addr=198.18.1.1 a2_addr=198.18.11.1 b_addr=198.18.2.1
 readonly a_devices=(198.18.1.10 198.18.1.11 198.18.1.12)
 readonly b_devices=(198.18.2.10)
+readonly router_b_addr=198.18.2.254 router_r_addr=198.18.4.1 remote_net=198.18.4.0/22
+readonly remote_devices=(198.18.4.10 198.18.5.20)
 
 usage() {
     sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2
@@ -153,10 +164,10 @@ plug() {
 }
 
 add_device() {
-    local switch=$1 role=$2 address=$3 gateway=$4 ns
+    local switch=$1 role=$2 address=$3 gateway=$4 prefix=${5:-24} ns
     ns=$(new_namespace "$role")
     plug "$ns" eth0 "$switch" "p-$role"
-    ip -n "$ns" addr add "$address/24" dev eth0
+    ip -n "$ns" addr add "$address/$prefix" dev eth0
     # Unicast replies to the host's second segment-A address go via the host.
     ip -n "$ns" route add default via "$gateway" dev eth0
     echo "$ns"
@@ -186,6 +197,23 @@ build_lab() {
     for i in "${!b_devices[@]}"; do
         ns=$(add_device "$switch_b" "b$i" "${b_devices[$i]}" "$b_addr")
         lab_b_device_ns+=("$ns")
+    done
+
+    # The router between segment B and the remote segment.
+    local router switch_r
+    router=$(new_namespace rtr)
+    switch_r=$(new_namespace swr)
+    new_switch "$switch_r"
+    plug "$router" eth0 "$switch_b" p-rtr
+    ip -n "$router" addr add "$router_b_addr/24" dev eth0
+    plug "$router" eth1 "$switch_r" p-rtr
+    ip -n "$router" addr add "$router_r_addr/22" dev eth1
+    ip netns exec "$router" sysctl -qw net.ipv4.ip_forward=1
+    ip -n "$host" route add "$remote_net" via "$router_b_addr" dev lab-b
+    lab_remote_device_ns=()
+    for i in "${!remote_devices[@]}"; do
+        ns=$(add_device "$switch_r" "r$i" "${remote_devices[$i]}" "$router_r_addr" 22)
+        lab_remote_device_ns+=("$ns")
     done
 }
 
@@ -252,6 +280,7 @@ run() {
     export OSTRELL_LAB_A_ADDR=$a_addr OSTRELL_LAB_A2_ADDR=$a2_addr OSTRELL_LAB_B_ADDR=$b_addr
     export OSTRELL_LAB_A_DEVICE_NS="${lab_a_device_ns[*]}"
     export OSTRELL_LAB_B_DEVICE_NS="${lab_b_device_ns[*]}"
+    export OSTRELL_LAB_REMOTE_DEVICE_NS="${lab_remote_device_ns[*]}" OSTRELL_LAB_REMOTE_NET=$remote_net
 
     ((fleet == 0)) || start_fleet
 

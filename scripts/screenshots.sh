@@ -101,21 +101,8 @@ if $windows; then
     wine_lab_start "${WINEPREFIX:-$(cd "$bin_dir/.." && pwd)/wine-prefix}"
 fi
 
-# Xvfb picks a free display number itself and tells it through a pipe.
-exec 3> >(cat >"$work/display")
-Xvfb -displayfd 3 -screen 0 1400x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
-for _ in $(seq 50); do
-    xwininfo -root >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xwininfo -root >/dev/null 2>&1 || {
+source "$root/scripts/xvfb.sh"
+start_xvfb "$work" || {
     echo "screenshots.sh: Xvfb did not start" >&2
     cat "$work/xvfb.log" >&2
     exit 1
@@ -137,7 +124,7 @@ for word in "${languages[@]}"; do
             >"$work/ostrell-$word.log" 2>&1 &
     fi
     app_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ostrell$' | head -n1) || true
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Ostrell$' | head -n1) || true
     if [[ -z $window ]]; then
         echo "screenshots.sh: the main window did not open ($word)" >&2
         cat "$work/ostrell-$word.log" >&2

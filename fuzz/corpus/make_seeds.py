@@ -117,7 +117,12 @@ def cli_args():
                 "--end", "198.18.1.80", "--gateway", "198.18.1.1"],
                ["reset", "--mac", "02:00:00:00:00:03", "--user", "admin"],
                ["reboot", "--mac", "02:00:00:00:00:01"], ["reboot", "--mac", "02:00:00:00:00:01", "--mac", "x"],
-               ["bogus"], ["search", "--wait"]]
+               ["bogus"], ["search", "--wait"],
+               ["search", "--format", "jsonl", "--mac", "02:00:00:00:00:01"],
+               ["search", "--count", "2", "--format", "csv"],
+               ["watch", "--every", "1", "--wait", "500", "--count", "3"], ["watch", "--format", "jsonl"],
+               ["set", "--mac", "02:00:00:00:00:01", "--ip", "198.18.1.60", "--confirm", "2", "--wait", "1000"],
+               ["reboot", "--mac", "02:00:00:00:00:01", "--confirm"]]
     for i, args in enumerate(vectors):
         write("cli_args", f"argv{i:02}", "\0".join(args))
 

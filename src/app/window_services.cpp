@@ -1,6 +1,7 @@
 #include "app/window_services.h"
 
 #include "app/stored_settings.h"
+#include "diagnose_dialog/diagnose_dlg.h"
 #include "plan_dialog/site_plan_dlg.h"
 
 namespace ostrell {
@@ -21,6 +22,10 @@ CVandrelDlg::Services MainWindowServices(const SettingsStore& store)
         SitePlanDlg planDialog(SitePlanDlg::Services::Real(search, dialog), localAddress, parent);
         planDialog.exec();
         return planDialog.sentChanges();
+    };
+    services.runDiagnoseDialog = [search = services.search](QWidget* parent) {
+        DiagnoseDlg diagnoseDialog(DiagnoseDlg::Services::Real(search), parent);
+        diagnoseDialog.exec();
     };
     services.storeLanguage = [store](int languageIndex) {
         return StoreLanguage(store, languageIndex);

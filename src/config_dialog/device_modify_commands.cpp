@@ -87,7 +87,7 @@ QString MacText(const DeviceInfo& device)
 
 QString ReasonText(const SendOutcome& outcome)
 {
-    if (outcome.macConflict) {
+    if (outcome.status == SendEnd::MacConflict) {
         return UiText(u"IDS_MAC_CONFLICT_REASON");
     }
     return QString::fromStdString(DescribeSendOutcome(outcome));
@@ -98,7 +98,7 @@ QString ReasonText(const SendOutcome& outcome)
 bool CDeviceModifyDlg::CommandWentOut(const SendOutcome& outcome, const DeviceInfo& device,
                                       SentChange change)
 {
-    if (outcome.sent) {
+    if (outcome.Sent()) {
         m_sentChanges.push_back(std::move(change));
         return true;
     }
@@ -157,9 +157,9 @@ void CDeviceModifyDlg::ApplySingle()
     if (!ConfirmSingleAddressHeld(record)) {
         return;
     }
-    CommandWentOut(m_services.sendSetNetwork(record.MacAddress().c_str(), m_userName.data(),
-                                             m_password.data(), record.NetworkSettings().data()),
-                   record, SetNetworkChange(record));
+    CommandWentOut(
+        m_services.sendSetNetwork(record.MacAddress(), record.NetworkSettings(), Login()), record,
+        SetNetworkChange(record));
 }
 
 void CDeviceModifyDlg::ApplyBatch()
@@ -240,9 +240,8 @@ void CDeviceModifyDlg::SendBatchStep(std::size_t index)
     // A device whose command could not go out keeps its assignment; the run
     // goes on and names it at its end.
     const SendOutcome outcome =
-        m_services.sendSetNetwork(record.MacAddress().c_str(), m_userName.data(), m_password.data(),
-                                  record.NetworkSettings().data());
-    if (outcome.sent) {
+        m_services.sendSetNetwork(record.MacAddress(), record.NetworkSettings(), Login());
+    if (outcome.Sent()) {
         m_sentChanges.push_back(SetNetworkChange(record));
     } else {
         m_batchNotSent.push_back(MacText(record) + QStringLiteral(": ") + ReasonText(outcome));
@@ -276,9 +275,8 @@ void CDeviceModifyDlg::OnFactoryReset()
     }
     SetFactoryFields();
     const DeviceInfo& device = m_devices.at(m_current);
-    CommandWentOut(m_services.sendFactoryReset(device.MacAddress().c_str(), m_userName.data(),
-                                               m_password.data()),
-                   device, FactoryResetChange(device.MacAddress()));
+    CommandWentOut(m_services.sendFactoryReset(device.MacAddress(), Login()), device,
+                   FactoryResetChange(device.MacAddress()));
 }
 
 void CDeviceModifyDlg::SetFactoryFields()
@@ -298,9 +296,8 @@ void CDeviceModifyDlg::OnReboot()
         return;
     }
     const DeviceInfo& device = m_devices.at(m_current);
-    CommandWentOut(
-        m_services.sendReboot(device.MacAddress().c_str(), m_userName.data(), m_password.data()),
-        device, RebootChange(device.MacAddress()));
+    CommandWentOut(m_services.sendReboot(device.MacAddress(), Login()), device,
+                   RebootChange(device.MacAddress()));
 }
 
 } // namespace ostrell

@@ -57,9 +57,9 @@ void SetCaption(QLabel* caption, std::u16string_view key)
 CDeviceModifyDlg::Services CDeviceModifyDlg::Services::Real()
 {
     Services services;
-    services.sendSetNetwork = TrySendSetNetwork;
-    services.sendFactoryReset = TrySendFactoryReset;
-    services.sendReboot = TrySendReboot;
+    services.sendSetNetwork = SendSetNetwork;
+    services.sendFactoryReset = SendFactoryReset;
+    services.sendReboot = SendReboot;
     services.defaultPassword = [] { return QString::fromLatin1(kDefaultPassword); };
     return services;
 }

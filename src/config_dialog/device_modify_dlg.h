@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QButtonGroup;
@@ -44,14 +46,13 @@ public:
     // network, and why not.
     struct Services
     {
-        std::function<SendOutcome(const char* targetMac, const char* userName, const char* password,
-                                  const std::uint8_t* networkSettings576)>
+        std::function<SendOutcome(std::string_view targetMac,
+                                  std::span<const std::uint8_t, kNetworkSettingsSize> settings,
+                                  const Credentials& credentials)>
             sendSetNetwork;
-        std::function<SendOutcome(const char* targetMac, const char* userName,
-                                  const char* password)>
+        std::function<SendOutcome(std::string_view targetMac, const Credentials& credentials)>
             sendFactoryReset;
-        std::function<SendOutcome(const char* targetMac, const char* userName,
-                                  const char* password)>
+        std::function<SendOutcome(std::string_view targetMac, const Credentials& credentials)>
             sendReboot;
         // The password field's first text, read when the dialog opens.
         std::function<QString()> defaultPassword;
@@ -118,6 +119,8 @@ private:
     // True when the command went out (and `change` is kept); otherwise a
     // warning naming the device and the system's reason.
     bool CommandWentOut(const SendOutcome& outcome, const DeviceInfo& device, SentChange change);
+    // The checked user name and password, as the senders take them.
+    Credentials Login() const { return {m_userName.data(), m_password.data()}; }
     void ShowBatchProgress();
 
     // Asks whether to go on when a change gives a device an address that

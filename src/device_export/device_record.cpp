@@ -3,8 +3,6 @@
 #include "discovery/readings.h"
 #include "platform/ipv4_text.h"
 
-#include <algorithm>
-
 namespace ostrell {
 
 DeviceRecord MakeDeviceRecord(const DeviceInfo& info)
@@ -28,26 +26,27 @@ DeviceRecord MakeDeviceRecord(const DeviceInfo& info)
     return record;
 }
 
-std::vector<DeviceRecord> MakeDeviceRecords(std::span<const DeviceInfo> devices,
-                                            std::span<const ReplyArrival> arrivals,
-                                            std::span<const std::string> macConflicts)
+std::vector<DeviceRecord> MakeDeviceRecords(std::span<const FoundDevice> found)
 {
     std::vector<DeviceRecord> records;
-    records.reserve(devices.size());
+    records.reserve(found.size());
     std::vector<MarkedDevice> marked;
-    marked.reserve(devices.size());
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        DeviceRecord& record = records.emplace_back(MakeDeviceRecord(devices[i]));
-        const ReplyArrival arrival = i < arrivals.size() ? arrivals[i] : ReplyArrival{};
-        if (arrival.Known()) {
-            record.interfaceAddress = platform::Ipv4Text(arrival.localAddress);
+    marked.reserve(found.size());
+    for (const FoundDevice& device : found) {
+        DeviceRecord& record = records.emplace_back(MakeDeviceRecord(device.device));
+        if (device.arrival.Known()) {
+            record.interfaceAddress = platform::Ipv4Text(device.arrival.localAddress);
         }
-        marked.push_back({record.ip, record.mac, arrival, true});
+        record.reachedThrough = device.reachedThrough;
+        // A device reached through a router is off every local subnet by
+        // design: no wrong-subnet mark for it.
+        marked.push_back({record.ip, record.mac,
+                          device.reachedThrough.empty() ? device.arrival : ReplyArrival{}, true});
     }
     std::vector<DeviceMarks> marks = AddressMarks(marked);
     for (std::size_t i = 0; i < records.size(); ++i) {
         records[i].marks = std::move(marks[i]);
-        if (std::ranges::find(macConflicts, devices[i].MacAddress()) != macConflicts.end()) {
+        if (found[i].macConflict) {
             SetMark(records[i].marks, {MarkKind::MacConflict, {}});
         }
     }

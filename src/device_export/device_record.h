@@ -36,19 +36,20 @@ struct DeviceRecord
     // WrongSubnet mark, ip_conflict the presence of an AddressConflict mark,
     // mac_conflict that of a MacConflict mark.
     DeviceMarks marks;
+    // A directed search: the range the device was reached through
+    // ("198.18.4.0/22"); empty otherwise, and then no format shows it.
+    std::string reachedThrough;
 
     bool operator==(const DeviceRecord&) const = default;
 };
 
 DeviceRecord MakeDeviceRecord(const DeviceInfo& info);
 
-// The records of a whole search result: `arrivals` holds where each device
-// answered (one per device, or none), and the address marks are worked out
-// among these devices, all of which answered. Devices whose raw MAC text is
-// among `macConflicts` (SearchOutcome::macConflicts) get a MacConflict mark.
-std::vector<DeviceRecord> MakeDeviceRecords(std::span<const DeviceInfo> devices,
-                                            std::span<const ReplyArrival> arrivals,
-                                            std::span<const std::string> macConflicts = {});
+// The records of a whole search result: each names where its device
+// answered, the address marks are worked out among these devices, all of
+// which answered, and a device whose MAC was heard in two ways gets a
+// MacConflict mark.
+std::vector<DeviceRecord> MakeDeviceRecords(std::span<const FoundDevice> found);
 
 // Short plain English words for a mark, as the table shows it ("not on the
 // subnet of 198.18.2.1/24").

@@ -92,6 +92,14 @@ constexpr std::array<OutputColumn, 19> kOutputColumns = {{
 
 // The table's last column: every mark of the device in words.
 constexpr std::string_view kMarksHeader = "MARKS";
+// Only a directed search's records carry it; the other outputs stay as they were.
+constexpr std::string_view kReachedThroughKey = "reached_through";
+
+bool AnyReachedThrough(std::span<const DeviceRecord> devices)
+{
+    return std::ranges::any_of(devices,
+                               [](const DeviceRecord& d) { return !d.reachedThrough.empty(); });
+}
 
 std::string MarksCell(const DeviceRecord& device)
 {
@@ -258,18 +266,55 @@ std::string FormatJson(std::span<const DeviceRecord> devices)
             out += ": ";
             out += value.kind == ValueKind::Text ? JsonString(value.text) : value.text;
         }
+        if (!devices[row].reachedThrough.empty()) {
+            out += ",\n    " + JsonString(kReachedThroughKey) + ": " +
+                   JsonString(devices[row].reachedThrough);
+        }
         out += row + 1 < devices.size() ? "\n  },\n" : "\n  }\n";
     }
     out += "]\n";
     return out;
 }
 
+std::vector<RecordField> RecordFields(const DeviceRecord& device)
+{
+    std::vector<RecordField> fields;
+    fields.reserve(kOutputColumns.size());
+    for (const OutputColumn& column : kOutputColumns) {
+        const FieldValue value = column.value(device);
+        fields.push_back({column.key, value.text, value.kind == ValueKind::Text});
+    }
+    return fields;
+}
+
+std::string JsonFieldValue(const RecordField& field)
+{
+    return field.isText ? JsonString(field.text) : field.text;
+}
+
+std::string FormatJsonLine(const DeviceRecord& device)
+{
+    std::string out = "{";
+    for (const RecordField& field : RecordFields(device)) {
+        out += out.size() == 1 ? "" : ", ";
+        out += JsonString(field.key);
+        out += ": ";
+        out += JsonFieldValue(field);
+    }
+    out += "}\n";
+    return out;
+}
+
 std::string FormatCsv(std::span<const DeviceRecord> devices)
 {
+    const bool reached = AnyReachedThrough(devices);
     std::string out;
     for (std::size_t col = 0; col < kOutputColumns.size(); ++col) {
         out += col == 0 ? "" : ",";
         out += kOutputColumns[col].key;
+    }
+    if (reached) {
+        out += "," + std::string(kReachedThroughKey);
     }
     out += '\n';
     for (const DeviceRecord& device : devices) {
@@ -277,6 +322,9 @@ std::string FormatCsv(std::span<const DeviceRecord> devices)
             out += col == 0 ? "" : ",";
             const FieldValue value = kOutputColumns[col].value(device);
             out += value.kind == ValueKind::Text ? CsvTextField(value.text) : value.text;
+        }
+        if (reached) {
+            out += "," + CsvTextField(device.reachedThrough);
         }
         out += '\n';
     }
@@ -297,6 +345,10 @@ std::string FormatTable(std::span<const DeviceRecord> devices)
         }
         rows.back().push_back(header);
     }
+    const bool reached = AnyReachedThrough(devices);
+    if (reached) {
+        rows.back().emplace_back("REACHED THROUGH");
+    }
     rows.back().emplace_back(kMarksHeader);
     for (const DeviceRecord& device : devices) {
         rows.emplace_back();
@@ -304,6 +356,9 @@ std::string FormatTable(std::span<const DeviceRecord> devices)
             if (!column.scriptsOnly) {
                 rows.back().push_back(TableCell(column, device));
             }
+        }
+        if (reached) {
+            rows.back().push_back(device.reachedThrough);
         }
         rows.back().push_back(MarksCell(device));
     }

@@ -63,6 +63,28 @@ std::string FormatJson(std::span<const DeviceRecord> devices);
 std::string FormatCsv(std::span<const DeviceRecord> devices);
 std::string FormatTable(std::span<const DeviceRecord> devices);
 
+// One field of a device as the JSON output gives it: its key, and its value
+// as text (booleans "true"/"false", numbers in decimal), which is a JSON
+// string only when isText.
+struct RecordField
+{
+    std::string_view key;
+    std::string text;
+    bool isText = false;
+
+    friend bool operator==(const RecordField&, const RecordField&) = default;
+};
+
+// Every field of a device, in the order of the JSON keys.
+std::vector<RecordField> RecordFields(const DeviceRecord& device);
+
+// The field's JSON value: the text as a JSON string, or as it stands.
+std::string JsonFieldValue(const RecordField& field);
+
+// One device as one line of JSON with the keys and values of FormatJson,
+// ending with a line end ("JSON lines").
+std::string FormatJsonLine(const DeviceRecord& device);
+
 std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> devices);
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";

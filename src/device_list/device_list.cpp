@@ -334,16 +334,21 @@ void DeviceList::MergeDevices(std::span<const DeviceInfo> devices, bool anySucce
         anySuccessfulSearchBefore, arrivals);
 }
 
-void DeviceList::MergeRecords(std::span<const std::uint8_t> records, bool anySuccessfulSearchBefore,
-                              std::span<const ReplyArrival> arrivals)
+void DeviceList::MergeFound(std::span<const FoundDevice> found, bool anySuccessfulSearchBefore)
 {
+    std::vector<ReplyArrival> arrivals;
+    arrivals.reserve(found.size());
+    std::vector<std::string> conflicts;
+    for (const FoundDevice& device : found) {
+        arrivals.push_back(device.arrival);
+        if (device.macConflict) {
+            conflicts.push_back(device.device.MacAddress());
+        }
+    }
     MergeAll(
-        records.size() / kDeviceInfoSize,
-        [&](std::size_t i) {
-            return DeviceInfo::FromBytes(
-                records.subspan(i * kDeviceInfoSize).first<kDeviceInfoSize>());
-        },
+        found.size(), [&](std::size_t i) -> const DeviceInfo& { return found[i].device; },
         anySuccessfulSearchBefore, arrivals);
+    MarkMacConflicts(conflicts);
 }
 
 void DeviceList::SortByColumn(Column column, bool ascending)

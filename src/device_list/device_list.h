@@ -67,10 +67,9 @@ public:
     // device, or none when the search did not say.
     void MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore,
                       std::span<const ReplyArrival> arrivals = {});
-    // The same for a search result as the engine gives it: DeviceInfo records
-    // back to back (a trailing part record is ignored).
-    void MergeRecords(std::span<const std::uint8_t> records, bool anySuccessfulSearchBefore,
-                      std::span<const ReplyArrival> arrivals = {});
+    // The same for a search result as the engine gives it, with the
+    // MacConflict marks it tells (MarkMacConflicts).
+    void MergeFound(std::span<const FoundDevice> found, bool anySuccessfulSearchBefore);
 
     // Works the WrongSubnet and AddressConflict marks out afresh from the
     // rows (see AddressMarks; Stale rows have not answered), leaving marks
@@ -81,9 +80,9 @@ public:
     void SetRowMark(int row, DeviceMark mark);
     void ClearRowMark(int row, MarkKind kind);
     // After a merge: the MacConflict mark on every row whose device's raw MAC
-    // text is among `macs` (SearchOutcome::macConflicts), taken off every
-    // other row that answered the latest search. A Stale row keeps what the
-    // search that last heard it found.
+    // text is among `macs` (those the search heard in two ways), taken off
+    // every other row that answered the latest search. A Stale row keeps
+    // what the search that last heard it found.
     void MarkMacConflicts(std::span<const std::string> macs);
     // Whether the row's device may not be sent commands (a MacConflict mark).
     bool HasMacConflict(int row) const;

@@ -28,7 +28,7 @@ enum class MarkKind
     // do not show yet (ChangeConfirmation). No arguments.
     ChangeUnconfirmed,
     // The latest search heard the device's MAC in two different ways (see
-    // SearchOutcome::macConflicts); commands to it are refused. No arguments.
+    // FoundDevice::macConflict); commands to it are refused. No arguments.
     MacConflict,
 };
 

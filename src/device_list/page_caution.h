@@ -4,8 +4,8 @@
 // same.
 #pragma once
 
-#include "discovery/search.h"
 #include "device_list/device_marks.h"
+#include "discovery/search.h"
 
 #include <optional>
 #include <string_view>

@@ -30,7 +30,9 @@ std::u16string StatusText(const SearchStatus& status)
     case SearchPhase::NotStarted:
         return {};
     case SearchPhase::Searching:
-        return LangText(u"IDS_SEARCHING");
+        return status.keptSoFar == 0
+                   ? LangText(u"IDS_SEARCHING")
+                   : WithNumber(LangText(u"IDS_SEARCHING_FOUND"), status.keptSoFar);
     case SearchPhase::Finished:
         break;
     }

@@ -45,6 +45,10 @@ std::string_view VerdictKindWord(VerdictKind kind)
         return "no_address";
     case VerdictKind::NotSearched:
         return "not_searched";
+    case VerdictKind::RequestRefused:
+        return "request_refused";
+    case VerdictKind::OnlyJunk:
+        return "only_junk";
     case VerdictKind::FirewallBlocks:
         return "firewall_blocks";
     case VerdictKind::TunnelInterface:

@@ -62,4 +62,23 @@ std::vector<InterfaceSearch> CountAnswers(const HostFindings& findings, const st
     return counts;
 }
 
+void AddCounters(const HostFindings& findings, const SearchCounters& counters,
+                 std::vector<InterfaceSearch>& counts)
+{
+    for (std::size_t i = 0; i < counts.size() && i < findings.interfaces.size(); ++i) {
+        const platform::HostInterface& host = findings.interfaces[i].host;
+        for (const RequestCounts& request : counters.requests) {
+            if (Holds(host, platform::Ipv4Text(request.address))) {
+                counts[i].requestsSent += request.sent;
+                counts[i].requestsRefused += request.refused;
+            }
+        }
+        for (const ReceiveCounts& received : counters.interfaces) {
+            if (received.index != 0 && received.index == host.index) {
+                counts[i].datagrams = received;
+            }
+        }
+    }
+}
+
 } // namespace ostrell::diagnosis

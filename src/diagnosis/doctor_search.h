@@ -29,4 +29,10 @@ std::vector<InterfaceSearch> CountAnswers(const HostFindings& findings, const st
                                           std::span<const ReplyArrival> arrivals,
                                           std::size_t devices);
 
+// Adds the engine's counters to `counts` (one per interface of `findings`):
+// the requests from each interface's addresses, and the datagrams that came
+// in on it, told by its index.
+void AddCounters(const HostFindings& findings, const SearchCounters& counters,
+                 std::vector<InterfaceSearch>& counts);
+
 } // namespace ostrell::diagnosis

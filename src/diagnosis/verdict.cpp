@@ -25,8 +25,17 @@ bool PortTaken(const HostFindings& findings)
            findings.portBind.errorKind == platform::UdpSocket::ErrorKind::AddressInUse;
 }
 
-VerdictKind WhyNoAnswer(const InterfaceFindings& found, const HostFindings& findings)
+VerdictKind WhyNoAnswer(const InterfaceFindings& found, const HostFindings& findings,
+                        const InterfaceSearch& searched)
 {
+    // The counters outrank every guess: a request that never left, or
+    // datagrams that did come in (so no firewall dropped them all).
+    if (searched.requestsSent == 0 && searched.requestsRefused > 0) {
+        return VerdictKind::RequestRefused;
+    }
+    if (searched.datagrams.received > 0) {
+        return VerdictKind::OnlyJunk;
+    }
     if (found.firewall.state == FirewallState::Blocked) {
         return VerdictKind::FirewallBlocks;
     }
@@ -83,7 +92,7 @@ VerdictKind KindOf(const HostFindings& findings, std::size_t index, const Search
     if (!searched.searched) {
         return VerdictKind::NotSearched;
     }
-    return WhyNoAnswer(found, findings);
+    return WhyNoAnswer(found, findings, searched);
 }
 
 // "drops" -> "may drop".
@@ -102,6 +111,19 @@ std::string WithThousands(long long value)
     return digits;
 }
 
+// "wrong size 3, wrong magic 2": the reasons that passed datagrams over.
+std::string DroppedWords(const ReceiveCounts& counts)
+{
+    std::string words;
+    for (const DropReason reason : kDropReasons) {
+        if (counts.Dropped(reason) != 0) {
+            words += (words.empty() ? "" : ", ") + std::string(DropReasonWords(reason)) + " " +
+                     std::to_string(counts.Dropped(reason));
+        }
+    }
+    return words;
+}
+
 const std::string kNothingCameBack = "requests went out but nothing came back: ";
 
 } // namespace
@@ -118,6 +140,10 @@ Verdict DiagnoseInterface(const HostFindings& findings, std::size_t index, const
     verdict.firewall = found.firewall;
     verdict.holders = findings.portHolders;
     verdict.failure = search.failure;
+    if (index < search.interfaces.size()) {
+        verdict.requestsRefused = search.interfaces[index].requestsRefused;
+        verdict.datagrams = search.interfaces[index].datagrams;
+    }
     return verdict;
 }
 
@@ -209,6 +235,12 @@ std::string VerdictWords(const Verdict& verdict)
         return name + " has no IPv4 address: there is nothing to search from";
     case VerdictKind::NotSearched:
         return name + " was not searched";
+    case VerdictKind::RequestRefused:
+        return "the system refused to send the search request on " + name + " (" +
+               std::to_string(verdict.requestsRefused) + " times): no device was asked";
+    case VerdictKind::OnlyJunk:
+        return std::to_string(verdict.datagrams.received) + " datagrams came in on " + name +
+               " but none was a device's reply (" + DroppedWords(verdict.datagrams) + ")";
     case VerdictKind::FirewallBlocks:
         return kNothingCameBack + FirewallWords(verdict.firewall);
     case VerdictKind::TunnelInterface:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "diagnosis/host_findings.h"
+#include "discovery/search_counters.h"
 
 #include <cstddef>
 #include <string>
@@ -17,6 +18,11 @@ struct InterfaceSearch
 {
     bool searched = false;   // the request went out on one of its addresses
     std::size_t devices = 0; // devices that answered on it
+    // The engine's counters for it: the requests from its addresses and the
+    // datagrams that came in on it.
+    std::uint32_t requestsSent = 0;
+    std::uint32_t requestsRefused = 0;
+    ReceiveCounts datagrams{};
 };
 
 struct SearchRun
@@ -24,6 +30,7 @@ struct SearchRun
     bool started = false; // false: not run (the port check failed) or could not start
     std::string failure;  // why it could not start, in the engine's words; "" when not run
     std::vector<InterfaceSearch> interfaces;
+    SearchCounters counters{}; // the whole search's, as the engine gave them
 };
 
 enum class VerdictKind
@@ -36,6 +43,8 @@ enum class VerdictKind
     BridgePort,       // a port of a bridge or bond: searched through that
     NoAddress,        // no IPv4 address to search from
     NotSearched,      // a search ran, but not on this interface
+    RequestRefused,   // the system refused every request on it: no device was asked
+    OnlyJunk,         // datagrams came in on it, but none was a device's reply
     FirewallBlocks,   // no answer, and the firewall drops every answer
     TunnelInterface,  // no answer on a tunnel or VPN
     VirtualInterface, // no answer on a veth or other software link
@@ -60,6 +69,8 @@ struct Verdict
     std::vector<platform::UdpPortHolder> holders;
     std::string failure;
     platform::ReceiveBufferCheck receiveBuffer;
+    std::uint32_t requestsRefused = 0;
+    ReceiveCounts datagrams; // what came in on the interface
 
     // Devices answered: the interface is fine.
     bool Good() const { return kind == VerdictKind::DevicesAnswered; }

@@ -5,7 +5,6 @@
 #include "platform/secure_wipe.h"
 
 #include <optional>
-#include <span>
 
 namespace ostrell {
 namespace {
@@ -24,64 +23,40 @@ SendOutcome SendAndWipe(std::optional<Datagram>& datagram, std::string_view targ
 
 } // namespace
 
-SendOutcome TrySendSetNetwork(const char* targetMac, const char* userName, const char* password,
-                              const std::uint8_t* networkSettings576)
+SendOutcome SendSetNetwork(std::string_view targetMac,
+                           std::span<const std::uint8_t, kNetworkSettingsSize> settings,
+                           const Credentials& credentials)
 {
-    if (targetMac == nullptr || userName == nullptr || password == nullptr ||
-        networkSettings576 == nullptr) {
-        return {};
-    }
-    auto datagram = BuildSetNetworkCommand(targetMac, userName, password,
-                                           std::span<const std::uint8_t, kNetworkSettingsSize>(
-                                               networkSettings576, kNetworkSettingsSize));
+    auto datagram =
+        BuildSetNetworkCommand(targetMac, credentials.userName, credentials.password, settings);
     return SendAndWipe(datagram, targetMac);
 }
 
-SendOutcome TrySendFactoryReset(const char* targetMac, const char* userName, const char* password)
+SendOutcome SendFactoryReset(std::string_view targetMac, const Credentials& credentials)
 {
-    if (targetMac == nullptr || userName == nullptr || password == nullptr) {
-        return {};
-    }
-    auto datagram = BuildFactoryResetCommand(targetMac, userName, password);
+    auto datagram = BuildFactoryResetCommand(targetMac, credentials.userName, credentials.password);
     return SendAndWipe(datagram, targetMac);
 }
 
-SendOutcome TrySendReboot(const char* targetMac, const char* userName, const char* password)
+SendOutcome SendReboot(std::string_view targetMac, const Credentials& credentials)
 {
-    if (targetMac == nullptr || userName == nullptr || password == nullptr) {
-        return {};
-    }
-    auto datagram = BuildRebootCommand(targetMac, userName, password);
+    auto datagram = BuildRebootCommand(targetMac, credentials.userName, credentials.password);
     return SendAndWipe(datagram, targetMac);
-}
-
-bool SendSetNetwork(const char* targetMac, const char* userName, const char* password,
-                    const std::uint8_t* networkSettings576)
-{
-    return TrySendSetNetwork(targetMac, userName, password, networkSettings576).sent;
-}
-
-bool SendFactoryReset(const char* targetMac, const char* userName, const char* password)
-{
-    return TrySendFactoryReset(targetMac, userName, password).sent;
-}
-
-bool SendReboot(const char* targetMac, const char* userName, const char* password)
-{
-    return TrySendReboot(targetMac, userName, password).sent;
 }
 
 std::string DescribeSendOutcome(const SendOutcome& outcome)
 {
-    if (outcome.sent) {
+    switch (outcome.status) {
+    case SendEnd::Sent:
         return "sent";
-    }
-    if (outcome.macConflict) {
+    case SendEnd::DoesNotFit:
+        return "a user name, password or MAC address is longer than its field";
+    case SendEnd::MacConflict:
         return "the last search that heard this MAC address got two different answers for it "
                "(a MAC conflict); search again";
-    }
-    if (outcome.systemError.empty()) {
-        return "an argument is missing or does not fit its field";
+    case SendEnd::SocketFailed:
+    case SendEnd::Refused:
+        break;
     }
     return "the system refused to send it: " + outcome.systemError;
 }

@@ -87,11 +87,19 @@ SearchReplyDatagram BuildSearchReply(const DeviceInfo& info, std::uint32_t lengt
 
 bool IsSearchReply(std::span<const std::uint8_t> datagram)
 {
+    return CheckSearchReply(datagram) == ReplyCheck::Reply;
+}
+
+ReplyCheck CheckSearchReply(std::span<const std::uint8_t> datagram)
+{
     if (datagram.size() != kSearchReplySize) {
-        return false;
+        return ReplyCheck::WrongSize;
     }
     const auto header = ReadHeader(datagram);
-    return header->magic == kMagic && header->command == kCmdSearchReply;
+    if (header->magic != kMagic) {
+        return ReplyCheck::WrongMagic;
+    }
+    return header->command == kCmdSearchReply ? ReplyCheck::Reply : ReplyCheck::WrongCommand;
 }
 
 std::optional<DeviceInfo> ParseSearchReply(std::span<const std::uint8_t> datagram)

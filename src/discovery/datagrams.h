@@ -41,6 +41,15 @@ SearchReplyDatagram BuildSearchReply(const DeviceInfo& info,
 // The acceptance test of replies: exactly 736 bytes, magic "ICCT", command word
 // 0x00010002.
 bool IsSearchReply(std::span<const std::uint8_t> datagram);
+// The same test telling which part failed first, for the search's counters.
+enum class ReplyCheck
+{
+    Reply,
+    WrongSize,
+    WrongMagic,
+    WrongCommand
+};
+ReplyCheck CheckSearchReply(std::span<const std::uint8_t> datagram);
 std::optional<DeviceInfo> ParseSearchReply(std::span<const std::uint8_t> datagram);
 
 // The login block of the three commands. Texts longer than their field allows

@@ -1,28 +1,34 @@
 #include "discovery/search.h"
 
-#include "discovery/protocol.h"
 #include "discovery/socket_discover.h"
 
 namespace ostrell {
 
-bool SearchDevices(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                   std::stop_token stop)
+InterfaceChoice InterfaceChoice::FromWord(std::string_view word)
 {
-    return Engine().Search(buffer, length, localAddress, kSearchWindowMs, std::move(stop));
+    if (word.empty()) {
+        return FirstAddress();
+    }
+    if (word == kAllInterfaces) {
+        return Every();
+    }
+    return Address(std::string(word));
 }
 
-bool SearchDevicesWithWindow(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                             std::uint32_t windowMs, std::stop_token stop)
+std::vector<std::string> SearchResult::MacConflicts() const
 {
-    return Engine().Search(buffer, length, localAddress, windowMs, std::move(stop));
+    std::vector<std::string> macs;
+    for (const FoundDevice& found : devices) {
+        if (found.macConflict) {
+            macs.push_back(found.device.MacAddress());
+        }
+    }
+    return macs;
 }
 
-SearchOutcome SearchDevicesReporting(std::uint8_t* buffer, std::uint32_t* length,
-                                     const char* localAddress, std::uint32_t windowMs,
-                                     std::stop_token stop, std::vector<ReplyArrival>* arrivals)
+SearchResult SearchDevices(const SearchRequest& request)
 {
-    return Engine().SearchReporting(buffer, length, localAddress, windowMs, std::move(stop),
-                                    arrivals);
+    return Engine().Search(request);
 }
 
 std::string DescribeSearchOutcome(const SearchOutcome& outcome)
@@ -38,8 +44,6 @@ std::string DescribeSearchOutcome(const SearchOutcome& outcome)
         return "devices answered";
     case SearchEnd::NoDevice:
         return "no device answered";
-    case SearchEnd::BadArgument:
-        return "no result buffer was given";
     case SearchEnd::Busy:
         return "another search is still running";
     case SearchEnd::NoSuchAddress:

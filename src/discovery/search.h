@@ -1,7 +1,14 @@
-// The search operation offered to the rest of the program.
+// The search offered to the rest of the program: which interface to search
+// on, how long and how many devices to keep, and what came back, by value.
 #pragma once
 
+#include "discovery/device_info.h"
+#include "discovery/protocol.h"
+#include "discovery/search_counters.h"
+#include "discovery/search_targets.h"
+
 #include <cstdint>
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -10,15 +17,41 @@
 namespace ostrell {
 
 // The most records one search keeps, in the window and in the command-line
-// tool alike (about 12 MB of records). The engine's store never grows past the
-// caller's buffer, so a flood of forged replies cannot grow memory without
-// limit; a search that comes back with this many records may have missed some.
+// tool alike (about 12 MB of records). The engine's store never grows past
+// the bound, so a flood of forged replies cannot grow memory without limit; a
+// search that comes back with this many records may have missed some.
 inline constexpr std::uint32_t kSearchRecordBound = 16384;
 
-// The local-address word that searches every interface at once: the request
-// goes out on every IPv4 address of every interface that is up and not
-// loopback, and replies are taken from all of them in one window.
+// The word that searches every interface at once, in the window's interface
+// list and on the command line alike.
 inline constexpr std::string_view kAllInterfaces = "all";
+
+// Where a search asks: on one local IPv4 address (its interface takes the
+// request and the replies), on the host's first IPv4 address, or on every
+// IPv4 address of every interface that is up and not loopback at once.
+struct InterfaceChoice
+{
+    enum class Kind
+    {
+        FirstAddress,
+        Address,
+        Every
+    };
+    Kind kind = Kind::FirstAddress;
+    std::string address; // dotted text, for Kind::Address
+
+    static InterfaceChoice FirstAddress() { return {}; }
+    static InterfaceChoice Address(std::string dotted)
+    {
+        return {Kind::Address, std::move(dotted)};
+    }
+    static InterfaceChoice Every() { return {Kind::Every, {}}; }
+    // The word of the window's list and of --interface: empty for the host's
+    // first address, kAllInterfaces for every interface, else an address.
+    static InterfaceChoice FromWord(std::string_view word);
+
+    friend bool operator==(const InterfaceChoice&, const InterfaceChoice&) = default;
+};
 
 // Where a kept reply arrived: the local address it answered on and that
 // address's prefix length (0 when unknown). Commands to the device go out
@@ -32,22 +65,47 @@ struct ReplyArrival
     friend bool operator==(const ReplyArrival&, const ReplyArrival&) = default;
 };
 
-// Broadcasts the search request on the interface with the dotted address
-// `localAddress` (null or empty: the host's first IPv4 address; kAllInterfaces:
-// every interface) and collects
-// replies for 3000 ms. `buffer` receives 724-byte DeviceInfo records back to
-// back; `*length` is its capacity in bytes on entry and, on a true result, the
-// bytes written. True when at least one device answered; false (length left
-// as it was) when none did, an argument was null, another search is in
-// progress or the receive side could not start. Blocks for the window, or
-// until `stop` is requested: then the window ends within about 100 ms and
-// the search answers with what it has collected so far.
-bool SearchDevices(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                   std::stop_token stop = {});
+// One device a search kept: its first reply's record and where it came in.
+struct FoundDevice
+{
+    DeviceInfo device;
+    ReplyArrival arrival;
+    // The search heard this MAC text answer in two ways: a reply that
+    // differed from the kept one in any byte, or came in on another interface
+    // (a second device, or a forged reply, posing as it). The engine sends no
+    // command to such a MAC until a search hears it answer one way only.
+    bool macConflict = false;
+    // A directed search: the range whose address the device answered from
+    // ("198.18.4.0/22"); "" for a broadcast search.
+    std::string reachedThrough{};
 
-// The same with a receive window of `windowMs`, for tools and tests.
-bool SearchDevicesWithWindow(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                             std::uint32_t windowMs, std::stop_token stop = {});
+    friend bool operator==(const FoundDevice&, const FoundDevice&) = default;
+};
+
+// Sees each kept reply as it arrives (the first of its MAC, in arrival order,
+// while the bound has room), on the engine's receive thread: it must be quick
+// and hand the device on to its own thread. A MAC conflict shows only in the
+// result, since a second answer may come at any time in the window.
+using KeptReplySink = std::function<void(const DeviceInfo& device, const ReplyArrival& arrival)>;
+
+struct SearchRequest
+{
+    InterfaceChoice where;
+    std::uint32_t windowMs = kSearchWindowMs;
+    // The most devices kept; replies of further devices are passed over.
+    std::uint32_t recordBound = kSearchRecordBound;
+    // A requested stop ends the window within about 100 ms; the search then
+    // answers with what it has kept so far.
+    std::stop_token stop;
+    KeptReplySink onKept; // may be empty
+    // A directed search: the request goes by unicast, once, to every host
+    // address of these ranges (routed as the system routes them, at most
+    // kTargetRequestsPerSecond) instead of by broadcast, and the window grows
+    // by the time the sweep takes. Replies are taken on the chosen
+    // interface(s) as ever; only devices that answer by unicast are heard
+    // across a router.
+    std::vector<TargetRange> targets{};
+};
 
 // How a search ended. Everything but Found and NoDevice means that the search
 // never ran (nothing or not all of the request was sent, no window opened), so
@@ -56,7 +114,6 @@ enum class SearchEnd
 {
     Found,          // at least one device answered
     NoDevice,       // the window ran its time and no device answered
-    BadArgument,    // no buffer or no length was given
     Busy,           // another search was in progress
     NoSuchAddress,  // no interface of this host holds the local address
     NoAddressUp,    // every interface or the host's first address was asked for, and no
@@ -71,27 +128,33 @@ struct SearchOutcome
 {
     SearchEnd status = SearchEnd::NoDevice;
     // The system's words for a refused step; empty when there are none.
-    std::string systemError;
-    // MAC texts that answered this search in two ways: a reply for a kept MAC
-    // that differed from the kept one in any byte of its record, or came in on
-    // another interface (a second device, or a forged reply, posing as it).
-    // The first reply stays in the result; these are in the order of their
-    // kept replies. The engine sends no command to such a MAC until a search
-    // hears it answer one way only.
-    std::vector<std::string> macConflicts{};
+    std::string systemError{};
 
     bool Ran() const { return status == SearchEnd::Found || status == SearchEnd::NoDevice; }
 };
 
+struct SearchResult
+{
+    SearchOutcome outcome;
+    // In arrival order, at most the request's bound (Found with none when the
+    // bound is 0).
+    std::vector<FoundDevice> devices{};
+    // What the engine sent and what became of every datagram it read; empty
+    // when the search never opened its window.
+    SearchCounters counters{};
+
+    // The MAC texts of the devices in conflict, in the order of the devices.
+    std::vector<std::string> MacConflicts() const;
+};
+
+// Sends the search request twice, 20 ms apart, on the chosen interface and
+// collects the replies of one window, keeping the first reply of every MAC
+// text. Blocks for the window; a search that cannot start returns at once
+// with the reason and no device.
+SearchResult SearchDevices(const SearchRequest& request);
+
 // Plain English words for the outcome ("port 16258 is in use by another
 // program", the system's error text for a refused step).
 std::string DescribeSearchOutcome(const SearchOutcome& outcome);
-
-// SearchDevicesWithWindow that says why it found nothing and, when
-// `arrivals` is given, where each record written arrived (in the same order).
-SearchOutcome SearchDevicesReporting(std::uint8_t* buffer, std::uint32_t* length,
-                                     const char* localAddress, std::uint32_t windowMs,
-                                     std::stop_token stop = {},
-                                     std::vector<ReplyArrival>* arrivals = nullptr);
 
 } // namespace ostrell

@@ -1,23 +1,21 @@
 #include "discovery/socket_discover.h"
 
-#include "discovery/byte_order.h"
 #include "platform/clock.h"
 #include "platform/ipv4_text.h"
 #include "platform/network_interfaces.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
-#include <optional>
-#include <string_view>
-#include <vector>
+#include <system_error>
 
 namespace ostrell {
 
 namespace {
 
-// The receive thread looks at the running flag at least this often, so that
-// shutdown does not wait for a whole window.
+// The receive thread looks at its flags at least this often, so that a stop
+// or shutdown does not wait for a whole window.
 constexpr std::uint32_t kWaitSliceMs = 100;
 
 // Datagrams read with one system call at most.
@@ -27,64 +25,186 @@ constexpr std::size_t kReadBatch = 64;
 // distinct MACs in conflict.
 constexpr std::size_t kConflictMemoryBound = 4 * std::size_t{kSearchRecordBound};
 
-constexpr std::size_t kReplyMacOffset = kHeaderSize + DeviceInfo::kMacAddressOffset;
-
-// The MAC text of a reply as strncmp over the MAC area sees it: up to its
-// first NUL, or the whole area.
-std::string_view MacText(const SearchReplyDatagram& reply)
+SearchOutcome SocketFailure(platform::UdpSocket::ErrorKind kind, const std::string& text)
 {
-    const auto* area = reinterpret_cast<const char*>(reply.data() + kReplyMacOffset);
-    const char* end = std::find(area, area + DeviceInfo::kMacAreaSize, '\0');
-    return {area, static_cast<std::size_t>(end - area)};
+    switch (kind) {
+    case platform::UdpSocket::ErrorKind::AddressInUse:
+        return {SearchEnd::PortInUse};
+    case platform::UdpSocket::ErrorKind::NoInterface:
+        return {SearchEnd::NoSuchAddress};
+    default:
+        return {SearchEnd::SocketFailed, text};
+    }
+}
+
+int PrefixLengthOf(std::uint32_t address)
+{
+    for (const platform::InterfaceAddress& entry : platform::ListIpv4Addresses()) {
+        if (platform::ParseIpv4Text(entry.address) == address) {
+            return entry.prefixLength;
+        }
+    }
+    return 0;
 }
 
 } // namespace
 
-CSocketDiscover::CSocketDiscover() = default;
-
 CSocketDiscover::~CSocketDiscover()
 {
-    // An open window ends at its next look at the flags; a search still in
-    // progress (its caller's thread may outlive the window) then returns
-    // before the store and the event go. Run() belongs to this class, so its
-    // thread must end before our members do.
+    // A search still in progress (its caller's thread may outlive the window)
+    // returns before the endpoint and the maps go.
     m_stopping.store(true);
     const std::lock_guard searchDone(m_searchMutex);
-    StopRecvThread();
 }
 
-bool CSocketDiscover::AcceptReply(const SearchReplyDatagram& reply,
-                                  const platform::UdpSocket::Received& how)
+SearchResult CSocketDiscover::Search(const SearchRequest& request)
 {
-    if (!IsSearchReply(reply)) {
-        return false;
+    const std::unique_lock search(m_searchMutex, std::try_to_lock);
+    if (!search.owns_lock()) {
+        return {{SearchEnd::Busy}};
     }
-    if (const auto kept = m_keptMacs.find(MacText(reply)); kept != m_keptMacs.end()) {
-        // Every device answers each of the requests alike; any other answer
-        // under its MAC is a second device, or a forgery, posing as it.
-        KeptReply& first = *kept->second;
-        if (how.arrivalIndex != first.arrivalIndex || reply != first.bytes) {
-            first.conflict = true;
+    Window window(request);
+    if (const std::optional<SearchOutcome> failed = Start(window); failed) {
+        if (failed->status != SearchEnd::RequestRefused) {
+            return {*failed};
         }
-        return false;
+        window.refused = failed;
     }
-    m_anyAccepted = true;
-    if (m_store.size() < m_storeLimit) {
-        // The new element stays where it is, so the index may point into it.
-        KeptReply& kept =
-            m_store.emplace_back(KeptReply{reply, how.arrivalIndex, how.arrivalAddress});
-        m_keptMacs.emplace(MacText(kept.bytes), &kept);
-    }
-    return true;
+    Wait(window);
+    return Collect(window);
 }
 
-void CSocketDiscover::Run()
+std::optional<SearchOutcome> CSocketDiscover::Start(Window& window)
 {
-    m_running.store(true);
-    m_keptMacs.clear();
-    m_store.clear();
-    m_anyAccepted = false;
+    // The receive side opens first, so that no answer to the request can
+    // come before the window is open.
+    const auto sendStep = m_udp.SendStepLock();
+    m_answeredOn.clear();
+    const InterfaceChoice& where = window.request.where;
+    window.everywhere = where.kind == InterfaceChoice::Kind::Every;
+    if (window.everywhere) {
+        window.searched = AddressesToSearch();
+        if (window.searched.empty()) {
+            return SearchOutcome{SearchEnd::NoAddressUp};
+        }
+        // Commands to a device that did not answer go out from the host's
+        // first address, as before any search.
+        m_udp.SetLocalAddress({});
+        m_udp.ForgetLocalAddressText();
+        std::vector<SideMember> members;
+        for (const SearchedAddress& searched : window.searched) {
+            members.push_back({searched.address, searched.index});
+        }
+        if (!m_udp.OpenAllInterfaces(members)) {
+            return SocketFailure(m_udp.LastErrorKind(), m_udp.LastErrorText());
+        }
+    } else {
+        const std::string_view text =
+            where.kind == InterfaceChoice::Kind::Address ? std::string_view(where.address) : "";
+        m_udp.SetLocalAddress(text);
+        if (text.empty() && m_udp.LocalAddress() == platform::kInvalidIpv4) {
+            return SearchOutcome{SearchEnd::NoAddressUp};
+        }
+        window.chosen = {m_udp.LocalAddress(), PrefixLengthOf(m_udp.LocalAddress())};
+        if (!m_udp.OpenRecvSocket()) {
+            return SocketFailure(m_udp.LastErrorKind(), m_udp.LastErrorText());
+        }
+    }
+    ReceiveSide& side = *m_udp.RecvSide();
+    std::vector<unsigned> searchedIndexes;
+    for (const SideMember& member : side.Members()) {
+        searchedIndexes.push_back(member.index);
+        window.requests.push_back({member.address});
+    }
+    window.tally.emplace(searchedIndexes);
+    const std::vector<std::uint32_t> targets = TargetAddresses(window.request.targets);
+    window.windowMs += TargetSweepMs(targets.size());
+    try {
+        window.receiver = std::jthread(
+            [this, &window, &side](std::stop_token stop) { RunWindow(window, side, stop); });
+    } catch (const std::system_error& failure) {
+        m_udp.CloseRecvSocket();
+        return SearchOutcome{SearchEnd::ThreadFailed, failure.code().message()};
+    }
+    if (!window.request.targets.empty()) {
+        return SendDirected(window, side);
+    }
+    // The request goes out from every address of the side in turn; one
+    // refusing it (a firewall rule on its interface) does not keep the others
+    // from being searched, all of them refusing ends the window at once: no
+    // device can have been asked.
+    const SearchRequestDatagram request = BuildSearchRequest();
+    for (std::uint32_t i = 0; i < kSearchRequestRepeats; ++i) {
+        bool anySent = false;
+        const std::span<const SideMember> members = side.Members();
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            if (side.SendFrom(members[m], request)) {
+                anySent = true;
+                ++window.requests[m].sent;
+            } else {
+                ++window.requests[m].refused;
+                m_udp.NoteFailure(side.LastErrorKind(), side.LastErrorText());
+            }
+        }
+        if (!anySent) {
+            window.receiver.request_stop();
+            return SearchOutcome{SearchEnd::RequestRefused, m_udp.LastErrorText()};
+        }
+        platform::SleepMs(kSendPauseMs);
+    }
+    return std::nullopt;
+}
+
+std::optional<SearchOutcome> CSocketDiscover::SendDirected(Window& window, ReceiveSide& side)
+{
+    const std::vector<TargetRange>& ranges = window.request.targets;
+    window.requests.clear();
+    for (const TargetRange& range : ranges) {
+        RequestCounts& counts = window.requests.emplace_back();
+        counts.target = range.Text();
+    }
+    const SearchRequestDatagram request = BuildSearchRequest();
+    const std::vector<std::uint32_t> addresses = TargetAddresses(ranges);
+    // The pace keeps a router's and the devices' queues from overflowing.
+    constexpr auto kGap = std::chrono::microseconds(1'000'000 / kTargetRequestsPerSecond);
+    const auto start = std::chrono::steady_clock::now();
+    bool anySent = false;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (window.request.stop.stop_requested() || m_stopping.load()) {
+            break;
+        }
+        std::this_thread::sleep_until(start + kGap * i);
+        const auto range = std::ranges::find_if(
+            ranges, [&](const TargetRange& r) { return r.Contains(addresses[i]); });
+        RequestCounts& counts = window.requests[static_cast<std::size_t>(range - ranges.begin())];
+        if (side.SendRouted(addresses[i], request)) {
+            anySent = true;
+            ++counts.sent;
+        } else {
+            ++counts.refused;
+            counts.refusedReason = side.LastErrorText();
+            m_udp.NoteFailure(side.LastErrorKind(), side.LastErrorText());
+        }
+    }
+    if (!anySent && !addresses.empty()) {
+        window.receiver.request_stop();
+        return SearchOutcome{SearchEnd::RequestRefused, m_udp.LastErrorText()};
+    }
+    return std::nullopt;
+}
+
+void CSocketDiscover::Wait(Window& window)
+{
+    // No thread of ours is left behind once a search has returned.
+    if (window.receiver.joinable()) {
+        window.receiver.join();
+    }
+}
+
+void CSocketDiscover::RunWindow(Window& window, ReceiveSide& side, std::stop_token stop)
+{
     const std::uint32_t start = platform::TickCountMs();
+    const std::uint32_t windowMs = window.windowMs;
     // This thread only reads and keeps: a batch of datagrams per system call,
     // and per datagram a size check, the header words and one index look-up.
     // One byte more than a reply shows that a datagram was longer.
@@ -94,263 +214,172 @@ void CSocketDiscover::Run()
         slots[i].buffer = room[i];
     }
     SearchReplyDatagram reply;
-    while (m_running.load() && !m_stopping.load() && !m_abortWindow.load() &&
-           !m_stop.stop_requested()) {
+    ReceiveTally& tally = *window.tally;
+    while (!stop.stop_requested() && !window.request.stop.stop_requested() && !m_stopping.load()) {
         const std::uint32_t elapsed = platform::TickCountMs() - start;
-        if (elapsed > m_timeout) {
-            break;
+        if (elapsed > windowMs) {
+            return;
         }
-        const std::uint32_t remaining = m_timeout - elapsed;
+        const std::uint32_t remaining = windowMs - elapsed;
         const std::uint32_t wait = std::min(remaining, kWaitSliceMs);
-        std::size_t count = 0;
-        const DatagramWait result = WaitDatagrams(slots, count, wait);
-        if (result == DatagramWait::Ended) {
-            break;
-        }
-        if (result == DatagramWait::Dropped) {
-            continue;
-        }
-        if (result == DatagramWait::TimedOut) {
+        switch (side.WaitReadable(wait)) {
+        case platform::UdpSocket::WaitResult::TimedOut:
             if (wait == remaining) {
-                break;
+                return;
             }
             continue;
+        case platform::UdpSocket::WaitResult::Failed:
+            return;
+        case platform::UdpSocket::WaitResult::Readable:
+            break;
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            // Only exactly 736 bytes from the chosen interface can be a reply;
+        const std::optional<std::size_t> count = side.ReceiveMany(slots);
+        if (!count) {
+            // A signal, or a datagram the system dropped: no reason to end the window.
+            if (side.LastErrorKind() == platform::UdpSocket::ErrorKind::Interrupted) {
+                continue;
+            }
+            return;
+        }
+        for (std::size_t i = 0; i < *count; ++i) {
+            // Only exactly 736 bytes from a searched interface can be a reply;
             // empty, oversized and other datagrams are dropped and never end
             // the window, since any host can send them.
             const platform::UdpSocket::Received& received = slots[i].received;
-            if (received.size == kSearchReplySize && !received.otherInterface) {
-                std::memcpy(reply.data(), room[i].data(), kSearchReplySize);
-                AcceptReply(reply, received);
+            // The system hands the side its own broadcast requests too: not
+            // something the network sent, so not counted.
+            if (received.size == kSearchRequestSize && side.MemberFor(received.sender) != nullptr) {
+                continue;
+            }
+            if (received.otherInterface) {
+                tally.Drop(received.arrivalIndex, DropReason::OtherInterface);
+                continue;
+            }
+            if (received.size != kSearchReplySize) {
+                tally.Drop(received.arrivalIndex, DropReason::WrongSize);
+                continue;
+            }
+            std::memcpy(reply.data(), room[i].data(), kSearchReplySize);
+            const ReplyStore::Taken taken = window.store.Take(reply, received);
+            const ReplyStore::Kept* kept = taken.kept;
+            if (kept == nullptr) {
+                tally.Drop(received.arrivalIndex, *taken.dropped);
+                continue;
+            }
+            tally.Keep(received.arrivalIndex);
+            if (window.request.onKept) {
+                const DeviceInfo device = DeviceInfo::FromBytes(
+                    std::span(kept->bytes).subspan<kHeaderSize, kDeviceInfoSize>());
+                window.request.onKept(device, ArrivalOf(window, *kept, device));
             }
         }
     }
-    m_running.store(false);
-    {
-        const auto lock = SendStepLock();
-        CloseRecvSocket();
-    }
-    m_completion.Set();
 }
 
-bool CSocketDiscover::Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                             std::uint32_t windowMs, std::stop_token stop)
+ReplyArrival CSocketDiscover::ArrivalOf(const Window& window, const ReplyStore::Kept& kept,
+                                        const DeviceInfo& device)
 {
-    return SearchReporting(buffer, length, localAddress, windowMs, std::move(stop)).status ==
-           SearchEnd::Found;
+    if (!window.everywhere) {
+        return window.chosen;
+    }
+    return ChooseArrival(window.searched, kept.arrivalIndex, kept.arrivalAddress,
+                         device.IpAddress());
 }
 
-namespace {
-
-SearchOutcome SocketFailure(platform::UdpSocket::ErrorKind kind, const std::string& text)
+SearchResult CSocketDiscover::Collect(Window& window)
 {
-    switch (kind) {
-    case platform::UdpSocket::ErrorKind::AddressInUse:
-        return {SearchEnd::PortInUse, {}};
-    case platform::UdpSocket::ErrorKind::NoInterface:
-        return {SearchEnd::NoSuchAddress, {}};
-    default:
-        return {SearchEnd::SocketFailed, text};
+    const auto sendStep = m_udp.SendStepLock();
+    m_udp.CloseRecvSocket();
+    if (window.refused) {
+        return {*window.refused, {}, CountersOf(window)};
     }
-}
-
-} // namespace
-
-std::optional<SearchOutcome> CSocketDiscover::StartEverywhere()
-{
-    m_searched = AddressesToSearch();
-    if (m_searched.empty()) {
-        return SearchOutcome{SearchEnd::NoAddressUp, {}};
+    if (!window.store.AnyAccepted()) {
+        return {{SearchEnd::NoDevice}, {}, CountersOf(window)};
     }
-    // Commands to a device that did not answer go out from the host's first
-    // address, as before any search.
-    SetLocalAddress("");
-    std::memset(m_localAddressText, 0, sizeof m_localAddressText);
-    std::vector<platform::AllInterfacesSocket::Member> members;
-    for (const SearchedAddress& searched : m_searched) {
-        members.push_back({searched.address, searched.index});
-    }
-    if (!OpenAllInterfaces(members)) {
-        return SocketFailure(LastErrorKind(), LastErrorText());
-    }
-    if (!StartRecvThread()) {
-        CloseRecvSocket();
-        return SearchOutcome{SearchEnd::ThreadFailed, LastErrorText()};
-    }
-    const SearchRequestDatagram request = BuildSearchRequest();
-    for (std::uint32_t i = 0; i < kSearchRequestRepeats; ++i) {
-        // One interface refusing (a firewall rule on it) does not keep the
-        // others from being searched.
-        bool anySent = false;
-        for (const platform::AllInterfacesSocket::Member& member : members) {
-            anySent = SendDatagramFrom(member, request) || anySent;
-        }
-        if (!anySent) {
-            return SearchOutcome{SearchEnd::RequestRefused, LastErrorText()};
-        }
-        platform::SleepMs(kSendPauseMs);
-    }
-    return std::nullopt;
-}
-
-SearchOutcome CSocketDiscover::SearchReporting(std::uint8_t* buffer, std::uint32_t* length,
-                                               const char* localAddress, std::uint32_t windowMs,
-                                               std::stop_token stop,
-                                               std::vector<ReplyArrival>* arrivals)
-{
-    if (buffer == nullptr || length == nullptr) {
-        return {SearchEnd::BadArgument, {}};
-    }
-    const std::unique_lock search(m_searchMutex, std::try_to_lock);
-    if (!search.owns_lock() || m_running.load()) {
-        return {SearchEnd::Busy, {}};
-    }
-    m_timeout = windowMs;
-    m_stop = std::move(stop);
-    m_completion.Reset();
-    m_abortWindow.store(false);
-    m_storeLimit = *length / kDeviceInfoSize;
-    const bool everywhere = localAddress != nullptr && localAddress == kAllInterfaces;
-    std::optional<SearchOutcome> refused;
-    // The arrival of every reply of a search on one address.
-    ReplyArrival chosenAddress;
-    if (everywhere) {
-        auto sendStep = SendStepLock();
-        m_answeredOn.clear();
-        refused = StartEverywhere();
-        if (refused && refused->status != SearchEnd::RequestRefused) {
-            return *refused;
-        }
-    } else {
-        // The send step: the receive side starts first, so that no answer
-        // to the request can come before the window is open.
-        auto sendStep = SendStepLock();
-        m_answeredOn.clear();
-        m_searched.clear();
-        SetLocalAddress(localAddress);
-        const bool firstAddressAsked = localAddress == nullptr || localAddress[0] == '\0';
-        if (firstAddressAsked && LocalAddress() == platform::kInvalidIpv4) {
-            return {SearchEnd::NoAddressUp, {}};
-        }
-        chosenAddress.localAddress = LocalAddress();
-        for (const platform::InterfaceAddress& entry : platform::ListIpv4Addresses()) {
-            if (platform::ParseIpv4Text(entry.address) == chosenAddress.localAddress) {
-                chosenAddress.prefixLength = entry.prefixLength;
+    SearchResult result{{SearchEnd::Found}, {}, CountersOf(window)};
+    result.devices.reserve(window.store.Replies().size());
+    ++m_searchNumber;
+    for (const ReplyStore::Kept& kept : window.store.Replies()) {
+        FoundDevice& found = result.devices.emplace_back();
+        found.device =
+            DeviceInfo::FromBytes(std::span(kept.bytes).subspan<kHeaderSize, kDeviceInfoSize>());
+        found.arrival = ArrivalOf(window, kept, found.device);
+        found.macConflict = kept.conflict;
+        for (const TargetRange& range : window.request.targets) {
+            if (range.Contains(kept.sender)) {
+                found.reachedThrough = range.Text();
                 break;
             }
         }
-        if (!OpenRecvSocket()) {
-            return SocketFailure(LastErrorKind(), LastErrorText());
+        std::string mac(ReplyStore::MacText(kept.bytes));
+        if (kept.conflict) {
+            m_conflictedMacs.insert_or_assign(mac, m_searchNumber);
+        } else {
+            m_conflictedMacs.erase(mac);
         }
-        if (!StartRecvThread()) {
-            CloseRecvSocket();
-            return {SearchEnd::ThreadFailed, LastErrorText()};
-        }
-        const SearchRequestDatagram request = BuildSearchRequest();
-        for (std::uint32_t i = 0; i < kSearchRequestRepeats; ++i) {
-            if (!SendDatagram(request)) {
-                refused = SearchOutcome{SearchEnd::RequestRefused, LastErrorText()};
-                break;
-            }
-            platform::SleepMs(kSendPauseMs);
+        if (window.everywhere) {
+            m_answeredOn.emplace(std::move(mac), found.arrival.localAddress);
         }
     }
-    if (refused) {
-        // The window closes its socket under the send step lock, so it is
-        // told to end only once that lock is free.
-        m_abortWindow.store(true);
+    // A flood of forged conflicts under ever new MACs must not grow the
+    // memory without end: past the bound only this search's stay.
+    if (m_conflictedMacs.size() > kConflictMemoryBound) {
+        std::erase_if(m_conflictedMacs,
+                      [this](const auto& entry) { return entry.second != m_searchNumber; });
     }
-    m_completion.Wait();
-    // The window has ended; its thread is on its way out. Joining it here
-    // leaves no thread of ours behind once a search has returned.
-    StopRecvThread();
-    if (refused) {
-        m_keptMacs.clear();
-        m_store.clear();
-        return *refused;
+    return result;
+}
+
+SearchCounters CSocketDiscover::CountersOf(Window& window)
+{
+    SearchCounters counters{std::move(window.requests), {}};
+    if (window.tally) {
+        counters.interfaces = window.tally->Take();
     }
-    if (!m_anyAccepted) {
-        return {SearchEnd::NoDevice, {}};
+    // Named once the window is over: the receive loop only counts.
+    for (ReceiveCounts& counts : counters.interfaces) {
+        counts.name = platform::InterfaceNameForIndex(counts.index);
     }
-    std::uint32_t room = *length;
-    std::uint32_t offset = 0;
-    if (arrivals != nullptr) {
-        arrivals->clear();
-    }
-    SearchOutcome found{SearchEnd::Found, {}};
-    {
-        const auto sendStep = SendStepLock();
-        ++m_searchNumber;
-        for (const KeptReply& kept : m_store) {
-            const std::string mac(MacText(kept.bytes));
-            if (kept.conflict) {
-                m_conflictedMacs.insert_or_assign(mac, m_searchNumber);
-                found.macConflicts.push_back(mac);
-            } else {
-                m_conflictedMacs.erase(mac);
-            }
-        }
-        // A flood of forged conflicts under ever new MACs must not grow the
-        // memory without end: past the bound only this search's stay.
-        if (m_conflictedMacs.size() > kConflictMemoryBound) {
-            std::erase_if(m_conflictedMacs,
-                          [this](const auto& entry) { return entry.second != m_searchNumber; });
-        }
-        for (const KeptReply& kept : m_store) {
-            if (room < kDeviceInfoSize) {
-                break;
-            }
-            std::memcpy(buffer + offset, kept.bytes.data() + kHeaderSize, kDeviceInfoSize);
-            ReplyArrival arrival = chosenAddress;
-            if (everywhere) {
-                const DeviceInfo device =
-                    DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
-                        buffer + offset, kDeviceInfoSize));
-                arrival = ChooseArrival(m_searched, kept.arrivalIndex, kept.arrivalAddress,
-                                        device.IpAddress());
-                m_answeredOn.emplace(std::string(MacText(kept.bytes)), arrival.localAddress);
-            }
-            if (arrivals != nullptr) {
-                arrivals->push_back(arrival);
-            }
-            offset += kDeviceInfoSize;
-            room -= kDeviceInfoSize;
-        }
-    }
-    m_keptMacs.clear();
-    m_store.clear();
-    *length = offset;
-    return found;
+    return counters;
 }
 
 SendOutcome CSocketDiscover::SendCommand(std::span<const std::uint8_t> datagram,
                                          std::string_view targetMac)
 {
-    const auto sendStep = SendStepLock();
-    // Which of the two answers is the device is unknown, and the command
-    // would carry the password to whichever answered first.
+    const auto sendStep = m_udp.SendStepLock();
+    // Which of two answers is the device is unknown, and the command would
+    // carry the password to whichever answered first.
     if (m_conflictedMacs.contains(std::string(targetMac))) {
-        return {false, {}, true};
+        return {SendEnd::MacConflict};
     }
-    SetLocalAddress(m_localAddressText);
+    m_udp.SetLocalAddress(m_udp.LocalAddressText());
+    std::uint32_t source = m_udp.LocalAddress();
     // After a search on every interface a device is reached where it answered.
     if (const auto answered = m_answeredOn.find(std::string(targetMac));
         answered != m_answeredOn.end() && answered->second != 0) {
-        m_localAddress = answered->second;
+        source = answered->second;
     }
-    // While a window is open on this address its socket carries the command
-    // (see OpenRecvSocket); otherwise a send socket of its own.
-    const bool viaRecvSocket = m_recvSocket.IsOpen() && m_recvSocketAddress == m_localAddress;
-    if (!viaRecvSocket && !OpenSendSocket()) {
-        return {false, LastErrorText()};
+    switch (m_udp.SendStep(source, datagram)) {
+    case UDPManager::SendResult::Sent:
+        return {SendEnd::Sent};
+    case UDPManager::SendResult::SocketFailed:
+        return {SendEnd::SocketFailed, m_udp.LastErrorText()};
+    case UDPManager::SendResult::Refused:
+        break;
     }
-    const bool sent = SendDatagram(datagram);
-    const std::string error = sent ? std::string() : LastErrorText();
-    platform::SleepMs(kSendPauseMs);
-    CloseSendSocket();
-    return {sent, error};
+    return {SendEnd::Refused, m_udp.LastErrorText()};
+}
+
+void CSocketDiscover::SetInterfaceBinding(platform::UdpSocket::InterfaceBinding binding)
+{
+    const auto sendStep = m_udp.SendStepLock();
+    m_udp.SetInterfaceBinding(binding);
+}
+
+void CSocketDiscover::SetRecvBufferRequest(int bytes)
+{
+    const auto sendStep = m_udp.SendStepLock();
+    m_udp.SetRecvBufferRequest(bytes);
 }
 
 CSocketDiscover& Engine()

@@ -1,116 +1,104 @@
 // CSocketDiscover: the discovery engine. One process-wide instance (Engine())
-// runs searches: it broadcasts the search request, collects the replies of
-// one receive window on its receive thread, keeps the first reply of every
-// MAC address and hands the records to the caller. The command senders use
-// the same instance, its local address and its send step.
+// runs searches and sends the commands, through its UDPManager endpoint. A
+// search goes in three steps: Start opens the receive side on the chosen
+// interface(s), starts the receive thread and sends the request; Wait lets
+// the window run out (or stop) and joins the thread; Collect hands over the
+// devices kept, each with where it arrived and whether its MAC was heard in
+// two ways, and remembers both for the commands.
 #pragma once
 
 #include "discovery/commands.h"
-#include "discovery/datagrams.h"
 #include "discovery/reply_arrival.h"
+#include "discovery/reply_store.h"
 #include "discovery/search.h"
 #include "discovery/udp_manager.h"
-#include "platform/auto_reset_event.h"
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace ostrell {
 
-class CSocketDiscover : public UDPManager
+class CSocketDiscover
 {
 public:
-    CSocketDiscover();
-    virtual ~CSocketDiscover();
+    CSocketDiscover() = default;
+    // Ends an open window at its next look at its flags (at most 100 ms) and
+    // waits until the search in progress has returned.
+    ~CSocketDiscover();
+    CSocketDiscover(const CSocketDiscover&) = delete;
+    CSocketDiscover& operator=(const CSocketDiscover&) = delete;
 
-    // The receive loop of one window; runs on the receive thread only.
-    void Run() override;
-
-    // A search with a receive window of `windowMs`: `buffer` of `*length`
-    // bytes receives DeviceInfo records back to back. True when at least one
-    // device answered, with *length set to the bytes written; false (length
-    // unchanged) when none did, an argument was null, another search is in
-    // progress or the receive side could not start.
-    // A requested `stop` ends the window early, at the receive thread's next
-    // look at its flags (at most 100 ms). The local address kAllInterfaces
-    // searches on every interface at once (see search.h).
-    bool Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                std::uint32_t windowMs, std::stop_token stop = {});
-    // The same, saying why nothing was found. A refused request send ends the
-    // window at once: no device can have been asked (on every interface: once
-    // every address's request was refused). `arrivals`, when given, receives
-    // where each record written arrived, in the same order.
-    SearchOutcome SearchReporting(std::uint8_t* buffer, std::uint32_t* length,
-                                  const char* localAddress, std::uint32_t windowMs,
-                                  std::stop_token stop = {},
-                                  std::vector<ReplyArrival>* arrivals = nullptr);
+    // One search (see SearchDevices). Busy at once while another runs.
+    SearchResult Search(const SearchRequest& request);
 
     // Sends one command datagram to `targetMac` as a send step of its own:
     // from port 16258 of the last search's interface address (after a search
     // on every interface, of the address the device answered on; a device
-    // that did not answer it: the host's first address) to
-    // 255.255.255.255:16258, then the 20 ms pause. Not sent when no socket
-    // could carry it or the system refused the datagram (a firewall rule,
-    // for one).
+    // that did not answer it: the host's first address). Refused without a
+    // send while the MAC is in conflict.
     SendOutcome SendCommand(std::span<const std::uint8_t> datagram, std::string_view targetMac);
 
+    // Settings of the endpoint, between searches (see UDPManager).
+    void SetInterfaceBinding(platform::UdpSocket::InterfaceBinding binding);
+    void SetRecvBufferRequest(int bytes);
+    int RecvBufferSize() const { return m_udp.RecvBufferSize(); }
+
 private:
-    // A kept reply and where it came in.
-    struct KeptReply
+    // What one search works with, from Start to Collect.
+    struct Window
     {
-        SearchReplyDatagram bytes;
-        unsigned arrivalIndex = 0;
-        std::uint32_t arrivalAddress = 0;
-        // Another reply of its MAC differed from it or came in elsewhere.
-        bool conflict = false;
+        explicit Window(const SearchRequest& searchRequest)
+            : request(searchRequest), windowMs(searchRequest.windowMs),
+              store(searchRequest.recordBound)
+        {}
+        const SearchRequest& request;
+        // The request's window, grown by a directed search's sweep.
+        std::uint32_t windowMs;
+        ReplyStore store;
+        // A search on every interface: the addresses it went out from.
+        bool everywhere = false;
+        std::vector<SearchedAddress> searched;
+        // A search on one address: the arrival of every reply.
+        ReplyArrival chosen;
+        // Set when the window must end at once: the request could not go out.
+        std::optional<SearchOutcome> refused;
+        // The requests per address (the sending thread) and the datagrams per
+        // interface (the receive thread, read after the join).
+        std::vector<RequestCounts> requests;
+        std::optional<ReceiveTally> tally;
+        std::jthread receiver;
     };
 
-    bool AcceptReply(const SearchReplyDatagram& reply, const platform::UdpSocket::Received& how);
-    // The send step of a search on every interface: opens its receive side
-    // and sends the request from every address. Caller holds SendStepLock().
-    std::optional<SearchOutcome> StartEverywhere();
+    // Nullopt once the window runs and the request went out; else why not.
+    std::optional<SearchOutcome> Start(Window& window);
+    // A directed search's requests: by unicast to every target address, paced.
+    std::optional<SearchOutcome> SendDirected(Window& window, ReceiveSide& side);
+    void Wait(Window& window);
+    SearchResult Collect(Window& window);
+    static SearchCounters CountersOf(Window& window);
+    // The receive thread's body: reads and keeps until the window's time is
+    // up or a stop is asked for.
+    void RunWindow(Window& window, ReceiveSide& side, std::stop_token stop);
+    static ReplyArrival ArrivalOf(const Window& window, const ReplyStore::Kept& kept,
+                                  const DeviceInfo& device);
 
-    std::uint32_t m_timeout = kSearchWindowMs;
-    platform::AutoResetEvent m_completion;
-    // Replies of the current window in arrival order. It never holds more
-    // than the caller's buffer can take: a flood of distinct forged replies
-    // cannot grow it, and replies past that room would be passed over anyway.
-    // It grows only as replies come, in blocks that never move.
-    std::deque<KeptReply> m_store;
-    // The MAC text of every stored reply and the reply (both pointing into
-    // m_store), so that telling a repeat from a new device costs the same at
-    // any store size.
-    std::unordered_map<std::string_view, KeptReply*> m_keptMacs;
-    std::size_t m_storeLimit = 0;
-    // Whether the window accepted any reply, kept or not (a buffer too small
-    // for one record still gives true).
-    bool m_anyAccepted = false;
-    std::atomic<bool> m_stopping{false};
-    // Ends the current window early (its request could not be sent).
-    std::atomic<bool> m_abortWindow{false};
-    // The caller's stop request of the current search; set before the
-    // receive thread starts.
-    std::stop_token m_stop;
-    // Held for a whole search, so that a second one finds it taken and fails
-    // at once rather than sharing the store.
+    UDPManager m_udp;
+    // Held for a whole search, so that a second one finds it taken.
     std::mutex m_searchMutex;
-    // The addresses the current search on every interface went out from;
-    // empty for a search on one address.
-    std::vector<SearchedAddress> m_searched;
-    // After a search on every interface: the address each device (by MAC
-    // text) answered on, where its commands go out. Guarded by the send step.
+    std::atomic<bool> m_stopping{false};
+    // Guarded by the send step: after a search on every interface, the
+    // address each device (by MAC text) answered on; the MAC texts whose
+    // latest search found them in conflict, with the number of that search.
     std::unordered_map<std::string, std::uint32_t> m_answeredOn;
-    // The MAC texts whose latest search (the one that last heard them)
-    // found them in conflict, each with the number of that search: no
-    // command goes to them. Guarded by the send step.
     std::unordered_map<std::string, std::uint64_t> m_conflictedMacs;
     std::uint64_t m_searchNumber = 0;
 };

@@ -19,7 +19,10 @@ DeviceListHeader::DeviceListHeader(QWidget* parent)
     m_theme->RefreshMetrics(palette());
     setSectionsClickable(true);
     setHighlightSections(false);
-    setSortIndicatorShown(false); // the triangle is ours, set only by a sort
+    // The triangle is ours, drawn from the indicator that a sort sets; a
+    // click alone never flips it. No sort before the first click.
+    setSortIndicatorShown(false);
+    setSortIndicator(-1, Qt::AscendingOrder);
     setStretchLastSection(false);
     // The narrowest fixed column is 50 pixels; the 108-pixel floor of the
     // others is enforced on the user's drags only.
@@ -44,8 +47,8 @@ void DeviceListHeader::ApplyColumnSettings()
 
 int DeviceListHeader::sortTriangleColumn() const
 {
-    const std::optional<Column> sorted = m_sort ? m_sort->column() : std::nullopt;
-    return sorted ? ColumnIndex(*sorted) : -1;
+    const int section = sortIndicatorSection();
+    return section >= 0 && section < count() ? section : -1;
 }
 
 QSize DeviceListHeader::sizeHint() const

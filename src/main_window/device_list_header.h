@@ -4,7 +4,6 @@
 // highlight and no context menu.
 #pragma once
 
-#include "device_list/sort_direction.h"
 #include "main_window/header_theme.h"
 
 #include <QHeaderView>
@@ -23,13 +22,10 @@ public:
     // Widths and resize modes of the columns; call once the model is set.
     void ApplyColumnSettings();
 
-    // The triangle shows the list's sort as `sort` records it; `sort` must
-    // outlive the header. Call UpdateSortTriangle after each sort.
-    void ShowSortOf(const SortState& sort) { m_sort = &sort; }
-    void UpdateSortTriangle() { viewport()->update(); }
-    // Where the triangle is drawn: -1 for nowhere.
+    // The triangle is drawn where the sort indicator is (setSortIndicator,
+    // after the model sorted): -1 for nowhere.
     int sortTriangleColumn() const;
-    bool sortTriangleAscending() const { return m_sort == nullptr || m_sort->ascending(); }
+    bool sortTriangleAscending() const { return sortIndicatorOrder() == Qt::AscendingOrder; }
 
     const HeaderTheme& theme() const { return *m_theme; }
 
@@ -49,7 +45,6 @@ private:
     void ApplyAutomaticWidths();
 
     std::unique_ptr<HeaderTheme> m_theme;
-    const SortState* m_sort = nullptr;
     bool m_mouseHeld = false; // the user is pressing on the header (dragging a divider)
     // The list fits a column to its contents after a divider double-click.
     bool m_fitting = false;

@@ -121,6 +121,13 @@ QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, 
     }
 }
 
+void DeviceTableModel::sort(int column, Qt::SortOrder order)
+{
+    if (const std::optional<Column> sorted = ColumnAt(column)) {
+        m_list.SortByColumn(*sorted, order == Qt::AscendingOrder);
+    }
+}
+
 void DeviceTableModel::RelabelHeaders()
 {
     emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);

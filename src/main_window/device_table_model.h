@@ -26,6 +26,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    // Sorts the list by the column's comparison (DeviceList::SortByColumn);
+    // views keep their selections on the rows that move.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // Changes go through the list; the model hears of them as they happen.
     DeviceList& list() { return m_list; }

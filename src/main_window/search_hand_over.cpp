@@ -46,8 +46,7 @@ bool SearchHandOver::Attached()
     return m_context != nullptr;
 }
 
-void SearchHandOver::Deliver(const std::uint8_t* records, std::uint32_t count,
-                             const SearchOutcome& outcome, std::span<const ReplyArrival> arrivals)
+void SearchHandOver::Deliver(const SearchResult& result)
 {
     std::unique_lock lock(m_mutex);
     // Posting under the lock: the context cannot be destroyed meanwhile,
@@ -59,10 +58,9 @@ void SearchHandOver::Deliver(const std::uint8_t* records, std::uint32_t count,
     auto release = std::make_shared<Release>(shared_from_this());
     QMetaObject::invokeMethod(
         m_context,
-        [self = shared_from_this(), release = std::move(release), records, count, outcome,
-         arrivals] {
+        [self = shared_from_this(), release = std::move(release), result = &result] {
             if (self->Attached()) {
-                self->m_receiver(records, count, outcome, arrivals);
+                self->m_receiver(*result);
             }
         },
         Qt::QueuedConnection);

@@ -7,11 +7,9 @@
 #include "discovery/search.h"
 
 #include <condition_variable>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <span>
 
 class QObject;
 
@@ -20,9 +18,7 @@ namespace ostrell {
 class SearchHandOver : public std::enable_shared_from_this<SearchHandOver>
 {
 public:
-    using Receiver =
-        std::function<void(const std::uint8_t* records, std::uint32_t count,
-                           const SearchOutcome& outcome, std::span<const ReplyArrival> arrivals)>;
+    using Receiver = std::function<void(const SearchResult& result)>;
 
     // receiver runs on context's thread; context must outlive the hand-over or
     // Detach() must be called (on context's thread) before it goes.
@@ -31,11 +27,10 @@ public:
     // From the window's thread: no result is delivered after this returns.
     void Detach();
 
-    // From the worker thread: runs the receiver with the records and returns
+    // From the worker thread: runs the receiver with the result and returns
     // when it has run, or as soon as the window detaches (also while the call
-    // is queued).
-    void Deliver(const std::uint8_t* records, std::uint32_t count, const SearchOutcome& outcome,
-                 std::span<const ReplyArrival> arrivals);
+    // is queued); the result stays the worker's throughout.
+    void Deliver(const SearchResult& result);
 
 private:
     class Release;

@@ -17,20 +17,18 @@
 
 namespace ostrell {
 
-// The engine's search, replaceable in tests: (buffer, in/out length in bytes,
-// local address or null, stop request, where each record arrived) -> how it
-// ended. A requested stop ends it early. A search that does not fill the
-// arrivals leaves the rows' arrivals unknown.
-using SearchFunction = std::function<SearchOutcome(std::uint8_t*, std::uint32_t*, const char*,
-                                                   std::stop_token, std::vector<ReplyArrival>*)>;
+// The engine's search (SearchDevices), replaceable in tests. A requested stop
+// ends it early.
+using SearchFunction = std::function<SearchResult(const SearchRequest&)>;
 
-// Runs one search with room for `recordBound` records and delivers (records,
-// count, outcome, arrivals) through the hand-over, as many as the search
-// kept; a search that found nothing delivers (null, 0, outcome, none). Frees
-// its buffer after the hand-over returns.
+// Runs one search on the interface named by `localAddress` (its word: none
+// or empty for the host's first address, kAllInterfaces for every one),
+// keeping at most `recordBound` devices, and delivers the result through the
+// hand-over. Frees it after the hand-over returns. `onKept` (may be empty)
+// hears of each device as the search keeps it.
 void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchFunction& search,
                   const std::optional<std::string>& localAddress, std::uint32_t recordBound,
-                  std::stop_token stop);
+                  const KeptReplySink& onKept, std::stop_token stop);
 
 // Owns the thread of the latest search. Going away asks a running search to
 // stop and waits for its thread, so that nothing outlives its owner: detach
@@ -47,7 +45,8 @@ public:
     // Starts SearchWorker on a thread of its own after the previous one has
     // ended; false when no thread could be started (then nothing runs).
     bool Start(std::shared_ptr<SearchHandOver> handOver, SearchFunction search,
-               std::optional<std::string> localAddress, std::uint32_t recordBound);
+               std::optional<std::string> localAddress, std::uint32_t recordBound,
+               KeptReplySink onKept = {});
 
     // Asks a running search to stop and waits until its thread has ended.
     void Stop();

@@ -4,14 +4,19 @@
 #include "config_dialog/message_box.h"
 #include "device_list/device_page_url.h"
 #include "device_list/page_caution.h"
+#include "device_list/search_counters_text.h"
 #include "device_list/status_text.h"
+#include "discovery/device_text.h"
 #include "discovery/search.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang_qt.h"
+#include "i18n/plain_text_qt.h"
 #include "main_window/device_list_header.h"
+#include "main_window/device_list_pane.h"
 #include "main_window/device_table_model.h"
 #include "main_window/dialog_units.h"
 #include "main_window/interface_list.h"
+#include "main_window/kept_reply_queue.h"
 #include "main_window/list_export.h"
 #include "main_window/search_hand_over.h"
 #include "platform/neighbour_cache.h"
@@ -22,9 +27,11 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -35,6 +42,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <utility>
 
@@ -43,6 +51,13 @@ namespace {
 
 constexpr int kProgressStep = 3;
 constexpr int kProgressPeriodMs = 100;
+// About one frame: devices appear without delay that anyone sees, and a burst
+// of thousands changes the list once per frame at most.
+constexpr int kKeptPeriodMs = 16;
+// Devices merged per tick: about 10 ms of the window's thread at most, so a
+// burst never stalls it; a burst of 5,000 is listed within about 0.8 s, and
+// whatever still waits when the window ends goes in with the result.
+constexpr std::size_t kKeptPerTick = 100;
 const QColor kBackground(79, 75, 76);
 
 // A caption that starts with a Latin letter takes that letter as its
@@ -60,11 +75,7 @@ QString WithMnemonic(const QString& caption)
 CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dialogServices)
 {
     Services services;
-    services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                         std::stop_token stop, std::vector<ReplyArrival>* arrivals) {
-        return SearchDevicesReporting(buffer, length, localAddress, kSearchWindowMs,
-                                      std::move(stop), arrivals);
-    };
+    services.search = [](const SearchRequest& request) { return SearchDevices(request); };
     services.flushNeighbourCache = [](const std::string& localAddress) {
         platform::FlushNeighbourCache(localAddress);
     };
@@ -78,6 +89,12 @@ CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dia
         dialog.exec();
         return dialog.sentChanges();
     };
+    services.askSubnets = [](QWidget* parent, const QString& prompt) -> std::optional<QString> {
+        bool accepted = false;
+        const QString text = QInputDialog::getText(parent, UiText(u"IDS_SEARCH_SUBNET_TITLE"),
+                                                   prompt, QLineEdit::Normal, QString(), &accepted);
+        return accepted ? std::optional<QString>(text) : std::nullopt;
+    };
     services.chooseExportPath = [](QWidget* parent) {
         return AskExportPath(parent, UiText(u"IDS_EXPORT_TITLE"));
     };
@@ -86,18 +103,19 @@ CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dia
 
 CVandrelDlg::CVandrelDlg(Services services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services)),
-      m_handOver(SearchHandOver::Create(
-          this, [this](const std::uint8_t* records, std::uint32_t count,
-                       const SearchOutcome& outcome, std::span<const ReplyArrival> arrivals) {
-              if (outcome.Ran()) {
-                  OnSearchDone(records, count, arrivals, outcome.macConflicts);
-              } else {
-                  OnSearchNotStarted(outcome);
-              }
-          }))
+      m_handOver(SearchHandOver::Create(this, [this](const SearchResult& result) {
+          m_lastCounters = result.counters;
+          if (result.outcome.Ran()) {
+              OnSearchDone(result.devices);
+          } else {
+              OnSearchNotStarted(result.outcome);
+          }
+      }))
 {
     m_progressTimer.setInterval(kProgressPeriodMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &CVandrelDlg::OnProgressTick);
+    m_keptTimer.setInterval(kKeptPeriodMs);
+    connect(&m_keptTimer, &QTimer::timeout, this, &CVandrelDlg::OnKeptTick);
     InitMainWindow();
 }
 
@@ -187,6 +205,7 @@ void CVandrelDlg::FitStatusLabel()
     const QFontMetrics metrics(m_statusLabel->font());
     const QString texts[] = {
         UiText(u"IDS_SEARCHING"), UiText(u"IDS_NOT_FOUND_DEVICE"),
+        UiText(u"IDS_SEARCHING_FOUND").arg(m_services.searchRecordBound),
         QStringLiteral("%1 %2").arg(m_services.searchRecordBound).arg(UiText(u"IDS_FOUND_DEVICE")),
         m_statusLabel->text()};
     int width = m_statusBaseWidth;
@@ -198,11 +217,19 @@ void CVandrelDlg::FitStatusLabel()
 
 void CVandrelDlg::ShowStatus()
 {
-    m_statusLabel->setText(QString::fromStdU16String(StatusText(m_status)));
+    // Each change of the text is announced to screen readers: only real ones.
+    const QString text = QString::fromStdU16String(StatusText(m_status));
+    if (text != m_statusLabel->text()) {
+        m_statusLabel->setText(text);
+    }
+    m_statusLabel->setToolTip(
+        PlainToolTip(QString::fromStdString(SearchCountersText(m_lastCounters))));
     FitStatusLabel();
     // The plan dialog searches itself; the engine runs one search at a time.
     if (m_planAction != nullptr) {
         m_planAction->setEnabled(!searchRunning());
+        m_diagnoseAction->setEnabled(!searchRunning());
+        m_subnetAction->setEnabled(!searchRunning());
     }
 }
 
@@ -218,12 +245,12 @@ void CVandrelDlg::OnSearchClicked()
         // Before anything changes: the search starts once the box is gone.
         WarnIfNotSaved(m_services.storeInterface(*m_localAddress));
     }
-    const SearchStatus before = m_status;
     m_statusBeforeSearch = m_status;
     m_searchButton->setEnabled(false);
     m_progressBar->setValue(0);
     m_progressTimer.start();
     m_status.phase = SearchPhase::Searching;
+    m_status.keptSoFar = 0;
     ShowStatus();
     m_deviceList->clearSelection();
     m_services.flushNeighbourCache(m_localAddress.value_or(std::string()));
@@ -231,17 +258,24 @@ void CVandrelDlg::OnSearchClicked()
     // list as it was.
     m_listBeforeSearch = m_model->list().Rows();
     m_model->list().BeginSearch();
+    m_liveMerge.Start();
+    m_keptReplies = std::make_shared<KeptReplyQueue>();
 
-    if (!m_searchRunner.Start(m_handOver, m_services.search, m_localAddress,
-                              m_services.searchRecordBound)) {
-        m_progressTimer.stop();
-        m_status = before;
-        ShowStatus();
-        m_searchButton->setEnabled(true);
-        m_model->list().RestoreRows(std::exchange(m_listBeforeSearch, {}));
-        m_deviceList->viewport()->update();
+    SearchFunction search = m_services.search;
+    if (!m_nextTargets.empty()) {
+        // Routed answers come in wherever the route goes: every interface listens.
+        search = [search, targets = std::exchange(m_nextTargets, {})](SearchRequest request) {
+            request.where = InterfaceChoice::Every();
+            request.targets = targets;
+            return search(request);
+        };
+    }
+    if (!m_searchRunner.Start(m_handOver, search, m_localAddress, m_services.searchRecordBound,
+                              KeptReplyQueue::SinkInto(m_keptReplies))) {
+        RestoreListBeforeSearch();
         return;
     }
+    m_keptTimer.start();
     m_changes.SearchStarted();
     ShowNotice();
 }
@@ -254,27 +288,50 @@ void CVandrelDlg::OnProgressTick()
         position %= kProgressMaximum;
     }
     m_progressBar->setValue(position);
+    // The running count goes with the bar's rhythm rather than every list
+    // update: a screen reader hears "Searching for device..." first, and
+    // then a new count at most ten times a second.
+    ShowStatus();
 }
 
-void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count,
-                               std::span<const ReplyArrival> arrivals,
-                               std::span<const std::string> macConflicts)
+void CVandrelDlg::OnKeptTick()
 {
+    MergeKept(kKeptPerTick);
+}
+
+void CVandrelDlg::MergeKept(std::size_t most)
+{
+    if (!m_keptReplies) {
+        return;
+    }
+    const std::vector<FoundDevice> kept = m_keptReplies->Take(most);
+    if (kept.empty()) {
+        return;
+    }
+    m_liveMerge.MergeBatch(m_model->list(), kept, m_successfulSearches > 0);
+    // Shown at the next progress tick.
+    m_status.keptSoFar = static_cast<std::uint32_t>(m_liveMerge.merged());
+}
+
+void CVandrelDlg::OnSearchDone(std::span<const FoundDevice> found)
+{
+    // Whatever the search kept and is not listed yet first, then the result.
+    MergeKept(SIZE_MAX);
+    m_keptTimer.stop();
+    m_keptReplies.reset();
     m_listBeforeSearch = {};
     m_progressTimer.stop();
     m_progressBar->setValue(kProgressMaximum);
     m_searchButton->setEnabled(true);
-    const bool found = count >= 1 && records != nullptr;
-    m_status = {SearchPhase::Finished, found ? count : 0,
-                found && count >= m_services.searchRecordBound};
-    if (found) {
-        m_model->list().MergeRecords({records, std::size_t{count} * kDeviceInfoSize},
-                                     m_successfulSearches > 0, arrivals);
-        m_model->list().MarkMacConflicts(macConflicts);
+    const auto count = static_cast<std::uint32_t>(found.size());
+    m_status = {SearchPhase::Finished, count, count > 0 && count >= m_services.searchRecordBound};
+    m_liveMerge.Finish(m_model->list(), found, m_successfulSearches > 0);
+    if (count > 0) {
         ++m_successfulSearches;
     }
-    CheckChanges(found ? records : nullptr, found ? count : 0);
+    CheckChanges(found);
     ShowStatus();
+    ShowNotice();
     m_deviceList->viewport()->update();
     emit searchFinished();
 
@@ -284,8 +341,10 @@ void CVandrelDlg::OnSearchDone(const std::uint8_t* records, std::uint32_t count,
     }
 }
 
-void CVandrelDlg::OnSearchNotStarted(const SearchOutcome& outcome)
+void CVandrelDlg::RestoreListBeforeSearch()
 {
+    m_keptTimer.stop();
+    m_keptReplies.reset();
     m_progressTimer.stop();
     m_progressBar->setValue(0);
     m_searchButton->setEnabled(true);
@@ -295,6 +354,11 @@ void CVandrelDlg::OnSearchNotStarted(const SearchOutcome& outcome)
     m_status = m_statusBeforeSearch;
     ShowStatus();
     m_deviceList->viewport()->update();
+}
+
+void CVandrelDlg::OnSearchNotStarted(const SearchOutcome& outcome)
+{
+    RestoreListBeforeSearch();
     const QString reason = outcome.status == SearchEnd::PortInUse
                                ? UiText(u"IDS_PORT_IN_USE")
                                : QString::fromStdString(DescribeSearchOutcome(outcome));
@@ -305,9 +369,8 @@ void CVandrelDlg::OnSearchNotStarted(const SearchOutcome& outcome)
 
 void CVandrelDlg::OnColumnClick(int section)
 {
-    if (const std::optional<Column> column = ColumnAt(section)) {
-        m_model->list().SortByHeaderClick(*column);
-        m_header->UpdateSortTriangle();
+    if (ColumnAt(section)) {
+        m_listPane->SortByHeaderClick(section);
         ApplyRowColours();
     }
 }
@@ -347,15 +410,16 @@ void CVandrelDlg::OpenDevicePage(int row)
 
 std::vector<DeviceInfo> CVandrelDlg::SelectedModifiableDevices() const
 {
-    std::vector<int> rows;
-    for (const QModelIndex& index : m_deviceList->selectionModel()->selectedRows()) {
-        rows.push_back(SourceRow(index));
-    }
-    return m_model->list().ModifiableDevices(rows);
+    return m_model->list().ModifiableDevices(m_listPane->SelectedSourceRows());
 }
 
 void CVandrelDlg::OnModifyClicked()
 {
+    // Rows that answered so far are black, but whether the window hears a
+    // MAC in two ways is known only when it ends: no command before that.
+    if (searchRunning()) {
+        return;
+    }
     std::vector<DeviceInfo> devices = SelectedModifiableDevices();
     if (devices.empty()) {
         return;
@@ -363,8 +427,12 @@ void CVandrelDlg::OnModifyClicked()
     if (RefuseMacConflicts()) {
         return;
     }
-    const std::vector<SentChange> sent =
-        m_services.runModifyDialog(std::move(devices), m_model->list().HeldAddresses(), this);
+    FollowSentChanges(
+        m_services.runModifyDialog(std::move(devices), m_model->list().HeldAddresses(), this));
+}
+
+void CVandrelDlg::FollowSentChanges(const std::vector<SentChange>& sent)
+{
     if (!sent.empty()) {
         m_changes.Begin(sent);
         ShowChanges();
@@ -377,12 +445,38 @@ void CVandrelDlg::OnPlanMenu()
     if (!m_services.runPlanDialog || searchRunning()) {
         return;
     }
-    const std::vector<SentChange> sent =
-        m_services.runPlanDialog(SelectedInterfaceAddress(*m_interfaceList), this);
-    if (!sent.empty()) {
-        m_changes.Begin(sent);
-        ShowChanges();
-        OnSearchClicked();
+    FollowSentChanges(m_services.runPlanDialog(SelectedInterfaceAddress(*m_interfaceList), this));
+}
+
+void CVandrelDlg::OnSearchSubnetMenu()
+{
+    if (!m_services.askSubnets || searchRunning()) {
+        return;
+    }
+    const std::optional<QString> text =
+        m_services.askSubnets(this, UiText(u"IDS_SEARCH_SUBNET_PROMPT").arg(kMaxTargetAddresses));
+    if (!text) {
+        return;
+    }
+    TargetList list = ParseTargetList(text->toStdString());
+    if (!list.error.empty()) {
+        const QString why =
+            list.badWord.empty()
+                ? UiText(u"IDS_SEARCH_SUBNET_TOO_MANY").arg(list.addresses).arg(kMaxTargetAddresses)
+                : UiText(u"IDS_SEARCH_SUBNET_NOT_CIDR")
+                      .arg(QString::fromStdString(IsolatedDeviceText(list.badWord)));
+        ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"), why});
+        return;
+    }
+    m_nextTargets = std::move(list.ranges);
+    OnSearchClicked();
+}
+
+void CVandrelDlg::OnDiagnoseMenu()
+{
+    // The engine runs one search at a time.
+    if (m_services.runDiagnoseDialog && !searchRunning()) {
+        m_services.runDiagnoseDialog(this);
     }
 }
 
@@ -392,8 +486,7 @@ bool CVandrelDlg::RefuseMacConflicts()
     // carry the password to whichever answered first.
     const DeviceList& list = m_model->list();
     QStringList conflicting;
-    for (const QModelIndex& index : m_deviceList->selectionModel()->selectedRows()) {
-        const int row = SourceRow(index);
+    for (const int row : m_listPane->SelectedSourceRows()) {
         if (list.state(row) != RowState::Stale && list.HasMacConflict(row)) {
             conflicting << QString::fromStdString(list.cell(row, Column::MacAddress));
         }

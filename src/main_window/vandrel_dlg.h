@@ -7,6 +7,7 @@
 #include "config_dialog/device_modify_dlg.h"
 #include "device_list/change_confirmation.h"
 #include "device_list/device_list.h"
+#include "device_list/live_merge.h"
 #include "device_list/status_text.h"
 #include "discovery/device_info.h"
 #include "discovery/search.h"
@@ -17,6 +18,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <QUrl>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,13 +35,14 @@ class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTableView;
 
 namespace ostrell {
 
 class DeviceListHeader;
+class DeviceListPane;
 class DeviceTableModel;
+class KeptReplyQueue;
 class SearchHandOver;
 
 class CVandrelDlg : public QDialog, public LangTrigger
@@ -76,6 +79,11 @@ public:
         std::function<std::vector<SentChange>(const std::optional<std::string>& localAddress,
                                               QWidget*)>
             runPlanDialog;
+        // Runs the diagnose dialog modally; may be empty (no List entry then).
+        std::function<void(QWidget*)> runDiagnoseDialog;
+        // Asks which subnets a directed search should ask (CIDR text, `prompt`
+        // above the field); nothing when the user cancels.
+        std::function<std::optional<QString>(QWidget*, const QString& prompt)> askSubnets;
         // The most records one search keeps; smaller only in tests.
         std::uint32_t searchRecordBound = kSearchRecordBound;
 
@@ -92,15 +100,17 @@ public:
 
     // Handlers of the window's events.
     void OnSearchClicked();
-    // `arrivals`: where each record arrived, when the search said;
-    // `macConflicts`: the MAC texts it heard in two different ways.
-    void OnSearchDone(const std::uint8_t* records, std::uint32_t count,
-                      std::span<const ReplyArrival> arrivals = {},
-                      std::span<const std::string> macConflicts = {});
+    // The devices a search that ran kept, in arrival order (none when no
+    // device answered).
+    void OnSearchDone(std::span<const FoundDevice> found);
     // A search that never started (port taken, socket refused, ...): a
     // warning with the reason, and the list as it was before Search.
     void OnSearchNotStarted(const SearchOutcome& outcome);
     void OnProgressTick();
+    // While a search runs: devices it kept since the last tick go into the
+    // list, a bounded share per tick; the status label counts them at the
+    // progress bar's ticks.
+    void OnKeptTick();
     void OnModifyClicked();
     void OnColumnClick(int section);
     void OpenDevicePage(int row);
@@ -110,6 +120,8 @@ public:
     void OnExportMenu();
     // The List menu's plan dialog; its changes are followed like Modify's.
     void OnPlanMenu();
+    void OnDiagnoseMenu();
+    void OnSearchSubnetMenu();
     void ShowFilter();
     void HideFilter();
 
@@ -158,9 +170,14 @@ private:
     void ShowNotice();
     // The notice and the marks of the devices whose change is not confirmed.
     void ShowChanges();
-    // Source rows of the device list model for rows of the view.
-    int SourceRow(const QModelIndex& shownIndex) const;
-    void CheckChanges(const std::uint8_t* records, std::uint32_t count);
+    void CheckChanges(std::span<const FoundDevice> found);
+    // At most `most` of the devices the running search kept into the list.
+    void MergeKept(std::size_t most);
+    // Sent changes from a dialog: followed on the notice line and searched for.
+    void FollowSentChanges(const std::vector<SentChange>& sent);
+    // A search that did not start: the list, status and controls as they were
+    // before Search.
+    void RestoreListBeforeSearch();
     void ApplyRowColours();
     // A warning naming the selected devices whose MAC the latest search heard
     // in two ways; true when there are any (Modify then opens nothing).
@@ -173,9 +190,15 @@ private:
     std::shared_ptr<SearchHandOver> m_handOver;
 
     QTimer m_progressTimer;
+    QTimer m_keptTimer;
+    // Where the running search puts the devices it keeps; a new one per search.
+    std::shared_ptr<KeptReplyQueue> m_keptReplies;
+    LiveMerge m_liveMerge;
     QLabel* m_statusLabel = nullptr;
     int m_statusBaseWidth = 0;
     QProgressBar* m_progressBar = nullptr;
+    // The table and its parts live in the list pane.
+    DeviceListPane* m_listPane = nullptr;
     QTableView* m_deviceList = nullptr;
     QComboBox* m_interfaceList = nullptr;
     QPushButton* m_searchButton = nullptr;
@@ -194,11 +217,10 @@ private:
     QAction* m_exportAction = nullptr;
     QAction* m_filterAction = nullptr;
     QAction* m_planAction = nullptr;
-    QSortFilterProxyModel* m_shownRows = nullptr;
-    QLineEdit* m_filterEdit = nullptr;
-    QWidget* m_noticeLine = nullptr;
-    QLabel* m_noticeLabel = nullptr;
-    QPushButton* m_searchAgainButton = nullptr;
+    QAction* m_diagnoseAction = nullptr;
+    QAction* m_subnetAction = nullptr;
+    // The ranges the next search asks by unicast (List -> "Search a subnet...").
+    std::vector<TargetRange> m_nextTargets;
     ChangeConfirmation m_changes;
     bool m_settingsWarned = false;
 
@@ -207,6 +229,8 @@ private:
     DeviceList::Snapshot m_listBeforeSearch;
     SearchStatus m_statusBeforeSearch;
     SearchStatus m_status;
+    // The last search's counters, told by the status label's tooltip.
+    SearchCounters m_lastCounters;
     // Declared last: it goes first, so its thread never outlives what it uses.
     SearchRunner m_searchRunner;
     // A search asked for while one ran (the re-search after a change): started

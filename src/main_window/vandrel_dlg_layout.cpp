@@ -3,6 +3,7 @@
 // the window's starting size.
 #include "i18n/lang_table.h"
 #include "main_window/device_list_header.h"
+#include "main_window/device_list_pane.h"
 #include "main_window/device_table_model.h"
 #include "main_window/dialog_units.h"
 #include "main_window/flat_button.h"
@@ -11,16 +12,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace ostrell {
 namespace {
@@ -101,36 +99,10 @@ void CVandrelDlg::BuildControls()
     m_modifyButton = MakeButton(QStringLiteral("modifyButton"), this);
     m_modifyButton->setFixedWidth(units.X(kButtonWidth));
 
-    m_model = new DeviceTableModel(this);
-    m_deviceList = new QTableView(this);
-    m_deviceList->setObjectName(QStringLiteral("deviceList"));
-    m_header = new DeviceListHeader(m_deviceList);
-    m_header->setObjectName(QStringLiteral("deviceListHeader"));
-    m_deviceList->setHorizontalHeader(m_header);
-    // The filter sits between the rows and the view; it never sorts, so the
-    // view shows the rows in the list's own order.
-    m_shownRows = new QSortFilterProxyModel(this);
-    m_shownRows->setSourceModel(m_model);
-    m_deviceList->setModel(m_shownRows);
-    m_header->ApplyColumnSettings();
-    m_header->ShowSortOf(m_model->list().sortState());
-    m_deviceList->verticalHeader()->hide();
-    // Report-view rows: one line of text with a small margin.
-    m_deviceList->verticalHeader()->setMinimumSectionSize(1);
-    m_deviceList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    // Every row the same height, never measured from its contents: scrolling
-    // and sorting stay cheap with thousands of rows.
-    m_deviceList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_deviceList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_deviceList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_deviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_deviceList->setShowGrid(true);
-    m_deviceList->setWordWrap(false);
-    // The mark icon of an IP cell stays small, so that the address beside it
-    // still fits the column.
-    const int iconSide = std::max(8, fontMetrics().height() - 4);
-    m_deviceList->setIconSize(QSize(iconSide, iconSide));
-    m_deviceList->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_listPane = new DeviceListPane(this);
+    m_model = &m_listPane->model();
+    m_deviceList = m_listPane->table();
+    m_header = m_listPane->header();
 
     // Top row: the bar takes the growth, the rest keep their size at the right.
     auto* topRow = new QHBoxLayout;
@@ -151,7 +123,7 @@ void CVandrelDlg::BuildControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(topRow);
-    layout->addWidget(m_deviceList, 1);
+    layout->addWidget(m_listPane, 1);
 
     // The template's tab order.
     setTabOrder(m_searchButton, m_modifyButton);
@@ -161,9 +133,7 @@ void CVandrelDlg::BuildControls()
     connect(m_searchButton, &QPushButton::clicked, this, &CVandrelDlg::OnSearchClicked);
     connect(m_modifyButton, &QPushButton::clicked, this, &CVandrelDlg::OnModifyClicked);
     connect(m_header, &QHeaderView::sectionClicked, this, &CVandrelDlg::OnColumnClick);
-    connect(m_deviceList, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        OpenDevicePage(index.isValid() ? SourceRow(index) : -1);
-    });
+    connect(m_listPane, &DeviceListPane::rowActivated, this, &CVandrelDlg::OpenDevicePage);
 }
 
 void CVandrelDlg::BuildMenu()

@@ -9,6 +9,7 @@
 #include "discovery/device_text.h"
 #include "discovery/readings.h"
 #include "i18n/lang_qt.h"
+#include "main_window/device_list_pane.h"
 #include "main_window/device_table_model.h"
 #include "main_window/interface_list.h"
 #include "main_window/list_export.h"
@@ -53,54 +54,23 @@ void CVandrelDlg::BuildListTools()
     connect(m_exportAction, &QAction::triggered, this, &CVandrelDlg::OnExportMenu);
     connect(m_filterAction, &QAction::triggered, this, &CVandrelDlg::ShowFilter);
     connect(m_planAction, &QAction::triggered, this, &CVandrelDlg::OnPlanMenu);
+    m_subnetAction = m_listMenu->addAction(QString());
+    m_subnetAction->setObjectName(QStringLiteral("subnetAction"));
+    m_subnetAction->setVisible(static_cast<bool>(m_services.askSubnets));
+    connect(m_subnetAction, &QAction::triggered, this, &CVandrelDlg::OnSearchSubnetMenu);
+    m_diagnoseAction = m_listMenu->addAction(QString());
+    m_diagnoseAction->setObjectName(QStringLiteral("diagnoseAction"));
+    m_diagnoseAction->setVisible(static_cast<bool>(m_services.runDiagnoseDialog));
+    connect(m_diagnoseAction, &QAction::triggered, this, &CVandrelDlg::OnDiagnoseMenu);
 
     auto* searchKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     // As the button: nothing while a search runs.
     connect(searchKey, &QShortcut::activated, m_searchButton, &QPushButton::click);
 
-    m_shownRows->setFilterKeyColumn(-1);
-    m_shownRows->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    m_filterEdit = new QLineEdit(this);
-    m_filterEdit->setObjectName(QStringLiteral("filterEdit"));
-    m_filterEdit->setClearButtonEnabled(true);
-    m_filterEdit->hide();
-    connect(m_filterEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_shownRows->setFilterFixedString(text);
-        ShowNotice();
-    });
-    // Taken before the window's own Escape, which would close it.
-    auto* clearKey = new QShortcut(QKeySequence(Qt::Key_Escape), m_filterEdit, nullptr, nullptr,
-                                   Qt::WidgetShortcut);
-    connect(clearKey, &QShortcut::activated, this, &CVandrelDlg::HideFilter);
-
-    m_noticeLine = new QWidget(this);
-    m_noticeLine->setObjectName(QStringLiteral("noticeLine"));
-    m_noticeLabel = new QLabel(m_noticeLine);
-    m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
-    m_noticeLabel->setTextFormat(Qt::PlainText);
-    m_noticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette palette = m_noticeLabel->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_noticeLabel->setPalette(palette);
-    m_searchAgainButton = new QPushButton(m_noticeLine);
-    m_searchAgainButton->setObjectName(QStringLiteral("searchAgainButton"));
-    m_searchAgainButton->setAutoDefault(false);
-    connect(m_searchAgainButton, &QPushButton::clicked, m_searchButton, &QPushButton::click);
-    auto* noticeRow = new QHBoxLayout(m_noticeLine);
-    noticeRow->setContentsMargins(m_deviceList->x(), 2, 4, 2);
-    noticeRow->addWidget(m_noticeLabel, 1);
-    noticeRow->addWidget(m_searchAgainButton);
-    m_noticeLine->hide();
-
-    auto* column = static_cast<QVBoxLayout*>(layout());
-    column->insertWidget(column->indexOf(m_deviceList), m_filterEdit);
-    column->addWidget(m_noticeLine);
-    setTabOrder(m_deviceList, m_filterEdit);
-
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-        connect(m_shownRows, signal, this, &CVandrelDlg::ShowNotice);
-    }
-    connect(m_shownRows, &QAbstractItemModel::modelReset, this, &CVandrelDlg::ShowNotice);
+    connect(m_listPane, &DeviceListPane::shownRowsChanged, this, &CVandrelDlg::ShowNotice);
+    connect(m_listPane, &DeviceListPane::searchAgainClicked, m_searchButton, &QPushButton::click);
+    connect(m_listPane, &DeviceListPane::diagnoseClicked, this, &CVandrelDlg::OnDiagnoseMenu);
+    setTabOrder(m_deviceList, m_listPane->filterEdit());
 }
 
 void CVandrelDlg::RelabelListTools()
@@ -109,7 +79,10 @@ void CVandrelDlg::RelabelListTools()
     m_exportAction->setText(UiText(u"IDS_EXPORT"));
     m_filterAction->setText(UiText(u"IDS_FILTER"));
     m_planAction->setText(UiText(u"IDS_APPLY_PLAN"));
-    m_searchAgainButton->setText(UiText(u"IDS_SEARCH_AGAIN"));
+    m_diagnoseAction->setText(UiText(u"IDS_DIAGNOSE"));
+    m_subnetAction->setText(UiText(u"IDS_SEARCH_SUBNET"));
+    m_listPane->diagnoseButton()->setText(UiText(u"IDS_DIAGNOSE"));
+    m_listPane->searchAgainButton()->setText(UiText(u"IDS_SEARCH_AGAIN"));
 
     m_deviceList->setAccessibleName(UiText(u"IDS_ACC_DEVICE_LIST"));
     m_progressBar->setAccessibleName(UiText(u"IDS_ACC_PROGRESS"));
@@ -121,9 +94,9 @@ void CVandrelDlg::RelabelListTools()
     // Read where the platform names a combo box by its name (Windows); on
     // Linux a screen reader says the chosen entry, "Interface N: address".
     m_interfaceList->setAccessibleName(UiText(u"IDS_INTERFACE"));
-    m_filterEdit->setAccessibleName(UiText(u"IDS_ACC_FILTER"));
-    m_filterEdit->setPlaceholderText(UiText(u"IDS_FILTER"));
-    m_noticeLabel->setAccessibleDescription(UiText(u"IDS_ACC_NOTICE"));
+    m_listPane->filterEdit()->setAccessibleName(UiText(u"IDS_ACC_FILTER"));
+    m_listPane->filterEdit()->setPlaceholderText(UiText(u"IDS_FILTER"));
+    m_listPane->noticeLabel()->setAccessibleDescription(UiText(u"IDS_ACC_NOTICE"));
     ShowChanges();
 }
 
@@ -135,17 +108,11 @@ void CVandrelDlg::SelectStoredInterface()
     }
 }
 
-int CVandrelDlg::SourceRow(const QModelIndex& shownIndex) const
-{
-    return m_shownRows->mapToSource(shownIndex).row();
-}
-
 std::vector<DeviceInfo> CVandrelDlg::ShownDevices() const
 {
     std::vector<DeviceInfo> devices;
-    devices.reserve(static_cast<std::size_t>(m_shownRows->rowCount()));
-    for (int row = 0; row < m_shownRows->rowCount(); ++row) {
-        devices.push_back(m_model->list().entry(SourceRow(m_shownRows->index(row, 0))).device);
+    for (const DeviceListEntry* entry : m_listPane->ShownEntries()) {
+        devices.push_back(entry->device);
     }
     return devices;
 }
@@ -159,14 +126,12 @@ void CVandrelDlg::OnExportMenu()
     // Each row as the command-line tool writes a device, with where it
     // answered and its marks.
     std::vector<DeviceRecord> records;
-    const DeviceList& list = m_model->list();
-    for (int row = 0; row < m_shownRows->rowCount(); ++row) {
-        const DeviceListEntry& entry = list.entry(SourceRow(m_shownRows->index(row, 0)));
-        DeviceRecord& record = records.emplace_back(MakeDeviceRecord(entry.device));
-        if (entry.arrival.Known()) {
-            record.interfaceAddress = platform::Ipv4Text(entry.arrival.localAddress);
+    for (const DeviceListEntry* entry : m_listPane->ShownEntries()) {
+        DeviceRecord& record = records.emplace_back(MakeDeviceRecord(entry->device));
+        if (entry->arrival.Known()) {
+            record.interfaceAddress = platform::Ipv4Text(entry->arrival.localAddress);
         }
-        record.marks = entry.marks;
+        record.marks = entry->marks;
     }
     if (const std::optional<QString> reason = ExportList(path, records)) {
         ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_ERROR"),
@@ -176,28 +141,23 @@ void CVandrelDlg::OnExportMenu()
 
 void CVandrelDlg::ShowFilter()
 {
-    m_filterEdit->show();
-    m_filterEdit->setFocus(Qt::ShortcutFocusReason);
-    m_filterEdit->selectAll();
+    m_listPane->ShowFilter();
 }
 
 void CVandrelDlg::HideFilter()
 {
-    m_filterEdit->clear();
-    m_filterEdit->hide();
-    m_deviceList->setFocus();
+    m_listPane->HideFilter();
 }
 
-void CVandrelDlg::CheckChanges(const std::uint8_t* records, std::uint32_t count)
+void CVandrelDlg::CheckChanges(std::span<const FoundDevice> found)
 {
     if (m_changes.WaitingMacs().empty()) {
         return;
     }
     std::vector<DeviceInfo> answers;
-    answers.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        answers.push_back(DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
-            records + std::size_t{i} * kDeviceInfoSize, kDeviceInfoSize)));
+    answers.reserve(found.size());
+    for (const FoundDevice& device : found) {
+        answers.push_back(device.device);
     }
     m_changes.Check(answers);
     ShowChanges();
@@ -220,18 +180,17 @@ void CVandrelDlg::ShowChanges()
 void CVandrelDlg::ShowNotice()
 {
     NoticeState state;
-    if (!m_filterEdit->text().isEmpty()) {
-        state.filter = FilterCount{m_shownRows->rowCount(), m_model->rowCount()};
-    }
+    state.filter = m_listPane->Filtered();
     state.changes = m_changes.total();
     state.confirmed = m_changes.confirmed();
     for (const std::string& mac : m_changes.WaitingMacs()) {
         state.waiting.push_back(IsolatedDeviceText(LocalText(mac)));
     }
-    const QString text = QString::fromStdString(NoticeText(state));
-    m_noticeLabel->setText(text);
-    m_searchAgainButton->setVisible(!state.waiting.empty());
-    m_noticeLine->setVisible(!text.isEmpty());
+    // Offered, not opened: a search that found nothing may have a cause on this host.
+    const bool offerDiagnosis = m_services.runDiagnoseDialog &&
+                                m_status.phase == SearchPhase::Finished && m_status.found == 0;
+    m_listPane->ShowNotice(QString::fromStdString(NoticeText(state)), !state.waiting.empty(),
+                           offerDiagnosis);
 }
 
 } // namespace ostrell

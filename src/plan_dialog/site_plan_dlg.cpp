@@ -75,10 +75,7 @@ SitePlanDlg::SitePlanDlg(Services services, std::optional<std::string> localAddr
                          QWidget* parent)
     : QDialog(parent), m_services(std::move(services)), m_localAddress(std::move(localAddress)),
       m_handOver(SearchHandOver::Create(
-          this, [this](const std::uint8_t* records, std::uint32_t count,
-                       const SearchOutcome& outcome, std::span<const ReplyArrival> arrivals) {
-              OnSearchResult(records, count, outcome, arrivals);
-          }))
+          this, [this](const SearchResult& result) { OnSearchResult(result); }))
 {
     setObjectName(QStringLiteral("sitePlanDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -267,10 +264,9 @@ bool SitePlanDlg::BeginSearch(Phase phase)
     return true;
 }
 
-void SitePlanDlg::OnSearchResult(const std::uint8_t* records, std::uint32_t count,
-                                 const SearchOutcome& outcome,
-                                 std::span<const ReplyArrival> arrivals)
+void SitePlanDlg::OnSearchResult(const SearchResult& result)
 {
+    const SearchOutcome& outcome = result.outcome;
     const Phase phase = m_phase;
     if (!outcome.Ran()) {
         ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"), SearchFailure(outcome)});
@@ -283,15 +279,9 @@ void SitePlanDlg::OnSearchResult(const std::uint8_t* records, std::uint32_t coun
         return;
     }
     std::vector<ListedDevice> devices;
-    devices.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        DeviceInfo info = DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
-            records + std::size_t{i} * kDeviceInfoSize, kDeviceInfoSize));
-        // A device heard in two ways: which answer is the device is unknown.
-        const bool conflict = std::find(outcome.macConflicts.begin(), outcome.macConflicts.end(),
-                                        info.MacAddress()) != outcome.macConflicts.end();
-        devices.push_back(
-            {std::move(info), i < arrivals.size() ? arrivals[i] : ReplyArrival{}, conflict});
+    devices.reserve(result.devices.size());
+    for (const FoundDevice& found : result.devices) {
+        devices.push_back({found.device, found.arrival, found.macConflict});
     }
     if (phase == Phase::Checking) {
         ShowCheck(std::move(devices));
@@ -369,10 +359,9 @@ void SitePlanDlg::SendNext()
     }
     const std::size_t row = rows[m_nextSend++];
     const DeviceInfo& target = m_run->check().rows[row].target;
-    const SendOutcome outcome =
-        m_services.sendSetNetwork(target.MacAddress().c_str(), m_userName.c_str(),
-                                  m_password.c_str(), target.NetworkSettings().data());
-    if (outcome.sent) {
+    const SendOutcome outcome = m_services.sendSetNetwork(
+        target.MacAddress(), target.NetworkSettings(), {m_userName, m_password});
+    if (outcome.Sent()) {
         m_run->Sent(row);
     } else {
         m_run->Refused(row, DescribeSendOutcome(outcome));

@@ -54,8 +54,9 @@ public:
         SearchFunction search;
         std::uint32_t searchRecordBound = kSearchRecordBound;
         // The configuration dialog's sender of set-network and its password.
-        std::function<SendOutcome(const char* targetMac, const char* userName, const char* password,
-                                  const std::uint8_t* networkSettings576)>
+        std::function<SendOutcome(std::string_view targetMac,
+                                  std::span<const std::uint8_t, kNetworkSettingsSize> settings,
+                                  const Credentials& credentials)>
             sendSetNetwork;
         std::function<QString()> defaultPassword;
         // The plan to open and where a report goes; empty when the user cancels.
@@ -111,8 +112,7 @@ private:
     // Starts the search of `phase` (Checking or Verifying); false, with a
     // warning and the phase as it was, when it cannot start.
     bool BeginSearch(Phase phase);
-    void OnSearchResult(const std::uint8_t* records, std::uint32_t count,
-                        const SearchOutcome& outcome, std::span<const ReplyArrival> arrivals);
+    void OnSearchResult(const SearchResult& result);
     void ShowCheck(std::vector<ListedDevice> devices);
     bool CheckCredentials();
     void OnApply();

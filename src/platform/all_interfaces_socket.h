@@ -38,6 +38,10 @@ public:
 
     // One datagram to destination:port from `member`'s address and out of
     // its interface. True when the system took it.
+    // One datagram to destination:port, routed as the system routes it, from
+    // the port (Windows: the first address's socket). True when the system took it.
+    bool SendRouted(std::span<const std::uint8_t> bytes, std::uint32_t destination,
+                    std::uint16_t port);
     bool SendFrom(std::span<const std::uint8_t> bytes, const Member& member,
                   std::uint32_t destination, std::uint16_t port);
 

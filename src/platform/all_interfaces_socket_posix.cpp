@@ -31,9 +31,28 @@ bool AllInterfacesSocket::SendFrom(std::span<const std::uint8_t> bytes, const Me
     if (m_sockets.empty()) {
         return false;
     }
-    // The source address and the outgoing interface are both pinned.
-    return m_sockets.front().SendFrom(bytes, member.address, destination, port, member.index) ||
-           Fail(m_sockets.front());
+    // The source address and the outgoing interface are both pinned. A refused
+    // send leaves the socket open: the receive thread is reading it, and one
+    // address refusing does not end the search.
+    if (m_sockets.front().SendFrom(bytes, member.address, destination, port, member.index)) {
+        return true;
+    }
+    NoteFailureOf(m_sockets.front());
+    return false;
+}
+
+bool AllInterfacesSocket::SendRouted(std::span<const std::uint8_t> bytes, std::uint32_t destination,
+                                     std::uint16_t port)
+{
+    if (m_sockets.empty()) {
+        return false;
+    }
+    // As above: a range without a route fails its sends, not the search.
+    if (m_sockets.front().SendTo(bytes, destination, port)) {
+        return true;
+    }
+    NoteFailureOf(m_sockets.front());
+    return false;
 }
 
 UdpSocket::WaitResult AllInterfacesSocket::WaitReadable(std::uint32_t milliseconds)

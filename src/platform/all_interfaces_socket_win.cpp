@@ -52,6 +52,21 @@ bool AllInterfacesSocket::SendFrom(std::span<const std::uint8_t> bytes, const Me
     return false;
 }
 
+bool AllInterfacesSocket::SendRouted(std::span<const std::uint8_t> bytes, std::uint32_t destination,
+                                     std::uint16_t port)
+{
+    if (m_sockets.empty()) {
+        m_lastErrorKind = UdpSocket::ErrorKind::NoInterface;
+        m_lastErrorText = "no socket is open";
+        return false;
+    }
+    if (m_sockets.front().SendTo(bytes, destination, port)) {
+        return true;
+    }
+    NoteFailureOf(m_sockets.front());
+    return false;
+}
+
 UdpSocket::WaitResult AllInterfacesSocket::WaitReadable(std::uint32_t milliseconds)
 {
     std::vector<UdpSocket*> sockets;

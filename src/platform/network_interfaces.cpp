@@ -93,6 +93,19 @@ unsigned InterfaceIndexForAddress(const std::string& address)
     return 0;
 }
 
+std::string InterfaceNameForIndex(unsigned index)
+{
+    if (index == 0) {
+        return {};
+    }
+    for (const InterfaceAddress& entry : SystemIpv4Addresses(true)) {
+        if (entry.index == index) {
+            return DeviceNameOfLabel(entry.interfaceName);
+        }
+    }
+    return {};
+}
+
 std::string DeviceNameOfLabel(const std::string& interfaceName)
 {
     return interfaceName.substr(0, interfaceName.find(':'));

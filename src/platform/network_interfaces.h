@@ -41,6 +41,10 @@ std::string InterfaceNameForAddress(const std::string& address);
 // none does.
 unsigned InterfaceIndexForAddress(const std::string& address);
 
+// The device name of the interface (loopback included) with index `index`
+// that holds an IPv4 address, or "" when none does.
+std::string InterfaceNameForIndex(unsigned index);
+
 // The device name of an interface name as getifaddrs gives it: the part
 // before the first ':' ("eth0:1" -> "eth0").
 std::string DeviceNameOfLabel(const std::string& interfaceName);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <regex>
 #include <sstream>
 
 namespace ostrell::platform {
@@ -33,6 +32,43 @@ std::string Trimmed(std::string_view line)
     }
     const std::size_t end = line.find_last_not_of(" \t\r");
     return std::string(line.substr(begin, end - begin + 1));
+}
+
+// Length of the digits at `at`, 0 when there are none.
+std::size_t DigitsAt(std::string_view text, std::size_t at)
+{
+    std::size_t end = at;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+        ++end;
+    }
+    return end - at;
+}
+
+// The rule as written, without the " packets N bytes M" a counter adds: the
+// values change with every datagram and would make two listings differ.
+std::string WithoutCounterValues(std::string_view line)
+{
+    static constexpr std::string_view kPackets = " packets ";
+    static constexpr std::string_view kBytes = " bytes ";
+    std::string text;
+    std::size_t from = 0;
+    for (std::size_t at = line.find(kPackets); at != std::string_view::npos;
+         at = line.find(kPackets, at + 1)) {
+        const std::size_t packetDigits = DigitsAt(line, at + kPackets.size());
+        const std::size_t bytesAt = at + kPackets.size() + packetDigits;
+        if (packetDigits == 0 || line.substr(bytesAt, kBytes.size()) != kBytes) {
+            continue;
+        }
+        const std::size_t byteDigits = DigitsAt(line, bytesAt + kBytes.size());
+        if (byteDigits == 0) {
+            continue;
+        }
+        text.append(line.substr(from, at - from));
+        from = bytesAt + kBytes.size() + byteDigits;
+        at = from - 1;
+    }
+    text.append(line.substr(from));
+    return text;
 }
 
 int BraceBalance(std::string_view line)
@@ -323,8 +359,7 @@ private:
 ChainRule ParseNftRule(const std::string& line)
 {
     ChainRule rule;
-    static const std::regex counterValues(" packets [0-9]+ bytes [0-9]+");
-    rule.text = std::regex_replace(line, counterValues, "");
+    rule.text = WithoutCounterValues(line);
     const std::vector<std::string> words = SplitRuleWords(line);
     int depth = 0;
     std::size_t verdictAt = words.size();

@@ -85,11 +85,9 @@ TEST_P(SettingsFailure, TheWindowWarnsOnceAndCarriesOn)
     LangSwitch(kLanguageSimplifiedChinese);
     CVandrelDlg::Services services = MainWindowServices(SettingsStore(m_path));
     auto searches = std::make_shared<std::atomic<int>>(0);
-    services.search = [searches](std::uint8_t*, std::uint32_t* length, const char*, std::stop_token,
-                                 std::vector<ReplyArrival>*) {
+    services.search = [searches](const SearchRequest&) {
         ++*searches;
-        *length = 0;
-        return SearchOutcome{SearchEnd::Found, {}};
+        return SearchResult{{SearchEnd::Found}};
     };
     services.flushNeighbourCache = [](const std::string&) {};
     services.interfaceAddresses = [] { return std::vector<std::string>{"198.18.1.1"}; };

@@ -15,18 +15,18 @@ template <typename Datagram> std::vector<std::uint8_t> BytesOf(const std::option
 CDeviceModifyDlg::Services CommandRecorder::Services()
 {
     CDeviceModifyDlg::Services services;
-    services.sendSetNetwork = [this](const char* mac, const char* user, const char* password,
-                                     const std::uint8_t* settings) {
-        return Record("set-network", BytesOf(BuildSetNetworkCommand(
-                                         mac, user, password,
-                                         std::span<const std::uint8_t, kNetworkSettingsSize>(
-                                             settings, kNetworkSettingsSize))));
+    services.sendSetNetwork = [this](std::string_view mac,
+                                     std::span<const std::uint8_t, kNetworkSettingsSize> settings,
+                                     const Credentials& login) {
+        return Record("set-network", BytesOf(BuildSetNetworkCommand(mac, login.userName,
+                                                                    login.password, settings)));
     };
-    services.sendFactoryReset = [this](const char* mac, const char* user, const char* password) {
-        return Record("factory-reset", BytesOf(BuildFactoryResetCommand(mac, user, password)));
+    services.sendFactoryReset = [this](std::string_view mac, const Credentials& login) {
+        return Record("factory-reset",
+                      BytesOf(BuildFactoryResetCommand(mac, login.userName, login.password)));
     };
-    services.sendReboot = [this](const char* mac, const char* user, const char* password) {
-        return Record("reboot", BytesOf(BuildRebootCommand(mac, user, password)));
+    services.sendReboot = [this](std::string_view mac, const Credentials& login) {
+        return Record("reboot", BytesOf(BuildRebootCommand(mac, login.userName, login.password)));
     };
     services.defaultPassword = [this] { return m_defaultPassword; };
     return services;
@@ -36,16 +36,16 @@ SendOutcome CommandRecorder::Record(std::string kind, const std::vector<std::uin
 {
     // A login that does not fit makes no datagram, as with the real senders.
     if (bytes.empty()) {
-        return {false, {}};
+        return {SendEnd::DoesNotFit};
     }
     if (!m_refusal.empty()) {
-        return {false, m_refusal};
+        return {SendEnd::Refused, m_refusal};
     }
     if (m_macConflict) {
-        return {false, {}, true};
+        return {SendEnd::MacConflict};
     }
     m_sent.push_back({std::move(kind), bytes, m_clock.elapsed()});
-    return {true, {}};
+    return {SendEnd::Sent};
 }
 
 std::vector<RecordedCommand> CommandRecorder::Sent(const std::string& kind) const

@@ -78,15 +78,13 @@ std::vector<std::uint8_t> ExpectedShortCommand(std::uint32_t command, const std:
 
 std::vector<DeviceInfo> SearchSegmentA()
 {
-    std::vector<std::uint8_t> buffer(512 * 724);
-    auto length = static_cast<std::uint32_t>(buffer.size());
+    SearchRequest request;
+    request.where = InterfaceChoice::Address(LabEnv::AAddress());
+    request.windowMs = 600;
+    request.recordBound = 512;
     std::vector<DeviceInfo> devices;
-    if (!SearchDevicesWithWindow(buffer.data(), &length, LabEnv::AAddress().c_str(), 600)) {
-        return devices;
-    }
-    for (std::uint32_t offset = 0; offset + 724 <= length; offset += 724) {
-        devices.push_back(
-            DeviceInfo::FromBytes(std::span<const std::uint8_t, 724>(buffer.data() + offset, 724)));
+    for (const FoundDevice& found : SearchDevices(request).devices) {
+        devices.push_back(found.device);
     }
     return devices;
 }

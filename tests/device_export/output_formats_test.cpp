@@ -108,6 +108,26 @@ TEST(FormatJson, AllKeysInOrderWithTypedValues)
     EXPECT_EQ(FormatJson({}), "[]\n");
 }
 
+TEST(FormatJsonLine, TheJsonObjectOnOneLineWhateverTheDeviceSent)
+{
+    EXPECT_EQ(FormatJsonLine(Fixture()),
+              R"({"name": "Gate \"A\"", "model": "DS-1", "serial": "SN1", "firmware": "V2.03", )"
+              R"("dhcp": true, "ip": "198.18.1.10", "mask": "255.255.255.0", )"
+              R"("gateway": "198.18.1.1", "dns1": "8.8.8.8", "dns2": "", )"
+              R"("mac": "00:11:22:33:44:55", "web_port": 80, "data_port": 8000, )"
+              R"("release_date": "2020,01,02", "activated": false, "interface": "", )"
+              R"("same_subnet": true, "ip_conflict": false, "mac_conflict": false})"
+              "\n");
+    for (const test::HostileText& hostile : test::HostileTexts()) {
+        SCOPED_TRACE(hostile.what);
+        DeviceRecord record = Fixture();
+        record.name = hostile.text;
+        const std::string line = FormatJsonLine(record);
+        EXPECT_EQ(line.find('\n'), line.size() - 1);
+        EXPECT_TRUE(line.starts_with("{\"name\": " + hostile.json + ", ")) << line;
+    }
+}
+
 TEST(FormatCsv, HeaderAndQuotedFields)
 {
     const std::vector<DeviceRecord> records = {Fixture()};
@@ -175,17 +195,17 @@ TEST(FormatTable, AlignsColumnsByDisplayWidthAndNeutralisesControlCharacters)
 // the marks: booleans for scripts, words in the table's last column.
 TEST(DeviceMarksOutput, EveryFormatShowsInterfaceAndMarks)
 {
-    const auto device = [](const std::string& ip, const std::string& mac) {
-        DeviceInfo info;
-        info.SetIpAddress(ip);
-        info.SetMacAddress(mac);
-        return info;
-    };
-    const std::vector<DeviceInfo> devices = {
-        device("192.168.80.218", "m1"), device("198.18.1.20", "m2"), device("198.18.1.20", "m3")};
     const ReplyArrival onA{0xC6120101u, 24}; // 198.18.1.1/24
-    const std::vector<ReplyArrival> arrivals = {onA, onA, onA};
-    const std::vector<DeviceRecord> records = MakeDeviceRecords(devices, arrivals);
+    const auto device = [&onA](const std::string& ip, const std::string& mac) {
+        FoundDevice found;
+        found.device.SetIpAddress(ip);
+        found.device.SetMacAddress(mac);
+        found.arrival = onA;
+        return found;
+    };
+    const std::vector<FoundDevice> devices = {
+        device("192.168.80.218", "m1"), device("198.18.1.20", "m2"), device("198.18.1.20", "m3")};
+    const std::vector<DeviceRecord> records = MakeDeviceRecords(devices);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].interfaceAddress, "198.18.1.1");
 
@@ -213,15 +233,14 @@ TEST(DeviceMarksOutput, EveryFormatShowsInterfaceAndMarks)
 // the mark in every format, and only that device.
 TEST(DeviceMarksOutput, MacConflictIsShownInEveryFormat)
 {
-    DeviceInfo first;
-    first.SetMacAddress("m1");
-    first.SetIpAddress("198.18.1.20");
-    DeviceInfo second;
-    second.SetMacAddress("m2");
-    second.SetIpAddress("198.18.1.21");
-    const std::vector<DeviceInfo> devices = {first, second};
-    const std::vector<std::string> conflicts = {"m2"};
-    const std::vector<DeviceRecord> records = MakeDeviceRecords(devices, {}, conflicts);
+    FoundDevice first;
+    first.device.SetMacAddress("m1");
+    first.device.SetIpAddress("198.18.1.20");
+    FoundDevice second;
+    second.device.SetMacAddress("m2");
+    second.device.SetIpAddress("198.18.1.21");
+    second.macConflict = true;
+    const std::vector<DeviceRecord> records = MakeDeviceRecords(std::vector{first, second});
 
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].marks, DeviceMarks{});

@@ -37,6 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A new search hides the count of the previous one.
         StatusCase{
             kLanguageSimplifiedChinese, {SearchPhase::Searching, 7, false}, u"正在搜索设备..."},
+        // Devices kept so far by the running search, counted as they appear.
+        StatusCase{kLanguageEnglish, {SearchPhase::Searching, 7, false, 3}, u"Searching… 3 found"},
+        StatusCase{kLanguageSimplifiedChinese,
+                   {SearchPhase::Searching, 0, false, 12},
+                   u"正在搜索… 已找到 12 台"},
         StatusCase{kLanguageEnglish, {SearchPhase::Finished, 0, false}, u"Device not found"},
         StatusCase{kLanguageSimplifiedChinese, {SearchPhase::Finished, 0, false}, u"未找到设备"},
         StatusCase{kLanguageEnglish, {SearchPhase::Finished, 1, false}, u"1 devices were found"},

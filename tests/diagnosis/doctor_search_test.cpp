@@ -88,5 +88,34 @@ TEST(DoctorSearchTest, CountsEachAnswerForTheInterfaceItCameIn)
     EXPECT_EQ(one[0].devices, 7u);
 }
 
+TEST(DoctorSearchTest, CountersGoToTheInterfaceOfTheirAddressOrIndex)
+{
+    HostFindings findings = FindingsOf(Host());
+    for (std::size_t i = 0; i < findings.interfaces.size(); ++i) {
+        findings.interfaces[i].host.index = static_cast<unsigned>(10 + i);
+    }
+    SearchCounters counters;
+    counters.requests = {{*platform::ParseIpv4Text("192.168.1.20"), 2, 0},
+                         {*platform::ParseIpv4Text("10.0.0.5"), 1, 1},
+                         {*platform::ParseIpv4Text("172.16.0.1"), 0, 2}};
+    ReceiveCounts onFirst;
+    onFirst.index = 10;
+    onFirst.received = 7;
+    ReceiveCounts elsewhere;
+    elsewhere.index = 99;
+    elsewhere.received = 1;
+    counters.interfaces = {onFirst, elsewhere};
+
+    std::vector<InterfaceSearch> counts(findings.interfaces.size());
+    AddCounters(findings, counters, counts);
+    EXPECT_EQ(counts[0].requestsSent, 3u); // two addresses, one interface
+    EXPECT_EQ(counts[0].requestsRefused, 1u);
+    EXPECT_EQ(counts[0].datagrams.received, 7u);
+    EXPECT_EQ(counts[1].requestsSent, 0u);
+    EXPECT_EQ(counts[1].requestsRefused, 2u);
+    EXPECT_EQ(counts[1].datagrams.received, 0u);
+    EXPECT_EQ(counts[3].datagrams.received, 0u);
+}
+
 } // namespace
 } // namespace ostrell::diagnosis

@@ -170,6 +170,56 @@ TEST(VerdictTest, SaysWhyInPlainWords)
     }
 }
 
+SearchRun Counted(std::uint32_t sent, std::uint32_t refused, ReceiveCounts datagrams = {})
+{
+    SearchRun run = Searched(0);
+    run.interfaces[0].requestsSent = sent;
+    run.interfaces[0].requestsRefused = refused;
+    run.interfaces[0].datagrams = datagrams;
+    return run;
+}
+
+ReceiveCounts Junk(std::uint64_t wrongSize, std::uint64_t wrongMagic)
+{
+    ReceiveCounts counts;
+    counts.searched = true;
+    counts.dropped[static_cast<std::size_t>(DropReason::WrongSize)] = wrongSize;
+    counts.dropped[static_cast<std::size_t>(DropReason::WrongMagic)] = wrongMagic;
+    counts.received = wrongSize + wrongMagic;
+    return counts;
+}
+
+// The search's own counters come before any guess from the host's findings.
+TEST(VerdictTest, CountersOutrankTheFindingsWhenNothingAnswered)
+{
+    const FirewallFinding drops = NftDrop(FirewallState::Blocked, "udp dport 16258 drop");
+    const VerdictCase cases[] = {
+        {"every request refused", Findings(Interface("eth0"), drops), Counted(0, 2),
+         VerdictKind::RequestRefused,
+         "the system refused to send the search request on eth0 (2 times): no device was asked"},
+        {"junk came past the rule", Findings(Interface("eth0"), drops), Counted(2, 0, Junk(3, 2)),
+         VerdictKind::OnlyJunk,
+         "5 datagrams came in on eth0 but none was a device's reply (wrong size 3, wrong magic "
+         "2)"},
+        {"some requests went out, nothing came", Findings(Interface("eth0"), drops), Counted(1, 1),
+         VerdictKind::FirewallBlocks,
+         "requests went out but nothing came back: the nftables rule in table inet filter drops "
+         "UDP 16258 (chain input: udp dport 16258 drop)"},
+        {"devices still win", Findings(Interface("eth0")),
+         [] {
+             SearchRun run = Counted(2, 0, Junk(1, 0));
+             run.interfaces[0].devices = 4;
+             return run;
+         }(),
+         VerdictKind::DevicesAnswered, "4 devices answered"},
+    };
+    for (const VerdictCase& c : cases) {
+        const Verdict verdict = DiagnoseInterface(c.findings, 0, c.search);
+        EXPECT_EQ(VerdictKindWord(verdict.kind), VerdictKindWord(c.kind)) << c.what;
+        EXPECT_EQ(VerdictWords(verdict), c.words) << c.what;
+    }
+}
+
 TEST(VerdictTest, TheHostSaysWhenItsReceiveBufferIsSmall)
 {
     HostFindings findings = Findings(Interface("eth0"));

@@ -24,15 +24,13 @@ using test::Slice;
 
 std::vector<DeviceInfo> SearchOn(const std::string& address)
 {
-    std::vector<std::uint8_t> buffer(16 * kDeviceInfoSize);
-    std::uint32_t length = static_cast<std::uint32_t>(buffer.size());
+    SearchRequest request;
+    request.where = InterfaceChoice::Address(address);
+    request.windowMs = 300;
+    request.recordBound = 16;
     std::vector<DeviceInfo> found;
-    if (!SearchDevicesWithWindow(buffer.data(), &length, address.c_str(), 300)) {
-        return found;
-    }
-    for (std::uint32_t offset = 0; offset < length; offset += kDeviceInfoSize) {
-        found.push_back(DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
-            buffer.data() + offset, kDeviceInfoSize)));
+    for (const FoundDevice& device : SearchDevices(request).devices) {
+        found.push_back(device.device);
     }
     return found;
 }
@@ -50,7 +48,7 @@ TEST_F(CommandsLabTest, BeforeAnySearchACommandLeavesFromTheFirstHostAddress)
     LabPeer neighbour(LabEnv::ADeviceNamespaces()[1]);
     ASSERT_TRUE(neighbour.ok());
 
-    EXPECT_TRUE(SendReboot("02:00:00:00:00:01", "admin", "ruvek"));
+    EXPECT_TRUE(SendReboot("02:00:00:00:00:01", {"admin", "ruvek"}).Sent());
 
     const auto reboots = sim.WaitForReceived("reboot", 1, 2s);
     ASSERT_EQ(reboots.size(), 1u);
@@ -83,8 +81,8 @@ TEST_F(CommandsLabTest, AfterASearchCommandsLeaveFromItsAddressWithTheBlockUncha
 
     target.SetDhcpEnabled(true);
     target.StoreAddressText(DeviceInfo::AddressField::IpAddress, "198.18.2.77");
-    ASSERT_TRUE(SendSetNetwork(mac.c_str(), "admin", "ruvek", target.NetworkSettings().data()));
-    ASSERT_TRUE(SendFactoryReset(mac.c_str(), "admin", ""));
+    ASSERT_TRUE(SendSetNetwork(mac, target.NetworkSettings(), {"admin", "ruvek"}).Sent());
+    ASSERT_TRUE(SendFactoryReset(mac, {"admin", ""}).Sent());
 
     const auto sets = sim.WaitForReceived("set-network", 1, 2s);
     ASSERT_EQ(sets.size(), 1u);
@@ -125,14 +123,10 @@ TEST_F(CommandsLabTest, RefusedCommandsSendNothing)
     const std::uint8_t block[kNetworkSettingsSize] = {};
     const std::string mac20(20, 'm');
     const std::string long16(16, 'p');
-    EXPECT_FALSE(SendReboot(mac20.c_str(), "admin", "ruvek"));
-    EXPECT_FALSE(SendFactoryReset("02:00:00:00:00:01", long16.c_str(), "ruvek"));
-    EXPECT_FALSE(SendSetNetwork("02:00:00:00:00:01", "admin", long16.c_str(), block));
-    EXPECT_FALSE(SendSetNetwork(mac20.c_str(), "admin", "ruvek", block));
-    EXPECT_FALSE(SendSetNetwork("02:00:00:00:00:01", "admin", "ruvek", nullptr));
-    EXPECT_FALSE(SendReboot(nullptr, "admin", "ruvek"));
-    EXPECT_FALSE(SendFactoryReset("02:00:00:00:00:01", nullptr, "ruvek"));
-    EXPECT_FALSE(SendReboot("02:00:00:00:00:01", "admin", nullptr));
+    EXPECT_FALSE(SendReboot(mac20, {"admin", "ruvek"}).Sent());
+    EXPECT_FALSE(SendFactoryReset("02:00:00:00:00:01", {long16, "ruvek"}).Sent());
+    EXPECT_FALSE(SendSetNetwork("02:00:00:00:00:01", block, {"admin", long16}).Sent());
+    EXPECT_FALSE(SendSetNetwork(mac20, block, {"admin", "ruvek"}).Sent());
     EXPECT_TRUE(peer.ReceiveAll(100ms).empty());
     EXPECT_TRUE(peerB.ReceiveAll(0ms).empty());
 }
@@ -144,7 +138,7 @@ TEST_F(CommandsLabTest, ACommandDuringAnOpenWindowLeavesFromTheSearchAddress)
     std::vector<DeviceInfo> found;
     std::thread searcher([&] { found = SearchOn(LabEnv::AAddress()); });
     std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(SendReboot("02:00:00:00:00:09", "admin", "ruvek"));
+    EXPECT_TRUE(SendReboot("02:00:00:00:00:09", {"admin", "ruvek"}).Sent());
     // The reboot arrives after the two requests; the device then answers by
     // unicast while the window is still open.
     std::optional<test::PeerDatagram> reboot;
@@ -180,18 +174,17 @@ TEST_F(CommandsLabTest, ACommandTheSystemRefusesIsReportedAsNotSent)
     ScopedOutgoingDrop drop("{ 72, 648 }");
     ASSERT_TRUE(drop.Applied());
 
-    const SendOutcome set =
-        TrySendSetNetwork(mac.c_str(), "admin", "ruvek", found[0].NetworkSettings().data());
-    EXPECT_FALSE(set.sent);
+    const SendOutcome set = SendSetNetwork(mac, found[0].NetworkSettings(), {"admin", "ruvek"});
+    EXPECT_FALSE(set.Sent());
     EXPECT_EQ(set.systemError, "Operation not permitted");
     EXPECT_EQ(DescribeSendOutcome(set), "the system refused to send it: Operation not permitted");
-    EXPECT_FALSE(SendReboot(mac.c_str(), "admin", "ruvek"));
-    EXPECT_FALSE(SendFactoryReset(mac.c_str(), "admin", "ruvek"));
+    EXPECT_FALSE(SendReboot(mac, {"admin", "ruvek"}).Sent());
+    EXPECT_FALSE(SendFactoryReset(mac, {"admin", "ruvek"}).Sent());
     // The same while a window is open: its socket carries the command then.
     std::vector<DeviceInfo> during;
     std::thread searcher([&] { during = SearchOn(LabEnv::AAddress()); });
     std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(SendReboot(mac.c_str(), "admin", "ruvek"));
+    EXPECT_FALSE(SendReboot(mac, {"admin", "ruvek"}).Sent());
     searcher.join();
     EXPECT_EQ(during.size(), 1u) << "searches are not dropped by the rule";
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <span>
@@ -30,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 using test::Field;
 using test::Slice;
 
-struct SearchResult
+struct TimedSearch
 {
     bool found = false;
     // Why the search found nothing, for the failure output.
@@ -40,24 +41,20 @@ struct SearchResult
 };
 
 // windowMs 0: the ordinary window.
-SearchResult Search(const std::string& address, std::uint32_t windowMs = 0)
+TimedSearch Search(const std::string& address, std::uint32_t windowMs = 0)
 {
-    std::vector<std::uint8_t> buffer(64 * kDeviceInfoSize);
-    auto length = static_cast<std::uint32_t>(buffer.size());
-    SearchResult result;
+    SearchRequest request;
+    request.where = InterfaceChoice::Address(address);
+    request.windowMs = windowMs == 0 ? kSearchWindowMs : windowMs;
+    request.recordBound = 64;
+    TimedSearch result;
     const auto start = Clock::now();
-    const SearchOutcome outcome = SearchDevicesReporting(
-        buffer.data(), &length, address.c_str(), windowMs == 0 ? kSearchWindowMs : windowMs);
-    result.found = outcome.status == SearchEnd::Found;
-    result.outcome = DescribeSearchOutcome(outcome);
+    const SearchResult searched = SearchDevices(request);
+    result.found = searched.outcome.status == SearchEnd::Found;
+    result.outcome = DescribeSearchOutcome(searched.outcome);
     result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    if (result.found) {
-        for (std::uint32_t offset = 0; offset + kDeviceInfoSize <= length;
-             offset += kDeviceInfoSize) {
-            result.records.push_back(
-                DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
-                    buffer.data() + offset, kDeviceInfoSize)));
-        }
+    for (const FoundDevice& found : searched.devices) {
+        result.records.push_back(found.device);
     }
     return result;
 }
@@ -89,7 +86,7 @@ TEST_F(EngineDevSimLabTest, WindowTakesUnicastAndBroadcastRepliesOfItsSegmentOnl
     ASSERT_TRUE(broadcast.Running()) << broadcast.Output();
     ASSERT_TRUE(otherSegment.Running()) << otherSegment.Output();
 
-    const SearchResult result = Search(LabEnv::AAddress());
+    const TimedSearch result = Search(LabEnv::AAddress());
 
     ASSERT_TRUE(result.found) << result.outcome;
     EXPECT_EQ(result.records.size(), 5u);
@@ -124,7 +121,7 @@ TEST_F(EngineDevSimLabTest, FirstReplyPerMacWins)
     ASSERT_TRUE(first.Running()) << first.Output();
     ASSERT_TRUE(later.Running()) << later.Output();
 
-    const SearchResult result = Search(LabEnv::AAddress(), 800);
+    const TimedSearch result = Search(LabEnv::AAddress(), 800);
 
     ASSERT_TRUE(result.found) << result.outcome;
     ASSERT_EQ(result.records.size(), 1u);
@@ -135,15 +132,15 @@ TEST_F(EngineDevSimLabTest, CommandsReachTheSimulatorByteForByte)
 {
     DevSim sim(LabEnv::BDeviceNamespace(), {"--count", "1", "--quiet"});
     ASSERT_TRUE(sim.Running()) << sim.Output();
-    const SearchResult found = Search(LabEnv::BAddress(), 300);
+    const TimedSearch found = Search(LabEnv::BAddress(), 300);
     ASSERT_EQ(found.records.size(), 1u) << found.outcome;
     DeviceInfo target = found.records[0];
     const std::string mac = target.MacAddress();
     target.StoreAddressText(DeviceInfo::AddressField::IpAddress, "198.18.2.77");
 
-    ASSERT_TRUE(SendSetNetwork(mac.c_str(), "admin", "ruvek", target.NetworkSettings().data()));
-    ASSERT_TRUE(SendFactoryReset(mac.c_str(), "admin", "ruvek"));
-    ASSERT_TRUE(SendReboot(mac.c_str(), "admin", "ruvek"));
+    ASSERT_TRUE(SendSetNetwork(mac, target.NetworkSettings(), {"admin", "ruvek"}).Sent());
+    ASSERT_TRUE(SendFactoryReset(mac, {"admin", "ruvek"}).Sent());
+    ASSERT_TRUE(SendReboot(mac, {"admin", "ruvek"}).Sent());
 
     const auto sets = sim.WaitForReceived("set-network", 1);
     ASSERT_EQ(sets.size(), 1u);
@@ -194,25 +191,22 @@ TEST_F(EngineDevSimLabTest, SearchOnEveryInterfaceTiesEachDeviceToItsInterface)
     ASSERT_TRUE(aBroadcast.Running()) << aBroadcast.Output();
     ASSERT_TRUE(b.Running()) << b.Output();
 
-    std::vector<std::uint8_t> buffer(64 * kDeviceInfoSize);
-    auto length = static_cast<std::uint32_t>(buffer.size());
-    std::vector<ReplyArrival> arrivals;
-    const SearchOutcome outcome = SearchDevicesReporting(
-        buffer.data(), &length, std::string(kAllInterfaces).c_str(), 1000, {}, &arrivals);
-    ASSERT_EQ(outcome.status, SearchEnd::Found) << DescribeSearchOutcome(outcome);
-    ASSERT_EQ(length, 5 * kDeviceInfoSize);
-    ASSERT_EQ(arrivals.size(), 5u);
+    SearchRequest request;
+    request.where = InterfaceChoice::Every();
+    request.windowMs = 1000;
+    request.recordBound = 64;
+    const SearchResult result = SearchDevices(request);
+    ASSERT_EQ(result.outcome.status, SearchEnd::Found) << DescribeSearchOutcome(result.outcome);
+    ASSERT_EQ(result.devices.size(), 5u);
     const ReplyArrival onA{*platform::ParseIpv4Text(LabEnv::AAddress()), 24};
     const ReplyArrival onB{*platform::ParseIpv4Text(LabEnv::BAddress()), 24};
     std::string macOnA;
     std::string macOnB;
-    for (std::size_t i = 0; i < arrivals.size(); ++i) {
-        const DeviceInfo device =
-            DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
-                buffer.data() + i * kDeviceInfoSize, kDeviceInfoSize));
+    for (const FoundDevice& found : result.devices) {
+        const DeviceInfo& device = found.device;
         SCOPED_TRACE(device.IpAddress());
         const bool segmentB = device.IpAddress().starts_with("198.18.2.");
-        EXPECT_EQ(arrivals[i], segmentB ? onB : onA);
+        EXPECT_EQ(found.arrival, segmentB ? onB : onA);
         (segmentB ? macOnB : macOnA) = device.MacAddress();
     }
 
@@ -242,9 +236,8 @@ TEST_F(EngineDevSimLabTest, SearchOnEveryInterfaceTiesEachDeviceToItsInterface)
 
     DeviceInfo target;
     target.SetIpAddress("198.18.2.77");
-    ASSERT_TRUE(
-        TrySendSetNetwork(macOnB.c_str(), "admin", "ruvek", target.NetworkSettings().data()).sent);
-    ASSERT_TRUE(TrySendReboot(macOnA.c_str(), "admin", "ruvek").sent);
+    ASSERT_TRUE(SendSetNetwork(macOnB, target.NetworkSettings(), {"admin", "ruvek"}).Sent());
+    ASSERT_TRUE(SendReboot(macOnA, {"admin", "ruvek"}).Sent());
     const auto sets = b.WaitForReceived("set-network", 1);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].from, LabEnv::BAddress() + ":16258");
@@ -254,6 +247,54 @@ TEST_F(EngineDevSimLabTest, SearchOnEveryInterfaceTiesEachDeviceToItsInterface)
     EXPECT_TRUE(a.Received("set-network").empty()) << "the set-network went out on segment A too";
     EXPECT_TRUE(aBroadcast.Received("set-network").empty());
     EXPECT_TRUE(b.Received("reboot").empty()) << "the reboot went out on segment B too";
+}
+
+// A caller can watch each kept reply as it arrives: the sink runs on the
+// engine's receive thread while the window is still open, once per kept
+// device, in the result's order and with the result's arrival.
+TEST_F(EngineDevSimLabTest, SinkSeesEachKeptReplyAsItArrives)
+{
+    DevSim soon(LabEnv::ADeviceNamespaces()[0],
+                {"--count", "2", "--id-base", "500", "--ip-base", "198.18.1.60", "--quiet"});
+    DevSim later(LabEnv::ADeviceNamespaces()[1], {"--count", "1", "--id-base", "510", "--ip-base",
+                                                  "198.18.1.70", "--delay-ms", "400", "--quiet"});
+    ASSERT_TRUE(soon.Running()) << soon.Output();
+    ASSERT_TRUE(later.Running()) << later.Output();
+    struct Seen
+    {
+        std::string mac;
+        ReplyArrival arrival;
+        std::thread::id thread;
+        Clock::time_point at;
+    };
+    std::mutex mutex;
+    std::vector<Seen> seen;
+    SearchRequest request;
+    request.where = InterfaceChoice::Address(LabEnv::AAddress());
+    request.windowMs = 1500;
+    request.onKept = [&](const DeviceInfo& device, const ReplyArrival& arrival) {
+        const std::lock_guard lock(mutex);
+        seen.push_back({device.MacAddress(), arrival, std::this_thread::get_id(), Clock::now()});
+    };
+
+    const SearchResult result = SearchDevices(request);
+    const auto returned = Clock::now();
+
+    ASSERT_EQ(result.devices.size(), 3u) << DescribeSearchOutcome(result.outcome);
+    const std::lock_guard lock(mutex);
+    ASSERT_EQ(seen.size(), 3u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].mac, result.devices[i].device.MacAddress());
+        EXPECT_EQ(seen[i].arrival, result.devices[i].arrival);
+        EXPECT_NE(seen[i].thread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(seen[0].thread, seen[2].thread);
+    // The first answers came at once, the delayed one 400 ms later: each was
+    // seen long before the window closed.
+    EXPECT_LT(seen[0].at, returned - 700ms);
+    EXPECT_LT(seen[2].at, returned - 300ms);
+    EXPECT_EQ(result.devices[2].device.IpAddress(), "198.18.1.70");
 }
 
 // Two different answers for one MAC address: a second simulator plays a
@@ -315,29 +356,13 @@ std::unique_ptr<DevSim> DeviceSeven(Segment segment, const char* ip, bool later)
     return std::make_unique<DevSim>(NamespaceOf(segment), arguments);
 }
 
-struct ArrivedSearch
+SearchResult SearchWithArrivals(const std::string& address)
 {
-    SearchOutcome outcome;
-    std::vector<DeviceInfo> records;
-    std::vector<ReplyArrival> arrivals;
-};
-
-ArrivedSearch SearchWithArrivals(const std::string& address)
-{
-    std::vector<std::uint8_t> buffer(16 * kDeviceInfoSize);
-    auto length = static_cast<std::uint32_t>(buffer.size());
-    ArrivedSearch result;
-    result.outcome =
-        SearchDevicesReporting(buffer.data(), &length, address.c_str(), 800, {}, &result.arrivals);
-    if (result.outcome.status == SearchEnd::Found) {
-        for (std::uint32_t offset = 0; offset + kDeviceInfoSize <= length;
-             offset += kDeviceInfoSize) {
-            result.records.push_back(
-                DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
-                    buffer.data() + offset, kDeviceInfoSize)));
-        }
-    }
-    return result;
+    SearchRequest request;
+    request.where = InterfaceChoice::FromWord(address);
+    request.windowMs = 800;
+    request.recordBound = 16;
+    return SearchDevices(request);
 }
 
 // The three commands to `mac`, whether each went out.
@@ -345,9 +370,9 @@ std::vector<bool> SendAllThree(const std::string& mac)
 {
     DeviceInfo target;
     target.SetIpAddress("198.18.1.77");
-    return {TrySendSetNetwork(mac.c_str(), "admin", "ruvek", target.NetworkSettings().data()).sent,
-            TrySendFactoryReset(mac.c_str(), "admin", "ruvek").sent,
-            TrySendReboot(mac.c_str(), "admin", "ruvek").sent};
+    return {SendSetNetwork(mac, target.NetworkSettings(), {"admin", "ruvek"}).Sent(),
+            SendFactoryReset(mac, {"admin", "ruvek"}).Sent(),
+            SendReboot(mac, {"admin", "ruvek"}).Sent()};
 }
 
 std::size_t CommandsReceived(const DevSim* sim)
@@ -376,18 +401,16 @@ TEST_P(MacConflictLabTest, FirstAnswerStaysAndCommandsWaitForOneConsistentAnswer
     }
     const std::string address = c.allInterfaces ? std::string(kAllInterfaces) : LabEnv::AAddress();
 
-    const ArrivedSearch found = SearchWithArrivals(address);
+    const SearchResult found = SearchWithArrivals(address);
 
     ASSERT_EQ(found.outcome.status, SearchEnd::Found) << DescribeSearchOutcome(found.outcome);
-    ASSERT_EQ(found.records.size(), 1u);
-    const std::string mac = found.records[0].MacAddress();
-    EXPECT_EQ(found.records[0].IpAddress(), c.firstIp);
-    ASSERT_EQ(found.arrivals.size(), 1u);
+    ASSERT_EQ(found.devices.size(), 1u);
+    const std::string mac = found.devices[0].device.MacAddress();
+    EXPECT_EQ(found.devices[0].device.IpAddress(), c.firstIp);
     const std::string keptOn =
         c.keptArrival == Segment::B ? LabEnv::BAddress() : LabEnv::AAddress();
-    EXPECT_EQ(found.arrivals[0].localAddress, *platform::ParseIpv4Text(keptOn));
-    EXPECT_EQ(found.outcome.macConflicts,
-              c.conflict ? std::vector<std::string>{mac} : std::vector<std::string>{});
+    EXPECT_EQ(found.devices[0].arrival.localAddress, *platform::ParseIpv4Text(keptOn));
+    EXPECT_EQ(found.devices[0].macConflict, c.conflict);
 
     const std::vector<bool> sent = SendAllThree(mac);
     if (!c.conflict) {
@@ -396,7 +419,7 @@ TEST_P(MacConflictLabTest, FirstAnswerStaysAndCommandsWaitForOneConsistentAnswer
         return;
     }
     EXPECT_EQ(sent, (std::vector<bool>{false, false, false}));
-    EXPECT_TRUE(TrySendReboot(mac.c_str(), "admin", "ruvek").macConflict);
+    EXPECT_EQ(SendReboot(mac, {"admin", "ruvek"}).status, SendEnd::MacConflict);
     // Nothing left for either simulator to record.
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(CommandsReceived(first.get()), 0u) << "a command went to a MAC in conflict";
@@ -405,10 +428,10 @@ TEST_P(MacConflictLabTest, FirstAnswerStaysAndCommandsWaitForOneConsistentAnswer
     // Once the second device is gone, a search hears one consistent answer and
     // commands go out again.
     second->Stop();
-    const ArrivedSearch again = SearchWithArrivals(address);
-    ASSERT_EQ(again.records.size(), 1u) << DescribeSearchOutcome(again.outcome);
-    EXPECT_TRUE(again.outcome.macConflicts.empty());
-    EXPECT_TRUE(TrySendReboot(mac.c_str(), "admin", "ruvek").sent);
+    const SearchResult again = SearchWithArrivals(address);
+    ASSERT_EQ(again.devices.size(), 1u) << DescribeSearchOutcome(again.outcome);
+    EXPECT_FALSE(again.devices[0].macConflict);
+    EXPECT_TRUE(SendReboot(mac, {"admin", "ruvek"}).Sent());
     EXPECT_EQ(first->WaitForReceived("reboot", 1).size(), 1u);
 }
 

@@ -3,6 +3,7 @@
 #include "discovery/datagrams.h"
 #include "discovery/search.h"
 #include "discovery/socket_discover.h"
+#include "flood_mix.h"
 #include "lab_peer.h"
 #include "lab_support.h"
 
@@ -98,27 +99,27 @@ protected:
         std::chrono::milliseconds elapsed{};
     };
 
+    // `capacity` in bytes of records, as the length of the result: a bound of
+    // capacity / 724 records.
     static Result Search(const char* address, std::uint32_t windowMs,
                          std::uint32_t capacity = 512 * kDeviceInfoSize,
                          CSocketDiscover& engine = Engine())
     {
-        std::vector<std::uint8_t> buffer(capacity + 1, 0xCC);
+        SearchRequest request;
+        request.where = InterfaceChoice::FromWord(address == nullptr ? "" : address);
+        request.windowMs = windowMs;
+        request.recordBound = capacity / static_cast<std::uint32_t>(kDeviceInfoSize);
         Result result;
-        result.length = capacity;
         const auto start = Clock::now();
-        result.found = engine.Search(buffer.data(), &result.length, address, windowMs);
+        const SearchResult searched = engine.Search(request);
         result.elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-        if (result.found) {
-            EXPECT_EQ(result.length % kDeviceInfoSize, 0u);
-            EXPECT_EQ(buffer[capacity], 0xCC) << "wrote past the buffer";
-            for (std::uint32_t offset = 0; offset + kDeviceInfoSize <= result.length;
-                 offset += kDeviceInfoSize) {
-                result.records.push_back(
-                    DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
-                        buffer.data() + offset, kDeviceInfoSize)));
-            }
+        result.found = searched.outcome.status == SearchEnd::Found;
+        EXPECT_LE(searched.devices.size(), request.recordBound);
+        for (const FoundDevice& found : searched.devices) {
+            result.records.push_back(found.device);
         }
+        result.length = static_cast<std::uint32_t>(result.records.size() * kDeviceInfoSize);
         return result;
     }
 
@@ -226,17 +227,15 @@ TEST_F(SearchLabTest, BurstOf600RepliesGivesTheFirst512)
 
 TEST_F(SearchLabTest, NoAnswerGivesFalseAfterTheFullWindowOnTheFirstHostAddress)
 {
-    std::vector<std::uint8_t> buffer(512 * kDeviceInfoSize);
-    std::uint32_t length = 4242;
     std::thread watcher;
     std::vector<PeerDatagram> seen;
     watcher = std::thread([&] { seen = a(0).ReceiveAll(500ms); });
     const auto start = Clock::now();
-    const bool found = SearchDevices(buffer.data(), &length, nullptr);
+    const SearchResult result = SearchDevices({});
     const auto elapsed = Clock::now() - start;
     watcher.join();
-    EXPECT_FALSE(found);
-    EXPECT_EQ(length, 4242u);
+    EXPECT_EQ(result.outcome.status, SearchEnd::NoDevice);
+    EXPECT_TRUE(result.devices.empty());
     EXPECT_GE(elapsed, 2990ms);
     EXPECT_LE(elapsed, 4000ms);
     // No address given: the host's first address, which is segment A's.
@@ -282,6 +281,88 @@ TEST_F(SearchLabTest, EmptyAndOversizedDatagramsAreDroppedWithoutEndingTheWindow
     EXPECT_GE(result.elapsed, 1490ms);
 }
 
+// Every datagram of a bounded flood is counted once, under the reason the
+// receive loop passed it over for, on the interface it came in on. The
+// socket's own filter lets another segment's datagrams reach the loop.
+TEST_F(SearchLabTest, CountersSayWhyEveryDatagramOfAFloodWasPassedOver)
+{
+    CSocketDiscover engine;
+    engine.SetInterfaceBinding(platform::UdpSocket::InterfaceBinding::FilterOnly);
+    constexpr int kJunk = 600;
+    constexpr int kForged = 30;
+    constexpr std::uint32_t kBound = 20;
+    constexpr int kOtherSegment = 5;
+    std::array<std::uint64_t, kDropReasonCount> junk{};
+    const auto reasonOf = [](flood::JunkKind kind) {
+        switch (kind) {
+        case flood::JunkKind::WrongMagic:
+            return DropReason::WrongMagic;
+        case flood::JunkKind::WrongCommand:
+            return DropReason::WrongCommand;
+        default:
+            return DropReason::WrongSize;
+        }
+    };
+    Responder responder(a(0), [&] {
+        flood::FloodMix mix(7, 0);
+        for (int i = 0; i < kJunk; ++i) {
+            flood::JunkKind kind{};
+            const std::span<const std::uint8_t> bytes = mix.Next(kind);
+            a(1).SendTo(bytes, m_hostA);
+            ++junk[static_cast<std::size_t>(reasonOf(kind))];
+            if (i % 50 == 49) {
+                std::this_thread::sleep_for(2ms);
+            }
+        }
+        // Each forged device answers both requests: the bound's worth kept,
+        // their second answers repeats, the rest over the bound twice.
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < kForged; ++i) {
+                a(2).SendTo(Reply(MacOf(100 + i), "198.18.1.50"), m_hostA);
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        for (int i = 0; i < kOtherSegment; ++i) {
+            b().Broadcast(Reply(MacOf(200 + i), "198.18.2.10"));
+        }
+    });
+    SearchRequest request;
+    request.where = InterfaceChoice::Address(m_hostA);
+    request.windowMs = 800;
+    request.recordBound = kBound;
+    const SearchResult result = engine.Search(request);
+    responder.Finish();
+
+    ASSERT_EQ(result.outcome.status, SearchEnd::Found);
+    ASSERT_EQ(result.counters.requests.size(), 1u);
+    EXPECT_EQ(test::AddressText(result.counters.requests[0].address), m_hostA);
+    EXPECT_EQ(result.counters.requests[0].sent, 2u);
+    EXPECT_EQ(result.counters.requests[0].refused, 0u);
+
+    ASSERT_EQ(result.counters.interfaces.size(), 2u);
+    const ReceiveCounts& onA = result.counters.interfaces[0];
+    EXPECT_EQ(onA.name, "lab-a");
+    EXPECT_TRUE(onA.searched);
+    EXPECT_EQ(onA.kept, kBound);
+    // The engine's own requests, which the system hands back, are not counted.
+    EXPECT_EQ(onA.Dropped(DropReason::WrongSize),
+              junk[static_cast<std::size_t>(DropReason::WrongSize)]);
+    EXPECT_EQ(onA.Dropped(DropReason::WrongMagic),
+              junk[static_cast<std::size_t>(DropReason::WrongMagic)]);
+    EXPECT_EQ(onA.Dropped(DropReason::WrongCommand),
+              junk[static_cast<std::size_t>(DropReason::WrongCommand)]);
+    EXPECT_EQ(onA.Dropped(DropReason::RepeatOfKept), kBound);
+    EXPECT_EQ(onA.Dropped(DropReason::OverBound), 2 * (kForged - kBound));
+    EXPECT_EQ(onA.Dropped(DropReason::OtherInterface), 0u);
+    EXPECT_EQ(onA.received, kJunk + 2 * kForged);
+
+    const ReceiveCounts& onB = result.counters.interfaces[1];
+    EXPECT_EQ(onB.name, "lab-b");
+    EXPECT_FALSE(onB.searched);
+    EXPECT_EQ(onB.received, kOtherSegment);
+    EXPECT_EQ(onB.Dropped(DropReason::OtherInterface), kOtherSegment);
+}
+
 // The chosen address may be a labelled one ("lab-a:1", which is no device
 // name), and the interface restriction may be the kernel's or, where the
 // kernel refuses a device binding, the socket's own filter: in every case the
@@ -311,10 +392,7 @@ TEST_F(SearchLabTest, EveryBindingAndAddressLabelKeepsOnlyTheChosenInterface)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSocketDiscover engine;
-        {
-            const auto lock = engine.SendStepLock();
-            engine.SetInterfaceBinding(c.binding);
-        }
+        engine.SetInterfaceBinding(c.binding);
         Responder responder(a(0), [&] {
             a(0).SendTo(Reply(MacOf(1), "198.18.1.10"), c.address);
             a(1).Broadcast(Reply(MacOf(2), "198.18.1.11"));
@@ -343,15 +421,15 @@ TEST_F(SearchLabTest, EveryBindingAndAddressLabelKeepsOnlyTheChosenInterface)
 
 TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
 {
-    std::vector<std::uint8_t> buffer(kDeviceInfoSize);
-    std::uint32_t length = kDeviceInfoSize;
     const auto outcome = [&](const char* address) {
-        return SearchDevicesReporting(buffer.data(), &length, address, 300);
+        SearchRequest request;
+        request.where = InterfaceChoice::Address(address);
+        request.windowMs = 300;
+        request.recordBound = 1;
+        return SearchDevices(request).outcome;
     };
 
     EXPECT_EQ(outcome("198.19.0.1").status, SearchEnd::NoSuchAddress);
-    EXPECT_EQ(SearchDevicesReporting(nullptr, &length, m_hostA.c_str(), 300).status,
-              SearchEnd::BadArgument);
 
     {
         // Another program holding the port without sharing it.
@@ -391,13 +469,14 @@ TEST_F(SearchLabTest, ASearchThatCannotStartSaysWhyAtOnce)
 TEST(SearchEverywhereTest, NoInterfaceUpIsSaidAtOnce)
 {
     if (std::getenv("OSTRELL_TEST_IN_EMPTY_NAMESPACE") != nullptr) {
-        const std::string everywhere(kAllInterfaces);
-        for (const char* local : {everywhere.c_str(), "", static_cast<const char*>(nullptr)}) {
-            SCOPED_TRACE(local == nullptr ? "no address" : '"' + std::string(local) + '"');
-            std::vector<std::uint8_t> buffer(kDeviceInfoSize);
-            std::uint32_t length = kDeviceInfoSize;
-            const SearchOutcome outcome =
-                SearchDevicesReporting(buffer.data(), &length, local, 300);
+        for (const InterfaceChoice& local : {InterfaceChoice::Every(), InterfaceChoice::Address(""),
+                                             InterfaceChoice::FirstAddress()}) {
+            SCOPED_TRACE(static_cast<int>(local.kind));
+            SearchRequest request;
+            request.where = local;
+            request.windowMs = 300;
+            request.recordBound = 1;
+            const SearchOutcome outcome = SearchDevices(request).outcome;
             EXPECT_EQ(outcome.status, SearchEnd::NoAddressUp);
             EXPECT_FALSE(outcome.Ran());
             EXPECT_EQ(DescribeSearchOutcome(outcome),
@@ -418,15 +497,16 @@ TEST(SearchEverywhereTest, NoInterfaceUpIsSaidAtOnce)
 
 TEST_F(SearchLabTest, BadArgumentsFailAtOnceWithNothingSent)
 {
-    std::vector<std::uint8_t> buffer(kDeviceInfoSize);
-    std::uint32_t length = kDeviceInfoSize;
     const auto start = Clock::now();
-    EXPECT_FALSE(SearchDevicesWithWindow(nullptr, &length, m_hostA.c_str(), 300));
-    EXPECT_FALSE(SearchDevicesWithWindow(buffer.data(), nullptr, m_hostA.c_str(), 300));
     for (const char* address :
          {"not an address", "198.18.1.1.5", "198.19.0.1", "255.255.255.255"}) {
-        EXPECT_FALSE(SearchDevicesWithWindow(buffer.data(), &length, address, 300)) << address;
-        EXPECT_EQ(length, kDeviceInfoSize);
+        SearchRequest request;
+        request.where = InterfaceChoice::Address(address);
+        request.windowMs = 300;
+        request.recordBound = 1;
+        const SearchResult result = SearchDevices(request);
+        EXPECT_FALSE(result.outcome.Ran()) << address;
+        EXPECT_TRUE(result.devices.empty());
     }
     EXPECT_LT(Clock::now() - start, 300ms);
     for (int i = 0; i < 3; ++i) {
@@ -441,10 +521,10 @@ TEST_F(SearchLabTest, SecondSearchDuringAnOpenWindowFailsAtOnce)
     std::thread searcher([&] { first = Search(m_hostA.c_str(), 600); });
     std::this_thread::sleep_for(200ms);
     const Result second = Search(m_hostA.c_str(), 300);
-    std::vector<std::uint8_t> buffer(kDeviceInfoSize);
-    std::uint32_t length = kDeviceInfoSize;
-    const SearchOutcome third =
-        SearchDevicesReporting(buffer.data(), &length, m_hostA.c_str(), 300);
+    SearchRequest request;
+    request.where = InterfaceChoice::Address(m_hostA);
+    request.windowMs = 300;
+    const SearchOutcome third = SearchDevices(request).outcome;
     searcher.join();
     EXPECT_FALSE(second.found);
     EXPECT_LT(second.elapsed, 200ms);
@@ -458,13 +538,14 @@ TEST_F(SearchLabTest, SecondSearchDuringAnOpenWindowFailsAtOnce)
 TEST_F(SearchLabTest, ShutdownEndsAnOpenWindowPromptlyAndWaitsForItsSearch)
 {
     auto engine = std::make_unique<CSocketDiscover>();
-    std::vector<std::uint8_t> buffer(kDeviceInfoSize);
-    std::uint32_t length = kDeviceInfoSize;
+    SearchRequest request;
+    request.where = InterfaceChoice::Address(m_hostA);
+    request.recordBound = 1;
     bool found = true;
     // The engine must not go while its search still runs; the sanitizer
     // builds of this test catch any use of it after that.
     std::thread searcher([&, raw = engine.get()] {
-        found = raw->Search(buffer.data(), &length, m_hostA.c_str(), 3000);
+        found = raw->Search(request).outcome.status == SearchEnd::Found;
     });
     std::this_thread::sleep_for(200ms);
     const auto start = Clock::now();

@@ -533,6 +533,227 @@ constexpr ExpectedEntry kExpected[] = {
      u"The exported list's columns %1 are not part of a plan and are ignored",
      u"\u5BFC\u51FA\u5217\u8868\u7684\u5217%"
      u"1\u4E0D\u5C5E\u4E8E\u65B9\u6848\uFF0C\u5DF2\u5FFD\u7565"},
+    // 正在搜索… 已找到 %1 台
+    {170, u"IDS_SEARCHING_FOUND", u"Searching\u2026 %1 found",
+     u"\u6B63\u5728\u641C\u7D22\u2026 \u5DF2\u627E\u5230 %1 \u53F0"},
+    // 上次搜索：
+    {171, u"IDS_STATS_TITLE", u"Last search:", u"\u4E0A\u6B21\u641C\u7D22\uFF1A"},
+    // 从%1发出的请求：已发送%2，被拒绝%3
+    {172, u"IDS_STATS_REQUESTS", u"Requests from %1: %2 sent, %3 refused",
+     u"\u4ECE%1\u53D1\u51FA\u7684\u8BF7\u6C42\uFF1A\u5DF2\u53D1\u9001%2\uFF0C\u88AB\u62D2\u7EDD%3"},
+    // %1：收到%2，保留%3，丢弃%4
+    {173, u"IDS_STATS_INTERFACE", u"%1: %2 received, %3 kept, %4 passed over",
+     u"%1\uFF1A\u6536\u5230%2\uFF0C\u4FDD\u7559%3\uFF0C\u4E22\u5F03%4"},
+    // %1（未搜索）
+    {174, u"IDS_STATS_NOT_SEARCHED", u"%1 (not searched)", u"%1\uFF08\u672A\u641C\u7D22\uFF09"},
+    // 来自其他网口：%1
+    {175, u"IDS_DROP_OTHER_INTERFACE", u"from another interface: %1",
+     u"\u6765\u81EA\u5176\u4ED6\u7F51\u53E3\uFF1A%1"},
+    // 长度不符：%1
+    {176, u"IDS_DROP_WRONG_SIZE", u"wrong size: %1", u"\u957F\u5EA6\u4E0D\u7B26\uFF1A%1"},
+    // 标识不符：%1
+    {177, u"IDS_DROP_WRONG_MAGIC", u"wrong magic: %1", u"\u6807\u8BC6\u4E0D\u7B26\uFF1A%1"},
+    // 命令字不符：%1
+    {178, u"IDS_DROP_WRONG_COMMAND", u"wrong command: %1",
+     u"\u547D\u4EE4\u5B57\u4E0D\u7B26\uFF1A%1"},
+    // 已保留MAC的重复应答：%1
+    {179, u"IDS_DROP_REPEAT", u"repeats of a kept MAC: %1",
+     u"\u5DF2\u4FDD\u7559MAC\u7684\u91CD\u590D\u5E94\u7B54\uFF1A%1"},
+    // 超出上限：%1
+    {180, u"IDS_DROP_OVER_BOUND", u"over the bound: %1", u"\u8D85\u51FA\u4E0A\u9650\uFF1A%1"},
+    // 诊断…
+    {181, u"IDS_DIAGNOSE", u"Diagnose\u2026", u"\u8BCA\u65AD\u2026"},
+    // 诊断
+    {182, u"IDS_DIAGNOSE_TITLE", u"Diagnose", u"\u8BCA\u65AD"},
+    // 正在检查本机并在所有网口上搜索…
+    {183, u"IDS_DIAG_RUNNING", u"Checking this host and searching every interface\u2026",
+     u"\u6B63\u5728\u68C0\u67E5\u672C\u673A\u5E76\u5728\u6240\u6709\u7F51\u53E3\u4E0A\u641C\u7D22"
+     u"\u2026"},
+    // 重新诊断
+    {184, u"IDS_DIAG_RUN_AGAIN", u"Run again", u"\u91CD\u65B0\u8BCA\u65AD"},
+    // 本机
+    {185, u"IDS_DIAG_HOST", u"This host", u"\u672C\u673A"},
+    // 端口%1：可以绑定
+    {186, u"IDS_DIAG_PORT_FREE", u"Port %1: can be bound",
+     u"\u7AEF\u53E3%1\uFF1A\u53EF\u4EE5\u7ED1\u5B9A"},
+    // 端口%1：无法绑定（%2）
+    {187, u"IDS_DIAG_PORT_TAKEN", u"Port %1: cannot be bound (%2)",
+     u"\u7AEF\u53E3%1\uFF1A\u65E0\u6CD5\u7ED1\u5B9A\uFF08%2\uFF09"},
+    // 占用该端口的其他程序：%1
+    {188, u"IDS_DIAG_HOLDERS", u"Other programs on the port: %1",
+     u"\u5360\u7528\u8BE5\u7AEF\u53E3\u7684\u5176\u4ED6\u7A0B\u5E8F\uFF1A%1"},
+    // 无
+    {189, u"IDS_DIAG_NONE", u"none", u"\u65E0"},
+    // 接收缓冲区：已分配%1字节，%3个应答的突发申请%2字节
+    {190, u"IDS_DIAG_BUFFER",
+     u"Receive buffer: %1 bytes granted, %2 asked for a burst of %3 replies",
+     u"\u63A5\u6536\u7F13\u51B2\u533A\uFF1A\u5DF2\u5206\u914D%1\u5B57\u8282\uFF0C%"
+     u"3\u4E2A\u5E94\u7B54\u7684\u7A81\u53D1\u7533\u8BF7%2\u5B57\u8282"},
+    // 接收缓冲区：未知
+    {191, u"IDS_DIAG_BUFFER_UNKNOWN", u"Receive buffer: unknown",
+     u"\u63A5\u6536\u7F13\u51B2\u533A\uFF1A\u672A\u77E5"},
+    // 防火墙：读取自%1
+    {192, u"IDS_DIAG_FIREWALL_READ", u"Firewall: read from %1",
+     u"\u9632\u706B\u5899\uFF1A\u8BFB\u53D6\u81EA%1"},
+    // 防火墙：未知（%1）
+    {193, u"IDS_DIAG_FIREWALL_UNREAD", u"Firewall: unknown (%1)",
+     u"\u9632\u706B\u5899\uFF1A\u672A\u77E5\uFF08%1\uFF09"},
+    // %1：%2；%3；IPv4 %4；防火墙：%5
+    {194, u"IDS_DIAG_INTERFACE", u"%1: %2; %3; IPv4 %4; firewall: %5",
+     u"%1\uFF1A%2\uFF1B%3\uFF1BIPv4 %4\uFF1B\u9632\u706B\u5899\uFF1A%5"},
+    // 已禁用
+    {195, u"IDS_DIAG_STATE_DOWN", u"down", u"\u5DF2\u7981\u7528"},
+    // 已启用，无连接
+    {196, u"IDS_DIAG_STATE_NO_LINK", u"up, no link", u"\u5DF2\u542F\u7528\uFF0C\u65E0\u8FDE\u63A5"},
+    // 已启用，已连接
+    {197, u"IDS_DIAG_STATE_UP", u"up, running", u"\u5DF2\u542F\u7528\uFF0C\u5DF2\u8FDE\u63A5"},
+    // 放行
+    {198, u"IDS_DIAG_FW_OPEN", u"open", u"\u653E\u884C"},
+    // 拦截
+    {199, u"IDS_DIAG_FW_BLOCKED", u"blocked", u"\u62E6\u622A"},
+    // 可能拦截
+    {200, u"IDS_DIAG_FW_MAY_BLOCK", u"may block", u"\u53EF\u80FD\u62E6\u622A"},
+    // 未知
+    {201, u"IDS_DIAG_FW_UNKNOWN", u"unknown", u"\u672A\u77E5"},
+    // 搜索：已发送请求%1个，被拒绝%2个；收到数据报%3个，保留%4个
+    {202, u"IDS_DIAG_SEARCH_COUNTS",
+     u"Search: %1 requests sent, %2 refused; %3 datagrams received, %4 kept",
+     u"\u641C\u7D22\uFF1A\u5DF2\u53D1\u9001\u8BF7\u6C42%1\u4E2A\uFF0C\u88AB\u62D2\u7EDD%"
+     u"2\u4E2A\uFF1B\u6536\u5230\u6570\u636E\u62A5%3\u4E2A\uFF0C\u4FDD\u7559%4\u4E2A"},
+    // 结论：%1
+    {203, u"IDS_DIAG_VERDICT", u"Verdict: %1", u"\u7ED3\u8BBA\uFF1A%1"},
+    // 本机：%1
+    {204, u"IDS_DIAG_HOST_VERDICT", u"This host: %1", u"\u672C\u673A\uFF1A%1"},
+    // 进程%1（%2）
+    {205, u"IDS_DIAG_PROCESS", u"process %1 (%2)", u"\u8FDB\u7A0B%1\uFF08%2\uFF09"},
+    // 用户%1的程序（当前用户无权查看）
+    {206, u"IDS_DIAG_USER_PROGRAM", u"a program of user %1 that this user may not inspect",
+     u"\u7528\u6237%"
+     u"1\u7684\u7A0B\u5E8F\uFF08\u5F53\u524D\u7528\u6237\u65E0\u6743\u67E5\u770B\uFF09"},
+    // 系统未指明的程序
+    {207, u"IDS_DIAG_UNNAMED_PROGRAM", u"a program the system does not name",
+     u"\u7CFB\u7EDF\u672A\u6307\u660E\u7684\u7A0B\u5E8F"},
+    // ，
+    {208, u"IDS_LIST_SEPARATOR", u", ", u"\uFF0C"},
+    // %1台设备应答
+    {209, u"IDS_VERDICT_DEVICES", u"%1 devices answered", u"%1\u53F0\u8BBE\u5907\u5E94\u7B54"},
+    // 端口%1被%2占用
+    {210, u"IDS_VERDICT_PORT_HELD", u"port %1 is held by %2",
+     u"\u7AEF\u53E3%1\u88AB%2\u5360\u7528"},
+    // 搜索无法开始：%1
+    {211, u"IDS_VERDICT_SEARCH_FAILED", u"the search could not start: %1",
+     u"\u641C\u7D22\u65E0\u6CD5\u5F00\u59CB\uFF1A%1"},
+    // %1已禁用
+    {212, u"IDS_VERDICT_DOWN", u"%1 is down", u"%1\u5DF2\u7981\u7528"},
+    // %1已启用但没有连接（未接网线、没有无线信号或对端没有设备）
+    {213, u"IDS_VERDICT_NO_LINK",
+     u"%1 is up but has no link (no cable, no radio, or nothing attached to it)",
+     u"%1\u5DF2\u542F\u7528\u4F46\u6CA1\u6709\u8FDE\u63A5\uFF08\u672A\u63A5\u7F51\u7EBF\u3001\u6CA1"
+     u"\u6709\u65E0\u7EBF\u4FE1\u53F7\u6216\u5BF9\u7AEF\u6CA1\u6709\u8BBE\u5907\uFF09"},
+    // %1是%2的端口：通过%2搜索
+    {214, u"IDS_VERDICT_BRIDGE_PORT", u"%1 is a port of %2: it is searched through %2",
+     u"%1\u662F%2\u7684\u7AEF\u53E3\uFF1A\u901A\u8FC7%2\u641C\u7D22"},
+    // %1没有IPv4地址：无法从它搜索
+    {215, u"IDS_VERDICT_NO_ADDRESS", u"%1 has no IPv4 address: there is nothing to search from",
+     u"%1\u6CA1\u6709IPv4\u5730\u5740\uFF1A\u65E0\u6CD5\u4ECE\u5B83\u641C\u7D22"},
+    // %1未被搜索
+    {216, u"IDS_VERDICT_NOT_SEARCHED", u"%1 was not searched", u"%1\u672A\u88AB\u641C\u7D22"},
+    // 系统拒绝在%1上发送搜索请求（%2次）：没有询问任何设备
+    {217, u"IDS_VERDICT_REQUEST_REFUSED",
+     u"the system refused to send the search request on %1 (%2 times): no device was asked",
+     u"\u7CFB\u7EDF\u62D2\u7EDD\u5728%1\u4E0A\u53D1\u9001\u641C\u7D22\u8BF7\u6C42\uFF08%"
+     u"2\u6B21\uFF09\uFF1A\u6CA1\u6709\u8BE2\u95EE\u4EFB\u4F55\u8BBE\u5907"},
+    // %2上收到%1个数据报，但没有一个是设备的应答（%3）
+    {218, u"IDS_VERDICT_ONLY_JUNK",
+     u"%1 datagrams came in on %2 but none was a device's reply (%3)",
+     u"%2\u4E0A\u6536\u5230%"
+     u"1\u4E2A\u6570\u636E\u62A5\uFF0C\u4F46\u6CA1\u6709\u4E00\u4E2A\u662F\u8BBE\u5907\u7684\u5E94"
+     u"\u7B54\uFF08%3\uFF09"},
+    // 请求已发出，但没有任何应答：%1
+    {219, u"IDS_VERDICT_NOTHING_BACK", u"requests went out but nothing came back: %1",
+     u"\u8BF7\u6C42\u5DF2\u53D1\u51FA\uFF0C\u4F46\u6CA1\u6709\u4EFB\u4F55\u5E94\u7B54\uFF1A%1"},
+    // 本机防火墙（%1）丢弃UDP %2：%3
+    {220, u"IDS_VERDICT_FIREWALL_DROPS", u"the host firewall (%1) drops UDP %2: %3",
+     u"\u672C\u673A\u9632\u706B\u5899\uFF08%1\uFF09\u4E22\u5F03UDP %2\uFF1A%3"},
+    // 本机防火墙（%1）可能丢弃UDP %2：%3
+    {221, u"IDS_VERDICT_FIREWALL_MAY_DROP", u"the host firewall (%1) may drop UDP %2: %3",
+     u"\u672C\u673A\u9632\u706B\u5899\uFF08%1\uFF09\u53EF\u80FD\u4E22\u5F03UDP %2\uFF1A%3"},
+    // 无法读取本机防火墙的规则（%1），它可能丢弃UDP %2
+    {222, u"IDS_VERDICT_FIREWALL_UNKNOWN",
+     u"the host firewall's rules could not be read (%1), so it may drop UDP %2",
+     u"\u65E0\u6CD5\u8BFB\u53D6\u672C\u673A\u9632\u706B\u5899\u7684\u89C4\u5219\uFF08%"
+     u"1\uFF09\uFF0C\u5B83\u53EF\u80FD\u4E22\u5F03UDP %2"},
+    // %1是VPN隧道：设备很少位于隧道之后
+    {223, u"IDS_VERDICT_TUNNEL", u"%1 is a VPN tunnel: devices are rarely behind one",
+     u"%1\u662FVPN\u96A7\u9053\uFF1A\u8BBE\u5907\u5F88\u5C11\u4F4D\u4E8E\u96A7\u9053\u4E4B\u540E"},
+    // %1是虚拟网口（%2）：设备很少位于其后
+    {224, u"IDS_VERDICT_VIRTUAL", u"%1 is a virtual interface (%2): devices are rarely behind one",
+     u"%1\u662F\u865A\u62DF\u7F51\u53E3\uFF08%"
+     u"2\uFF09\uFF1A\u8BBE\u5907\u5F88\u5C11\u4F4D\u4E8E\u5176\u540E"},
+    // 许多无线接入点会隔离客户端之间的广播；请改用有线网口
+    {225, u"IDS_VERDICT_WIFI",
+     u"many access points keep Wi-Fi clients from each other's broadcasts; try a wired interface",
+     u"\u8BB8\u591A\u65E0\u7EBF\u63A5\u5165\u70B9\u4F1A\u9694\u79BB\u5BA2\u6237\u7AEF\u4E4B\u95F4"
+     u"\u7684\u5E7F\u64AD\uFF1B\u8BF7\u6539\u7528\u6709\u7EBF\u7F51\u53E3"},
+    // 端口%1与%2共用，它可能收走设备的应答
+    {226, u"IDS_VERDICT_PORT_SHARED",
+     u"port %1 is shared with %2, which may take the devices' answers",
+     u"\u7AEF\u53E3%1\u4E0E%"
+     u"2\u5171\u7528\uFF0C\u5B83\u53EF\u80FD\u6536\u8D70\u8BBE\u5907\u7684\u5E94\u7B54"},
+    // 此网段没有设备应答；路由器之后的设备收不到广播
+    {227, u"IDS_VERDICT_NO_ANSWER",
+     u"no device on this segment answered; devices behind a router do not hear a broadcast",
+     u"\u6B64\u7F51\u6BB5\u6CA1\u6709\u8BBE\u5907\u5E94\u7B54\uFF1B\u8DEF\u7531\u5668\u4E4B\u540E"
+     u"\u7684\u8BBE\u5907\u6536\u4E0D\u5230\u5E7F\u64AD"},
+    // 接收缓冲区为%1字节；%2个应答的突发需要%3字节，大型现场的应答可能丢失
+    {228, u"IDS_VERDICT_BUFFER_SMALL",
+     u"the receive buffer is %1 bytes; a burst of %2 replies needs %3, so replies of a large site "
+     u"may be lost",
+     u"\u63A5\u6536\u7F13\u51B2\u533A\u4E3A%1\u5B57\u8282\uFF1B%"
+     u"2\u4E2A\u5E94\u7B54\u7684\u7A81\u53D1\u9700\u8981%"
+     u"3\u5B57\u8282\uFF0C\u5927\u578B\u73B0\u573A\u7684\u5E94\u7B54\u53EF\u80FD\u4E22\u5931"},
+    // ；请调高%1，例如 sysctl -w %1=%2
+    {229, u"IDS_VERDICT_BUFFER_RAISE", u"; raise %1, e.g. sysctl -w %1=%2",
+     u"\uFF1B\u8BF7\u8C03\u9AD8%1\uFF0C\u4F8B\u5982 sysctl -w %1=%2"},
+    // 无法打开套接字来测量接收缓冲区
+    {230, u"IDS_VERDICT_BUFFER_UNKNOWN", u"no socket could be opened to measure the receive buffer",
+     u"\u65E0\u6CD5\u6253\u5F00\u5957\u63A5\u5B57\u6765\u6D4B\u91CF\u63A5\u6536\u7F13\u51B2\u533A"},
+    // 发往%1的请求：已发送%2，被拒绝%3
+    {231, u"IDS_STATS_REQUESTS_TO", u"Requests to %1: %2 sent, %3 refused",
+     u"\u53D1\u5F80%1\u7684\u8BF7\u6C42\uFF1A\u5DF2\u53D1\u9001%2\uFF0C\u88AB\u62D2\u7EDD%3"},
+    // 路由器之后的设备收不到广播：“列表 →
+    // 搜索子网…”以单播询问子网中的每个地址，只有以单播应答的设备才能跨路由器应答。
+    {232, u"IDS_DIAG_ROUTER_HINT",
+     u"Devices behind a router do not hear a broadcast: List \u2192 \"Search a subnet\u2026\" asks "
+     u"every address of a subnet by unicast, and only devices that answer by unicast can answer "
+     u"across a router.",
+     u"\u8DEF\u7531\u5668\u4E4B\u540E\u7684\u8BBE\u5907\u6536\u4E0D\u5230\u5E7F\u64AD\uFF1A\u201C"
+     u"\u5217\u8868 \u2192 "
+     u"\u641C\u7D22\u5B50\u7F51\u2026\u201D\u4EE5\u5355\u64AD\u8BE2\u95EE\u5B50\u7F51\u4E2D\u7684"
+     u"\u6BCF\u4E2A\u5730\u5740\uFF0C\u53EA\u6709\u4EE5\u5355\u64AD\u5E94\u7B54\u7684\u8BBE\u5907"
+     u"\u624D\u80FD\u8DE8\u8DEF\u7531\u5668\u5E94\u7B54\u3002"},
+    // 搜索子网…
+    {233, u"IDS_SEARCH_SUBNET", u"Search a subnet\u2026", u"\u641C\u7D22\u5B50\u7F51\u2026"},
+    // 搜索子网
+    {234, u"IDS_SEARCH_SUBNET_TITLE", u"Search a Subnet", u"\u641C\u7D22\u5B50\u7F51"},
+    // 以单播询问的子网，CIDR格式，以逗号分隔（最多%1个地址）。只有以单播应答的设备才能跨路由器应答。
+    {235, u"IDS_SEARCH_SUBNET_PROMPT",
+     u"Subnets to ask by unicast, in CIDR form, separated by commas (at most %1 addresses). Only "
+     u"devices that answer by unicast can answer across a router.",
+     u"\u4EE5\u5355\u64AD\u8BE2\u95EE\u7684\u5B50\u7F51\uFF0CCIDR\u683C\u5F0F\uFF0C\u4EE5\u9017"
+     u"\u53F7\u5206\u9694\uFF08\u6700\u591A%"
+     u"1\u4E2A\u5730\u5740\uFF09\u3002\u53EA\u6709\u4EE5\u5355\u64AD\u5E94\u7B54\u7684\u8BBE\u5907"
+     u"\u624D\u80FD\u8DE8\u8DEF\u7531\u5668\u5E94\u7B54\u3002"},
+    // “%1”不是CIDR格式的IPv4子网（例如 192.168.5.0/24）。
+    {236, u"IDS_SEARCH_SUBNET_NOT_CIDR",
+     u"'%1' is not an IPv4 subnet in CIDR form (such as 192.168.5.0/24).",
+     u"\u201C%1\u201D\u4E0D\u662FCIDR\u683C\u5F0F\u7684IPv4\u5B50\u7F51\uFF08\u4F8B\u5982 "
+     u"192.168.5.0/24\uFF09\u3002"},
+    // 这些子网共有%1个地址；一次搜索最多询问%2个。
+    {237, u"IDS_SEARCH_SUBNET_TOO_MANY",
+     u"The subnets hold %1 addresses; one search asks at most %2.",
+     u"\u8FD9\u4E9B\u5B50\u7F51\u5171\u6709%"
+     u"1\u4E2A\u5730\u5740\uFF1B\u4E00\u6B21\u641C\u7D22\u6700\u591A\u8BE2\u95EE%2\u4E2A\u3002"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

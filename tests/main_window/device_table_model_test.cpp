@@ -13,6 +13,7 @@
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 
 using ostrell::Column;
 using ostrell::ColumnIndex;
@@ -80,6 +81,30 @@ private slots:
         QCOMPARE(z.row(), 1);
         QCOMPARE(z.data().toString(), QStringLiteral("z"));
         QCOMPARE(Cell(model, 0, Column::DeviceName), QStringLiteral("y"));
+    }
+
+    void sortsTheListThroughTheModel()
+    {
+        DeviceTableModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto& list = model.list();
+        list.MergeDevice(MakeDevice("x", "10.0.0.10", "m1"), false);
+        list.MergeDevice(MakeDevice("y", "10.0.0.2", "m2"), false);
+        list.MergeDevice(MakeDevice("z", "10.0.0.9", "m3"), false);
+        const QPersistentModelIndex y(model.index(1, 0));
+
+        model.sort(ColumnIndex(Column::IpAddress), Qt::DescendingOrder); // x, z, y
+        QCOMPARE(Cell(model, 0, Column::DeviceName), QStringLiteral("x"));
+        QCOMPARE(Cell(model, 2, Column::DeviceName), QStringLiteral("y"));
+        QCOMPARE(y.row(), 2);
+        QCOMPARE(list.sortState().column(), std::optional<Column>(Column::IpAddress));
+        QVERIFY(!list.sortState().ascending());
+
+        // A section that is no column leaves the list as it is.
+        model.sort(ostrell::kColumnCount, Qt::AscendingOrder);
+        QCOMPARE(Cell(model, 0, Column::DeviceName), QStringLiteral("x"));
+        QVERIFY(!list.sortState().ascending());
     }
 
     void showsCellsColoursAlignmentAndTitles()

@@ -6,9 +6,9 @@
 #include "discovery/device_info.h"
 #include "main_window/vandrel_dlg.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,6 +49,12 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_stopped;
     }
+    // The ranges the last search asked by unicast (a directed search).
+    std::vector<TargetRange> lastTargets() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_lastTargets;
+    }
     std::optional<std::string> lastAddress() const
     {
         const std::lock_guard lock(m_mutex);
@@ -69,6 +75,13 @@ public:
         m_arrivals = std::move(arrivals);
     }
 
+    // What every search reports it counted.
+    void SetCounters(SearchCounters counters)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_counters = std::move(counters);
+    }
+
     // MAC texts that searches report as heard in two different ways.
     void SetMacConflicts(std::vector<std::string> macs)
     {
@@ -76,51 +89,102 @@ public:
         m_macConflicts = std::move(macs);
     }
 
+    // From now on searches tell the window of their devices one by one
+    // through the request's sink, as the engine does while the window runs,
+    // each only once the test allows it (AllowKept); then they answer as
+    // ever (after Release when held).
+    void TellKeptWhenAllowed()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_tellKept = true;
+        m_allowedKept = 0;
+    }
+    // The first `count` devices of the answer may be told.
+    void AllowKept(std::size_t count)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_allowedKept = count;
+        m_changed.notify_all();
+    }
+
     // Stops waiting when the window asks the search to stop; then answers nothing.
-    SearchOutcome Search(std::uint8_t* buffer, std::uint32_t* length, const char* localAddress,
-                         std::stop_token stop, std::vector<ReplyArrival>* arrivals)
+    SearchResult Search(const SearchRequest& request)
     {
         std::unique_lock lock(m_mutex);
         ++m_searches;
-        m_lastAddress = localAddress ? std::optional<std::string>(localAddress) : std::nullopt;
+        m_lastTargets = request.targets;
+        switch (request.where.kind) {
+        case InterfaceChoice::Kind::FirstAddress:
+            m_lastAddress = std::nullopt;
+            break;
+        case InterfaceChoice::Kind::Address:
+            m_lastAddress = request.where.address;
+            break;
+        case InterfaceChoice::Kind::Every:
+            m_lastAddress = std::string(kAllInterfaces);
+            break;
+        }
+        std::stop_token stop = request.stop;
+        if (m_tellKept && m_failure.status == SearchEnd::Found) {
+            const std::vector<FoundDevice> kept = Answer(request).devices;
+            for (std::size_t i = 0; i < kept.size(); ++i) {
+                if (!m_changed.wait(lock, stop, [this, i] { return m_allowedKept > i; })) {
+                    ++m_stopped;
+                    return {{SearchEnd::NoDevice}};
+                }
+                // On this thread, as the engine calls it from its own.
+                lock.unlock();
+                if (request.onKept) {
+                    request.onKept(kept[i].device, kept[i].arrival);
+                }
+                lock.lock();
+            }
+        }
         if (!m_changed.wait(lock, stop, [this] { return !m_held; })) {
             ++m_stopped;
-            return {SearchEnd::NoDevice, {}};
+            return {{SearchEnd::NoDevice}};
         }
         if (m_failure.status != SearchEnd::Found) {
-            return m_failure;
+            return {m_failure, {}, m_counters};
         }
-        if (m_answer.empty()) {
-            return {SearchEnd::NoDevice, {}};
-        }
-        std::uint32_t written = 0;
-        for (const DeviceInfo& device : m_answer) {
-            if (written + kDeviceInfoSize > *length) {
-                break;
-            }
-            std::memcpy(buffer + written, device.Bytes().data(), kDeviceInfoSize);
-            if (arrivals != nullptr && written / kDeviceInfoSize < m_arrivals.size()) {
-                arrivals->push_back(m_arrivals[written / kDeviceInfoSize]);
-            }
-            written += kDeviceInfoSize;
-        }
-        *length = written;
-        SearchOutcome found{SearchEnd::Found, {}};
-        found.macConflicts = m_macConflicts;
-        return found;
+        return Answer(request);
     }
 
 private:
+    // The answer to a search; with the lock held.
+    SearchResult Answer(const SearchRequest& request) const
+    {
+        if (m_answer.empty()) {
+            return {{SearchEnd::NoDevice}, {}, m_counters};
+        }
+        SearchResult found{{SearchEnd::Found}, {}, m_counters};
+        for (const DeviceInfo& device : m_answer) {
+            if (found.devices.size() >= request.recordBound) {
+                break;
+            }
+            const std::size_t i = found.devices.size();
+            const bool conflict = std::find(m_macConflicts.begin(), m_macConflicts.end(),
+                                            device.MacAddress()) != m_macConflicts.end();
+            found.devices.push_back(
+                {device, i < m_arrivals.size() ? m_arrivals[i] : ReplyArrival{}, conflict});
+        }
+        return found;
+    }
+
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
     std::vector<DeviceInfo> m_answer;
     std::vector<ReplyArrival> m_arrivals;
     std::vector<std::string> m_macConflicts;
+    SearchCounters m_counters;
+    std::vector<TargetRange> m_lastTargets;
     bool m_held = false;
+    bool m_tellKept = false;
+    std::size_t m_allowedKept = 0;
     int m_searches = 0;
     int m_stopped = 0;
     std::optional<std::string> m_lastAddress;
-    SearchOutcome m_failure{SearchEnd::Found, {}};
+    SearchOutcome m_failure{SearchEnd::Found};
 };
 
 struct FakeWorld
@@ -143,10 +207,8 @@ struct FakeWorld
     CVandrelDlg::Services Services()
     {
         CVandrelDlg::Services services;
-        services.search = [search = search](std::uint8_t* b, std::uint32_t* l, const char* a,
-                                            std::stop_token stop,
-                                            std::vector<ReplyArrival>* arrivals) {
-            return search->Search(b, l, a, std::move(stop), arrivals);
+        services.search = [search = search](const SearchRequest& request) {
+            return search->Search(request);
         };
         services.flushNeighbourCache = [this](const std::string&) { ++flushes; };
         services.interfaceAddresses = [this] { return addresses; };

@@ -7,6 +7,14 @@ ostrell_add_test(NAME main_window_vandrel_dlg_test QT TIMEOUT 120
                          ${CMAKE_CURRENT_LIST_DIR}/fake_search.h
                          ${CMAKE_CURRENT_LIST_DIR}/fake_window.h
                  LIBS ostrell_main_window Qt6::Test)
+# The status label's tooltip: the last search's counters in the current language.
+ostrell_add_test(NAME main_window_status_tooltip_test QT
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/status_tooltip_test.cpp
+                 LIBS ostrell_main_window Qt6::Test)
+# List -> "Search a subnet...": a directed search, and the words for bad input.
+ostrell_add_test(NAME main_window_subnet_search_test QT
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/subnet_search_test.cpp
+                 LIBS ostrell_main_window Qt6::Test)
 ostrell_add_test(NAME main_window_vandrel_dlg_lab_test QT LAB TIMEOUT 120
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/vandrel_dlg_lab_test.cpp
                  LIBS ostrell_main_window Qt6::Test)
@@ -14,7 +22,7 @@ ostrell_add_test(NAME main_window_vandrel_dlg_lab_test QT LAB TIMEOUT 120
 # the accessible names.
 ostrell_add_test(NAME main_window_list_tools_test QT TIMEOUT 120
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_tools_test.cpp
-                 LIBS ostrell_main_window Qt6::Test nlohmann_json::nlohmann_json)
+                 LIBS ostrell_main_window ostrell_device_export Qt6::Test nlohmann_json::nlohmann_json)
 target_include_directories(main_window_list_tools_test PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
 # Sent changes against simulated devices that take, ignore and slowly carry
 # them out.
@@ -47,4 +55,10 @@ endif()
 # place the windows show them.
 ostrell_add_test(NAME main_window_hostile_text_test QT
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/hostile_text_test.cpp
+                 LIBS ostrell_main_window Qt6::Test)
+# Rows that appear while a search runs, told by a stand-in search from its own thread.
+ostrell_add_test(NAME main_window_live_search_test QT TIMEOUT 120
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_search_test.cpp
+                         ${CMAKE_CURRENT_LIST_DIR}/fake_search.h
+                         ${CMAKE_CURRENT_LIST_DIR}/fake_window.h
                  LIBS ostrell_main_window Qt6::Test)

@@ -81,13 +81,17 @@ ostrell::CDeviceModifyDlg::Services QuietServices()
     ostrell::CDeviceModifyDlg::Services services;
     const auto unexpected = [] {
         QTest::qFail("a command was sent", __FILE__, __LINE__);
-        return ostrell::SendOutcome{false, {}};
+        return ostrell::SendOutcome{};
     };
-    services.sendSetNetwork = [=](const char*, const char*, const char*, const std::uint8_t*) {
+    services.sendSetNetwork = [=](std::string_view, auto, const ostrell::Credentials&) {
         return unexpected();
     };
-    services.sendFactoryReset = [=](const char*, const char*, const char*) { return unexpected(); };
-    services.sendReboot = [=](const char*, const char*, const char*) { return unexpected(); };
+    services.sendFactoryReset = [=](std::string_view, const ostrell::Credentials&) {
+        return unexpected();
+    };
+    services.sendReboot = [=](std::string_view, const ostrell::Credentials&) {
+        return unexpected();
+    };
     services.defaultPassword = [] { return QStringLiteral("ruvek"); };
     return services;
 }
@@ -213,9 +217,11 @@ private slots:
     void configurationDialogShowsTheWindowForm()
     {
         const HostileText& hostile = Fetched();
-        const ostrell::SendOutcome refused{false, "Operation not permitted"};
+        const ostrell::SendOutcome refused{ostrell::SendEnd::Refused, "Operation not permitted"};
         ostrell::CDeviceModifyDlg::Services services = QuietServices();
-        services.sendReboot = [&](const char*, const char*, const char*) { return refused; };
+        services.sendReboot = [&](std::string_view, const ostrell::Credentials&) {
+            return refused;
+        };
         // The second device is about to keep the address the hostile one holds.
         ostrell::CDeviceModifyDlg dialog(
             {HostileDevice(hostile.text), MakeDevice("gate", "198.18.1.10", "02:00:00:00:00:02")},

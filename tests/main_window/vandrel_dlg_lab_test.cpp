@@ -39,10 +39,9 @@ constexpr std::uint32_t kWindowMs = 700;
 CVandrelDlg::Services LabServices()
 {
     auto services = CVandrelDlg::Services::Real();
-    services.search = [](std::uint8_t* buffer, std::uint32_t* length, const char* address,
-                         std::stop_token stop, std::vector<ostrell::ReplyArrival>* arrivals) {
-        return ostrell::SearchDevicesReporting(buffer, length, address, kWindowMs, std::move(stop),
-                                               arrivals);
+    services.search = [](ostrell::SearchRequest request) {
+        request.windowMs = kWindowMs;
+        return ostrell::SearchDevices(request);
     };
     services.flushNeighbourCache = [](const std::string&) {};
     return services;

@@ -98,10 +98,9 @@ int main(int argc, char** argv)
         planFile.close();
 
         ostrell::SitePlanDlg::Services services = ostrell::SitePlanDlg::Services::Real(
-            [](std::uint8_t* buffer, std::uint32_t* length, const char* local, std::stop_token stop,
-               std::vector<ostrell::ReplyArrival>* arrivals) {
-                return ostrell::SearchDevicesReporting(buffer, length, local, 800, std::move(stop),
-                                                       arrivals);
+            [](ostrell::SearchRequest request) {
+                request.windowMs = 800;
+                return ostrell::SearchDevices(request);
             },
             ostrell::CDeviceModifyDlg::Services::Real());
         services.gapMs = 300;

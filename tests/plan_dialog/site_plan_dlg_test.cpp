@@ -88,30 +88,31 @@ class SitePlanDlgTest : public QObject
 public:
     // The devices answer with what they hold; a sent change lands on the
     // obeying one only.
-    SendOutcome Deliver(const char* mac, const char* user, const char* password,
-                        const std::uint8_t* settings)
+    SendOutcome Deliver(std::string_view mac,
+                        std::span<const std::uint8_t, ostrell::kNetworkSettingsSize> settings,
+                        const ostrell::Credentials& login)
     {
-        m_sends.push_back({mac, user, password});
+        m_sends.push_back(
+            {std::string(mac), std::string(login.userName), std::string(login.password)});
         if (mac == kRefuses) {
-            return {false, "Operation not permitted"};
+            return {ostrell::SendEnd::Refused, "Operation not permitted"};
         }
         for (DeviceInfo& device : m_devices) {
             if (device.MacAddress() == mac && mac == kObeys) {
-                std::copy(settings, settings + ostrell::kNetworkSettingsSize,
-                          device.NetworkSettings().begin());
+                std::copy(settings.begin(), settings.end(), device.NetworkSettings().begin());
             }
         }
         m_world.search->SetAnswer(m_devices);
-        return {true, {}};
+        return {ostrell::SendEnd::Sent};
     }
 
     SitePlanDlg::Services Services(std::uint32_t gapMs = 1)
     {
         SitePlanDlg::Services services;
         services.search = m_world.Services().search;
-        services.sendSetNetwork = [this](const char* mac, const char* user, const char* password,
-                                         const std::uint8_t* settings) {
-            return Deliver(mac, user, password, settings);
+        services.sendSetNetwork = [this](std::string_view mac, auto settings,
+                                         const ostrell::Credentials& login) {
+            return Deliver(mac, settings, login);
         };
         services.defaultPassword = [] { return QStringLiteral("Pw-1"); };
         services.chooseReportPath = [this](QWidget*) { return m_reportPath; };

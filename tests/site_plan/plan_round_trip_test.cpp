@@ -35,6 +35,16 @@ std::vector<DeviceInfo> Devices()
     return devices;
 }
 
+// The devices as a search hands them over, where no arrival is told.
+std::vector<FoundDevice> Found(const std::vector<DeviceInfo>& devices)
+{
+    std::vector<FoundDevice> found;
+    for (const DeviceInfo& device : devices) {
+        found.push_back({device, {}, false});
+    }
+    return found;
+}
+
 std::vector<ListedDevice> Listed(const std::vector<DeviceInfo>& devices)
 {
     std::vector<ListedDevice> listed;
@@ -79,7 +89,7 @@ TEST(PlanRoundTrip, ExportedCsvEditedIsAPlan)
     const std::vector<DeviceInfo> devices = Devices();
     // The window's export file: a byte-order mark, the formula guard on the
     // MACs that start with - and +.
-    std::string csv = FormatExportFile(OutputFormat::Csv, MakeDeviceRecords(devices, {}));
+    std::string csv = FormatExportFile(OutputFormat::Csv, MakeDeviceRecords(Found(devices)));
     ASSERT_NE(csv.find(",'-02:00:00:00:00:02,"), std::string::npos) << csv;
     // A spreadsheet's edits: one address, one DHCP switch, CRLF line ends.
     Replace(csv, "198.18.1.52,", "198.18.1.80,");
@@ -94,7 +104,7 @@ TEST(PlanRoundTrip, ExportedCsvEditedIsAPlan)
 TEST(PlanRoundTrip, ExportedJsonEditedIsAPlan)
 {
     const std::vector<DeviceInfo> devices = Devices();
-    std::string json = FormatJson(MakeDeviceRecords(devices, {}));
+    std::string json = FormatJson(MakeDeviceRecords(Found(devices)));
     Replace(json, "\"198.18.1.52\"", "\"198.18.1.80\"");
     Replace(json, "\"dhcp\": true", "\"dhcp\": false");
     ExpectEditedRowsReady("list.json", json, devices);

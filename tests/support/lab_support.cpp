@@ -74,6 +74,17 @@ std::vector<std::string> LabEnv::ADeviceNamespaces()
 {
     return Words(Environment("OSTRELL_LAB_A_DEVICE_NS"));
 }
+
+std::vector<std::string> LabEnv::RemoteDeviceNamespaces()
+{
+    return Words(Environment("OSTRELL_LAB_REMOTE_DEVICE_NS"));
+}
+
+std::string LabEnv::RemoteNetwork()
+{
+    return Environment("OSTRELL_LAB_REMOTE_NET");
+}
+
 std::string LabEnv::BDeviceNamespace()
 {
     return Environment("OSTRELL_LAB_B_DEVICE_NS");

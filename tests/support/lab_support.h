@@ -25,7 +25,11 @@ struct LabEnv
     static std::string BAddress();                       // 198.18.2.1 on lab-b
     static std::vector<std::string> ADeviceNamespaces(); // three, on segment A
     static std::string BDeviceNamespace();               // one, on segment B
-    static std::string BinDir();                         // where the programs under test live
+    // Behind the lab's router: 198.18.4.10 and 198.18.5.20 on 198.18.4.0/22,
+    // which the host reaches through segment B.
+    static std::vector<std::string> RemoteDeviceNamespaces();
+    static std::string RemoteNetwork(); // "198.18.4.0/22"
+    static std::string BinDir();        // where the programs under test live
     // The Linux simulator: OSTRELL_DEVSIM when set (a Windows build's tests
     // run the Linux build's simulator), else BinDir()/ostrell-devsim.
     static std::string DevSimProgram();

@@ -1,6 +1,7 @@
 # Tests of ostrell-cli: the logic without a network, then the program in the lab.
 set(cli_test_dir ${CMAKE_CURRENT_LIST_DIR}/cli)
-foreach(name args password_source commands plan_commands)
+foreach(name args password_source commands plan_commands live_commands watch_events
+             search_stats)
     ostrell_add_test(NAME cli_${name}_test SOURCES ${cli_test_dir}/${name}_test.cpp
                      LIBS ostrell_cli_lib nlohmann_json::nlohmann_json GTest::gtest_main
                           BOTH_CODE_PAGES)
@@ -19,12 +20,12 @@ ostrell_add_test(NAME cli_lab_test SOURCES ${cli_test_dir}/cli_lab_test.cpp ${cl
 add_dependencies(cli_lab_test ostrell-cli)
 ostrell_add_test(NAME cli_names_lab_test
                  SOURCES ${cli_test_dir}/cli_names_lab_test.cpp ${cli_process_source}
-                 LIBS ostrell_core nlohmann_json::nlohmann_json GTest::gtest_main LAB
+                 LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB
                       BOTH_CODE_PAGES)
 add_dependencies(cli_names_lab_test ostrell-cli)
 if(WIN32)
     # Under Wine a socket's receive buffer is capped by Linux's net.core.rmem_max
-    # (Wine asks with SO_RCVBUF), far below the 4 MB that a burst of 5000
+    # (Wine asks with SO_RCVBUF), far below the 16 MiB that a burst of 5000
     # replies needs and that Windows grants.
     set_property(TEST cli_lab_test APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-CliLargeSiteLabTest.*")
     # Listings on a Windows console (Wine's, on a pseudo-terminal).
@@ -38,7 +39,7 @@ else()
     ostrell_add_test(NAME cli_prompt_lab_test
                      SOURCES ${cli_test_dir}/cli_prompt_lab_test.cpp ${cli_test_dir}/pty_program.cpp
                              ${cli_process_source}
-                     LIBS ostrell_platform nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
+                     LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
     add_dependencies(cli_lab_test ostrell-devsim)
     add_dependencies(cli_names_lab_test ostrell-devsim)
     add_dependencies(cli_prompt_lab_test ostrell-cli ostrell-devsim)
@@ -54,9 +55,16 @@ else()
                      LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB
                      TIMEOUT 120)
     add_dependencies(cli_doctor_lab_test ostrell-cli ostrell-devsim)
+    # Live output, early ends, watch and --confirm against simulators.
+    ostrell_add_test(NAME cli_live_lab_test
+                     SOURCES ${cli_test_dir}/cli_live_lab_test.cpp
+                             ${cli_test_dir}/live_program_posix.cpp ${cli_process_source}
+                     LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB
+                     TIMEOUT 180)
+    add_dependencies(cli_live_lab_test ostrell-cli ostrell-devsim)
     # Site plans applied to the simulator.
     ostrell_add_test(NAME cli_plan_lab_test
                      SOURCES ${cli_test_dir}/cli_plan_lab_test.cpp ${cli_process_source}
-                     LIBS ostrell_platform nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
+                     LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
     add_dependencies(cli_plan_lab_test ostrell-cli ostrell-devsim)
 endif()

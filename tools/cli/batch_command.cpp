@@ -1,6 +1,8 @@
 #include "addressing/address_rule.h"
 #include "addressing/batch_assignment.h"
 #include "addressing/batch_plan.h"
+#include "addressing/sent_change.h"
+#include "cli/change_check.h"
 #include "cli/cli_error.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
@@ -15,29 +17,6 @@
 
 namespace ostrell::cli {
 namespace {
-
-std::vector<std::string> MacList(const CommandLine& commandLine)
-{
-    const std::string list = RequiredOption(commandLine, "mac");
-    std::vector<std::string> macs;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = list.find(',', start);
-        macs.push_back(list.substr(start, comma - start));
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
-    for (std::size_t i = 0; i < macs.size(); ++i) {
-        CheckMacText(macs[i]);
-        if (std::find(macs.begin(), macs.begin() + static_cast<std::ptrdiff_t>(i), macs[i]) !=
-            macs.begin() + static_cast<std::ptrdiff_t>(i)) {
-            throw CliError("the MAC address '" + macs[i] + "' is listed twice");
-        }
-    }
-    return macs;
-}
 
 struct AddressRun
 {
@@ -80,17 +59,19 @@ std::optional<AddressRun> ReadAddressRun(const CommandLine& commandLine)
 
 int RunBatch(const CommandLine& commandLine, CliContext& context)
 {
-    const std::vector<std::string> macs = MacList(commandLine);
+    const std::vector<std::string> macs = MacListOption(commandLine);
     const std::optional<AddressRun> run = ReadAddressRun(commandLine);
     const std::string interfaceAddress = InterfaceOption(commandLine);
     const std::uint32_t waitMs = WaitOption(commandLine);
+    const std::optional<std::uint32_t> confirmS = ConfirmOption(commandLine);
     const Credentials credentials = ReadCredentials(commandLine, context.passwordSources);
 
-    const std::vector<DeviceInfo> found = context.link.Search(interfaceAddress, waitMs);
-    // Every device must have answered before the first command leaves.
+    const std::vector<FoundDevice> found = context.link.Search(interfaceAddress, waitMs);
+    // Every device must have answered, and may be sent to, before the first
+    // command leaves.
     std::vector<DeviceInfo> devices;
     for (std::size_t i = 0; i < macs.size(); ++i) {
-        devices.push_back(FindDevice(found, macs[i]));
+        devices.push_back(FindDevice(found, macs[i]).device);
         // Spellings that differ only in letter case can reach the same device,
         // which would then take two addresses of the run.
         for (std::size_t k = 0; k < i; ++k) {
@@ -100,10 +81,8 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
             }
         }
     }
-    // Nothing of the run goes out when one of its devices cannot be sent to.
-    const std::vector<std::string> conflicts = context.link.LastMacConflicts();
-    for (const DeviceInfo& device : devices) {
-        RefuseMacConflict(conflicts, device.MacAddress());
+    for (const std::string& mac : macs) {
+        RefuseMacConflict(FindDevice(found, mac));
     }
 
     const BatchAssignment assignment =
@@ -112,6 +91,7 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
     const std::size_t affected = assignment.DevicesAffected(devices.size());
     const std::string total = std::to_string(devices.size());
     std::vector<std::string> notSent;
+    std::vector<SentChange> sentChanges;
     for (std::size_t i = 0; i < devices.size(); ++i) {
         DeviceInfo& device = devices[i];
         const std::string targetMac = device.MacAddress();
@@ -128,8 +108,9 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
                                        : "DHCP on";
         // A command the system refused is reported and the run goes on.
         const SendOutcome outcome =
-            context.link.SendSetNetwork(targetMac, credentials, device.NetworkSettings());
-        if (outcome.sent) {
+            context.link.SendSetNetwork(targetMac, device.NetworkSettings(), credentials);
+        if (outcome.Sent()) {
+            sentChanges.push_back(SetNetworkChange(device));
             context.err << prefix << ": " << change << ": sent\n" << std::flush;
         } else {
             notSent.push_back(shownMac);
@@ -139,6 +120,17 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
         }
         context.pause(kBatchPauseMs);
     }
+    int status = kExitSuccess;
+    if (confirmS && !sentChanges.empty()) {
+        const std::vector<std::string> waiting =
+            WaitForChanges(sentChanges, interfaceAddress, waitMs, *confirmS, context);
+        for (const SentChange& change : sentChanges) {
+            const bool shown = std::ranges::find(waiting, change.mac) == waiting.end();
+            context.out << EscapedDeviceText(change.mac) << ": "
+                        << (shown ? "confirmed" : NotConfirmedWords(*confirmS)) << '\n';
+            status = shown ? status : kExitNoDevice;
+        }
+    }
     if (!notSent.empty()) {
         std::string list;
         for (const std::string& mac : notSent) {
@@ -147,7 +139,7 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
         throw CliError(std::to_string(notSent.size()) + " of " + total +
                        " commands could not be sent, to " + list);
     }
-    return kExitSuccess;
+    return status;
 }
 
 } // namespace ostrell::cli

@@ -28,6 +28,9 @@ int RunParsed(const CommandLine& commandLine, CliContext& context)
     if (commandLine.command == "search") {
         return RunSearch(commandLine, context);
     }
+    if (commandLine.command == "watch") {
+        return RunWatch(commandLine, context);
+    }
     if (commandLine.command == "set") {
         return RunSet(commandLine, context);
     }

@@ -11,6 +11,9 @@ struct OptionSpec
 {
     std::string_view name;
     bool takesValue;
+    // The value may be left out ("--confirm" or "--confirm 60"): the next
+    // word is its value unless it starts with '-'; left out, it is empty.
+    bool valueOptional = false;
 };
 
 struct CommandSpec
@@ -22,22 +25,28 @@ struct CommandSpec
 };
 
 constexpr OptionSpec kSearchOptions[] = {
-    {"interface", true},
-    {"wait", true},
-    {"format", true},
+    {"interface", true}, {"wait", true},   {"format", true}, {"mac", true},
+    {"count", true},     {"stats", false}, {"target", true},
 };
+constexpr OptionSpec kWatchOptions[] = {
+    {"interface", true}, {"wait", true},   {"format", true},
+    {"every", true},     {"missed", true}, {"count", true},
+};
+constexpr OptionSpec kConfirm = {"confirm", false, true};
 constexpr OptionSpec kSetOptions[] = {
     {"mac", true},  {"ip", true},   {"mask", true},      {"gateway", true}, {"dns1", true},
     {"dns2", true}, {"dhcp", true}, {"interface", true}, {"user", true},    {"password-file", true},
-    {"wait", true},
+    {"wait", true}, kConfirm,
 };
 constexpr OptionSpec kBatchOptions[] = {
     {"mac", true},     {"begin", true},         {"end", true},
     {"gateway", true}, {"dhcp", false},         {"interface", true},
     {"user", true},    {"password-file", true}, {"wait", true},
+    kConfirm,
 };
 constexpr OptionSpec kDeviceCommandOptions[] = {
-    {"mac", true}, {"interface", true}, {"user", true}, {"password-file", true}, {"wait", true},
+    {"mac", true},           {"interface", true}, {"user", true},
+    {"password-file", true}, {"wait", true},      kConfirm,
 };
 
 constexpr OptionSpec kDoctorOptions[] = {
@@ -60,6 +69,7 @@ constexpr std::string_view kPlanGroup = "plan";
 
 constexpr std::array kCommands = {
     CommandSpec{"search", kSearchOptions},
+    CommandSpec{"watch", kWatchOptions},
     CommandSpec{"set", kSetOptions},
     CommandSpec{"batch", kBatchOptions},
     CommandSpec{"reset", kDeviceCommandOptions},
@@ -96,7 +106,7 @@ const OptionSpec& FindOption(const CommandSpec& command, std::string_view name)
 }
 
 // The command named at the start of `args` and how many words name it; the
-// plan group alone (for its help) has no spec.
+// plan group alone (for its help) has no CommandSpec of its own.
 const CommandSpec* FindNamedCommand(std::span<const std::string> args, std::size_t& words)
 {
     words = 1;
@@ -184,7 +194,13 @@ CommandLine ParseCommandLine(std::span<const std::string> args)
         }
         const OptionSpec& option = FindOption(command, name);
         std::string value;
-        if (option.takesValue) {
+        if (option.valueOptional) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+                value = args[++i];
+            }
+        } else if (option.takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {

@@ -13,7 +13,7 @@ namespace ostrell::cli {
 
 struct CommandLine
 {
-    // "search", "set", "batch", "reset", "reboot", "doctor", "plan check",
+    // "search", "watch", "set", "batch", "reset", "reboot", "doctor", "plan check",
     // "plan apply"; empty when only the program's help was asked for ("plan"
     // for the help of both plan commands).
     std::string command;

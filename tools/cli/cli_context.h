@@ -1,6 +1,7 @@
 // What a command needs from outside: the way to the devices, the output
 // streams, the password sources, the pause between batch commands, the
-// host the doctor checks and the files of the plan commands.
+// host the doctor checks, the files of the plan commands, and the signals and
+// clock of a long run.
 #pragma once
 
 #include "cli/device_link.h"
@@ -8,6 +9,7 @@
 #include "cli/password_source.h"
 #include "site_plan/plan_reader.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -29,6 +31,17 @@ struct CliContext
     // system's; without them the plan commands refuse to run.
     std::function<PlanReadResult(const std::string& path)> readPlan = {};
     std::function<void(const std::string& path, const std::string& text)> writeReport = {};
+    // For the commands that run until stopped (watch): starts catching the
+    // user's interrupt, and tells whether it came. Empty: never interrupted.
+    std::function<void()> catchInterrupts = {};
+    std::function<bool()> interrupted = {};
+    // The time events are stamped with.
+    std::function<std::chrono::system_clock::time_point()> now = [] {
+        return std::chrono::system_clock::now();
+    };
+    // Set by a command whose output's reader went away (a closed pipe): the
+    // program then ends quietly with the command's status.
+    bool outputClosed = false;
 };
 
 } // namespace ostrell::cli

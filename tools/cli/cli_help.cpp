@@ -11,6 +11,7 @@ settings, as the Ostrell window does.
 
 Commands:
   search   list the devices that answer a search
+  watch    search again and again; print devices that join, leave or change
   set      change the network settings of one device
   batch    give several devices consecutive addresses, or switch them to DHCP
   reset    restore a device's factory settings
@@ -30,15 +31,19 @@ the environment variable OSTRELL_PASSWORD, from --password-file FILE, or from
 a prompt when standard input is a terminal. User names and passwords have at
 most 15 bytes.
 
-Exit status: 0 success; 1 no device answered a search (doctor: on no
-interface; the plan commands: some row is not ready, not confirmed or not
-found, see their help); 2 bad arguments or any other error: a search that
+Exit status: 0 success; 1 no device answered a search (search --mac or
+--count: not all of them; doctor: on no interface; --confirm: the change did
+not show in time; the plan commands: some row is not ready, not confirmed or
+not found, see their help); 2 bad arguments or any other error: a search that
 could not start, a command the system refused to send (a firewall rule, for
 one), a plan that cannot be read.
 )";
 
 constexpr std::string_view kSearchHelp =
-    R"(Usage: ostrell-cli search [--interface ADDR] [--wait MS] [--format table|json|csv]
+    R"(Usage: ostrell-cli search [--interface ADDR] [--wait MS]
+                          [--format table|json|jsonl|csv]
+                          [--mac MAC[,MAC...] | --count N] [--stats]
+                          [--target CIDR[,CIDR...]]
 
 Broadcasts one search and prints every device that answered, in the order of
 the answers.
@@ -47,8 +52,43 @@ the answers.
                     (default: the host's first IPv4 address), or 'all':
                     every interface that is up, in one search
   --wait MS         how long to collect answers, 1 to 600000 milliseconds
-                    (default 3000)
-  --format FORMAT   table (default), json or csv
+                    (default 3000); with --mac or --count the longest wait
+  --format FORMAT   table (default), json, jsonl or csv
+  --mac LIST        end the search as soon as every listed MAC address
+                    (comma-separated, letter case ignored) has answered
+  --count N         end the search as soon as N devices have answered (those
+                    that answered in the same instant are listed too)
+  --stats           after the result, print on standard error what the
+                    search counted: the requests sent (and refused) from
+                    each address and, per interface, the datagrams
+                    received, kept and passed over by reason (from another
+                    interface, wrong size, wrong magic, wrong command,
+                    repeat of a kept MAC, over the bound); with --format
+                    json or jsonl as one JSON object, the last line of standard
+                    error. The search's own requests, which the system
+                    hands back to it, are not counted
+  --target LIST     a directed search, for subnets behind a router that a
+                    broadcast never reaches: the request goes by unicast to
+                    every host address of each CIDR range (such as
+                    10.20.0.0/22; at most 4096 addresses in all, 2000 a
+                    second; the window grows by the time that takes), on
+                    every interface unless --interface names one. Each
+                    device found names the range it was reached through
+                    (JSON key reached_through, a last CSV column, a table
+                    column). Only devices that answer by unicast can answer
+                    across a router; those that answer by broadcast are not
+                    heard. A range without a route is named with the
+                    system's reason. Commands (set, batch, reset, reboot)
+                    go out by broadcast and do not cross a router
+
+jsonl writes one JSON object per line (the keys and values of json) the
+moment its device answers, and nothing else on standard output. Two marks
+depend on the other answers and are known only when the window ends: a
+line is written with ip_conflict and mac_conflict as known so far (false),
+and a device whose line changed by the end is written once more with its
+final values. Keep the last line of each MAC and you have the records of
+json. A reader that closes the pipe ('| head -1') ends the search quietly,
+with exit status 0.
 
 Each device names the local address it answered on (interface) and is
 marked when its IP address is outside that address's subnet (same_subnet
@@ -73,14 +113,51 @@ changed.
 
 Exit status: 0 when at least one device answered, 1 when none did, 2 for bad
 arguments or when the search could not start (the reason is printed, for
-instance "port 16258 is in use by another program").
+instance "port 16258 is in use by another program"). With --mac or --count:
+0 when all of them answered, 1 when the window ended first (what did answer
+is still printed, and standard error names what is missing).
+)";
+
+constexpr std::string_view kWatchHelp =
+    R"(Usage: ostrell-cli watch [--every SECONDS] [--missed K] [--format table|jsonl]
+                         [--count N] [--interface ADDR] [--wait MS]
+
+Searches every SECONDS and prints what changed on the segment since the
+searches before, each event with the time the search ended (UTC):
+
+  joined   a device answered that was not listed (every device of the first
+           search; a device that left and answers again joins again)
+  left     a listed device missed K searches in a row
+  changed  a listed device answered with other values: each field that
+           changed, old -> new (any key of 'search --format json')
+
+  --every SECONDS   from the start of one search to the next, 1 to 86400
+                    (default 10); not shorter than the search window
+  --missed K        searches a device may miss before it has left, 1 to 1000
+                    (default 2)
+  --format FORMAT   table (default): time, event, MAC and IP address and
+                    name, or the changed fields; jsonl: one JSON object per
+                    event with time, event, mac, changes (changed only: each
+                    key with old and new) and device (the record of json)
+  --count N         stop after N searches (default: run until interrupted)
+  --interface ADDR  as for 'search'
+  --wait MS         the search window in milliseconds (default 3000)
+
+Ctrl+C (SIGINT) or SIGTERM ends the watch at once, in the middle of a
+search too; that search's answers are not counted. Each event is written
+and flushed when its search ends; a reader that closed the pipe ends the
+watch at the next event.
+
+Exit status: 0 when it ran its searches or was interrupted, 2 for bad
+arguments (also --every shorter than --wait) or when a search could not
+start.
 )";
 
 constexpr std::string_view kSetHelp =
     R"(Usage: ostrell-cli set --mac MAC [--ip A] [--mask M] [--gateway G]
                        [--dns1 D] [--dns2 D] [--dhcp on|off]
                        [--interface ADDR] [--user U] [--password-file FILE]
-                       [--wait MS]
+                       [--wait MS] [--confirm [SECONDS]]
 
 Searches, takes the device's own settings from its answer, replaces the
 fields given and sends them back in one set-network command. All five
@@ -102,13 +179,21 @@ characters.
                     other users may read it); otherwise OSTRELL_PASSWORD or
                     a prompt
   --wait MS         search window in milliseconds (default 3000)
+  --confirm [SECONDS]
+                    after sending, search (window after window, for up to
+                    SECONDS, 1 to 3600, default 30) until the device answers
+                    with the sent settings, as the window confirms a change:
+                    the same DHCP and, with DHCP off, the same five
+                    addresses. Prints "confirmed", or "not confirmed within
+                    N s" with exit status 1. The search ends as soon as the
+                    answer shows the change.
 )";
 
 constexpr std::string_view kBatchHelp =
     R"(Usage: ostrell-cli batch --mac MAC[,MAC...] --begin IP [--end IP] --gateway G
        ostrell-cli batch --mac MAC[,MAC...] --dhcp
                          [--interface ADDR] [--user U] [--password-file FILE]
-                         [--wait MS]
+                         [--wait MS] [--confirm [SECONDS]]
 
 Searches, then sends one set-network command to each listed device in the
 order given, pausing one second after each command. Each device keeps its
@@ -121,26 +206,35 @@ own mask, DNS servers and other settings.
                     that is not above the begin address sets no limit.
   --gateway G       default gateway for every device that gets an address
   --dhcp            switch every device to DHCP instead
-  --interface, --user, --password-file, --wait
-                    as for 'set'
+  --interface, --user, --password-file, --wait, --confirm
+                    as for 'set'; --confirm waits for every device that was
+                    sent to and prints one line per device, "MAC: confirmed"
+                    or "MAC: not confirmed within N s" (exit status 1 when
+                    any is not)
 
 Progress goes to standard error.
 )";
 
 constexpr std::string_view kResetHelp =
     R"(Usage: ostrell-cli reset --mac MAC [--interface ADDR] [--user U]
-                         [--password-file FILE] [--wait MS]
+                         [--password-file FILE] [--wait MS] [--confirm [SECONDS]]
 
 Searches, then sends a factory-reset command to the device with that MAC
-address. Options as for 'set'.
+address. Options as for 'set'. With --confirm the device counts as reset
+once it answers with the factory settings the window expects too: DHCP off,
+192.168.80.218 / 255.255.255.0, gateway and primary DNS 192.168.80.1,
+secondary DNS 8.8.8.8.
 )";
 
 constexpr std::string_view kRebootHelp =
     R"(Usage: ostrell-cli reboot --mac MAC [--interface ADDR] [--user U]
-                          [--password-file FILE] [--wait MS]
+                          [--password-file FILE] [--wait MS] [--confirm [SECONDS]]
 
 Searches, then sends a reboot command to the device with that MAC address.
-Options as for 'set'.
+Options as for 'set'. With --confirm the device counts as back once it
+answers a search started after the command, as in the window: a device that
+is silent while it restarts is waited for. A device does not say that it
+restarted, so an answer before it went down counts too.
 )";
 
 constexpr std::string_view kDoctorHelp =
@@ -170,7 +264,11 @@ one search window. Nothing needs root.
                     its text, and the run's time
 
 Devices behind a router do not hear a broadcast search; the verdict says
-so when nothing on the host explains the silence.
+so when nothing on the host explains the silence. A directed search
+('ostrell-cli help search') asks such a subnet by unicast; only devices that
+answer by unicast can answer across a router. The search's counters per interface
+(requests sent and refused, datagrams received, kept and passed over by
+reason) come with the findings.
 
 Exit status: 0 when devices answered on some interface, 1 when none did,
 2 for bad arguments.
@@ -296,6 +394,9 @@ std::string_view CommandHelp(std::string_view command)
 {
     if (command == "search") {
         return kSearchHelp;
+    }
+    if (command == "watch") {
+        return kWatchHelp;
     }
     if (command == "set") {
         return kSetHelp;

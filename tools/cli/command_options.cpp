@@ -12,6 +12,9 @@ namespace ostrell::cli {
 namespace {
 
 constexpr std::uint32_t kMaxWaitMs = 600000;
+// As long as 'plan apply' verifies by default.
+constexpr std::uint32_t kDefaultConfirmS = 30;
+constexpr std::uint32_t kMaxConfirmS = 3600;
 
 } // namespace
 
@@ -59,6 +62,60 @@ void CheckMacText(std::string_view mac)
         throw CliError("the MAC address '" + std::string(mac) + "' is longer than " +
                        std::to_string(kMaxTargetMacLength) + " characters");
     }
+}
+
+std::vector<std::string> MacListOption(const CommandLine& commandLine)
+{
+    const std::string list = RequiredOption(commandLine, "mac");
+    std::vector<std::string> macs;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = list.find(',', start);
+        macs.push_back(list.substr(start, comma - start));
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    for (std::size_t i = 0; i < macs.size(); ++i) {
+        CheckMacText(macs[i]);
+        if (std::find(macs.begin(), macs.begin() + static_cast<std::ptrdiff_t>(i), macs[i]) !=
+            macs.begin() + static_cast<std::ptrdiff_t>(i)) {
+            throw CliError("the MAC address '" + macs[i] + "' is listed twice");
+        }
+    }
+    return macs;
+}
+
+std::optional<std::uint32_t> NumberInRange(std::string_view text, std::uint32_t lowest,
+                                           std::uint32_t highest)
+{
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        return std::nullopt;
+    }
+    const auto value = static_cast<std::uint32_t>(std::stoul(std::string(text)));
+    if (value < lowest || value > highest) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::uint32_t> ConfirmOption(const CommandLine& commandLine)
+{
+    const auto value = commandLine.Get("confirm");
+    if (!value) {
+        return std::nullopt;
+    }
+    if (value->empty()) {
+        return kDefaultConfirmS;
+    }
+    const auto seconds = NumberInRange(*value, 1, kMaxConfirmS);
+    if (!seconds) {
+        throw CliError("--confirm '" + *value + "' is not a number of seconds from 1 to " +
+                       std::to_string(kMaxConfirmS));
+    }
+    return seconds;
 }
 
 void CheckAddressOption(std::string_view what, std::string_view text)

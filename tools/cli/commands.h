@@ -12,6 +12,9 @@ inline constexpr int kExitNoDevice = 1;
 inline constexpr int kExitError = 2;
 
 int RunSearch(const CommandLine& commandLine, CliContext& context);
+// Searches again and again, printing devices that joined, left or changed;
+// ends after --count searches or on an interrupt, with 0.
+int RunWatch(const CommandLine& commandLine, CliContext& context);
 int RunSet(const CommandLine& commandLine, CliContext& context);
 int RunBatch(const CommandLine& commandLine, CliContext& context);
 // reset and reboot.

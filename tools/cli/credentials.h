@@ -3,6 +3,7 @@
 
 #include "cli/cli_args.h"
 #include "cli/password_source.h"
+#include "discovery/commands.h"
 
 #include <string>
 
@@ -20,6 +21,8 @@ struct Credentials
     Credentials(Credentials&& other) noexcept;
     Credentials& operator=(Credentials&& other) noexcept;
     ~Credentials();
+    // The engine's view of them, for as long as they live.
+    ostrell::Credentials View() const { return {userName, password}; }
 };
 
 // --user (default "admin") and the password from its sources. The login fields

@@ -18,16 +18,16 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
 
 } // namespace
 
-const DeviceInfo& FindDevice(std::span<const DeviceInfo> devices, std::string_view mac)
+const FoundDevice& FindDevice(std::span<const FoundDevice> found, std::string_view mac)
 {
-    for (const DeviceInfo& device : devices) {
-        if (device.MacAddress() == mac) {
+    for (const FoundDevice& device : found) {
+        if (device.device.MacAddress() == mac) {
             return device;
         }
     }
-    const DeviceInfo* match = nullptr;
-    for (const DeviceInfo& device : devices) {
-        if (EqualIgnoringCase(device.MacAddress(), mac)) {
+    const FoundDevice* match = nullptr;
+    for (const FoundDevice& device : found) {
+        if (EqualIgnoringCase(device.device.MacAddress(), mac)) {
             if (match != nullptr) {
                 throw CliError("the MAC address '" + std::string(mac) +
                                "' matches several devices when letter case is ignored; "
@@ -43,10 +43,10 @@ const DeviceInfo& FindDevice(std::span<const DeviceInfo> devices, std::string_vi
     return *match;
 }
 
-void RefuseMacConflict(std::span<const std::string> conflicts, std::string_view targetMac)
+void RefuseMacConflict(const FoundDevice& target)
 {
-    if (std::ranges::find(conflicts, targetMac) != conflicts.end()) {
-        throw CliError(EscapedDeviceText(targetMac) +
+    if (target.macConflict) {
+        throw CliError(EscapedDeviceText(target.device.MacAddress()) +
                        " answered differently (a MAC conflict): no command goes to it until a "
                        "search gets one consistent answer; nothing was sent");
     }

@@ -29,17 +29,22 @@ diagnosis::SearchRun RunSearch(const diagnosis::HostFindings& findings, bool eve
         run.failure = "no interface looked at is up with a link and an IPv4 address";
         return run;
     }
-    std::vector<DeviceInfo> devices;
+    std::vector<FoundDevice> found;
     try {
-        devices = link.Search(address, waitMs);
+        found = link.Search(address, waitMs);
     } catch (const CliError& error) {
         const std::string_view why = error.what();
         run.failure = why.starts_with(kNotStarted) ? why.substr(kNotStarted.size()) : why;
         return run;
     }
     run.started = true;
-    const std::vector<ReplyArrival> arrivals = link.LastArrivals();
-    run.interfaces = diagnosis::CountAnswers(findings, address, arrivals, devices.size());
+    std::vector<ReplyArrival> arrivals;
+    for (const FoundDevice& device : found) {
+        arrivals.push_back(device.arrival);
+    }
+    run.interfaces = diagnosis::CountAnswers(findings, address, arrivals, found.size());
+    run.counters = link.LastSearchCounters();
+    diagnosis::AddCounters(findings, run.counters, run.interfaces);
     return run;
 }
 

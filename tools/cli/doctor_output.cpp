@@ -1,5 +1,6 @@
 #include "cli/doctor_output.h"
 
+#include "cli/search_stats.h"
 #include "device_export/output_formats.h"
 #include "device_export/terminal_safe.h"
 #include "discovery/protocol.h"
@@ -176,6 +177,14 @@ std::string FormatDoctorTable(const DoctorReport& report)
         out << "(no network interface but loopback)\n";
     }
 
+    if (report.search.started) {
+        out << "\nSearch counters\n";
+        std::istringstream lines(FormatSearchStatsWords(report.search.counters));
+        for (std::string line; std::getline(lines, line);) {
+            out << "  " << line << "\n";
+        }
+    }
+
     out << "\nVerdicts\n";
     for (const Verdict& verdict : report.interfaceVerdicts) {
         out << "  " << Shown(verdict.interfaceName) << ": "
@@ -209,7 +218,8 @@ std::string FormatDoctorJson(const DoctorReport& report, std::chrono::millisecon
         << ", \"limit_setting\": " << JsonString(buffer.limitSetting)
         << ", \"limit\": " << JsonNumberOrNull(buffer.limit) << "},\n";
     out << "  \"search\": {\"started\": " << JsonBool(report.search.started)
-        << ", \"failure\": " << JsonString(report.search.failure) << "},\n";
+        << ", \"failure\": " << JsonString(report.search.failure)
+        << ", \"counters\": " << FormatSearchStatsJson(report.search.counters) << "},\n";
     out << "  \"interfaces\": [";
     for (std::size_t i = 0; i < findings.interfaces.size(); ++i) {
         const platform::HostInterface& host = findings.interfaces[i].host;

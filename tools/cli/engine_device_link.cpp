@@ -1,9 +1,14 @@
 // DeviceLink through the discovery engine of the core.
 #include "cli/cli_error.h"
 #include "cli/device_link.h"
-#include "discovery/commands.h"
-#include "discovery/search.h"
 #include "platform/network_interfaces.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 
 namespace ostrell::cli {
 namespace {
@@ -14,11 +19,16 @@ public:
     explicit EngineDeviceLink(std::uint32_t recordBound) : m_recordBound(recordBound) {}
 
     std::uint32_t RecordBound() const override { return m_recordBound; }
-    std::vector<ReplyArrival> LastArrivals() const override { return m_arrivals; }
-    std::vector<std::string> LastMacConflicts() const override { return m_macConflicts; }
+    SearchCounters LastSearchCounters() const override { return m_lastCounters; }
 
-    std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
-                                   std::uint32_t windowMs) override
+    std::vector<FoundDevice> Search(const std::string& interfaceAddress,
+                                    std::uint32_t windowMs) override
+    {
+        return SearchLive(interfaceAddress, windowMs, {});
+    }
+
+    std::vector<FoundDevice> SearchLive(const std::string& interfaceAddress, std::uint32_t windowMs,
+                                        const LiveSearch& live) override
     {
         // The engine says so too, but this names the address.
         if (interfaceAddress.empty() || interfaceAddress == kAllInterfaces) {
@@ -29,54 +39,103 @@ public:
             throw CliError("--interface " + interfaceAddress +
                            ": no network interface of this host has this IPv4 address");
         }
-        std::vector<std::uint8_t> buffer(std::size_t{m_recordBound} * kDeviceInfoSize);
-        auto length = static_cast<std::uint32_t>(buffer.size());
-        const char* local = interfaceAddress.empty() ? nullptr : interfaceAddress.c_str();
-        std::vector<DeviceInfo> devices;
-        m_arrivals.clear();
-        const SearchOutcome outcome =
-            SearchDevicesReporting(buffer.data(), &length, local, windowMs, {}, &m_arrivals);
-        m_macConflicts = outcome.macConflicts;
-        if (!outcome.Ran()) {
-            throw CliError("the search could not start: " + DescribeSearchOutcome(outcome));
+        SearchRequest request;
+        request.where = InterfaceChoice::FromWord(interfaceAddress);
+        request.windowMs = windowMs;
+        request.recordBound = m_recordBound;
+        request.targets = live.targets;
+        SearchResult result = RunWatched(request, live);
+        m_lastCounters = std::move(result.counters);
+        if (!result.outcome.Ran()) {
+            throw CliError("the search could not start: " + DescribeSearchOutcome(result.outcome));
         }
-        if (outcome.status != SearchEnd::Found) {
-            return devices;
-        }
-        const std::size_t count = length / kDeviceInfoSize;
-        devices.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            devices.push_back(DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
-                buffer.data() + i * kDeviceInfoSize, kDeviceInfoSize)));
-        }
-        return devices;
+        return std::move(result.devices);
     }
 
-    SendOutcome
-    SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
-                   std::span<const std::uint8_t, kNetworkSettingsSize> settings) override
+    SendOutcome SendSetNetwork(std::string_view targetMac,
+                               std::span<const std::uint8_t, kNetworkSettingsSize> settings,
+                               const Credentials& credentials) override
     {
-        return TrySendSetNetwork(targetMac.c_str(), credentials.userName.c_str(),
-                                 credentials.password.c_str(), settings.data());
+        return ostrell::SendSetNetwork(targetMac, settings, credentials.View());
     }
 
-    SendOutcome SendFactoryReset(const std::string& targetMac,
+    SendOutcome SendFactoryReset(std::string_view targetMac,
                                  const Credentials& credentials) override
     {
-        return TrySendFactoryReset(targetMac.c_str(), credentials.userName.c_str(),
-                                   credentials.password.c_str());
+        return ostrell::SendFactoryReset(targetMac, credentials.View());
     }
 
-    SendOutcome SendReboot(const std::string& targetMac, const Credentials& credentials) override
+    SendOutcome SendReboot(std::string_view targetMac, const Credentials& credentials) override
     {
-        return TrySendReboot(targetMac.c_str(), credentials.userName.c_str(),
-                             credentials.password.c_str());
+        return ostrell::SendReboot(targetMac, credentials.View());
     }
 
 private:
+    SearchCounters m_lastCounters;
+    // The engine's receive thread hands each kept device over through a
+    // queue, so a slow reader of the output never holds up the receiving;
+    // this thread passes them on and ends the search when asked to.
+    static SearchResult RunWatched(SearchRequest& request, const LiveSearch& live)
+    {
+        if (!live.onKept && !live.endsSearch && !live.cancelled) {
+            return SearchDevices(request);
+        }
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::deque<FoundDevice> queue;
+        bool done = false;
+        std::stop_source stop;
+        request.stop = stop.get_token();
+        request.onKept = [&](const DeviceInfo& device, const ReplyArrival& arrival) {
+            const FoundDevice found{device, arrival, false};
+            if (live.endsSearch && live.endsSearch(found)) {
+                stop.request_stop();
+            }
+            {
+                const std::lock_guard lock(mutex);
+                queue.push_back(found);
+            }
+            arrived.notify_one();
+        };
+        SearchResult result;
+        std::jthread engine([&] {
+            result = SearchDevices(request);
+            {
+                const std::lock_guard lock(mutex);
+                done = true;
+            }
+            arrived.notify_one();
+        });
+        bool passOn = static_cast<bool>(live.onKept);
+        while (true) {
+            std::deque<FoundDevice> batch;
+            bool finished = false;
+            {
+                std::unique_lock lock(mutex);
+                arrived.wait_for(lock, kPollInterval, [&] { return done || !queue.empty(); });
+                batch.swap(queue);
+                finished = done;
+            }
+            for (const FoundDevice& found : batch) {
+                if (passOn && !live.onKept(found)) {
+                    passOn = false;
+                    stop.request_stop();
+                }
+            }
+            if (finished) {
+                break;
+            }
+            if (live.cancelled && live.cancelled()) {
+                stop.request_stop();
+            }
+        }
+        engine.join();
+        return result;
+    }
+
+    static constexpr std::chrono::milliseconds kPollInterval{50};
+
     std::uint32_t m_recordBound;
-    std::vector<ReplyArrival> m_arrivals;
-    std::vector<std::string> m_macConflicts;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/console_streams.h"
 #include "platform/core_dumps.h"
+#include "platform/process_signals.h"
 #include "platform/secure_wipe.h"
 #include "platform/terminal.h"
 
@@ -44,7 +45,9 @@ int main(int argc, char** argv)
                             [](std::uint32_t ms) { platform::SleepMs(ms); },
                             cli::RealDoctorHost(),
                             [](const std::string& path) { return ReadPlanFile(path); },
-                            cli::WriteReportFile};
+                            cli::WriteReportFile,
+                            [] { platform::CatchInterruptSignals(); },
+                            [] { return platform::InterruptRequested(); }};
     const int status = cli::RunCli(args, context);
     // The environment's password was held for the run; a short string moved
     // by copy, so the moved-from one is wiped too.
@@ -54,7 +57,7 @@ int main(int argc, char** argv)
         }
     }
     // A script must not take a cut-off listing for a whole one.
-    if (!std::cout.flush()) {
+    if (!context.outputClosed && !std::cout.flush()) {
         std::cerr << "ostrell-cli: could not write to standard output\n";
         return cli::kExitError;
     }

@@ -105,15 +105,11 @@ Plan LoadPlan(const CommandLine& commandLine, CliContext& context)
 std::vector<ListedDevice> SearchDevices(CliContext& context, const std::string& interfaceAddress,
                                         std::uint32_t waitMs)
 {
-    const std::vector<DeviceInfo> found = context.link.Search(interfaceAddress, waitMs);
-    const std::vector<ReplyArrival> arrivals = context.link.LastArrivals();
-    const std::vector<std::string> conflicts = context.link.LastMacConflicts();
+    const std::vector<FoundDevice> found = context.link.Search(interfaceAddress, waitMs);
     std::vector<ListedDevice> devices;
     devices.reserve(found.size());
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        const bool conflict =
-            std::find(conflicts.begin(), conflicts.end(), found[i].MacAddress()) != conflicts.end();
-        devices.push_back({found[i], i < arrivals.size() ? arrivals[i] : ReplyArrival{}, conflict});
+    for (const FoundDevice& device : found) {
+        devices.push_back({device.device, device.arrival, device.macConflict});
     }
     if (found.size() >= context.link.RecordBound()) {
         context.err << "ostrell-cli: the search kept its limit of " << context.link.RecordBound()
@@ -193,8 +189,8 @@ void SendRows(const Plan& plan, PlanRun& run, const Credentials& credentials, st
                                    "] line " + std::to_string(plan.rows[rows[k]].line) + " " +
                                    EscapedDeviceText(targetMac) + ": " + ChangesText(row);
         const SendOutcome outcome =
-            context.link.SendSetNetwork(targetMac, credentials, row.target.NetworkSettings());
-        if (outcome.sent) {
+            context.link.SendSetNetwork(targetMac, row.target.NetworkSettings(), credentials);
+        if (outcome.Sent()) {
             run.Sent(rows[k]);
             context.err << prefix << ": sent\n" << std::flush;
         } else {
@@ -219,7 +215,9 @@ void Verify(PlanRun& run, const std::string& interfaceAddress, std::uint32_t wai
         run.SearchStarted();
         std::vector<DeviceInfo> answers;
         try {
-            answers = context.link.Search(interfaceAddress, waitMs);
+            for (const FoundDevice& found : context.link.Search(interfaceAddress, waitMs)) {
+                answers.push_back(found.device);
+            }
         } catch (const CliError& error) {
             context.err << "ostrell-cli: verification stopped: " << error.what() << '\n';
             return;

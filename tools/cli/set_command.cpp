@@ -1,5 +1,7 @@
 #include "addressing/address_check.h"
 #include "addressing/address_texts.h"
+#include "addressing/sent_change.h"
+#include "cli/change_check.h"
 #include "cli/cli_error.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
@@ -59,11 +61,13 @@ int RunSet(const CommandLine& commandLine, CliContext& context)
     const std::optional<bool> dhcp = DhcpOption(commandLine);
     const std::string interfaceAddress = InterfaceOption(commandLine);
     const std::uint32_t waitMs = WaitOption(commandLine);
+    const std::optional<std::uint32_t> confirmS = ConfirmOption(commandLine);
     const Credentials credentials = ReadCredentials(commandLine, context.passwordSources);
 
-    const std::vector<DeviceInfo> devices = context.link.Search(interfaceAddress, waitMs);
-    DeviceInfo device = FindDevice(devices, mac);
-    RefuseMacConflict(context.link.LastMacConflicts(), device.MacAddress());
+    const std::vector<FoundDevice> found = context.link.Search(interfaceAddress, waitMs);
+    const FoundDevice& target = FindDevice(found, mac);
+    RefuseMacConflict(target);
+    DeviceInfo device = target.device;
 
     for (const AddressOption& address : kAddressOptions) {
         if (const auto text = commandLine.Get(address.option)) {
@@ -85,13 +89,18 @@ int RunSet(const CommandLine& commandLine, CliContext& context)
     const std::string targetMac = device.MacAddress();
     const std::string shownMac = EscapedDeviceText(targetMac);
     const SendOutcome outcome =
-        context.link.SendSetNetwork(targetMac, credentials, device.NetworkSettings());
-    if (!outcome.sent) {
+        context.link.SendSetNetwork(targetMac, device.NetworkSettings(), credentials);
+    if (!outcome.Sent()) {
         throw CliError("the set-network command to " + shownMac +
                        " could not be sent: " + DescribeSendOutcome(outcome));
     }
-    context.out << "set-network command sent to " << shownMac << '\n';
-    return kExitSuccess;
+    context.out << "set-network command sent to " << shownMac << '\n' << std::flush;
+    if (!confirmS) {
+        return kExitSuccess;
+    }
+    const auto waiting =
+        WaitForChanges({SetNetworkChange(device)}, interfaceAddress, waitMs, *confirmS, context);
+    return ReportOneChange(waiting, *confirmS, context);
 }
 
 } // namespace ostrell::cli

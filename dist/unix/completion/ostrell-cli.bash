@@ -19,7 +19,7 @@ _comp_ostrell_cli()
     local cur prev words cword split
     _init_completion -s || return
 
-    local commands="search set batch reset reboot doctor plan help"
+    local commands="search watch set batch reset reboot doctor plan help"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         if [[ ${words[i]} != -* ]]; then
@@ -38,6 +38,10 @@ _comp_ostrell_cli()
         --format)
             if [[ $command == doctor ]]; then
                 COMPREPLY=($(compgen -W "table json" -- "$cur"))
+            elif [[ $command == watch ]]; then
+                COMPREPLY=($(compgen -W "table jsonl" -- "$cur"))
+            elif [[ $command == search ]]; then
+                COMPREPLY=($(compgen -W "table json jsonl csv" -- "$cur"))
             else
                 COMPREPLY=($(compgen -W "table json csv" -- "$cur"))
             fi
@@ -59,7 +63,7 @@ _comp_ostrell_cli()
             return
             ;;
         --mac | --ip | --mask | --gateway | --dns1 | --dns2 | --begin | --end | --user | --wait | \
-            --gap | --verify-timeout)
+            --gap | --verify-timeout | --count | --every | --missed)
             return
             ;;
     esac
@@ -73,7 +77,7 @@ _comp_ostrell_cli()
             ;;
         help)
             ((cword == i + 1)) &&
-                COMPREPLY=($(compgen -W "search set batch reset reboot doctor plan" -- "$cur"))
+                COMPREPLY=($(compgen -W "search watch set batch reset reboot doctor plan" -- "$cur"))
             return
             ;;
         plan)
@@ -99,12 +103,14 @@ _comp_ostrell_cli()
             esac
             ((i++))
             ;;
-        search) options="--interface --wait --format" ;;
+        search) options="--interface --wait --format --mac --count --stats --target" ;;
+        watch) options="--every --missed --format --count --interface --wait" ;;
+        # --confirm's seconds may be left out, so options follow it too.
         set) options="--mac --ip --mask --gateway --dns1 --dns2 --dhcp --interface --user
-                      --password-file --wait" ;;
+                      --password-file --wait --confirm" ;;
         batch) options="--mac --begin --end --gateway --dhcp --interface --user --password-file
-                        --wait" ;;
-        reset | reboot) options="--mac --interface --user --password-file --wait" ;;
+                        --wait --confirm" ;;
+        reset | reboot) options="--mac --interface --user --password-file --wait --confirm" ;;
         doctor) options="--interface --wait --format" ;;
         *) return ;;
     esac

@@ -20,16 +20,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and tells it through a pipe.
-exec 3> >(cat >"$work/display")
-Xvfb -displayfd 3 -screen 0 1400x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
+source "$here/../../../scripts/xvfb.sh"
+start_xvfb "$work" || {
+    echo "run_read_labels.sh: Xvfb did not start" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+}
 
 mkdir -p "$work/config/Brenmoor"
 printf '[Common]\nLanguage=English\n' >"$work/config/Brenmoor/ostrell.conf"

@@ -89,7 +89,7 @@ TEST(ParseCommandLine, RefusesWhatNoCommandAccepts)
     const Case cases[] = {
         {{}, "no command given"},
         {{"find"}, "unknown command 'find'"},
-        {{"search", "--mac", "A"}, "search: unknown option '--mac'"},
+        {{"search", "--ip", "A"}, "search: unknown option '--ip'"},
         {{"set", "--password", "secret"}, "set: unknown option '--password'"},
         {{"set", "--mac"}, "set: option '--mac' needs a value"},
         {{"batch", "--dhcp=on"}, "batch: option '--dhcp' takes no value"},

@@ -149,17 +149,14 @@ protected:
     // The device's own record, fetched by the test itself from the lab.
     DeviceInfo SearchRecord(const std::string& mac)
     {
-        std::vector<std::uint8_t> buffer(16 * kDeviceInfoSize);
-        auto length = static_cast<std::uint32_t>(buffer.size());
-        const std::string local = LabEnv::AAddress();
-        EXPECT_TRUE(SearchDevicesWithWindow(buffer.data(), &length, local.c_str(), 800));
-        for (std::size_t offset = 0; offset + kDeviceInfoSize <= length;
-             offset += kDeviceInfoSize) {
-            const DeviceInfo info =
-                DeviceInfo::FromBytes(std::span<const std::uint8_t, kDeviceInfoSize>(
-                    buffer.data() + offset, kDeviceInfoSize));
-            if (info.MacAddress() == mac) {
-                return info;
+        SearchRequest request;
+        request.where = InterfaceChoice::Address(LabEnv::AAddress());
+        request.windowMs = 800;
+        const SearchResult result = SearchDevices(request);
+        EXPECT_EQ(result.outcome.status, SearchEnd::Found);
+        for (const FoundDevice& found : result.devices) {
+            if (found.device.MacAddress() == mac) {
+                return found.device;
             }
         }
         ADD_FAILURE() << "no record of " << mac;

@@ -268,7 +268,7 @@ TEST_F(CommandsTest, ResetAndRebootSendTheirCommandWithTheCredentials)
     EXPECT_EQ(link.sent[1].credentials.userName, "op");
     EXPECT_EQ(link.sent[1].credentials.password, kPassword);
 
-    link.sendOutcome = {false, "Operation not permitted"};
+    link.sendOutcome = {ostrell::SendEnd::Refused, "Operation not permitted"};
     for (const char* command : {"reboot", "reset", "set"}) {
         const ToolRun run = RunTool({command, "--mac", "00:11:22:33:44:01"});
         EXPECT_EQ(run.status, kExitError);

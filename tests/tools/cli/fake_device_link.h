@@ -32,7 +32,7 @@ class FakeDeviceLink : public DeviceLink
 public:
     std::vector<DeviceInfo> devices;
     // What every command gives, except those to the MACs in refusedMacs.
-    SendOutcome sendOutcome{true, {}};
+    SendOutcome sendOutcome{SendEnd::Sent};
     std::vector<std::string> refusedMacs;
     // What the search says it heard in two different ways.
     std::vector<std::string> macConflicts;
@@ -45,9 +45,11 @@ public:
     std::vector<ReplyArrival> arrivals;
     // When not empty, every search fails with this reason.
     std::string searchFailure;
+    // What every search says it counted.
+    SearchCounters counters;
 
-    std::vector<DeviceInfo> Search(const std::string& interfaceAddress,
-                                   std::uint32_t windowMs) override
+    std::vector<FoundDevice> Search(const std::string& interfaceAddress,
+                                    std::uint32_t windowMs) override
     {
         ++searches;
         lastInterface = interfaceAddress;
@@ -55,39 +57,48 @@ public:
         if (!searchFailure.empty()) {
             throw CliError(searchFailure);
         }
-        return devices;
+        std::vector<FoundDevice> found;
+        for (const DeviceInfo& device : devices) {
+            const std::size_t i = found.size();
+            const bool conflict = std::find(macConflicts.begin(), macConflicts.end(),
+                                            device.MacAddress()) != macConflicts.end();
+            found.push_back({device, i < arrivals.size() ? arrivals[i] : ReplyArrival{}, conflict});
+        }
+        return found;
     }
 
-    std::vector<ReplyArrival> LastArrivals() const override { return arrivals; }
     std::uint32_t RecordBound() const override { return recordBound; }
-    std::vector<std::string> LastMacConflicts() const override { return macConflicts; }
+    SearchCounters LastSearchCounters() const override { return counters; }
 
-    SendOutcome Outcome(const std::string& targetMac) const
+    SendOutcome Outcome(std::string_view targetMac) const
     {
         if (std::find(refusedMacs.begin(), refusedMacs.end(), targetMac) != refusedMacs.end()) {
-            return {false, "Operation not permitted"};
+            return {SendEnd::Refused, "Operation not permitted"};
         }
         return sendOutcome;
     }
 
-    SendOutcome
-    SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
-                   std::span<const std::uint8_t, kNetworkSettingsSize> settings) override
+    SendOutcome SendSetNetwork(std::string_view targetMac,
+                               std::span<const std::uint8_t, kNetworkSettingsSize> settings,
+                               const Credentials& credentials) override
     {
-        sent.push_back({"set-network", targetMac, credentials, {settings.begin(), settings.end()}});
+        sent.push_back({"set-network",
+                        std::string(targetMac),
+                        credentials,
+                        {settings.begin(), settings.end()}});
         return Outcome(targetMac);
     }
 
-    SendOutcome SendFactoryReset(const std::string& targetMac,
+    SendOutcome SendFactoryReset(std::string_view targetMac,
                                  const Credentials& credentials) override
     {
-        sent.push_back({"factory-reset", targetMac, credentials, {}});
+        sent.push_back({"factory-reset", std::string(targetMac), credentials, {}});
         return Outcome(targetMac);
     }
 
-    SendOutcome SendReboot(const std::string& targetMac, const Credentials& credentials) override
+    SendOutcome SendReboot(std::string_view targetMac, const Credentials& credentials) override
     {
-        sent.push_back({"reboot", targetMac, credentials, {}});
+        sent.push_back({"reboot", std::string(targetMac), credentials, {}});
         return Outcome(targetMac);
     }
 };

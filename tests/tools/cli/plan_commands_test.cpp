@@ -40,14 +40,14 @@ class ObeyingLink : public testing_support::FakeDeviceLink
 public:
     std::vector<std::string> ignoring;
 
-    SendOutcome
-    SendSetNetwork(const std::string& targetMac, const Credentials& credentials,
-                   std::span<const std::uint8_t, kNetworkSettingsSize> settings) override
+    SendOutcome SendSetNetwork(std::string_view targetMac,
+                               std::span<const std::uint8_t, kNetworkSettingsSize> settings,
+                               const Credentials& credentials) override
     {
         const SendOutcome outcome =
-            FakeDeviceLink::SendSetNetwork(targetMac, credentials, settings);
+            FakeDeviceLink::SendSetNetwork(targetMac, settings, credentials);
         for (DeviceInfo& device : devices) {
-            if (outcome.sent && device.MacAddress() == targetMac &&
+            if (outcome.Sent() && device.MacAddress() == targetMac &&
                 std::find(ignoring.begin(), ignoring.end(), targetMac) == ignoring.end()) {
                 device = sent.back().SettingsOf(device);
             }

@@ -359,19 +359,16 @@ TEST_F(DevsimLabTest, FloodOfSearchesToASlowDeviceIsCutAtTheReplyQueueBound)
     ASSERT_TRUE(client.Valid());
     constexpr std::size_t kRequests = devsim::kMinReplyQueue + 200;
     const auto request = BuildSearchRequest();
-    for (std::size_t sent = 0; sent < kRequests; ++sent) {
-        ASSERT_TRUE(client.Broadcast(request));
-        // Paced so that the simulator's socket takes every one.
-        if (sent % 50 == 49) {
-            std::this_thread::sleep_for(5ms);
+    // Sent 50 at a time, each lot once the simulator has taken the one before,
+    // so that its socket takes every one however slowly it runs (a sanitizer
+    // build on a loaded machine).
+    for (std::size_t sent = 0; sent < kRequests;) {
+        for (const std::size_t lot = std::min<std::size_t>(sent + 50, kRequests); sent < lot;
+             ++sent) {
+            ASSERT_TRUE(client.Broadcast(request));
         }
+        ASSERT_EQ(sim.WaitForReceived("search-request", sent).size(), sent);
     }
-    const auto requests = [&] { return sim.Received("search-request").size(); };
-    for (const auto deadline = std::chrono::steady_clock::now() + 5s;
-         requests() < kRequests && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_EQ(requests(), kRequests);
     EXPECT_EQ(sim.Stop(), 0) << sim.Output();
     const std::string output = sim.Output();
     EXPECT_NE(output.find("the reply queue is full (1024 sends waiting)"), std::string::npos)

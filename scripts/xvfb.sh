@@ -1,0 +1,24 @@
+# Sourced by the scripts that run the window on a virtual X server:
+#   start_xvfb WORK   starts Xvfb (its log in WORK/xvfb.log), sets xvfb_pid and
+#                     DISPLAY, and returns 1 when the server did not come up.
+# The caller kills $xvfb_pid when it is done.
+
+start_xvfb() {
+    local work=$1
+    # Xvfb picks a free display number itself and tells it through a pipe.
+    exec 3> >(cat >"$work/display")
+    Xvfb -displayfd 3 -screen 0 1400x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    for _ in $(seq 50); do
+        [[ -s $work/display ]] && break
+        sleep 0.1
+    done
+    DISPLAY=:$(tr -d '[:space:]' <"$work/display")
+    export DISPLAY
+    for _ in $(seq 50); do
+        xwininfo -root >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}

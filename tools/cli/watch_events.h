@@ -1,0 +1,60 @@
+// What changed on the segment from one search of 'watch' to the next: devices
+// that joined, devices that left (after missing a number of searches in a
+// row) and devices whose answer changed, with each changed field.
+#pragma once
+
+#include "device_export/device_record.h"
+#include "device_export/output_formats.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ostrell::cli {
+
+enum class WatchEventKind
+{
+    Joined,
+    Left,
+    Changed
+};
+
+struct FieldChange
+{
+    RecordField before;
+    RecordField after;
+
+    friend bool operator==(const FieldChange&, const FieldChange&) = default;
+};
+
+struct WatchEvent
+{
+    WatchEventKind kind = WatchEventKind::Joined;
+    // The device's record: as it answered, or for Left as it last answered.
+    DeviceRecord device;
+    std::vector<FieldChange> changes; // Changed only, in the order of the JSON keys
+};
+
+class WatchEvents
+{
+public:
+    // A device leaves once it missed this many searches in a row (at least 1).
+    explicit WatchEvents(std::uint32_t missedToLeave);
+
+    // One finished search's records (devices told apart by their MAC text).
+    // Its events: joined and changed in the order of the records, then left
+    // in the order the devices joined. The first search: every device joins.
+    std::vector<WatchEvent> Next(std::span<const DeviceRecord> records);
+
+private:
+    struct Known
+    {
+        DeviceRecord record;
+        std::uint32_t missed = 0;
+    };
+
+    std::uint32_t m_missedToLeave;
+    std::vector<Known> m_known; // in the order they joined
+};
+
+} // namespace ostrell::cli
