@@ -27,8 +27,9 @@ qt_version=${deb_version%%[+-]*}
 # needed beside the program. The tablet feature is off because Debian's source
 # leaves out its Wacom header; OpenGL stays on (loaded from opengl32 at run
 # time) because the Windows platform plugin of this version does not compile
-# without it. The Direct2D platform plugin, a second build of the Windows one,
-# is left out: the program uses the ordinary one.
+# without it. Direct2D stays on as well: Gui compiles its DirectWrite font
+# database only with it, and the Windows platform plugin needs that database
+# (switched off, ostrell.exe does not link).
 options=(
     -DCMAKE_BUILD_TYPE=Release
     -DBUILD_SHARED_LIBS=OFF
@@ -45,7 +46,6 @@ options=(
     -DFEATURE_xml=OFF
     -DFEATURE_vulkan=OFF
     -DFEATURE_icu=OFF
-    -DFEATURE_direct2d=OFF
     -DFEATURE_testlib=ON
     -DFEATURE_system_zlib=OFF
     -DFEATURE_system_png=OFF
