@@ -107,4 +107,18 @@ char32_t NextCodePoint(std::string_view utf8, std::size_t& i)
     return codePoint;
 }
 
+std::size_t Utf8SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0) {
+        return 4;
+    }
+    if (lead >= 0xE0) {
+        return 3;
+    }
+    if (lead >= 0xC0) {
+        return 2;
+    }
+    return 1;
+}
+
 } // namespace ostrell::platform
