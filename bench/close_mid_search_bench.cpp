@@ -19,7 +19,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     ostrell::LangSwitch(ostrell::kLanguageEnglish);
     auto services = ostrell::CVandrelDlg::Services::Real();
-    services.flushNeighbourCache = [](const std::string&) {}; // not what is measured, and it may ask for a password
+    // Not what is measured, and it may ask for a password.
+    services.flushNeighbourCache = [](const std::string&) {};
     auto window = std::make_unique<ostrell::CVandrelDlg>(std::move(services));
     QTimer::singleShot(0, window.get(), [&] { window->OnSearchClicked(); });
     std::chrono::system_clock::time_point closed;

@@ -186,13 +186,22 @@ int main()
     std::printf("  search call took %.0f ms (window %u ms plus the two requests), kept %u\n\n",
                 Median(searchMs), ostrell::kSearchWindowMs, Median(kept));
 
-    std::printf("socket queue alone, nobody reading (burst of 600):\n");
-    std::printf("%16s %16s %8s\n", "requested", "granted", "queued");
-    for (const int requested : {0, 4 * 1024 * 1024}) {
+    // What waits while nobody reads: 600 replies, and the two answers of
+    // 5,000 devices to a search's two requests.
+    std::printf("socket queue alone, nobody reading:\n");
+    std::printf("%8s %16s %16s %8s\n", "burst", "requested", "granted", "queued");
+    struct Case
+    {
+        int burst;
+        int requested;
+        const char* label;
+    };
+    for (const Case& c : {Case{600, 0, "system default"}, Case{600, 4 * 1024 * 1024, "4 MiB"},
+                          Case{10000, 4 * 1024 * 1024, "4 MiB"},
+                          Case{10000, ostrell::UDPManager::kRecvBufferBytes, "engine's"}}) {
         int granted = 0;
-        const int queued = QueuedWithoutReader(peer, host, 600, requested, granted);
-        std::printf("%16s %16d %8d\n", requested == 0 ? "system default" : "engine's 4 MiB",
-                    granted, queued);
+        const int queued = QueuedWithoutReader(peer, host, c.burst, c.requested, granted);
+        std::printf("%8d %16s %16d %8d\n", c.burst, c.label, granted, queued);
     }
     return 0;
 }

@@ -32,20 +32,6 @@ IconvHandle OpenIconv(const char* to, const char* from)
     return IconvHandle(handle);
 }
 
-std::size_t Utf8SequenceLength(unsigned char lead)
-{
-    if (lead >= 0xF0) {
-        return 4;
-    }
-    if (lead >= 0xE0) {
-        return 3;
-    }
-    if (lead >= 0xC0) {
-        return 2;
-    }
-    return 1;
-}
-
 // Converts `input` with iconv. Where a sequence cannot be converted,
 // `replacement` is written and `skip(pos)` input bytes are passed over.
 template <typename Skip>

@@ -2,12 +2,12 @@
 #include "platform/udp_port_holders.h"
 #include "wide_text.h"
 
+#include <cstring>
+#include <memory>
 #include <winsock2.h>
 #include <ws2tcpip.h>
 // iphlpapi.h needs the Winsock types first.
 #include <iphlpapi.h>
-#include <cstring>
-#include <memory>
 
 namespace ostrell::platform {
 namespace {

@@ -84,22 +84,27 @@ std::string SanitizeUtf8(std::string_view text)
     return result;
 }
 
+std::size_t Utf8SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0) {
+        return 4;
+    }
+    if (lead >= 0xE0) {
+        return 3;
+    }
+    if (lead >= 0xC0) {
+        return 2;
+    }
+    return 1;
+}
+
 char32_t NextCodePoint(std::string_view utf8, std::size_t& i)
 {
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
     const unsigned char lead = byte(i);
-    std::size_t length = 1;
-    char32_t codePoint = lead;
-    if (lead >= 0xF0) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else if (lead >= 0xE0) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    }
+    const std::size_t length = Utf8SequenceLength(lead);
+    // A lead byte of an n-byte sequence carries its low 7 - n bits.
+    char32_t codePoint = length == 1 ? lead : lead & (0x7Fu >> length);
     for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
         codePoint = (codePoint << 6) | (byte(i + k) & 0x3F);
     }

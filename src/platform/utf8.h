@@ -14,6 +14,10 @@ bool IsValidUtf8(std::string_view text);
 // maximal ill-formed subpart (the common practice of decoders).
 std::string SanitizeUtf8(std::string_view text);
 
+// How many bytes the sequence that starts with `lead` takes, by the lead
+// byte alone (1 for an ASCII or a continuation byte).
+std::size_t Utf8SequenceLength(unsigned char lead);
+
 // Decodes the code point of well-formed UTF-8 at `i` and advances past it.
 char32_t NextCodePoint(std::string_view utf8, std::size_t& i);
 

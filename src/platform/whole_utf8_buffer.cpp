@@ -1,5 +1,7 @@
 #include "platform/whole_utf8_buffer.h"
 
+#include "platform/utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -12,20 +14,6 @@ namespace {
 constexpr std::size_t kPassSize = 4096;
 constexpr std::size_t kLongestCharacter = 4;
 
-std::size_t CharacterLength(std::uint8_t lead)
-{
-    if (lead >= 0xF0) {
-        return 4;
-    }
-    if (lead >= 0xE0) {
-        return 3;
-    }
-    if (lead >= 0xC0) {
-        return 2;
-    }
-    return 1;
-}
-
 } // namespace
 
 std::size_t WholeUtf8Length(std::string_view text)
@@ -37,7 +25,7 @@ std::size_t WholeUtf8Length(std::string_view text)
         if ((byte & 0xC0) == 0x80) {
             continue; // a continuation byte: its lead is further back
         }
-        return i - 1 + CharacterLength(byte) > size ? i - 1 : size;
+        return i - 1 + Utf8SequenceLength(byte) > size ? i - 1 : size;
     }
     return size;
 }

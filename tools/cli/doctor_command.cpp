@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/doctor_output.h"
 #include "diagnosis/doctor_report.h"
-#include "diagnosis/doctor_search.h"
+#include "diagnosis/run_diagnosis.h"
 #include "platform/host_interfaces.h"
 
 #include <chrono>
@@ -13,39 +13,22 @@ namespace {
 
 constexpr std::string_view kNotStarted = "the search could not start: ";
 
-// The one search, on every interface looked at at once; none when the port
-// check already showed that it cannot start.
-diagnosis::SearchRun RunSearch(const diagnosis::HostFindings& findings, bool everyInterface,
-                               DeviceLink& link, std::uint32_t waitMs)
+// The doctor's search through the CLI's device link, its failures in the
+// link's own words.
+diagnosis::DoctorSearcher LinkSearcher(DeviceLink& link, std::uint32_t waitMs)
 {
-    diagnosis::SearchRun run;
-    run.interfaces.resize(findings.interfaces.size());
-    if (!findings.portBind.bound &&
-        findings.portBind.errorKind == platform::UdpSocket::ErrorKind::AddressInUse) {
-        return run;
-    }
-    const std::string address = diagnosis::DoctorSearchAddress(findings, everyInterface);
-    if (address.empty()) {
-        run.failure = "no interface looked at is up with a link and an IPv4 address";
-        return run;
-    }
-    std::vector<FoundDevice> found;
-    try {
-        found = link.Search(address, waitMs);
-    } catch (const CliError& error) {
-        const std::string_view why = error.what();
-        run.failure = why.starts_with(kNotStarted) ? why.substr(kNotStarted.size()) : why;
-        return run;
-    }
-    run.started = true;
-    std::vector<ReplyArrival> arrivals;
-    for (const FoundDevice& device : found) {
-        arrivals.push_back(device.arrival);
-    }
-    run.interfaces = diagnosis::CountAnswers(findings, address, arrivals, found.size());
-    run.counters = link.LastSearchCounters();
-    diagnosis::AddCounters(findings, run.counters, run.interfaces);
-    return run;
+    return [&link, waitMs](const std::string& address) -> diagnosis::DoctorSearchAnswer {
+        try {
+            std::vector<FoundDevice> found = link.Search(address, waitMs);
+            return {std::move(found), link.LastSearchCounters(), std::nullopt};
+        } catch (const CliError& error) {
+            const std::string_view why = error.what();
+            return {
+                {},
+                {},
+                std::string(why.starts_with(kNotStarted) ? why.substr(kNotStarted.size()) : why)};
+        }
+    };
 }
 
 } // namespace
@@ -80,7 +63,8 @@ int RunDoctor(const CommandLine& commandLine, CliContext& context)
     }
     const bool everyInterface = selection == "all";
     diagnosis::HostFindings findings = host.gatherFindings(std::move(*interfaces));
-    diagnosis::SearchRun search = RunSearch(findings, everyInterface, context.link, waitMs);
+    diagnosis::SearchRun search =
+        diagnosis::RunDoctorSearch(findings, everyInterface, LinkSearcher(context.link, waitMs));
     const diagnosis::DoctorReport report =
         diagnosis::MakeDoctorReport(std::move(findings), std::move(search));
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
