@@ -11,7 +11,7 @@ packages=(
     nftables # lab tests: a firewall rule that refuses the command datagrams
     nlohmann-json3-dev # device simulator and its tests only; the product uses none
     clang-14 libclang-rt-14-dev # the fuzz targets (scripts/fuzz.sh) and their FuzzedDataProvider.h
-    xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk
+    xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk fonts-dejavu-core
     # The window's labels read through AT-SPI as a screen reader reads them
     dbus-bin at-spi2-core python3-pyatspi
     # Debian packages and the files installed beside the programs
