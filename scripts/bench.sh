@@ -36,6 +36,11 @@ if [[ -x $bin/live_search_bench ]]; then
     echo "== rows while a search runs against the end-of-window path (in the lab, offscreen)"
     "$root/scripts/lab.sh" run -- env QT_QPA_PLATFORM=offscreen "$bin/live_search_bench"
 fi
+windows_bin=$root/build-windows/bin
+if [[ -x $windows_bin/startup_bench.exe ]]; then
+    echo "== start-up to first paint of the Windows window under Wine (in the lab, Xvfb)"
+    "$root/scripts/lab.sh" run -- "$root/bench/startup_windows.sh" "$windows_bin"
+fi
 if [[ -x $bin/close_mid_search_bench ]]; then
     echo "== closing the window mid-search (in the lab, offscreen)"
     OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/close_mid_search.sh" "$bin"

@@ -11,7 +11,7 @@ packages=(
     nftables # lab tests: a firewall rule that refuses the command datagrams
     nlohmann-json3-dev # device simulator and its tests only; the product uses none
     clang-14 libclang-rt-14-dev # the fuzz targets (scripts/fuzz.sh) and their FuzzedDataProvider.h
-    xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk
+    xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk fonts-dejavu-core
     # The window's labels read through AT-SPI as a screen reader reads them
     dbus-bin at-spi2-core python3-pyatspi
     # Debian packages and the files installed beside the programs
@@ -19,6 +19,10 @@ packages=(
     # The Windows build and its tests: mingw-w64, GoogleTest's sources to
     # build for it, Wine to run the .exe files.
     g++-mingw-w64-x86-64-posix googletest wine64
+    # The Windows installer (CPack's NSIS generator). The static Qt for the
+    # Windows window is built from Debian's qt6-base source with dpkg-dev's
+    # dpkg-source, against qt6-base-dev's host tools (listed above).
+    nsis
 )
 
 missing=()

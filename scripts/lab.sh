@@ -222,7 +222,8 @@ build_lab() {
 # Each device namespace simulates a few devices; id bases keep every MAC
 # address distinct across the lab.
 start_fleet() {
-    local devsim=$OSTRELL_BIN_DIR/ostrell-devsim ns i=0 id_base=0 dir ready
+    # OSTRELL_DEVSIM: the Linux simulator for a Windows build's programs.
+    local devsim=${OSTRELL_DEVSIM:-$OSTRELL_BIN_DIR/ostrell-devsim} ns i=0 id_base=0 dir ready
     [[ -x "$devsim" ]] || die "no simulator at $devsim (build it, or set OSTRELL_BIN_DIR)"
     dir=$(mktemp -d "/tmp/$name_prefix-$run_id-fleet.XXXXXX")
     fleet_dir=$dir

@@ -2,7 +2,8 @@
 # Screenshots of the real program on a real X server (Xvfb, the xcb platform),
 # one per language, for a person to look at.
 #
-#   scripts/screenshots.sh [--search] [--filter TEXT] [--language WORD]... OUTDIR
+#   scripts/screenshots.sh [--windows] [--search] [--export] [--filter TEXT]
+#                          [--language WORD]... OUTDIR
 #
 # Runs only inside the network lab (scripts/lab.sh run [--fleet] -- ...): the
 # program is never started on the host's own network. For each language word
@@ -15,8 +16,14 @@
 # rows shown), and closes the window without a second search; then closes the window (with --search while a second search runs)
 # and checks that the program ends at once and cleanly. Prints the path of
 # every picture. With OSTRELL_SCREENSHOT_SEARCHING=FILE it also saves the
-# window during that second search. Needs Xvfb, xdotool, xwininfo
-# and ImageMagick.
+# window during that second search. With --export it also writes the list
+# after the search through the window's own List > Export (Ctrl+E and the save
+# dialog) to OUTDIR/ostrell-WORD.csv. With --windows the program is the
+# Windows build's ostrell.exe under Wine (the Windows platform plugin), its
+# settings in the registry of $WINEPREFIX (default: the Wine prefix beside
+# OSTRELL_BIN_DIR); a Wine server of that prefix already running must be
+# inside this lab, else one is started here and ended afterwards. Needs Xvfb,
+# xdotool, xwininfo and ImageMagick.
 set -euo pipefail
 
 usage() {
@@ -25,11 +32,15 @@ usage() {
 }
 
 search=false
+export_list=false
+windows=false
 filter=
 languages=()
 while (($# > 0)); do
     case $1 in
     --search) search=true ;;
+    --export) export_list=true ;;
+    --windows) windows=true ;;
     --filter)
         (($# >= 2)) || usage
         filter=$2
@@ -55,7 +66,9 @@ if [[ -z ${OSTRELL_LAB_HOST_NS:-} ]]; then
     exit 1
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${OSTRELL_BIN_DIR:-$root/build/bin}/ostrell
+bin_dir=${OSTRELL_BIN_DIR:-$root/build/bin}
+program=$bin_dir/ostrell
+$windows && program=$bin_dir/ostrell.exe
 [[ -x $program ]] || {
     echo "screenshots.sh: no program at $program" >&2
     exit 1
@@ -73,10 +86,20 @@ xvfb_pid=
 app_pid=
 cleanup() {
     [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    if $windows && [[ -n ${WINE:-} ]]; then
+        "$WINE" reg delete 'HKCU\Software\Brenmoor\ostrell' /f >/dev/null 2>&1 || true
+        wine_lab_stop
+    fi
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+if $windows; then
+    # shellcheck source=wine-lab.sh
+    source "$root/scripts/wine-lab.sh"
+    wine_lab_start "${WINEPREFIX:-$(cd "$bin_dir/.." && pwd)/wine-prefix}"
+fi
 
 source "$root/scripts/xvfb.sh"
 start_xvfb "$work" || {
@@ -87,12 +110,19 @@ start_xvfb "$work" || {
 
 status=0
 for word in "${languages[@]}"; do
-    config=$work/config-$word
-    mkdir -p "$config/Brenmoor"
-    printf '[Common]\nLanguage=%s\n' "$word" >"$config/Brenmoor/ostrell.conf"
-
-    XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb "$program" \
-        >"$work/ostrell-$word.log" 2>&1 &
+    if $windows; then
+        # Settings of its own, as a fresh XDG_CONFIG_HOME gives the Linux one.
+        "$WINE" reg delete 'HKCU\Software\Brenmoor\ostrell' /f >/dev/null 2>&1 || true
+        "$WINE" reg add 'HKCU\Software\Brenmoor\ostrell\Common' /v Language /t REG_SZ \
+            /d "$word" /f >/dev/null 2>&1
+        "$WINE" "$program" >"$work/ostrell-$word.log" 2>&1 &
+    else
+        config=$work/config-$word
+        mkdir -p "$config/Brenmoor"
+        printf '[Common]\nLanguage=%s\n' "$word" >"$config/Brenmoor/ostrell.conf"
+        XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb "$program" \
+            >"$work/ostrell-$word.log" 2>&1 &
+    fi
     app_pid=$!
     window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Ostrell$' | head -n1) || true
     if [[ -z $window ]]; then
@@ -114,6 +144,30 @@ for word in "${languages[@]}"; do
     fi
     picture=$outdir/ostrell-$word.png
     import -window "$window" "$picture"
+    if $export_list; then
+        # List > Export: the save dialog takes a whole path in its name field.
+        list=$outdir/ostrell-$word.csv
+        rm -f "$list"
+        xdotool key ctrl+e
+        sleep 1.5
+        if $windows; then
+            xdotool type --delay 20 "Z:${list//\//\\}"
+        else
+            xdotool type --delay 20 "$list"
+        fi
+        xdotool key Return
+        for _ in $(seq 50); do
+            [[ -s $list ]] && break
+            sleep 0.1
+        done
+        if [[ -s $list ]]; then
+            echo "$list"
+        else
+            echo "screenshots.sh: the export wrote no $list ($word)" >&2
+            status=1
+        fi
+        xdotool windowfocus --sync "$window"
+    fi
     if [[ -n $filter ]]; then
         xdotool key ctrl+f
         xdotool type --delay 50 "$filter"

@@ -33,8 +33,17 @@ echo "== build and test (plain)"
 run_ctest build-test
 
 # ---- Windows -------------------------------------------------------------
-# The core, ostrell-cli and their tests cross-built with mingw-w64, the tests
+# The core, ostrell-cli and their tests cross-built with mingw-w64; the tests
 # run under Wine inside one lab against the plain build's Linux simulator.
+# The window ostrell.exe, its tests and the installer join them when the
+# static Qt for Windows is in its cache outside the clone: it is built once
+# from Debian's qt6-base source, about 45 minutes of two cores, by
+# scripts/build-qt-windows.sh, or here first with OSTRELL_BUILD_QT=1.
+# Without it build-windows.sh says that the window is left out.
+if [[ ${OSTRELL_BUILD_QT:-0} == 1 ]]; then
+    echo "== Windows: the static Qt (from its cache, built when missing)"
+    nice -n 19 "$root/scripts/build-qt-windows.sh" >/dev/null
+fi
 echo "== Windows: cross build (mingw-w64) and tests under Wine"
 "$root/scripts/build-windows.sh" build-windows -DOSTRELL_DEVSIM_PROGRAM="$root/build-test/bin/ostrell-devsim"
 "$root/scripts/test-windows.sh" build-windows

@@ -24,9 +24,16 @@ void QtTranslationFollower::Apply(int languageIndex)
 {
     if (languageIndex == 0) {
         if (!m_loaded) {
-            // Missing translation files only leave the buttons in English.
-            m_loaded = m_chinese.load(QStringLiteral("qtbase_zh_CN"),
-                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+            // A program that carries Qt's texts inside (the Windows build)
+            // uses those; otherwise Qt's installed ones. Missing files only
+            // leave the buttons in English.
+            for (const QString& folder : {QStringLiteral(":/qt-translations"),
+                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+                if (m_chinese.load(QStringLiteral("qtbase_zh_CN"), folder)) {
+                    m_loaded = true;
+                    break;
+                }
+            }
         }
         if (m_loaded && !m_installed) {
             m_installed = QCoreApplication::installTranslator(&m_chinese);

@@ -43,11 +43,14 @@ void FlatButton::paintEvent(QPaintEvent* /*event*/)
     painter.drawRect(outline);
 
     // The style draws only the text (and icon, if any), never its own panel.
-    option.rect = rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);
-    if (pressed) {
-        option.rect.translate(1, 1);
-    }
+    // Pressed, the text moves one pixel; it stays inside the focus rectangle,
+    // where a font with deep descenders (Windows) would reach the frame.
+    const QRect inner = rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);
+    option.rect = pressed ? inner.translated(1, 1) : inner;
+    painter.save();
+    painter.setClipRect(inner);
     style()->drawControl(QStyle::CE_PushButtonLabel, &option, &painter, this);
+    painter.restore();
 
     if (hasFocus()) {
         // The platform's focus cue: alternate pixels in the text colour.

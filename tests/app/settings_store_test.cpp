@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,10 +23,12 @@ class SettingsStore : public testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_directory.isValid()); }
 
+    // QSettings ends its lines the system's way (CR LF on Windows); the tests
+    // look at the lines.
     QByteArray Contents() const
     {
         QFile file(m_path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return file.open(QIODevice::ReadOnly) ? file.readAll().replace("\r\n", "\n") : QByteArray();
     }
     void SetContents(const QByteArray& contents) const
     {
@@ -74,7 +77,11 @@ TEST_F(SettingsStore, SearchedInterfaceIsKeptBesideTheLanguage)
     services.storeInterface("198.18.11.1");
     EXPECT_EQ(services.storedInterface(), "198.18.11.1");
     services.storeInterface("all");
-    EXPECT_EQ(Contents(), QByteArray("[Common]\nInterface=all\nLanguage=English\n"));
+    // Qt writes the keys by name on Linux and in the file's order on Windows.
+    const QByteArray contents = Contents();
+    EXPECT_TRUE(contents == "[Common]\nInterface=all\nLanguage=English\n" ||
+                contents == "[Common]\nLanguage=English\nInterface=all\n")
+        << contents.constData();
     EXPECT_EQ(services.storedInterface(), "all");
 }
 
@@ -92,6 +99,10 @@ TEST_F(SettingsStore, DefaultPasswordIsReadButNeverWritten)
 // The file may hold DefaultPassword.
 TEST_F(SettingsStore, AWrittenFileIsPrivateToTheUser)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows keeps a user's files private by the folder's access list; "
+                    "the permission bits Qt shows there do not say it";
+#endif
     constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const auto rights = [this] {
         // ReadUser/WriteUser mirror the owner bits for the current user; look at the bits only.
@@ -109,6 +120,24 @@ TEST_F(SettingsStore, AWrittenFileIsPrivateToTheUser)
     m_store.Write(kCommon, QStringLiteral("DefaultPassword"), QStringLiteral("x"));
     EXPECT_EQ(rights(), kPrivate);
 }
+
+#ifdef Q_OS_WIN
+// Without a file the window keeps its settings where Windows programs do: the
+// user's own part of the registry.
+TEST(SettingsStoreOnWindows, NoFileMeansTheUsersRegistry)
+{
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\") +
+                        QString::fromLatin1(ostrell::kSettingsOrganisation) + QLatin1Char('\\') +
+                        QCoreApplication::applicationName();
+    QSettings(key, QSettings::NativeFormat).remove(QString());
+    const ostrell::SettingsStore store;
+    EXPECT_FALSE(store.Write(kCommon, kLanguage, QStringLiteral("English")).has_value());
+    EXPECT_EQ(QSettings(key, QSettings::NativeFormat).value(QStringLiteral("Common/Language")),
+              QStringLiteral("English"));
+    EXPECT_EQ(store.Read(kCommon, kLanguage, QString()), QStringLiteral("English"));
+    QSettings(key, QSettings::NativeFormat).remove(QString());
+}
+#endif
 
 } // namespace
 

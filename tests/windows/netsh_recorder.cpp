@@ -1,0 +1,27 @@
+// Stands in for Windows' netsh.exe in the installer test (Wine's netsh knows
+// no advfirewall): appends its command line, as UTF-8, to the file named by
+// OSTRELL_NETSH_LOG and answers as netsh does.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <windows.h>
+
+int main()
+{
+    const wchar_t* line = GetCommandLineW();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, line, -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line, -1, utf8.data(), size, nullptr, nullptr);
+    const char* path = std::getenv("OSTRELL_NETSH_LOG");
+    if (path == nullptr) {
+        return 1;
+    }
+    std::FILE* log = std::fopen(path, "ab");
+    if (log == nullptr) {
+        return 1;
+    }
+    std::fprintf(log, "%s\n", utf8.c_str());
+    std::fclose(log);
+    std::puts("Ok.");
+    return 0;
+}
