@@ -27,20 +27,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-# Xvfb picks a free display number itself and tells it through a pipe.
-exec 3> >(cat >"$work/display")
-Xvfb -displayfd 3 -screen 0 1400x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
-for _ in $(seq 50); do
-    xwininfo -root >/dev/null 2>&1 && break
-    sleep 0.1
-done
+# shellcheck source=../scripts/xvfb.sh
+source "$root/scripts/xvfb.sh"
+start_xvfb "$work" || {
+    echo "startup_windows.sh: Xvfb did not start" >&2
+    exit 1
+}
 # A first run outside the count: Wine's own first start loads its libraries.
 "$WINE" "$program" >/dev/null 2>&1 || true
 

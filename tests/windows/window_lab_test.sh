@@ -9,32 +9,16 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 bin_dir=$1
 devsim=$2
 outdir=$3
-if [[ -z ${OSTRELL_LAB_A_DEVICE_NS:-} || ! -x $devsim ]]; then
-    echo "window_lab_test: needs the lab and the Linux ostrell-devsim: skipped"
-    exit 77
-fi
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-    [[ -n $sim_pid ]] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+# shellcheck source=../support/lab_fleet.sh
+source "$root/tests/support/lab_fleet.sh"
 # A UTF-8 name that fills its 32 bytes, a GBK name and a plain one.
 utf8_name='前门摄像机一号东侧入AB'
-cat >"$work/fleet.json" <<JSON
+start_lab_fleet window_lab_test "$devsim" "$(cat <<JSON
 {"devices": [{"name": "$utf8_name", "ip": "198.18.1.60", "mac": "02:00:00:00:00:41"},
              {"name_hex": "B4F3C3C5", "ip": "198.18.1.61", "mac": "02:00:00:00:00:42"},
              {"name": "Gate-7", "ip": "198.18.1.62", "mac": "02:00:00:00:00:43"}]}
 JSON
-ns=${OSTRELL_LAB_A_DEVICE_NS%% *}
-ip netns exec "$ns" "$devsim" --config "$work/fleet.json" --quiet --ready-file "$work/ready" &
-sim_pid=$!
-for _ in $(seq 50); do
-    [[ -e $work/ready ]] && break
-    sleep 0.1
-done
+)"
 
 status=0
 OSTRELL_BIN_DIR=$bin_dir "$root/scripts/screenshots.sh" --windows --search --export \

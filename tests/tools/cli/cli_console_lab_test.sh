@@ -7,30 +7,15 @@
 set -euo pipefail
 cli=$1
 devsim=$2
-if [[ -z ${OSTRELL_LAB_A_DEVICE_NS:-} || ! -x $devsim ]]; then
-    echo "cli_console_lab_test: needs the lab and the Linux ostrell-devsim: skipped"
-    exit 77
-fi
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-    [[ -n $sim_pid ]] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../../support/lab_fleet.sh
+source "$(dirname "$0")/../../support/lab_fleet.sh"
 # "前门摄像机一号东侧入AB" (UTF-8, 32 bytes) and "大门" (GBK bytes).
 name='前门摄像机一号东侧入AB'
-cat >"$work/fleet.json" <<JSON
+start_lab_fleet cli_console_lab_test "$devsim" "$(cat <<JSON
 {"devices": [{"name": "$name", "ip": "198.18.1.60", "mac": "02:00:00:00:00:31"},
              {"name_hex": "B4F3C3C5", "ip": "198.18.1.61", "mac": "02:00:00:00:00:32"}]}
 JSON
-ns=${OSTRELL_LAB_A_DEVICE_NS%% *}
-ip netns exec "$ns" "$devsim" --config "$work/fleet.json" --quiet --ready-file "$work/ready" &
-sim_pid=$!
-for _ in $(seq 50); do
-    [[ -e $work/ready ]] && break
-    sleep 0.1
-done
+)"
 # C.UTF-8: Wine gives the program code page 1252 and writes its console to
 # the terminal in UTF-8.
 LC_ALL=C.UTF-8 script -qec "${OSTRELL_WINE:-/usr/lib/wine/wine64} '$cli' search \
