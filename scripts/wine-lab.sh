@@ -5,8 +5,8 @@
 #                             makes sure the prefix's Wine server runs in this
 #                             lab: Wine's server creates its programs' sockets,
 #                             so a server outside would take them out of the
-#                             lab. A running one must be here already (else
-#                             this refuses); with none, one is started.
+#                             lab. Any running server of the prefix is ended
+#                             and one is started here (and checked to be here).
 #   wine_lab_stop             ends the server that wine_lab_start started.
 wine_lab_server_pid=
 
@@ -22,25 +22,20 @@ wine_lab_start() {
         echo "wine-lab: no Wine prefix at $WINEPREFIX (scripts/test-windows.sh makes it)" >&2
         return 1
     fi
-    # A server works in its prefix's folder under /tmp/.wine-UID, named by the
-    # prefix's device and inode.
-    local server_dir pid running=
-    server_dir=$(printf '/tmp/.wine-%d/server-%x-%x' "$(id -u)" \
-        "$((16#$(stat -c %D "$WINEPREFIX")))" "$(stat -c %i "$WINEPREFIX")")
-    for pid in $(pgrep -x wineserver || true); do
-        [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == "$server_dir" ]] && running=$pid
-    done
-    if [[ -n $running ]]; then
-        if [[ $(readlink "/proc/$running/ns/net") != "$(readlink /proc/self/ns/net)" ]]; then
-            echo "wine-lab: the Wine server of $WINEPREFIX runs outside this lab;" \
-                "stop it first (WINEPREFIX=$WINEPREFIX $WINESERVER -k)" >&2
-            return 1
-        fi
-        return 0
-    fi
+    # Any server of this prefix goes first, wherever it runs: a program
+    # reaches the prefix's one server, and only a server started here is
+    # known to be in this lab.
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w 2>/dev/null || true
     "$WINESERVER" --foreground --persistent &
     wine_lab_server_pid=$!
     sleep 0.5
+    if ! kill -0 "$wine_lab_server_pid" 2>/dev/null ||
+        [[ $(readlink "/proc/$wine_lab_server_pid/ns/net") != "$(readlink /proc/self/ns/net)" ]]; then
+        echo "wine-lab: the Wine server of $WINEPREFIX did not start inside this lab" >&2
+        wine_lab_server_pid=
+        return 1
+    fi
 }
 
 wine_lab_stop() {
