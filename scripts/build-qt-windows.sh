@@ -9,7 +9,7 @@
 #   ${OSTRELL_QT_CACHE:-/var/cache/ostrell}/qt-6.4.2-mingw-static-<hash>
 # It counts as present only with its stamp file, written last; a build that
 # stopped half-way resumes from its build tree. The host tools (moc, rcc, uic)
-# are Debian's Qt of the same version (QT_HOST_PATH). Takes about 45 minutes of
+# are Debian's Qt of the same version (QT_HOST_PATH). Takes about 40 minutes of
 # two cores once; run it under `nice -n 19` on a shared machine. Needs root
 # (apt and /var/cache) unless the cache is already there.
 set -euo pipefail

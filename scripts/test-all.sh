@@ -37,7 +37,7 @@ run_ctest build-test
 # run under Wine inside one lab against the plain build's Linux simulator.
 # The window ostrell.exe, its tests and the installer join them when the
 # static Qt for Windows is in its cache outside the clone: it is built once
-# from Debian's qt6-base source, about 45 minutes of two cores, by
+# from Debian's qt6-base source, about 40 minutes of two cores, by
 # scripts/build-qt-windows.sh, or here first with OSTRELL_BUILD_QT=1.
 # Without it build-windows.sh says that the window is left out.
 if [[ ${OSTRELL_BUILD_QT:-0} == 1 ]]; then
