@@ -19,18 +19,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 if [[ ${1:-} == --inside-lab ]]; then
     dir=$2
     shift 2
-    export WINEPREFIX="$dir/wine-prefix"
-    # Foreground and persistent: its process number is known and it stays up
-    # between tests.
-    "$server" --foreground --persistent &
-    server_pid=$!
-    trap '"$server" -k 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
-    sleep 0.5
-    if ! kill -0 "$server_pid" 2>/dev/null ||
-        [[ "$(readlink "/proc/$server_pid/ns/net")" != "$(readlink /proc/self/ns/net)" ]]; then
-        echo "test-windows: the Wine server did not start inside the lab" >&2
-        exit 1
-    fi
+    # One server for every test, started here and checked to be in the lab.
+    # shellcheck source=wine-lab.sh
+    source "$root/scripts/wine-lab.sh"
+    trap wine_lab_stop EXIT
+    wine_lab_start "$dir/wine-prefix"
     # Wine's own services start with the first program and stay up with the
     # server: start them here, away from the output pipes CTest waits on.
     "$wine" wineboot </dev/null >/dev/null 2>&1

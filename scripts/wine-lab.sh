@@ -1,5 +1,5 @@
 # Sourced by the scripts that run a Windows program under Wine inside the
-# network lab (screenshots.sh --windows, bench/startup_windows.sh).
+# network lab (test-windows.sh, screenshots.sh --windows, bench/startup_windows.sh).
 #
 #   wine_lab_start PREFIX     sets WINE, WINEPREFIX and the quiet defaults, and
 #                             makes sure the prefix's Wine server runs in this
