@@ -48,13 +48,11 @@ enum class ProblemKind
     BadDhcp,          // dhcp: the text; none of on/off, true/false, 1/0
     DeviceAddressBad, // the device's own text of a field the row leaves empty
     MacAmbiguous,     // mac: the devices' MACs that match when letter case is ignored
-                  // ip: the address the device would have and its mask, when no device can
-                  // hold that address (addressing/host_address.h); DHCP off only.
-    IpUnspecified,    // 0.0.0.0
-    IpLoopback,       // 127.0.0.0/8
-    IpMulticast,      // 224.0.0.0/4
-    IpBroadcast,      // the broadcast address of its subnet
-    IpNetworkAddress, // the subnet's own address
+    IpUnspecified,    // ip: the address and mask the device would have; 0.0.0.0
+    IpLoopback,       // ip: the same; 127.0.0.0/8 (addressing/host_address.h)
+    IpMulticast,      // ip: the same; 224.0.0.0/4
+    IpBroadcast,      // ip: the same; the broadcast address of its subnet
+    IpNetworkAddress, // ip: the same; the subnet's own address
                       // Conflict:
     MacTwice,         // mac: the other rows' lines naming the same device (see below)
     IpTwice,          // ip: the other rows' lines giving the same address (see below)
