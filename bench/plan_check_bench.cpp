@@ -1,10 +1,15 @@
 // Figures for a site plan of 5,000 rows: reading the CSV file's text and
 // checking it against 5,000 listed devices, as 'ostrell-cli plan check' and
 // the plan dialog do after their search. Goal: at most 1 s for both together.
+// Then a plan of 16,384 rows that all name one device and give one address:
+// read, check and the preview table, which must grow linearly with the rows
+// (each reason names a few other lines, not all of them).
 // Prints the median of several runs, wall clock and the thread's CPU time.
 #include "platform/ipv4_text.h"
+#include "process_figures.h"
 #include "site_plan/plan_check.h"
 #include "site_plan/plan_reader.h"
+#include "site_plan/plan_report.h"
 
 #include <algorithm>
 #include <chrono>
@@ -65,6 +70,16 @@ std::string MakePlanText()
     return text;
 }
 
+// Every row names the first device and gives it one address.
+std::string MakeDuplicatePlanText()
+{
+    std::string text = "mac,ip\n";
+    for (std::size_t k = 0; k < kPlanMaxRows; ++k) {
+        text += Mac(0) + ",10.0.9.9\n";
+    }
+    return text;
+}
+
 double ThreadCpuMicros()
 {
     timespec now{};
@@ -113,5 +128,39 @@ int main()
     std::printf("%-32s %8.1f ms  (CPU %.1f ms; goal <= 1000 ms)\n", "read and check",
                 Median(readWall) + Median(checkWall), Median(totalCpu) / 1000.0);
     std::printf("rows: %zu ready, %zu unchanged\n", ready, unchanged);
-    return ready + unchanged == static_cast<std::size_t>(kRows) ? 0 : 1;
+    if (ready + unchanged != static_cast<std::size_t>(kRows)) {
+        return 1;
+    }
+
+    const std::string duplicates = MakeDuplicatePlanText();
+    std::vector<double> duplicateWall;
+    std::vector<double> duplicateCpu;
+    std::size_t conflicts = 0;
+    std::size_t reportBytes = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const double cpuStart = ThreadCpuMicros();
+        const auto start = std::chrono::steady_clock::now();
+        const PlanReadResult read = ParsePlan("plan.csv", duplicates);
+        if (!read.plan) {
+            std::fprintf(stderr, "the benchmark's duplicate plan does not read\n");
+            return 1;
+        }
+        const PlanCheck check = CheckPlan(read.plan->rows, devices);
+        const std::string report =
+            FormatPlanReport(OutputFormat::Table, CheckReport(*read.plan, check, devices));
+        duplicateWall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        duplicateCpu.push_back(ThreadCpuMicros() - cpuStart);
+        conflicts = check.Count(RowStatus::Conflict);
+        reportBytes = report.size();
+    }
+    std::printf("site plan, %zu rows naming one device and one address (%zu bytes), median of "
+                "%d runs\n",
+                kPlanMaxRows, duplicates.size(), kRuns);
+    std::printf("%-32s %8.1f ms  (CPU %.1f ms; %zu rows in conflict, preview table %zu bytes, "
+                "peak resident %ld KiB)\n",
+                "read, check and preview", Median(duplicateWall), Median(duplicateCpu) / 1000.0,
+                conflicts, reportBytes, bench::ReadProcessFigures().peakResidentKiB);
+    return conflicts == kPlanMaxRows ? 0 : 1;
 }

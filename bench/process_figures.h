@@ -13,6 +13,7 @@ struct ProcessFigures
     long descriptors = -1;
     long threads = -1;
     long residentKiB = -1;
+    long peakResidentKiB = -1; // the most the process has held so far
 };
 
 inline ProcessFigures ReadProcessFigures()
@@ -33,6 +34,8 @@ inline ProcessFigures ReadProcessFigures()
             status >> figures.threads;
         } else if (key == "VmRSS:") {
             status >> figures.residentKiB;
+        } else if (key == "VmHWM:") {
+            status >> figures.peakResidentKiB;
         }
         status.ignore(1 << 16, '\n');
     }

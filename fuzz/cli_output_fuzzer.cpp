@@ -50,13 +50,13 @@ DeviceRecord ConsumeRecord(FuzzedDataProvider& input)
 }
 
 // C0 (line ends excepted: they separate lines and records), DEL, C1 and the
-// direction controls.
+// hidden characters (direction controls, invisible format characters).
 bool HasRawControl(std::string_view output)
 {
     const std::string clean = platform::SanitizeUtf8(output);
     for (std::size_t i = 0; i < clean.size();) {
         const char32_t c = platform::NextCodePoint(clean, i);
-        if (c != U'\n' && (IsControlCodePoint(c) || IsDirectionControl(c))) {
+        if (c != U'\n' && (IsControlCodePoint(c) || IsHiddenCharacter(c))) {
             return true;
         }
     }

@@ -97,7 +97,8 @@ def batch_plan():
 
 
 def cli_output():
-    names = ["Camera 1", "前台摄像机", 'comma, "quoted"', "Broken \udca9"]
+    names = ["Camera 1", "前台摄像机", 'comma, "quoted"', "Broken \udca9", "a\u2028b\u2029c",
+             "\ufeffa\u200bb\u00adc", "'-02:00:00:00:00:09"]
     for i, name in enumerate(names):
         raw = name.encode("utf-8", "surrogateescape")
         fields = [raw, b"VX-200", b"SN-1", b"V2.03", b"198.18.1.51", b"255.255.255.0",
@@ -143,6 +144,13 @@ def plan_reader():
                     ' {"mac": "02:01", "ip": null, "dhcp": 1, "name": {"x": [1, 2.5]}}]'),
         "json_by_content": (2, '\ufeff [{"mac": "b", "dhcp": "off", "gateway": "10.1"}]'),
         "errors": (0, 'mac,ip\n"a,10.0.0.5\n'),
+        # MACs as the export guards them, blanks kept; addresses no device
+        # can hold; a mask that is not contiguous.
+        "guarded_macs": (0, "mac,ip,mask\n''a,10.0.0.255,\n'b,0.0.0.0,\n a ,127.0.0.1,\n"
+                            "'02:01,224.0.0.1,\n\"' 02:02\",10.0.0.0,\nA,10.0.0.7,255.0.255.0\n"),
+        "duplicates": (0, "mac,ip\n" + "a,10.0.0.9\n" * 40),
+        "hidden_characters": (0, "\ufeff\ufeffmac,ip\na\u2028,10.0.0.5\n\u200bb\u00ad,10.0.0.6\n"),
+        "json_long_token": (1, '[{"mac": "a", "ip": "' + "x" * 4096),
     }
     for name, (selector, text) in files.items():
         raw = text if isinstance(text, bytes) else text.encode()

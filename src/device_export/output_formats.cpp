@@ -202,10 +202,11 @@ std::string JsonString(std::string_view utf8)
             out += "\\t";
             break;
         default:
-            // JSON needs only C0 escaped; DEL, C1 and the direction controls
+            // JSON needs only C0 escaped; DEL, C1 and the hidden characters
             // are escaped as well so that a terminal or viewer showing the
-            // document is not driven by them.
-            if (IsControlCodePoint(c) || IsDirectionControl(c)) {
+            // document is not driven by them, nor a reader splitting lines
+            // at U+2028 cut a record.
+            if (IsControlCodePoint(c) || IsHiddenCharacter(c)) {
                 out += UnicodeEscape(c);
             } else {
                 out.append(clean, start, i - start);
@@ -232,14 +233,27 @@ std::string CsvField(std::string_view text)
     return out;
 }
 
+std::string CsvFormulaGuarded(std::string_view shown)
+{
+    const std::size_t first = shown.find_first_not_of(' ');
+    const bool formula = first != std::string_view::npos &&
+                         kCsvFormulaStarts.find(shown[first]) != std::string::npos;
+    // A text that already starts with the guard gets it too, so that taking
+    // one guard off always gives the text back.
+    if (formula || shown.starts_with(kCsvFormulaGuard)) {
+        return kCsvFormulaGuard + std::string(shown);
+    }
+    return std::string(shown);
+}
+
+std::string_view CsvFormulaUnguarded(std::string_view field)
+{
+    return field.starts_with(kCsvFormulaGuard) ? field.substr(1) : field;
+}
+
 std::string CsvTextField(std::string_view text)
 {
-    std::string shown = TableFieldText(text);
-    const std::size_t first = shown.find_first_not_of(' ');
-    if (first != std::string::npos && kCsvFormulaStarts.find(shown[first]) != std::string::npos) {
-        shown.insert(shown.begin(), '\'');
-    }
-    return CsvField(shown);
+    return CsvField(CsvFormulaGuarded(TableFieldText(text)));
 }
 
 std::size_t DisplayWidth(std::string_view utf8)
@@ -249,6 +263,34 @@ std::size_t DisplayWidth(std::string_view utf8)
         width += IsWide(platform::NextCodePoint(utf8, i)) ? 2 : 1;
     }
     return width;
+}
+
+std::string AlignedTable(std::span<const std::vector<std::string>> rows)
+{
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
+        for (std::size_t col = 0; col < row.size(); ++col) {
+            widths[col] = std::max(widths[col], std::min(DisplayWidth(row[col]), kMaxColumnWidth));
+        }
+    }
+    std::string out;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t col = 0; col < row.size(); ++col) {
+            line += row[col];
+            if (col + 1 < row.size()) {
+                const std::size_t width = DisplayWidth(row[col]);
+                line.append((width < widths[col] ? widths[col] - width : 0) + 2, ' ');
+            }
+        }
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        out += line;
+        out += '\n';
+    }
+    return out;
 }
 
 std::string FormatJson(std::span<const DeviceRecord> devices)
@@ -362,28 +404,7 @@ std::string FormatTable(std::span<const DeviceRecord> devices)
         }
         rows.back().push_back(MarksCell(device));
     }
-    std::vector<std::size_t> widths(rows.front().size(), 0);
-    for (const auto& row : rows) {
-        for (std::size_t col = 0; col < row.size(); ++col) {
-            widths[col] = std::max(widths[col], DisplayWidth(row[col]));
-        }
-    }
-    std::string out;
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t col = 0; col < row.size(); ++col) {
-            line += row[col];
-            if (col + 1 < row.size()) {
-                line.append(widths[col] - DisplayWidth(row[col]) + 2, ' ');
-            }
-        }
-        while (!line.empty() && line.back() == ' ') {
-            line.pop_back();
-        }
-        out += line;
-        out += '\n';
-    }
-    return out;
+    return AlignedTable(rows);
 }
 
 std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> devices)

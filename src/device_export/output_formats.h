@@ -43,22 +43,42 @@ std::string CsvField(std::string_view text);
 // (after any spaces): "=HYPERLINK(...)", "+cmd|...", "-2+3", "@SUM(...)".
 inline constexpr std::string_view kCsvFormulaStarts = "=+-@";
 
+// What the export puts in front of such a text.
+inline constexpr char kCsvFormulaGuard = '\'';
+
+// The text with kCsvFormulaGuard in front when it starts with one of
+// kCsvFormulaStarts after any spaces, so that a spreadsheet shows it as text
+// instead of running it, or already starts with the guard, so that two texts
+// never give one field: CsvFormulaUnguarded gives every text back.
+std::string CsvFormulaGuarded(std::string_view shown);
+// The field without one leading kCsvFormulaGuard, if it has one.
+std::string_view CsvFormulaUnguarded(std::string_view field);
+
 // A text field of a device in CSV: shown as in the table (TableFieldText),
-// with a leading ' when it starts with one of kCsvFormulaStarts after any
-// spaces, so that a spreadsheet shows it as text instead of running it; then
-// quoted as CsvField. Numbers and booleans are never passed through it.
+// guarded as CsvFormulaGuarded, then quoted as CsvField. Numbers and booleans
+// are never passed through it.
 std::string CsvTextField(std::string_view text);
 
 // Columns of a terminal taken by a UTF-8 text: East Asian wide characters
 // count two.
 std::size_t DisplayWidth(std::string_view utf8);
 
+// The widest a column of an aligned table pads to: a wider cell is written
+// whole and shifts only the rest of its own line, so that one huge text does
+// not widen every line of the table.
+inline constexpr std::size_t kMaxColumnWidth = 256;
+
+// Rows of cells as an aligned table for people: each column padded to its
+// widest cell (at most kMaxColumnWidth) and two spaces, no blanks at a line's
+// end, every line ending with a line end. The cells are shown as they are.
+std::string AlignedTable(std::span<const std::vector<std::string>> rows);
+
 // Each function returns the whole output, ending with a line end. JSON
 // keeps every text exact (escaped where JSON or a terminal needs it).
 std::string FormatJson(std::span<const DeviceRecord> devices);
 // Control characters that a device may have put into a text (tab included)
 // are shown as '?' in CSV and the table, so they cannot drive the terminal;
-// direction controls as \uHHHH escapes. CSV guards text fields against
+// hidden characters (device_text.h) as \uHHHH escapes. CSV guards text fields against
 // formulas (CsvTextField).
 std::string FormatCsv(std::span<const DeviceRecord> devices);
 std::string FormatTable(std::span<const DeviceRecord> devices);

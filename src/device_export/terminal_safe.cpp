@@ -16,7 +16,7 @@ std::string TableFieldText(std::string_view text)
         const char32_t c = platform::NextCodePoint(clean, i);
         if (IsControlCodePoint(c)) {
             out.push_back('?');
-        } else if (IsDirectionControl(c)) {
+        } else if (IsHiddenCharacter(c)) {
             out += VisibleEscape(c);
         } else {
             out.append(clean, start, i - start);
@@ -35,7 +35,7 @@ std::string ControlsAsEscapes(std::string_view text)
         const char32_t c = platform::NextCodePoint(clean, i);
         if (c == U'\\') {
             out += "\\\\";
-        } else if (IsControlCodePoint(c) || IsDirectionControl(c)) {
+        } else if (IsControlCodePoint(c) || IsHiddenCharacter(c)) {
             out += VisibleEscape(c);
         } else {
             out.append(clean, start, i - start);

@@ -12,12 +12,13 @@
 namespace ostrell {
 
 // Well-formed UTF-8 (ill-formed parts as U+FFFD) with every control
-// character shown as '?' and every direction control as its escape
-// (\u202e): for the table and CSV formats.
+// character shown as '?' and every hidden character (direction controls,
+// invisible format characters) as its escape (\u202e): for the table and CSV
+// formats.
 std::string TableFieldText(std::string_view text);
 
 // Well-formed UTF-8 with visible escapes for messages: control characters as
-// \xHH (C0, DEL) or \u00HH (C1), direction controls as \uHHHH, a backslash
+// \xHH (C0, DEL) or \u00HH (C1), hidden characters as \uHHHH, a backslash
 // as two.
 std::string ControlsAsEscapes(std::string_view text);
 

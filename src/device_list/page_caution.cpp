@@ -1,5 +1,6 @@
 #include "device_list/page_caution.h"
 
+#include "addressing/host_address.h"
 #include "platform/ipv4_text.h"
 
 #include <algorithm>
@@ -8,10 +9,6 @@
 namespace ostrell {
 namespace {
 
-constexpr std::uint32_t kLoopbackNetwork = 0x7F000000u; // 127.0.0.0/8
-constexpr std::uint32_t kLoopbackMask = 0xFF000000u;
-constexpr std::uint32_t kMulticastNetwork = 0xE0000000u; // 224.0.0.0/4
-constexpr std::uint32_t kMulticastMask = 0xF0000000u;
 constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
 // A /31 or /32 network has no broadcast address (RFC 3021).
 constexpr int kLongestPrefixWithBroadcast = 30;
@@ -38,13 +35,13 @@ std::optional<PageCaution> DevicePageCaution(std::string_view ip, const ReplyArr
     if (*address == 0) {
         return PageCaution::Unspecified;
     }
-    if ((*address & kLoopbackMask) == kLoopbackNetwork) {
+    if (IsLoopbackAddress(*address)) {
         return PageCaution::Loopback;
     }
     if (*address == kLimitedBroadcast || IsBroadcastOfArrival(*address, arrival)) {
         return PageCaution::Broadcast;
     }
-    if ((*address & kMulticastMask) == kMulticastNetwork) {
+    if (IsMulticastAddress(*address)) {
         return PageCaution::Multicast;
     }
     if (std::ranges::any_of(

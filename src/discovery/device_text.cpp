@@ -43,6 +43,16 @@ bool IsDirectionControl(char32_t c)
            c == 0x200F || c == 0x061C;
 }
 
+bool IsInvisibleFormatCharacter(char32_t c)
+{
+    return c == 0x2028 || c == 0x2029 || c == 0xFEFF || c == 0x200B || c == 0x00AD;
+}
+
+bool IsHiddenCharacter(char32_t c)
+{
+    return IsDirectionControl(c) || IsInvisibleFormatCharacter(c);
+}
+
 std::string VisibleEscape(char32_t c)
 {
     return c < 0x80 ? "\\x" + HexDigits(c, 2) : UnicodeEscape(c);
@@ -67,7 +77,7 @@ std::string IsolatedDeviceText(std::string_view utf8)
     for (std::size_t i = 0; i < clean.size();) {
         const std::size_t start = i;
         const char32_t c = platform::NextCodePoint(clean, i);
-        if (IsControlCodePoint(c) || IsDirectionControl(c)) {
+        if (IsControlCodePoint(c) || IsHiddenCharacter(c)) {
             shown += VisibleEscape(c);
             isolate = isolate || IsDirectionControl(c);
         } else {

@@ -19,7 +19,18 @@ bool IsControlCodePoint(char32_t c);
 // right-to-left and Arabic letter marks (U+200E, U+200F, U+061C).
 bool IsDirectionControl(char32_t c);
 
-// A visible escape of a control character or direction control: \xHH below
+// Characters that show as nothing or end a line for some readers, though
+// they are no control: the line and paragraph separators (U+2028, U+2029;
+// JavaScript and some JSON Lines readers split records on them, a window cuts
+// a cell there), the byte-order mark U+FEFF, the zero-width space U+200B and
+// the soft hyphen U+00AD.
+bool IsInvisibleFormatCharacter(char32_t c);
+
+// A direction control or an invisible format character: escaped visibly
+// wherever a device text goes (the table, CSV, JSON, messages, windows).
+bool IsHiddenCharacter(char32_t c);
+
+// A visible escape of a control character or hidden character: \xHH below
 // U+0080 (C0, DEL), \uHHHH above (C1 as \u0085, U+202E as \u202e).
 std::string VisibleEscape(char32_t c);
 
@@ -28,7 +39,7 @@ std::string UnicodeEscape(char32_t c);
 
 // A device text (UTF-8) as the windows show it, in a cell, a field, a
 // tooltip or inside a sentence: ill-formed parts as U+FFFD, control
-// characters and direction controls as their visible escapes, and, when it
+// characters and hidden characters as their visible escapes, and, when it
 // held a direction control or holds a right-to-left letter, wrapped in
 // FSI ... PDI (U+2068 ... U+2069) so nothing in it reorders the words around
 // it. Any other text comes back as it is.

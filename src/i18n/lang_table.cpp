@@ -262,6 +262,14 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
                                   u"1个地址）。只有以单播应答的设备才能跨路由器应答。"},
     {u"IDS_SEARCH_SUBNET_NOT_CIDR", u"“%1”不是CIDR格式的IPv4子网（例如 192.168.5.0/24）。"},
     {u"IDS_SEARCH_SUBNET_TOO_MANY", u"这些子网共有%1个地址；一次搜索最多询问%2个。"},
+    {u"IDS_PLAN_MAC_TWICE_MORE", u"%1：第%2行及另外%3行指定了同一台设备"},
+    {u"IDS_PLAN_IP_TWICE_MORE", u"%1：第%2行及另外%3行给出了相同的地址"},
+    {u"IDS_PLAN_IP_UNSPECIFIED", u"%1：“%2”是未指定地址，设备不能使用"},
+    {u"IDS_PLAN_IP_LOOPBACK", u"%1：“%2”是环回地址，设备不能使用"},
+    {u"IDS_PLAN_IP_MULTICAST", u"%1：“%2”是组播地址，设备不能使用"},
+    {u"IDS_PLAN_IP_BROADCAST", u"%1：“%2”是其子网（掩码%3）的广播地址，设备不能使用"},
+    {u"IDS_PLAN_IP_NETWORK", u"%1：“%2”是其子网（掩码%3）的网络地址，设备不能使用"},
+    {u"IDS_PLAN_MASK_NOT_CONTIGUOUS", u"子网掩码%1不连续（其中的1位并非全在前面）；设备可能不接受"},
     {u"", u""},
 };
 
@@ -550,6 +558,17 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_SEARCH_SUBNET_NOT_CIDR",
      u"'%1' is not an IPv4 subnet in CIDR form (such as 192.168.5.0/24)."},
     {u"IDS_SEARCH_SUBNET_TOO_MANY", u"The subnets hold %1 addresses; one search asks at most %2."},
+    {u"IDS_PLAN_MAC_TWICE_MORE", u"%1: the same device is named on line %2 and %3 more"},
+    {u"IDS_PLAN_IP_TWICE_MORE", u"%1: the same address is given on line %2 and %3 more"},
+    {u"IDS_PLAN_IP_UNSPECIFIED", u"%1: '%2' is the unspecified address, which no device can hold"},
+    {u"IDS_PLAN_IP_LOOPBACK", u"%1: '%2' is a loopback address, which no device can hold"},
+    {u"IDS_PLAN_IP_MULTICAST", u"%1: '%2' is a multicast address, which no device can hold"},
+    {u"IDS_PLAN_IP_BROADCAST",
+     u"%1: '%2' is the broadcast address of its subnet (mask %3), which no device can hold"},
+    {u"IDS_PLAN_IP_NETWORK",
+     u"%1: '%2' is the network address of its subnet (mask %3), which no device can hold"},
+    {u"IDS_PLAN_MASK_NOT_CONTIGUOUS", u"The mask %1 is not contiguous (its one bits do not all "
+                                      u"come first); the device may not take it"},
     {u"", u""},
 };
 

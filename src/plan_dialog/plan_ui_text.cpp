@@ -2,6 +2,7 @@
 
 #include "discovery/device_text.h"
 #include "i18n/lang_qt.h"
+#include "site_plan/plan_words.h"
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ QString Argument(const std::vector<std::string>& arguments, std::size_t i)
     return i < arguments.size() ? Utf8Text(arguments[i]) : QString();
 }
 
-std::u16string_view ProblemKey(ProblemKind kind)
+std::u16string_view ProblemKindKey(ProblemKind kind)
 {
     switch (kind) {
     case ProblemKind::NoMac:
@@ -37,6 +38,16 @@ std::u16string_view ProblemKey(ProblemKind kind)
         return u"IDS_PLAN_DEVICE_ADDRESS_BAD";
     case ProblemKind::MacAmbiguous:
         return u"IDS_PLAN_MAC_AMBIGUOUS";
+    case ProblemKind::IpUnspecified:
+        return u"IDS_PLAN_IP_UNSPECIFIED";
+    case ProblemKind::IpLoopback:
+        return u"IDS_PLAN_IP_LOOPBACK";
+    case ProblemKind::IpMulticast:
+        return u"IDS_PLAN_IP_MULTICAST";
+    case ProblemKind::IpBroadcast:
+        return u"IDS_PLAN_IP_BROADCAST";
+    case ProblemKind::IpNetworkAddress:
+        return u"IDS_PLAN_IP_NETWORK";
     case ProblemKind::MacTwice:
         return u"IDS_PLAN_MAC_TWICE";
     case ProblemKind::IpTwice:
@@ -47,6 +58,21 @@ std::u16string_view ProblemKey(ProblemKind kind)
         return u"IDS_PLAN_MAC_CONFLICT";
     }
     return u"";
+}
+
+// The key of a problem; MacTwice and IpTwice have a second form for when
+// they leave other lines out ("and %3 more").
+std::u16string_view ProblemKey(const RowProblem& problem)
+{
+    const bool more = problem.arguments.size() > 1;
+    switch (problem.kind) {
+    case ProblemKind::MacTwice:
+        return more ? u"IDS_PLAN_MAC_TWICE_MORE" : u"IDS_PLAN_MAC_TWICE";
+    case ProblemKind::IpTwice:
+        return more ? u"IDS_PLAN_IP_TWICE_MORE" : u"IDS_PLAN_IP_TWICE";
+    default:
+        return ProblemKindKey(problem.kind);
+    }
 }
 
 std::u16string_view ErrorKey(PlanErrorKind kind)
@@ -162,12 +188,19 @@ QString ProblemUiText(const RowProblem& problem)
         // The text itself is in the cell; the limit is what matters.
         arguments.push_back(Argument(problem.arguments, 1));
         break;
+    case ProblemKind::MacTwice:
+    case ProblemKind::IpTwice:
+        arguments.push_back(Argument(problem.arguments, 0));
+        if (problem.arguments.size() > 1) {
+            arguments.push_back(Utf8Text(GroupedDigits(problem.arguments[1])));
+        }
+        break;
     default:
         for (std::size_t i = 0; i < problem.arguments.size(); ++i) {
             arguments.push_back(Argument(problem.arguments, i));
         }
     }
-    return Filled(ProblemKey(problem.kind), arguments);
+    return Filled(ProblemKey(problem), arguments);
 }
 
 QString WarningUiText(const RowWarning& warning)
@@ -183,6 +216,8 @@ QString WarningUiText(const RowWarning& warning)
         return Filled(u"IDS_PLAN_LEAVES_SUBNET", arguments);
     case WarningKind::DhcpKeepsAddresses:
         return UiText(u"IDS_PLAN_DHCP_KEEPS");
+    case WarningKind::MaskNotContiguous:
+        return Filled(u"IDS_PLAN_MASK_NOT_CONTIGUOUS", arguments);
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "addressing/address_rule.h"
 #include "addressing/address_texts.h"
 #include "addressing/held_addresses.h"
+#include "addressing/host_address.h"
 #include "device_list/device_marks.h"
 #include "discovery/device_text.h"
 #include "discovery/protocol.h"
@@ -135,7 +136,9 @@ private:
 };
 
 // Marks every undecided row of each group of two or more as in conflict,
-// naming the other rows' lines.
+// naming the first kNamedOtherLines other rows' lines and how many more there
+// are, so that a plan repeating one MAC thousands of times costs linear time,
+// memory and output.
 void MarkGroups(const std::map<std::string, std::vector<std::size_t>>& groups,
                 std::span<const PlanRow> rows, PlanCheck& check, std::vector<bool>& decided,
                 ProblemKind kind, PlanField field)
@@ -149,16 +152,56 @@ void MarkGroups(const std::map<std::string, std::vector<std::size_t>>& groups,
                 continue;
             }
             std::vector<std::string> lines;
-            for (const std::size_t other : members) {
-                if (other != i) {
-                    lines.push_back(std::to_string(rows[other].line));
+            for (std::size_t m = 0; m < members.size() && lines.size() < kNamedOtherLines; ++m) {
+                if (members[m] != i) {
+                    lines.push_back(std::to_string(rows[members[m]].line));
                 }
             }
+            std::vector<std::string> arguments = {Joined(lines)};
+            if (const std::size_t more = members.size() - 1 - lines.size(); more > 0) {
+                arguments.push_back(std::to_string(more));
+            }
             check.rows[i].status = RowStatus::Conflict;
-            check.rows[i].problem = Problem(kind, field, {Joined(lines)});
+            check.rows[i].problem = Problem(kind, field, std::move(arguments));
             decided[i] = true;
         }
     }
+}
+
+ProblemKind ProblemKindOf(HostAddressFault fault)
+{
+    switch (fault) {
+    case HostAddressFault::Unspecified:
+        return ProblemKind::IpUnspecified;
+    case HostAddressFault::Loopback:
+        return ProblemKind::IpLoopback;
+    case HostAddressFault::Multicast:
+        return ProblemKind::IpMulticast;
+    case HostAddressFault::Broadcast:
+        return ProblemKind::IpBroadcast;
+    case HostAddressFault::NetworkAddress:
+        return ProblemKind::IpNetworkAddress;
+    }
+    return ProblemKind::BadAddress;
+}
+
+// Why the device could not hold the address the row leaves it with, DHCP off.
+std::optional<RowProblem> UnusableAddressProblem(const DeviceInfo& target)
+{
+    if (target.DhcpEnabled()) {
+        return std::nullopt;
+    }
+    const std::string ip = LocalText(target.IpAddress());
+    const std::string mask = LocalText(target.SubnetMask());
+    const auto ipValue = ParseInetAddr(target.IpAddress());
+    const auto maskValue = ParseInetAddr(target.SubnetMask());
+    if (!ipValue || !maskValue) {
+        return std::nullopt;
+    }
+    if (const auto fault = HostAddressFaultOf(*ipValue, *maskValue)) {
+        return Problem(ProblemKindOf(*fault), PlanField::Ip, {ip, mask});
+    }
+    return std::nullopt;
 }
 
 // A row that would send, with what it does to its device's address.
@@ -181,8 +224,14 @@ void AddWarnings(RowCheck& row, const ListedDevice& device)
                            [field](const FieldChange& change) { return change.field == field; });
     };
     const std::string ip = LocalText(target.IpAddress());
+    const std::string mask = LocalText(target.SubnetMask());
+    if (changed(PlanField::Mask)) {
+        if (const auto maskValue = ParseInetAddr(mask);
+            maskValue && !ContiguousPrefixLength(*maskValue)) {
+            row.warnings.push_back({WarningKind::MaskNotContiguous, {mask}});
+        }
+    }
     if (changed(PlanField::Ip) || changed(PlanField::Mask) || changed(PlanField::Gateway)) {
-        const std::string mask = LocalText(target.SubnetMask());
         const std::string gateway = LocalText(target.DefaultGateway());
         const auto ipValue = ParseInetAddr(ip);
         const auto maskValue = ParseInetAddr(mask);
@@ -356,6 +405,10 @@ PlanCheck CheckPlan(std::span<const PlanRow> rows, std::span<const ListedDevice>
             decide(i, RowStatus::Invalid,
                    Problem(ProblemKind::DeviceAddressBad, kPlanAddressFields[*invalid],
                            {LocalText(texts[*invalid])}));
+            continue;
+        }
+        if (std::optional<RowProblem> problem = UnusableAddressProblem(row.target)) {
+            decide(i, RowStatus::Invalid, std::move(problem));
             continue;
         }
         row.changes = std::move(changes);

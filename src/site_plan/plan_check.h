@@ -48,12 +48,21 @@ enum class ProblemKind
     BadDhcp,          // dhcp: the text; none of on/off, true/false, 1/0
     DeviceAddressBad, // the device's own text of a field the row leaves empty
     MacAmbiguous,     // mac: the devices' MACs that match when letter case is ignored
+    IpUnspecified,    // ip: the address and mask the device would have; 0.0.0.0
+    IpLoopback,       // ip: the same; 127.0.0.0/8 (addressing/host_address.h)
+    IpMulticast,      // ip: the same; 224.0.0.0/4
+    IpBroadcast,      // ip: the same; the broadcast address of its subnet
+    IpNetworkAddress, // ip: the same; the subnet's own address
                       // Conflict:
-    MacTwice,         // mac: the other rows' lines naming the same device
-    IpTwice,          // ip: the other rows' lines giving the same address
+    MacTwice,         // mac: the other rows' lines naming the same device (see below)
+    IpTwice,          // ip: the other rows' lines giving the same address (see below)
     IpHeld,           // ip: the MACs of the listed devices holding it that the plan does not move
     MacConflict,      // mac: the device's answers disagree
 };
+
+// A MacTwice or IpTwice problem names at most this many other lines; its
+// second argument, when there is one, counts the other lines not named.
+inline constexpr std::size_t kNamedOtherLines = 3;
 
 struct RowProblem
 {
@@ -74,6 +83,9 @@ enum class WarningKind
     LeavesInterfaceSubnet,
     // The device keeps DHCP on, so the addresses the row gives are not used.
     DhcpKeepsAddresses,
+    // The new mask's one bits do not all come first (255.0.255.0). Arguments:
+    // the mask.
+    MaskNotContiguous,
 };
 
 struct RowWarning

@@ -190,9 +190,11 @@ PlanReadResult ParseCsvPlan(std::string_view file, std::string_view text)
             if (!header->columns[i]) {
                 continue;
             }
-            std::string value = CsvCellValue(record->fields[i]);
+            const PlanField field = *header->columns[i];
+            std::string value = field == PlanField::Mac ? CsvMacValue(record->fields[i])
+                                                        : CsvCellValue(record->fields[i]);
             if (!value.empty()) {
-                row.Cell(*header->columns[i]) = std::move(value);
+                row.Cell(field) = std::move(value);
             }
         }
     }

@@ -14,6 +14,39 @@
 namespace ostrell {
 namespace {
 
+// The most characters of the offending text a syntax error quotes: the
+// parser quotes all it read of the token, which can be the whole file.
+constexpr std::size_t kQuotedTokenChars = 40;
+
+// Cuts the token quoted after "last read: '" to kQuotedTokenChars
+// characters, marking the cut with "...".
+void ShortenLastRead(std::string& words)
+{
+    constexpr std::string_view kLastRead = "last read: '";
+    const std::size_t open = words.find(kLastRead);
+    if (open == std::string::npos) {
+        return;
+    }
+    const std::size_t start = open + kLastRead.size();
+    std::size_t end = words.rfind("'; expected ");
+    if (end == std::string::npos || end < start) {
+        end = words.rfind('\'');
+    }
+    if (end == std::string::npos || end < start) {
+        return;
+    }
+    std::size_t cut = start;
+    for (std::size_t chars = 0; cut < end && chars < kQuotedTokenChars; ++chars) {
+        ++cut;
+        while (cut < end && (static_cast<unsigned char>(words[cut]) & 0xC0) == 0x80) {
+            ++cut;
+        }
+    }
+    if (cut < end) {
+        words.replace(cut, end - cut, "...");
+    }
+}
+
 // A character iterator that counts the line ends it passes.
 class LineCountingIterator
 {
@@ -160,6 +193,7 @@ public:
         if (const std::size_t start = words.find("syntax error"); start != std::string::npos) {
             words.erase(0, start);
         }
+        ShortenLastRead(words);
         m_failure =
             PlanFailure(PlanErrorKind::JsonSyntax, m_file, m_line, {}, {ControlsAsEscapes(words)});
         return false;

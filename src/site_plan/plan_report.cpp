@@ -62,42 +62,22 @@ PlanReportRow ReportRow(const Plan& plan, const RowCheck& check, std::size_t i,
 
 std::string FormatReportTable(std::span<const PlanReportRow> rows)
 {
-    std::vector<std::array<std::string, kReportColumns.size()>> table;
-    std::array<std::string, kReportColumns.size()> header;
-    for (std::size_t col = 0; col < kReportColumns.size(); ++col) {
-        header[col] = std::string(kReportColumns[col]);
-        std::transform(header[col].begin(), header[col].end(), header[col].begin(),
+    std::vector<std::vector<std::string>> table;
+    table.reserve(rows.size() + 1);
+    std::vector<std::string>& header = table.emplace_back();
+    for (const std::string_view column : kReportColumns) {
+        std::string name(column);
+        std::transform(name.begin(), name.end(), name.begin(),
                        [](char c) { return static_cast<char>(c - 'a' + 'A'); });
+        header.push_back(std::move(name));
     }
-    table.push_back(header);
     for (const PlanReportRow& row : rows) {
-        auto cells = Cells(row);
-        for (std::string& cell : cells) {
-            cell = TableFieldText(cell);
-        }
-        table.push_back(std::move(cells));
-    }
-    std::array<std::size_t, kReportColumns.size()> widths{};
-    for (const auto& cells : table) {
-        for (std::size_t col = 0; col < cells.size(); ++col) {
-            widths[col] = std::max(widths[col], DisplayWidth(cells[col]));
+        std::vector<std::string>& cells = table.emplace_back();
+        for (const std::string& cell : Cells(row)) {
+            cells.push_back(TableFieldText(cell));
         }
     }
-    std::string out;
-    for (const auto& cells : table) {
-        std::string line;
-        for (std::size_t col = 0; col < cells.size(); ++col) {
-            line += cells[col];
-            if (col + 1 < cells.size()) {
-                line.append(widths[col] - DisplayWidth(cells[col]) + 2, ' ');
-            }
-        }
-        while (!line.empty() && line.back() == ' ') {
-            line.pop_back();
-        }
-        out += line + '\n';
-    }
-    return out;
+    return AlignedTable(table);
 }
 
 std::string FormatCsvReport(std::span<const PlanReportRow> rows)

@@ -11,8 +11,6 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr std::string_view kBlanks = " \t";
-// What the export puts before a text starting with one of kCsvFormulaStarts.
-constexpr char kFormulaGuard = '\'';
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -42,7 +40,7 @@ std::optional<DecodedPlanText> DecodePlanText(std::string_view bytes)
 std::string CsvCellValue(std::string_view raw)
 {
     std::string_view value = Trimmed(raw);
-    if (value.size() >= 2 && value.front() == kFormulaGuard) {
+    if (value.size() >= 2 && value.front() == kCsvFormulaGuard) {
         const std::string_view guarded = value.substr(1);
         const std::size_t start = guarded.find_first_not_of(kBlanks);
         if (start != std::string_view::npos &&
@@ -51,6 +49,11 @@ std::string CsvCellValue(std::string_view raw)
         }
     }
     return std::string(value);
+}
+
+std::string CsvMacValue(std::string_view raw)
+{
+    return std::string(CsvFormulaUnguarded(raw));
 }
 
 } // namespace ostrell

@@ -23,4 +23,10 @@ std::optional<DecodedPlanText> DecodePlanText(std::string_view bytes);
 // = + - or @, after any blanks, so that a spreadsheet does not run it).
 std::string CsvCellValue(std::string_view raw);
 
+// A MAC cell's value: the text exactly as the export wrote it, blanks kept,
+// less one formula guard when it has one (the export guards every text that
+// starts with one), so that it names the device whose MAC the export showed
+// and no other.
+std::string CsvMacValue(std::string_view raw);
+
 } // namespace ostrell

@@ -58,12 +58,32 @@ std::string ErrorWords(const PlanError& error)
     return {};
 }
 
+// " and 16,380 more" after the lines a MacTwice or IpTwice problem names,
+// when it leaves some out.
+std::string MoreLines(const RowProblem& problem)
+{
+    return problem.arguments.size() > 1 ? " and " + GroupedDigits(problem.arguments[1]) + " more"
+                                        : std::string();
+}
+
 std::string FieldLabel(PlanField field)
 {
     return "column '" + std::string(PlanFieldName(field)) + "'";
 }
 
 } // namespace
+
+std::string GroupedDigits(std::string_view digits)
+{
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped.push_back(',');
+        }
+        grouped.push_back(digits[i]);
+    }
+    return grouped;
+}
 
 std::string DescribePlanError(const PlanError& error)
 {
@@ -133,10 +153,23 @@ std::string ProblemWords(const RowProblem& problem)
     case ProblemKind::MacAmbiguous:
         return field + "matches several devices when letter case is ignored (" +
                ControlsAsEscapes(argument(0)) + "); write it exactly as listed";
+    case ProblemKind::IpUnspecified:
+        return field + Quoted(argument(0)) +
+               " is the unspecified address, which no device can hold";
+    case ProblemKind::IpLoopback:
+        return field + Quoted(argument(0)) + " is a loopback address, which no device can hold";
+    case ProblemKind::IpMulticast:
+        return field + Quoted(argument(0)) + " is a multicast address, which no device can hold";
+    case ProblemKind::IpBroadcast:
+        return field + Quoted(argument(0)) + " is the broadcast address of its subnet (mask " +
+               ControlsAsEscapes(argument(1)) + "), which no device can hold";
+    case ProblemKind::IpNetworkAddress:
+        return field + Quoted(argument(0)) + " is the network address of its subnet (mask " +
+               ControlsAsEscapes(argument(1)) + "), which no device can hold";
     case ProblemKind::MacTwice:
-        return field + "the same device is named on line " + argument(0);
+        return field + "the same device is named on line " + argument(0) + MoreLines(problem);
     case ProblemKind::IpTwice:
-        return field + "the same address is given on line " + argument(0);
+        return field + "the same address is given on line " + argument(0) + MoreLines(problem);
     case ProblemKind::IpHeld:
         return field + "the address is held by " + ControlsAsEscapes(argument(0)) +
                ", which the plan does not move";
@@ -161,6 +194,10 @@ std::string WarningWords(const RowWarning& warning)
                ", where the device answered: it will drop off this interface's list";
     case WarningKind::DhcpKeepsAddresses:
         return "DHCP stays on, so the addresses given are not used";
+    case WarningKind::MaskNotContiguous:
+        return "the mask " + argument(0) +
+               " is not contiguous (its one bits do not all come first); the device may not take "
+               "it";
     }
     return {};
 }

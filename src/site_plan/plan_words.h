@@ -7,6 +7,7 @@
 #include "site_plan/plan_reader.h"
 
 #include <string>
+#include <string_view>
 
 namespace ostrell {
 
@@ -23,6 +24,9 @@ std::string StatusWord(RowStatus status);
 // "column 'ip': '1.2.3' ... is not a valid IPv4 address" and the like.
 std::string ProblemWords(const RowProblem& problem);
 std::string WarningWords(const RowWarning& warning);
+
+// A count's decimal digits in groups of three: "16380" as "16,380".
+std::string GroupedDigits(std::string_view digits);
 
 // "ip 198.18.1.50 -> 198.18.1.60"
 std::string ChangeWords(const FieldChange& change);

@@ -190,6 +190,31 @@ TEST(FormatTable, AlignsColumnsByDisplayWidthAndNeutralisesControlCharacters)
     EXPECT_TRUE(lines[2].ends_with("2020,01,02    yes"));
 }
 
+// One huge text (a forged MAC, a plan's cell) is written whole but widens
+// only its own line: every other line keeps the table's width, and the
+// columns after it follow two spaces later, in the search table and in the
+// plan report alike.
+TEST(AlignedTable, AHugeCellWidensOnlyItsOwnLine)
+{
+    const std::string huge(100000, 'm');
+    DeviceRecord hostile = Fixture();
+    hostile.mac = huge;
+    const std::vector<DeviceRecord> records = {Fixture(), hostile};
+    const std::string table = FormatTable(records);
+    const std::string header = table.substr(0, table.find('\n'));
+    EXPECT_LT(header.size(), 19 * (kMaxColumnWidth + 2));
+    EXPECT_NE(table.find(huge + "  80  "), std::string::npos);
+
+    const std::vector<std::vector<std::string>> rows = {
+        {"A", "B", "C"}, {"x", "y", "z"}, {huge, "y", "z"}, {"", std::string(300, 'w'), "z"}};
+    const std::string aligned = AlignedTable(rows);
+    const std::string padded(kMaxColumnWidth - 1 + 2, ' ');
+    EXPECT_EQ(aligned, "A" + padded + "B" + std::string(kMaxColumnWidth + 1, ' ') + "C\n" + "x" +
+                           padded + "y" + std::string(kMaxColumnWidth + 1, ' ') + "z\n" + huge +
+                           "  y" + std::string(kMaxColumnWidth + 1, ' ') + "z\n" +
+                           std::string(kMaxColumnWidth + 2, ' ') + std::string(300, 'w') + "  z\n");
+}
+
 // A result of three devices on 198.18.1.1/24: one set to another subnet, two
 // on one address. Each format says where each device answered and shows
 // the marks: booleans for scripts, words in the table's last column.
@@ -300,7 +325,8 @@ TEST(HostileTexts, ReachEveryFormatOnlyInTheirShownForm)
 }
 
 // A spreadsheet runs a field that starts with = + - @ (after spaces) as a
-// formula; the CSV field gets a ' in front. Nothing else is touched.
+// formula; the CSV field gets a ' in front, as does a field already starting
+// with '. Nothing else is touched.
 TEST(CsvTextField, GuardsWhatASpreadsheetWouldRun)
 {
     struct Case
@@ -317,7 +343,12 @@ TEST(CsvTextField, GuardsWhatASpreadsheetWouldRun)
              Case{"=a,b", "\"'=a,b\""}, // guarded, then quoted for its comma
              Case{"a=b", "a=b"},
              Case{"cam-1", "cam-1"},
-             Case{"'=quoted", "'=quoted"},
+             // A text starting with the guard gets one more, so that taking
+             // one off gives each text back and no two texts share a field.
+             Case{"'=quoted", "''=quoted"},
+             Case{"'-02:00", "''-02:00"},
+             Case{"'", "''"},
+             Case{" 'x", " 'x"},
              Case{"\t=x", "?=x"}, // the tab shows as '?', which runs nothing
              Case{"", ""},
              Case{"   ", "   "},

@@ -754,6 +754,44 @@ constexpr ExpectedEntry kExpected[] = {
      u"The subnets hold %1 addresses; one search asks at most %2.",
      u"\u8FD9\u4E9B\u5B50\u7F51\u5171\u6709%"
      u"1\u4E2A\u5730\u5740\uFF1B\u4E00\u6B21\u641C\u7D22\u6700\u591A\u8BE2\u95EE%2\u4E2A\u3002"},
+    // %1：第%2行及另外%3行指定了同一台设备
+    {238, u"IDS_PLAN_MAC_TWICE_MORE", u"%1: the same device is named on line %2 and %3 more",
+     u"%1\uFF1A\u7B2C%2\u884C\u53CA\u53E6\u5916%"
+     u"3\u884C\u6307\u5B9A\u4E86\u540C\u4E00\u53F0\u8BBE\u5907"},
+    // %1：第%2行及另外%3行给出了相同的地址
+    {239, u"IDS_PLAN_IP_TWICE_MORE", u"%1: the same address is given on line %2 and %3 more",
+     u"%1\uFF1A\u7B2C%2\u884C\u53CA\u53E6\u5916%"
+     u"3\u884C\u7ED9\u51FA\u4E86\u76F8\u540C\u7684\u5730\u5740"},
+    // %1：“%2”是未指定地址，设备不能使用
+    {240, u"IDS_PLAN_IP_UNSPECIFIED",
+     u"%1: '%2' is the unspecified address, which no device can hold",
+     u"%1\uFF1A\u201C%"
+     u"2\u201D\u662F\u672A\u6307\u5B9A\u5730\u5740\uFF0C\u8BBE\u5907\u4E0D\u80FD\u4F7F\u7528"},
+    // %1：“%2”是环回地址，设备不能使用
+    {241, u"IDS_PLAN_IP_LOOPBACK", u"%1: '%2' is a loopback address, which no device can hold",
+     u"%1\uFF1A\u201C%"
+     u"2\u201D\u662F\u73AF\u56DE\u5730\u5740\uFF0C\u8BBE\u5907\u4E0D\u80FD\u4F7F\u7528"},
+    // %1：“%2”是组播地址，设备不能使用
+    {242, u"IDS_PLAN_IP_MULTICAST", u"%1: '%2' is a multicast address, which no device can hold",
+     u"%1\uFF1A\u201C%"
+     u"2\u201D\u662F\u7EC4\u64AD\u5730\u5740\uFF0C\u8BBE\u5907\u4E0D\u80FD\u4F7F\u7528"},
+    // %1：“%2”是其子网（掩码%3）的广播地址，设备不能使用
+    {243, u"IDS_PLAN_IP_BROADCAST",
+     u"%1: '%2' is the broadcast address of its subnet (mask %3), which no device can hold",
+     u"%1\uFF1A\u201C%2\u201D\u662F\u5176\u5B50\u7F51\uFF08\u63A9\u7801%"
+     u"3\uFF09\u7684\u5E7F\u64AD\u5730\u5740\uFF0C\u8BBE\u5907\u4E0D\u80FD\u4F7F\u7528"},
+    // %1：“%2”是其子网（掩码%3）的网络地址，设备不能使用
+    {244, u"IDS_PLAN_IP_NETWORK",
+     u"%1: '%2' is the network address of its subnet (mask %3), which no device can hold",
+     u"%1\uFF1A\u201C%2\u201D\u662F\u5176\u5B50\u7F51\uFF08\u63A9\u7801%"
+     u"3\uFF09\u7684\u7F51\u7EDC\u5730\u5740\uFF0C\u8BBE\u5907\u4E0D\u80FD\u4F7F\u7528"},
+    // 子网掩码%1不连续（其中的1位并非全在前面）；设备可能不接受
+    {245, u"IDS_PLAN_MASK_NOT_CONTIGUOUS",
+     u"The mask %1 is not contiguous (its one bits do not all come first); the device may not take "
+     u"it",
+     u"\u5B50\u7F51\u63A9\u7801%"
+     u"1\u4E0D\u8FDE\u7EED\uFF08\u5176\u4E2D\u76841\u4F4D\u5E76\u975E\u5168\u5728\u524D\u9762\uFF09"
+     u"\uFF1B\u8BBE\u5907\u53EF\u80FD\u4E0D\u63A5\u53D7"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

@@ -287,6 +287,46 @@ private slots:
                  QStringLiteral("mac: the device's answers disagree (MAC conflict)"));
     }
 
+    // One device on five rows names three other lines and counts the rest;
+    // an address no device can hold is invalid; a mask that is not
+    // contiguous is a warning only. In both languages.
+    void newReasonsInBothLanguages()
+    {
+        const QString path = WritePlan("reasons.csv", "mac,ip,mask\n"
+                                                      "02:00:00:00:00:01,,\n"
+                                                      "02:00:00:00:00:01,,\n"
+                                                      "02:00:00:00:00:01,,\n"
+                                                      "02:00:00:00:00:01,,\n"
+                                                      "02:00:00:00:00:01,,\n"
+                                                      "02:00:00:00:00:02,198.18.1.255,\n"
+                                                      "02:00:00:00:00:03,,255.0.255.0\n");
+        ostrell::LangSwitch(kLanguageEnglish);
+        SitePlanDlg dialog(Services(), std::string("198.18.1.1"));
+        dialog.show();
+        QSignalSpy checked(&dialog, &SitePlanDlg::checked);
+        dialog.OpenPlan(path);
+        QVERIFY(checked.wait(5000));
+        QCOMPARE(Cell(dialog, 0, PlanTableModel::ReasonColumn),
+                 QStringLiteral("mac: the same device is named on line 3, 4, 5 and 1 more"));
+        QCOMPARE(Cell(dialog, 5, PlanTableModel::ReasonColumn),
+                 QStringLiteral("ip: '198.18.1.255' is the broadcast address of its subnet (mask "
+                                "255.255.255.0), which no device can hold"));
+        QCOMPARE(Cell(dialog, 6, PlanTableModel::StatusColumn), QStringLiteral("ready"));
+        QCOMPARE(Cell(dialog, 6, PlanTableModel::ReasonColumn),
+                 QStringLiteral("The mask 255.0.255.0 is not contiguous (its one bits do not all "
+                                "come first); the device may not take it"));
+        ostrell::LangSwitch(kLanguageSimplifiedChinese);
+        QCOMPARE(Cell(dialog, 0, PlanTableModel::ReasonColumn),
+                 QStringLiteral("mac：第3, 4, 5行及另外1行指定了同一台设备"));
+        QCOMPARE(Cell(dialog, 5, PlanTableModel::ReasonColumn),
+                 QStringLiteral("ip：“198.18.1.255”是其子网（掩码255.255.255.0）的广播地址，"
+                                "设备不能使用"));
+        QCOMPARE(
+            Cell(dialog, 6, PlanTableModel::ReasonColumn),
+            QStringLiteral("子网掩码255.0.255.0不连续（其中的1位并非全在前面）；设备可能不接受"));
+        QVERIFY(m_sends.empty());
+    }
+
     void planThatCannotBeReadNamesFileLineAndColumn()
     {
         for (const int language : {kLanguageEnglish, kLanguageSimplifiedChinese}) {

@@ -110,6 +110,23 @@ TEST(PlanCheck, EveryRowGetsOneStatus)
          "02:00:00:00:00:01,198.18.1.60,,,,,\n02:00:00:00:00:01,,,,,,on\n",
          {"conflict: column 'mac': the same device is named on line 3",
           "conflict: column 'mac': the same device is named on line 2"}},
+        {"one device on five rows: three other lines named, the rest counted",
+         "02:00:00:00:00:01,,,,,,on\n02:00:00:00:00:01,,,,,,on\n02:00:00:00:00:01,,,,,,on\n"
+         "02:00:00:00:00:01,,,,,,on\n02:00:00:00:00:01,,,,,,on\n",
+         {"conflict: column 'mac': the same device is named on line 3, 4, 5 and 1 more",
+          "conflict: column 'mac': the same device is named on line 2, 4, 5 and 1 more",
+          "conflict: column 'mac': the same device is named on line 2, 3, 5 and 1 more",
+          "conflict: column 'mac': the same device is named on line 2, 3, 4 and 1 more",
+          "conflict: column 'mac': the same device is named on line 2, 3, 4 and 1 more"}},
+        {"one address on five rows",
+         "02:00:00:00:00:01,198.18.1.70,,,,,\n02:00:00:00:00:02,198.18.1.70,,,,,\n"
+         "02:00:00:00:00:05,198.18.1.70,,,,,\nAA:BB:CC:00:00:06,198.18.1.70,,,,,\n"
+         "AA:BB:CC:00:00:07,198.18.1.70,,,,,\n",
+         {"conflict: column 'ip': the same address is given on line 3, 4, 5 and 1 more",
+          "conflict: column 'ip': the same address is given on line 2, 4, 5 and 1 more",
+          "conflict: column 'ip': the same address is given on line 2, 3, 5 and 1 more",
+          "conflict: column 'ip': the same address is given on line 2, 3, 4 and 1 more",
+          "conflict: column 'ip': the same address is given on line 2, 3, 4 and 1 more"}},
         {"the same device in another letter case",
          "AA:BB:CC:00:00:06,,,,,,on\n"
          "aa:bb:cc:00:00:06,,,,,,off\n",
@@ -144,6 +161,37 @@ TEST(PlanCheck, EveryRowGetsOneStatus)
           "conflict: column 'ip': the address is held by 02:00:00:00:00:03, which the plan does "
           "not move"}},
         {"DHCP switched on", "02:00:00:00:00:01,,,,,,true\n", {"ready: dhcp off -> on"}},
+        {"addresses no device can hold",
+         "02:00:00:00:00:01,198.18.1.255,,,,,\n"
+         "02:00:00:00:00:02,198.18.1.0,,,,,\n"
+         "02:00:00:00:00:04,0.0.0.0,,,,,off\n"
+         "AA:BB:CC:00:00:06,127.0.0.1,,,,,\n"
+         "AA:BB:CC:00:00:07,224.0.0.1,,,,,\n"
+         "02:00:00:00:00:05,,255.255.255.248,,,8.8.4.4,\n",
+         {"invalid: column 'ip': '198.18.1.255' is the broadcast address of its subnet (mask "
+          "255.255.255.0), which no device can hold",
+          "invalid: column 'ip': '198.18.1.0' is the network address of its subnet (mask "
+          "255.255.255.0), which no device can hold",
+          "invalid: column 'ip': '0.0.0.0' is the unspecified address, which no device can hold",
+          "invalid: column 'ip': '127.0.0.1' is a loopback address, which no device can hold",
+          "invalid: column 'ip': '224.0.0.1' is a multicast address, which no device can hold",
+          // The device's own address is the broadcast of the new mask.
+          "invalid: column 'ip': '198.18.1.55' is the broadcast address of its subnet (mask "
+          "255.255.255.248), which no device can hold"}},
+        {"addresses a device can hold: DHCP takes over, a /31 has no broadcast, any other host",
+         "02:00:00:00:00:01,198.18.1.255,,,,,on\n"
+         "02:00:00:00:00:02,198.18.1.0,255.255.255.254,,,,\n"
+         "02:00:00:00:00:04,0.0.0.0,,,,,\n"
+         "AA:BB:CC:00:00:06,198.18.1.254,,,,,\n",
+         {"ready: ip 198.18.1.51 -> 198.18.1.255: dhcp off -> on",
+          "ready: ip 198.18.1.52 -> 198.18.1.0: mask 255.255.255.0 -> 255.255.255.254",
+          "unchanged | DHCP stays on, so the addresses given are not used",
+          "ready: ip 198.18.1.56 -> 198.18.1.254"}},
+        {"a mask that is not contiguous is sent with a warning",
+         "02:00:00:00:00:01,,255.0.255.0,,,,\n",
+         {"ready: mask 255.255.255.0 -> 255.0.255.0 | the mask 255.0.255.0 is not contiguous (its "
+          "one bits do not all come first); the device may not take it"}},
+
         {"DHCP stays on: the addresses are the server's",
          "02:00:00:00:00:04,198.18.1.64,,,,,\n",
          {"unchanged | DHCP stays on, so the addresses given are not used"}},
@@ -212,6 +260,24 @@ TEST(PlanCheck, CountsAndBlocking)
         ParsePlan("plan.csv", std::string(kHeader) + "02:00:00:00:00:01,1.2.3.4.5,,,,,\n");
     ASSERT_TRUE(bad.plan);
     EXPECT_TRUE(CheckPlan(bad.plan->rows, Fleet()).Blocked());
+}
+
+} // namespace
+} // namespace ostrell
+
+namespace ostrell {
+namespace {
+
+TEST(GroupedDigits, PutsACommaBeforeEachGroupOfThree)
+{
+    for (const auto& [digits, grouped] :
+         std::vector<std::pair<std::string, std::string>>{{"0", "0"},
+                                                          {"999", "999"},
+                                                          {"1000", "1,000"},
+                                                          {"16380", "16,380"},
+                                                          {"1234567", "1,234,567"}}) {
+        EXPECT_EQ(GroupedDigits(digits), grouped);
+    }
 }
 
 } // namespace

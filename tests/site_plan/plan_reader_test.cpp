@@ -69,15 +69,23 @@ TEST(PlanReader, ReadsRows)
          "x,\"02:02\",\n",
          {"2: mac=02:01 gateway=198.18.1.1", "4: mac=02:02"},
          {"name"}},
-        {"blanks around cells trimmed, empty cells not given",
+        // A MAC names its device exactly as the export wrote it: blanks are
+        // part of the text.
+        {"blanks around cells trimmed but a MAC's, empty cells not given",
          "plan.csv",
          "mac , ip , dns1\n 02:01 ,\t, 198.18.1.2 \n",
-         {"2: mac=02:01 dns1=198.18.1.2"}},
+         {"2: mac= 02:01  dns1=198.18.1.2"}},
         {"the export's formula guard removed, other apostrophes kept",
          "plan.csv",
          "name,mac,dns1,dns2\n'=HYPERLINK(1),'-02:01,' +1,'8.8.8.8\n",
          {"2: mac=-02:01 dns1=+1 dns2='8.8.8.8"},
          {"name"}},
+        // The export guards every MAC text starting with the guard, so one
+        // guard comes off whatever follows it.
+        {"one guard off a MAC, whatever follows",
+         "plan.csv",
+         "mac\n''-02:01\n'02:02\n\"' -02:03\"\n",
+         {"2: mac='-02:01", "3: mac=02:02", "4: mac= -02:03"}},
         {"GB18030 text",
          "plan.csv",
          "mac,ip\n" + gbkCamera + ",198.18.1.60\n",
@@ -185,6 +193,40 @@ TEST(PlanReader, MessagesNameFileLineAndColumn)
         DescribePlanError(json.error).rfind("site.json: line 2: not valid JSON: syntax error", 0),
         0u)
         << DescribePlanError(json.error);
+    // A second byte-order mark is named, not left invisible in the column's name.
+    const PlanReadResult bom =
+        ParsePlan("site.csv", "\xEF\xBB\xBF\xEF\xBB\xBFmac,ip\n02:01,1.2.3.4\n");
+    EXPECT_EQ(DescribePlanError(bom.error).rfind("site.csv: line 1: column '\\ufeffmac': unknown "
+                                                 "column '\\ufeffmac'; the known columns are ",
+                                                 0),
+              0u)
+        << DescribePlanError(bom.error);
+}
+
+// The parser quotes the text it stopped at, which may be most of the file:
+// a few dozen characters of it are enough to find it.
+TEST(PlanReader, SyntaxErrorsQuoteAShortPieceOfTheOffendingText)
+{
+    const std::string longText(1 << 20, 'x');
+    const std::string wideText = "\xE4\xB8\xAD" + std::string(100, 'y');
+    struct Case
+    {
+        std::string json;
+        std::string quoted; // what the message shows of the text read last
+    };
+    const std::vector<Case> cases = {
+        {"[{\"mac\": \"" + longText, "last read: '\"" + std::string(39, 'x') + "...'"},
+        {"[{\"mac\": \"" + longText + "\\q\"}]", "last read: '\"" + std::string(39, 'x') + "...'"},
+        {"[{\"mac\": \"" + wideText, "last read: '\"\xE4\xB8\xAD" + std::string(38, 'y') + "...'"},
+        {"[{\"mac\": tru}]", "last read: '\"mac\": tru}'"},
+    };
+    for (const Case& c : cases) {
+        const PlanReadResult result = ParsePlan("site.json", c.json);
+        ASSERT_FALSE(result.plan);
+        const std::string message = DescribePlanError(result.error);
+        EXPECT_LT(message.size(), 300u);
+        EXPECT_NE(message.find(c.quoted), std::string::npos) << message;
+    }
 }
 
 TEST(PlanReader, Bounds)

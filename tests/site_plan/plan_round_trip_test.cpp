@@ -10,6 +10,7 @@
 #include "site_plan/plan_words.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,96 @@ TEST(PlanRoundTrip, ExportedJsonEditedIsAPlan)
     Replace(json, "\"198.18.1.52\"", "\"198.18.1.80\"");
     Replace(json, "\"dhcp\": true", "\"dhcp\": false");
     ExpectEditedRowsReady("list.json", json, devices);
+}
+
+// MAC texts a device may send that a spreadsheet or a careless reader would
+// change: formula starts, the formula guard itself, blanks around it, and
+// control characters the CSV shows as '?'. Listed together, so that a text
+// and its guarded or trimmed twin are both there.
+struct MacCase
+{
+    const char* mac;
+    bool roundTrips; // false: CSV shows it changed, so no row may name any device by it
+};
+
+constexpr MacCase kMacCases[] = {
+    {"-02:00:00:00:00:09", true},
+    {"'-02:00:00:00:00:09", true},
+    {"''-02:00:00:00:09", true},
+    {"+02:00:00:00:00:0a", true},
+    {"=02:00:00:00:00:0b", true},
+    {"@02:00:00:00:00:0c", true},
+    {" -02:00:00:00:00:0d", true},
+    {"'02:00:00:00:00:0e", true},
+    {"02:00:00:00:00:0e", true},
+    {"02:00:00:00:00:0f ", true},
+    {"02:00:00:00:00:0f", true},
+    {" 02:00:00:00:00:10", true},
+    {"02:00:00:00:00:10", true},
+    {"'", true},
+    {"''", true},
+    {"\t02:00:00:00:00:11", false},
+    {"\r02:00:00:00:00:12", false},
+};
+
+// Every device of the fleet gets a row that moves it to a new address: each
+// row must name its own device, so the command it makes goes there and to no
+// other; a MAC the CSV cannot show as it is names none.
+void ExpectEveryRowNamesItsOwnDevice(const std::string& fileName, std::string exported,
+                                     const std::vector<DeviceInfo>& devices, bool json)
+{
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const std::string ip = "198.18.1." + std::to_string(100 + i);
+        Replace(exported, (json ? "\"" + ip + "\"" : "," + ip + ","),
+                (json ? "\"198.18.2." + std::to_string(100 + i) + "\""
+                      : ",198.18.2." + std::to_string(100 + i) + ","));
+    }
+    const PlanReadResult read = ParsePlan(fileName, exported);
+    ASSERT_TRUE(read.plan) << DescribePlanError(read.error);
+    const PlanCheck check = CheckPlan(read.plan->rows, Listed(devices));
+    ASSERT_EQ(check.rows.size(), devices.size());
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "MAC '" << kMacCases[i].mac << "'");
+        const RowCheck& row = check.rows[i];
+        if (json || kMacCases[i].roundTrips) {
+            ASSERT_EQ(row.status,
+                      json && !kMacCases[i].roundTrips ? RowStatus::Invalid : RowStatus::Ready)
+                << (row.problem ? ProblemWords(*row.problem) : "");
+            EXPECT_EQ(row.device, std::optional<std::size_t>(i));
+            if (row.status == RowStatus::Ready) {
+                EXPECT_EQ(row.target.MacAddress(), kMacCases[i].mac);
+            }
+        } else {
+            EXPECT_EQ(row.status, RowStatus::NotFound);
+            EXPECT_EQ(row.device, std::nullopt);
+        }
+    }
+}
+
+TEST(PlanRoundTrip, EveryMacTextNamesOnlyItsOwnDevice)
+{
+    std::vector<DeviceInfo> devices;
+    for (const MacCase& c : kMacCases) {
+        DeviceInfo& device = devices.emplace_back();
+        device.SetDeviceNameBytes("Cam");
+        device.SetIpAddress("198.18.1." + std::to_string(100 + devices.size() - 1));
+        device.SetSubnetMask("255.255.0.0");
+        device.SetDefaultGateway("198.18.1.1");
+        device.SetPrimaryDns("198.18.1.2");
+        device.SetSecondaryDns("8.8.8.8");
+        device.SetMacAddress(c.mac);
+    }
+    const std::vector<DeviceRecord> records = MakeDeviceRecords(Found(devices));
+    {
+        SCOPED_TRACE("CSV");
+        ExpectEveryRowNamesItsOwnDevice("list.csv", FormatExportFile(OutputFormat::Csv, records),
+                                        devices, false);
+    }
+    {
+        // JSON keeps every text exact; a control character is refused by the check.
+        SCOPED_TRACE("JSON");
+        ExpectEveryRowNamesItsOwnDevice("list.json", FormatJson(records), devices, true);
+    }
 }
 
 } // namespace

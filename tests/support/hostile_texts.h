@@ -65,6 +65,25 @@ inline const std::vector<HostileText>& HostileTexts()
         {"a command after a space", " +cmd|' /C calc'!A0", " +cmd|' /C calc'!A0",
          " +cmd|' /C calc'!A0", " +cmd|' /C calc'!A0", "' +cmd|' /C calc'!A0",
          "\" +cmd|' /C calc'!A0\""},
+        // Separators that end a line for JavaScript and some JSON Lines
+        // readers, and characters that show as nothing.
+        {"line and paragraph separators",
+         "a\xE2\x80\xA8"
+         "b\xE2\x80\xA9"
+         "c",
+         "a\\u2028b\\u2029c", "a\\u2028b\\u2029c", "a\\u2028b\\u2029c", "a\\u2028b\\u2029c",
+         "\"a\\u2028b\\u2029c\""},
+        {"a byte-order mark, a zero-width space and a soft hyphen",
+         "\xEF\xBB\xBF"
+         "a\xE2\x80\x8B"
+         "b\xC2\xAD"
+         "c",
+         "\\ufeffa\\u200bb\\u00adc", "\\ufeffa\\u200bb\\u00adc", "\\ufeffa\\u200bb\\u00adc",
+         "\\ufeffa\\u200bb\\u00adc", "\"\\ufeffa\\u200bb\\u00adc\""},
+        // Already guarded as the export guards a formula: guarded once more.
+        {"a text starting with the formula guard", "'-02:00:00:00:00:09", "'-02:00:00:00:00:09",
+         "'-02:00:00:00:00:09", "'-02:00:00:00:00:09", "''-02:00:00:00:00:09",
+         "\"'-02:00:00:00:00:09\""},
     };
     return texts;
 }

@@ -103,13 +103,16 @@ column.
 Device texts never reach the terminal raw: in the table and in CSV every
 control character a device sent (tab and line breaks included) is shown as
 '?', and every direction control (U+202A..U+202E, U+2066..U+2069, U+200E,
-U+200F, U+061C) as its escape, such as \u202e; JSON escapes both as \uXXXX,
-so a value still decodes to the device's exact text.
+U+200F, U+061C) and every character that shows as nothing or breaks a line
+for some readers (U+2028, U+2029, U+FEFF, U+200B, U+00AD) as its escape,
+such as \u202e; JSON escapes both as \uXXXX, so a value still decodes to
+the device's exact text.
 
 In CSV a text field that starts with =, +, - or @ (after any spaces) gets a
 leading ', so that a spreadsheet shows it as text instead of running it as a
-formula. JSON keeps every text exact; numbers and true/false are never
-changed.
+formula; so does one that already starts with ', so that taking one ' off
+always gives the text back. JSON keeps every text exact; numbers and
+true/false are never changed.
 
 Exit status: 0 when at least one device answered, 1 when none did, 2 for bad
 arguments or when the search could not start (the reason is printed, for
@@ -299,8 +302,9 @@ value. The export's other columns (name, model, ...) are ignored with one
 note, so an exported list edited in a spreadsheet is a plan; any other
 column is an error. The file is UTF-8 with or without a byte-order mark, or
 GB18030 (what a spreadsheet on a Chinese Windows system saves); CSV may use
-CRLF or LF and RFC 4180 quoting; blank lines are skipped; the "'" that the
-export puts before a text starting with = + - @ is removed again. At most
+CRLF or LF and RFC 4180 quoting; blank lines are skipped; blanks around a
+cell are trimmed, but a MAC is read exactly as written, less the one "'"
+the export puts before a text starting with = + - @ or "'". At most
 16 MiB and 16384 rows. A plan that cannot be read is named with its file,
 line and column, and nothing is sent.
 )";

@@ -283,5 +283,31 @@ TEST_F(PlanCommandsTest, RefusalsBeforeAnythingIsSent)
     }
 }
 
+// Two devices whose MAC texts differ only by a leading ': the search's CSV
+// tells them apart, and the row of one, edited and applied alone, goes to
+// that device and not to the other.
+TEST_F(PlanCommandsTest, AnExportedRowEditedGoesToItsOwnDeviceOnly)
+{
+    link.devices = {MakeDevice("-02:00:00:00:00:09", "198.18.1.59"),
+                    MakeDevice("'-02:00:00:00:00:09", "198.18.1.60")};
+    const ToolRun search = RunTool({"search", "--format", "csv"});
+    ASSERT_EQ(search.status, 0) << search.err;
+    const std::size_t header = search.out.find('\n');
+    // The second device's row, by its address; the export guards its MAC once more.
+    const std::size_t row = search.out.find(",false,198.18.1.60,");
+    ASSERT_NE(row, std::string::npos) << search.out;
+    const std::size_t rowStart = search.out.rfind('\n', row) + 1;
+    std::string line = search.out.substr(rowStart, search.out.find('\n', row) + 1 - rowStart);
+    EXPECT_NE(line.find(",''-02:00:00:00:00:09,"), std::string::npos) << line;
+    line.replace(row - rowStart, 6, ",true");
+    files["edited.csv"] = search.out.substr(0, header + 1) + line;
+
+    const ToolRun run = RunTool({"plan", "apply", "edited.csv"});
+    EXPECT_EQ(SentMacs(), (std::vector<std::string>{"set-network '-02:00:00:00:00:09"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(link.devices[1].DhcpEnabled());
+    EXPECT_FALSE(link.devices[0].DhcpEnabled());
+}
+
 } // namespace
 } // namespace ostrell::cli
