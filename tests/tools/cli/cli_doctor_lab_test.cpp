@@ -122,21 +122,11 @@ TEST_F(CliDoctorLabTest, ReadsIngressHooksAndSkipsDormantTables)
         int devices;
         int status;
     };
+    const std::string ingressOnLabA = "{ type filter hook ingress device lab-a priority 0 ; }";
+    const Command dropThePort = {"udp", "dport", "16258", "drop"};
     const Case cases[] = {
-        {"netdev",
-         "",
-         "{ type filter hook ingress device lab-a priority 0 ; }",
-         {"udp", "dport", "16258", "drop"},
-         "blocked",
-         0,
-         1},
-        {"inet",
-         "",
-         "{ type filter hook ingress device lab-a priority 0 ; }",
-         {"udp", "dport", "16258", "drop"},
-         "blocked",
-         0,
-         1},
+        {"netdev", "", ingressOnLabA, dropThePort, "blocked", 0, 1},
+        {"inet", "", ingressOnLabA, dropThePort, "blocked", 0, 1},
         {"inet",
          "{ flags dormant ; }",
          "{ type filter hook input priority 0 ; policy drop ; }",
