@@ -1,8 +1,8 @@
 // Firewall rule texts (what `nft list ruleset` and `iptables-save` print)
 // and /proc/net/udp tables through the doctor's readers. Any text gives a
 // finding, never a crash or a hang: a blocking finding names its chain and
-// says drops or rejects; an open one names no action; the readers never
-// answer "unknown" (that is for rules that could not be read at all).
+// says drops or rejects; an open one names no action; "unknown" (a text not
+// shaped as the tool prints, such as a cut one) names its tool and says why.
 #include "fuzz_check.h"
 #include "platform/iptables_rules.h"
 #include "platform/nft_ruleset.h"
@@ -18,8 +18,10 @@ namespace {
 
 void CheckFinding(const FirewallFinding& finding)
 {
-    FUZZ_REQUIRE(finding.state != FirewallState::Unknown);
-    if (finding.state == FirewallState::Open) {
+    if (finding.state == FirewallState::Unknown) {
+        FUZZ_REQUIRE(!finding.tool.empty() && !finding.note.empty());
+        FUZZ_REQUIRE(finding.action.empty());
+    } else if (finding.state == FirewallState::Open) {
         FUZZ_REQUIRE(finding.action.empty());
     } else {
         FUZZ_REQUIRE(!finding.chain.empty() || !finding.table.empty());

@@ -202,6 +202,18 @@ def firewall_rules():
                           "\t\tjump mine\n\t\tudp dport @blocked counter packets 1 bytes 2 drop\n"
                           "\t}\n\tchain mine {\n\t\tip saddr 10.0.0.0/8 udp dport { 53, 16258 }"
                           " reject\n\t\tudp dport vmap { 53 : accept, 16258 : drop }\n\t}\n}\n",
+        "nft_ingress": "table netdev edge {\n\tchain in {\n\t\ttype filter hook ingress device"
+                       " \"lab-a\" priority filter; policy accept;\n\t\tudp dport 16258 drop\n"
+                       "\t}\n}\ntable netdev edges {\n\tchain in {\n\t\ttype filter hook ingress"
+                       " devices = { lab-a, eth0 } priority -100; policy accept;\n\t\tmeta protocol"
+                       " ip udp dport 16258 counter packets 3 bytes 2232 drop\n\t}\n}\ntable inet f"
+                       " {\n\tchain ing {\n\t\ttype filter hook ingress device \"eth0\" priority"
+                       " filter; policy drop;\n\t}\n}\n",
+        "nft_dormant": "table inet sleepy { # progname nft\n\tflags dormant\n\n\tchain input {\n"
+                       "\t\ttype filter hook input priority filter; policy drop;\n\t}\n}\n",
+        "nft_cut": inet_input.format("drop", "\t\tct state established accept\n")[:80],
+        "nft_stray_brace": "}\n" + inet_input.format("accept", "\t\tudp dport 16258 drop\n"),
+        "iptables_cut": "*filter\n:INPUT ACCEPT [0:0]\n-A INPUT -p udp -m udp --dport 16258 -j DROP\n",
         "iptables": "*filter\n:INPUT DROP [0:0]\n:mine - [0:0]\n-A INPUT -i lab-+ -p udp -m udp"
                     " --dport 16258 -j ACCEPT\n-A INPUT -j mine\n-A mine -s 10.0.0.0/8 -p udp -m"
                     " multiport --dports 53,16000:16300 -j REJECT\nCOMMIT\n",

@@ -100,8 +100,8 @@ struct SearchRequest
     KeptReplySink onKept; // may be empty
     // A directed search: the request goes by unicast, once, to every host
     // address of these ranges (routed as the system routes them, at most
-    // kTargetRequestsPerSecond) instead of by broadcast, and the window grows
-    // by the time the sweep takes. Replies are taken on the chosen
+    // kTargetRequestsPerSecond) instead of by broadcast, and the window runs
+    // from the last request sent, however long the sweep took. Replies are taken on the chosen
     // interface(s) as ever; only devices that answer by unicast are heard
     // across a router.
     std::vector<TargetRange> targets{};

@@ -1,5 +1,6 @@
 #include "discovery/search_targets.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_set>
 
@@ -54,6 +55,37 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
+// A range's host addresses as a span [first, end).
+std::pair<std::uint64_t, std::uint64_t> HostSpan(const TargetRange& range)
+{
+    const std::uint64_t size = std::uint64_t{1} << (32 - range.prefixLength);
+    const std::uint64_t first = size <= 2 ? 0 : 1;
+    const std::uint64_t end = size <= 2 ? size : size - 1;
+    return {range.network + first, range.network + end};
+}
+
+// The host addresses of all ranges, an address in several of them once:
+// from the merged spans, so that no range is ever walked address by address.
+std::uint64_t DistinctHostCount(const std::vector<TargetRange>& ranges)
+{
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+    spans.reserve(ranges.size());
+    for (const TargetRange& range : ranges) {
+        spans.push_back(HostSpan(range));
+    }
+    std::sort(spans.begin(), spans.end());
+    std::uint64_t count = 0;
+    std::uint64_t covered = 0; // every address below is counted
+    for (const auto& [first, end] : spans) {
+        const std::uint64_t from = std::max(first, covered);
+        if (end > from) {
+            count += end - from;
+            covered = end;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 std::string TargetRange::Text() const
@@ -68,12 +100,6 @@ std::string TargetRange::Text() const
 bool TargetRange::Contains(std::uint32_t address) const
 {
     return (address & MaskOf(prefixLength)) == network;
-}
-
-std::uint64_t TargetRange::HostCount() const
-{
-    const std::uint64_t size = std::uint64_t{1} << (32 - prefixLength);
-    return size <= 2 ? size : size - 2;
 }
 
 std::optional<TargetRange> ParseTargetRange(std::string_view text)
@@ -97,7 +123,6 @@ std::optional<TargetRange> ParseTargetRange(std::string_view text)
 TargetList ParseTargetList(std::string_view text)
 {
     TargetList list;
-    std::uint64_t addresses = 0;
     while (true) {
         const std::size_t comma = text.find(',');
         const std::string_view word = Trimmed(text.substr(0, comma));
@@ -109,16 +134,15 @@ TargetList ParseTargetList(std::string_view text)
             list.ranges.clear();
             return list;
         }
-        addresses += range->HostCount();
         list.ranges.push_back(*range);
         if (comma == std::string_view::npos) {
             break;
         }
         text.remove_prefix(comma + 1);
     }
-    list.addresses = addresses;
-    if (addresses > kMaxTargetAddresses) {
-        list.error = "the ranges hold " + std::to_string(addresses) +
+    list.addresses = DistinctHostCount(list.ranges);
+    if (list.addresses > kMaxTargetAddresses) {
+        list.error = "the ranges hold " + std::to_string(list.addresses) +
                      " addresses; one search sends to at most " +
                      std::to_string(kMaxTargetAddresses) + " (a /20)";
         list.ranges.clear();
@@ -131,23 +155,15 @@ std::vector<std::uint32_t> TargetAddresses(const std::vector<TargetRange>& range
     std::vector<std::uint32_t> addresses;
     std::unordered_set<std::uint32_t> seen;
     for (const TargetRange& range : ranges) {
-        const std::uint64_t size = std::uint64_t{1} << (32 - range.prefixLength);
-        const std::uint64_t first = size <= 2 ? 0 : 1;
-        const std::uint64_t last = size <= 2 ? size : size - 1;
-        for (std::uint64_t offset = first; offset < last; ++offset) {
-            const auto address = static_cast<std::uint32_t>(range.network + offset);
+        const auto [first, end] = HostSpan(range);
+        for (std::uint64_t host = first; host < end; ++host) {
+            const auto address = static_cast<std::uint32_t>(host);
             if (seen.insert(address).second) {
                 addresses.push_back(address);
             }
         }
     }
     return addresses;
-}
-
-std::uint32_t TargetSweepMs(std::size_t count)
-{
-    return static_cast<std::uint32_t>((count * 1000 + kTargetRequestsPerSecond - 1) /
-                                      kTargetRequestsPerSecond);
 }
 
 } // namespace ostrell

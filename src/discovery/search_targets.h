@@ -13,7 +13,7 @@
 namespace ostrell {
 
 // The most addresses one directed search sends to, and how fast: the sweep
-// of the largest takes about two seconds, which the window grows by.
+// of the largest takes about two seconds; the window runs from its end.
 inline constexpr std::size_t kMaxTargetAddresses = 4096;
 inline constexpr std::uint32_t kTargetRequestsPerSecond = 2000;
 
@@ -25,9 +25,6 @@ struct TargetRange
     // "198.18.4.0/22".
     std::string Text() const;
     bool Contains(std::uint32_t address) const;
-    // Its host addresses: all but the network and broadcast addresses, except
-    // for a /31 (both) and a /32 (the one).
-    std::uint64_t HostCount() const;
 
     friend bool operator==(const TargetRange&, const TargetRange&) = default;
 };
@@ -44,17 +41,15 @@ struct TargetList
     // or the bound; the window words it from the two fields below.
     std::string error;
     std::string badWord;         // the word that is no range
-    std::uint64_t addresses = 0; // host addresses in all (past the bound)
+    std::uint64_t addresses = 0; // distinct host addresses in all (past the bound)
 };
 
 // A comma-separated list of ranges, at most kMaxTargetAddresses host
-// addresses in all.
+// addresses in all, an address that several ranges hold counted once.
 TargetList ParseTargetList(std::string_view text);
 
-// Every host address of `ranges` in order, each once.
+// Every host address of `ranges` in order, each once: all but a range's
+// network and broadcast addresses, except for a /31 (both) and a /32 (the one).
 std::vector<std::uint32_t> TargetAddresses(const std::vector<TargetRange>& ranges);
-
-// How long sending to `count` addresses takes at the pace above.
-std::uint32_t TargetSweepMs(std::size_t count);
 
 } // namespace ostrell

@@ -117,8 +117,6 @@ std::optional<SearchOutcome> CSocketDiscover::Start(Window& window)
         window.requests.push_back({member.address});
     }
     window.tally.emplace(searchedIndexes);
-    const std::vector<std::uint32_t> targets = TargetAddresses(window.request.targets);
-    window.windowMs += TargetSweepMs(targets.size());
     try {
         window.receiver = std::jthread(
             [this, &window, &side](std::stop_token stop) { RunWindow(window, side, stop); });
@@ -126,9 +124,19 @@ std::optional<SearchOutcome> CSocketDiscover::Start(Window& window)
         m_udp.CloseRecvSocket();
         return SearchOutcome{SearchEnd::ThreadFailed, failure.code().message()};
     }
-    if (!window.request.targets.empty()) {
-        return SendDirected(window, side);
-    }
+    return SendRequests(window, side);
+}
+
+std::optional<SearchOutcome> CSocketDiscover::SendRequests(Window& window, ReceiveSide& side)
+{
+    std::optional<SearchOutcome> refused =
+        window.request.targets.empty() ? SendBroadcast(window, side) : SendDirected(window, side);
+    window.requestsOut.store(true);
+    return refused;
+}
+
+std::optional<SearchOutcome> CSocketDiscover::SendBroadcast(Window& window, ReceiveSide& side)
+{
     // The request goes out from every address of the side in turn; one
     // refusing it (a firewall rule on its interface) does not keep the others
     // from being searched, all of them refusing ends the window at once: no
@@ -141,6 +149,7 @@ std::optional<SearchOutcome> CSocketDiscover::Start(Window& window)
             if (side.SendFrom(members[m], request)) {
                 anySent = true;
                 ++window.requests[m].sent;
+                window.lastRequestMs.store(platform::TickCountMs());
             } else {
                 ++window.requests[m].refused;
                 m_udp.NoteFailure(side.LastErrorKind(), side.LastErrorText());
@@ -180,6 +189,7 @@ std::optional<SearchOutcome> CSocketDiscover::SendDirected(Window& window, Recei
         if (side.SendRouted(addresses[i], request)) {
             anySent = true;
             ++counts.sent;
+            window.lastRequestMs.store(platform::TickCountMs());
         } else {
             ++counts.refused;
             counts.refusedReason = side.LastErrorText();
@@ -203,8 +213,7 @@ void CSocketDiscover::Wait(Window& window)
 
 void CSocketDiscover::RunWindow(Window& window, ReceiveSide& side, std::stop_token stop)
 {
-    const std::uint32_t start = platform::TickCountMs();
-    const std::uint32_t windowMs = window.windowMs;
+    const std::uint32_t windowMs = window.request.windowMs;
     // This thread only reads and keeps: a batch of datagrams per system call,
     // and per datagram a size check, the header words and one index look-up.
     // One byte more than a reply shows that a datagram was longer.
@@ -216,15 +225,20 @@ void CSocketDiscover::RunWindow(Window& window, ReceiveSide& side, std::stop_tok
     SearchReplyDatagram reply;
     ReceiveTally& tally = *window.tally;
     while (!stop.stop_requested() && !window.request.stop.stop_requested() && !m_stopping.load()) {
-        const std::uint32_t elapsed = platform::TickCountMs() - start;
-        if (elapsed > windowMs) {
-            return;
+        // While requests still go out the window has not begun to run.
+        const bool counting = window.requestsOut.load();
+        std::uint32_t remaining = windowMs;
+        if (counting) {
+            const std::uint32_t elapsed = platform::TickCountMs() - window.lastRequestMs.load();
+            if (elapsed > windowMs) {
+                return;
+            }
+            remaining = windowMs - elapsed;
         }
-        const std::uint32_t remaining = windowMs - elapsed;
         const std::uint32_t wait = std::min(remaining, kWaitSliceMs);
         switch (side.WaitReadable(wait)) {
         case platform::UdpSocket::WaitResult::TimedOut:
-            if (wait == remaining) {
+            if (counting && wait == remaining) {
                 return;
             }
             continue;

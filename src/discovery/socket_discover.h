@@ -57,12 +57,15 @@ private:
     struct Window
     {
         explicit Window(const SearchRequest& searchRequest)
-            : request(searchRequest), windowMs(searchRequest.windowMs),
-              store(searchRequest.recordBound)
+            : request(searchRequest), store(searchRequest.recordBound)
         {}
         const SearchRequest& request;
-        // The request's window, grown by a directed search's sweep.
-        std::uint32_t windowMs;
+        // The window runs its time from the last request that went out: a
+        // send may block (a directed search's datagrams wait in a full send
+        // buffer while the system asks who holds each address), and that
+        // time must not come out of the listening. Set by the sending thread.
+        std::atomic<std::uint32_t> lastRequestMs{0};
+        std::atomic<bool> requestsOut{false};
         ReplyStore store;
         // A search on every interface: the addresses it went out from.
         bool everywhere = false;
@@ -80,7 +83,11 @@ private:
 
     // Nullopt once the window runs and the request went out; else why not.
     std::optional<SearchOutcome> Start(Window& window);
-    // A directed search's requests: by unicast to every target address, paced.
+    // The requests, by broadcast from every address of the side or, for a
+    // directed search, by unicast to every target address, paced; the last
+    // one's time starts the window.
+    std::optional<SearchOutcome> SendRequests(Window& window, ReceiveSide& side);
+    std::optional<SearchOutcome> SendBroadcast(Window& window, ReceiveSide& side);
     std::optional<SearchOutcome> SendDirected(Window& window, ReceiveSide& side);
     void Wait(Window& window);
     SearchResult Collect(Window& window);

@@ -205,7 +205,8 @@ FirewallFinding WalkBaseChain(const FilterChain& base, const RuleMatcher& match,
 FirewallFinding CombineFindings(const std::vector<FirewallFinding>& findings,
                                 const std::string& tool)
 {
-    for (const FirewallState state : {FirewallState::Blocked, FirewallState::MayBlock}) {
+    for (const FirewallState state :
+         {FirewallState::Blocked, FirewallState::Unknown, FirewallState::MayBlock}) {
         for (const FirewallFinding& finding : findings) {
             if (finding.state == state) {
                 return finding;

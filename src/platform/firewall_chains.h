@@ -46,6 +46,9 @@ struct FilterChain
     bool base = false; // hooked into the input path; its policy decides at its end
     bool policyDrops = false;
     std::vector<ChainRule> rules;
+    // A base chain on the ingress hook sees only what comes in through these
+    // devices; empty: what comes in through any interface.
+    std::vector<std::string> devices = {};
 };
 
 using RuleMatcher = std::function<RuleMatch(const ChainRule&)>;
@@ -58,8 +61,9 @@ using ChainLookup = std::function<const FilterChain*(const FilterChain& from, co
 FirewallFinding WalkBaseChain(const FilterChain& base, const RuleMatcher& match,
                               const ChainLookup& lookup, const std::string& tool);
 
-// Several base chains all see the datagram: Blocked when one blocks it
-// (the first such), else MayBlock when one may, else Open.
+// Several base chains (or tools) all see the datagram: Blocked when one
+// blocks it (the first such), else Unknown when one could not be read (its
+// note says why), else MayBlock when one may, else Open.
 FirewallFinding CombineFindings(const std::vector<FirewallFinding>& findings,
                                 const std::string& tool);
 

@@ -152,13 +152,40 @@ IptablesRules ParseIptablesSave(std::string_view text)
     std::istringstream lines{std::string(text)};
     std::string line;
     std::string table;
+    bool inTable = false; // between "*table" and its COMMIT
+    std::size_t number = 0;
+    const auto unreadable = [&rules](std::string why) {
+        rules = IptablesRules{};
+        rules.unreadable = std::move(why);
+        return rules;
+    };
     while (std::getline(lines, line)) {
+        ++number;
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        if (line.starts_with('*')) {
-            table = line.substr(1);
-        } else if (line.starts_with(':')) {
+        const auto where = [number] {
+            return "line " + std::to_string(number) + " of iptables-save's listing";
+        };
+        if (line.empty() || line.starts_with('#')) {
+            continue;
+        }
+        if (line.starts_with('*') || line == "COMMIT") {
+            if (inTable == line.starts_with('*')) {
+                return unreadable(where() + (inTable
+                                                 ? " begins a table before the last one's COMMIT"
+                                                 : " commits no table"));
+            }
+            inTable = !inTable;
+            if (inTable) {
+                table = line.substr(1);
+            }
+            continue;
+        }
+        if (!inTable || (!line.starts_with(':') && !line.starts_with("-A "))) {
+            return unreadable(where() + " is not a table's chain or rule");
+        }
+        if (line.starts_with(':')) {
             // ":INPUT DROP [0:0]"; a chain of our own has "-" as policy.
             std::istringstream words(line.substr(1));
             std::string name, policy;
@@ -182,6 +209,10 @@ IptablesRules ParseIptablesSave(std::string_view text)
             chain->rules.push_back(ParseIptablesRule(line, words));
         }
     }
+    if (inTable) {
+        return unreadable("iptables-save's listing ends inside table " + table +
+                          ", as if cut short");
+    }
     return rules;
 }
 
@@ -199,6 +230,12 @@ FirewallFinding EvaluateIptablesRules(const IptablesRules& rules, const InboundD
     const RuleMatcher matcher = [&datagram](const ChainRule& rule) {
         return MatchIptablesRule(rule, datagram);
     };
+    if (!rules.unreadable.empty()) {
+        FirewallFinding unknown;
+        unknown.tool = kIptablesTool;
+        unknown.note = rules.unreadable;
+        return unknown;
+    }
     std::vector<FirewallFinding> findings;
     for (const FilterChain& chain : rules.chains) {
         if (chain.base) {

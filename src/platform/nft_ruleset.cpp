@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <sstream>
 
 namespace ostrell::platform {
@@ -69,6 +70,21 @@ std::string WithoutCounterValues(std::string_view line)
     }
     text.append(line.substr(from));
     return text;
+}
+
+// The line without a comment nft put after it ("table ip filter { # ..."),
+// a '#' in quotes aside.
+std::string WithoutComment(const std::string& line)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (line[i] == '#' && !quoted) {
+            return Trimmed(std::string_view(line).substr(0, i));
+        }
+    }
+    return line;
 }
 
 int BraceBalance(std::string_view line)
@@ -239,7 +255,7 @@ private:
             Narrow(result, InterfaceMatch(value));
             return Concatenated(words, value.next, result);
         }
-        if (word == "meta" || word == "ip" || word == "ct") {
+        if (word == "meta" || word == "ip" || word == "ct" || word == "ether") {
             const std::string field = at(i + 1);
             const Value value = ReadValue(words, i + 2);
             Narrow(result, FieldMatch(word, field, value));
@@ -269,6 +285,10 @@ private:
         }
         if (word == "meta" && field == "nfproto") {
             return WordMatch(value, {"ipv4"});
+        }
+        // The ethertype, as ingress chains ask for it.
+        if ((word == "meta" && field == "protocol") || (word == "ether" && field == "type")) {
+            return WordMatch(value, {"ip", "0x0800"});
         }
         if (word == "meta" && (field == "iifname" || field == "iif")) {
             return InterfaceMatch(value);
@@ -401,24 +421,70 @@ ChainRule ParseNftRule(const std::string& line)
     return rule;
 }
 
-// "type filter hook input priority filter; policy drop;"
-void ReadChainHeader(const std::string& line, FilterChain& chain, bool familyCounts)
+// "type filter hook input priority filter; policy drop;", or on the
+// ingress hook "type filter hook ingress device "eth0" priority filter;"
+// ("devices = { eth0, eth1 }" for several).
+void ReadChainHeader(const std::string& line, FilterChain& chain, const std::string& family)
 {
-    std::string words = line;
-    std::replace(words.begin(), words.end(), ';', ' ');
-    std::istringstream in(words);
-    std::string word, type, hook, policy;
-    while (in >> word) {
-        if (word == "type") {
-            in >> type;
-        } else if (word == "hook") {
-            in >> hook;
-        } else if (word == "policy") {
-            in >> policy;
+    std::string text = line;
+    std::replace(text.begin(), text.end(), ';', ' ');
+    const std::vector<std::string> words = SplitRuleWords(text);
+    std::string type, hook, policy;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        const std::string& next = words[i + 1];
+        if (words[i] == "type") {
+            type = next;
+        } else if (words[i] == "hook") {
+            hook = next;
+        } else if (words[i] == "policy") {
+            policy = next;
+        } else if (words[i] == "device") {
+            chain.devices.push_back(Unquoted(next));
+        } else if (words[i] == "devices") {
+            for (std::size_t k = i + 1; k < words.size() && words[k] != "}"; ++k) {
+                if (words[k] != "=" && words[k] != "{" && words[k] != ",") {
+                    chain.devices.push_back(Unquoted(words[k]));
+                }
+            }
         }
     }
-    chain.base = familyCounts && type == "filter" && (hook == "input" || hook == "prerouting");
+    const bool inputPath =
+        (family == "ip" || family == "inet") && (hook == "input" || hook == "prerouting");
+    // An ingress chain hooked on no device sees nothing.
+    const bool ingress =
+        (family == "netdev" || family == "inet") && hook == "ingress" && !chain.devices.empty();
+    chain.base = type == "filter" && (inputPath || ingress);
     chain.policyDrops = policy == "drop";
+}
+
+// Why the listing is not nft's whole text: a brace closing what never
+// opened, text outside any table, or (a listing cut short) a block left
+// open at the end. Empty when its shape is sound.
+std::string ShapeProblem(std::string_view text)
+{
+    std::istringstream lines{std::string(text)};
+    std::string raw;
+    int depth = 0;
+    std::size_t number = 0;
+    while (std::getline(lines, raw)) {
+        ++number;
+        const std::string line = WithoutComment(Trimmed(raw));
+        const auto where = [number] {
+            return "line " + std::to_string(number) + " of nft's listing";
+        };
+        const int before = depth;
+        depth += BraceBalance(line);
+        if (depth < 0) {
+            return where() + " closes a block never opened";
+        }
+        if (before == 0 && !line.empty() && !line.starts_with("table ")) {
+            return where() + " is outside any table";
+        }
+    }
+    if (depth > 0) {
+        return "nft's listing ends inside a table, as if cut short";
+    }
+    return {};
 }
 
 std::vector<std::string> SetElements(const std::string& text)
@@ -447,16 +513,21 @@ NftRuleset ParseNftRuleset(std::string_view text)
         Other
     };
     NftRuleset ruleset;
+    ruleset.unreadable = ShapeProblem(text);
+    if (!ruleset.unreadable.empty()) {
+        return ruleset;
+    }
     std::vector<Block> open;
     std::string table;
-    bool familyCounts = false;
+    std::string family;
+    std::set<std::string> dormant;
     std::string setName;
     std::string elements; // a set's elements while they span lines
     int elementBalance = 0;
     std::istringstream lines{std::string(text)};
     std::string raw;
     while (std::getline(lines, raw)) {
-        const std::string line = Trimmed(raw);
+        const std::string line = WithoutComment(Trimmed(raw));
         if (elementBalance > 0) {
             elements += ' ' + line;
             elementBalance += BraceBalance(line);
@@ -479,13 +550,25 @@ NftRuleset ParseNftRuleset(std::string_view text)
         if (open.empty()) {
             if (line.starts_with("table ") && opens) {
                 std::istringstream words(line);
-                std::string keyword, family, name;
+                std::string keyword, name;
                 words >> keyword >> family >> name;
                 table = family + " " + Unquoted(name);
-                familyCounts = family == "ip" || family == "inet";
                 open.push_back(Block::Table);
             } else if (opens) {
                 open.push_back(Block::Other);
+            }
+            continue;
+        }
+        // A dormant table's chains see nothing until it is woken.
+        if (where == Block::Table && line.starts_with("flags ")) {
+            std::string flags = line.substr(6);
+            std::replace(flags.begin(), flags.end(), ',', ' ');
+            std::istringstream words(flags);
+            std::string flag;
+            while (words >> flag) {
+                if (flag == "dormant") {
+                    dormant.insert(table);
+                }
             }
             continue;
         }
@@ -508,7 +591,7 @@ NftRuleset ParseNftRuleset(std::string_view text)
         if (where == Block::Chain) {
             FilterChain& chain = ruleset.chains.back();
             if (line.starts_with("type ")) {
-                ReadChainHeader(line, chain, familyCounts);
+                ReadChainHeader(line, chain, family);
             } else if (!line.starts_with("comment ") && !line.starts_with("devices ")) {
                 chain.rules.push_back(ParseNftRule(line));
             }
@@ -526,6 +609,9 @@ NftRuleset ParseNftRuleset(std::string_view text)
             open.push_back(Block::Other);
         }
     }
+    for (FilterChain& chain : ruleset.chains) {
+        chain.base = chain.base && !dormant.contains(chain.table);
+    }
     return ruleset;
 }
 
@@ -540,9 +626,20 @@ FirewallFinding EvaluateNftRuleset(const NftRuleset& ruleset, const InboundDatag
         }
         return nullptr;
     };
+    if (!ruleset.unreadable.empty()) {
+        FirewallFinding unknown;
+        unknown.tool = kNftTool;
+        unknown.note = ruleset.unreadable;
+        return unknown;
+    }
     std::vector<FirewallFinding> findings;
     for (const FilterChain& chain : ruleset.chains) {
-        if (!chain.base) {
+        const bool seesIt =
+            chain.devices.empty() ||
+            std::any_of(chain.devices.begin(), chain.devices.end(), [&](const std::string& device) {
+                return InterfacePatternMatches(device, datagram.interfaceName);
+            });
+        if (!chain.base || !seesIt) {
             continue;
         }
         const auto sets = ruleset.sets.find(chain.table);

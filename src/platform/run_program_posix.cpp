@@ -166,8 +166,10 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::millise
             const ssize_t got = read(watched[i].fd, chunk, sizeof chunk);
             if (got > 0) {
                 std::string& sink = *sinks[i];
-                sink.append(chunk, std::min(static_cast<std::size_t>(got),
-                                            outputLimit - std::min(outputLimit, sink.size())));
+                const std::size_t room = outputLimit - std::min(outputLimit, sink.size());
+                const auto size = static_cast<std::size_t>(got);
+                sink.append(chunk, std::min(size, room));
+                run.outCut = run.outCut || (size > room && i == 0);
             } else if (got == 0 || errno != EINTR) {
                 watched[i].fd = -1; // closed: the descriptor itself goes with its OwnedPipe
             }

@@ -2,7 +2,8 @@
 // every host address of the remote /22, devices that answer by unicast are
 // found with the range they were reached through, devices that answer by
 // broadcast are not (their answer never crosses the router), and a broadcast
-// search finds neither.
+// search finds neither; a sweep of a directly connected subnet hears its
+// last address.
 #include "discovery/search.h"
 #include "lab_support.h"
 
@@ -13,6 +14,44 @@ namespace ostrell {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A sweep of a directly connected /23 waits for the system to ask who holds
+// each of its 510 addresses; sends block while the unanswered ones fill the
+// send buffer. The device at the far end gets the last request and must
+// still be heard, with the window counted from that request. The system's
+// neighbour table is shared by every namespace and holds about a thousand
+// addresses, so this sweep runs before the one across the router and leaves
+// no entries behind.
+TEST(DirectedSearchOnLinkLabTest, HearsTheDeviceAtTheFarEndOfADirectlyConnectedSubnet)
+{
+    const std::string deviceNs = LabEnv::BDeviceNamespace();
+    ScopedLabChange cleanNeighbours({"ip", "neigh", "flush", "dev", "lab-b"},
+                                    {"ip", "neigh", "flush", "dev", "lab-b"});
+    ASSERT_TRUE(cleanNeighbours.Applied());
+    ScopedLabChange hostAddress({"ip", "addr", "add", "198.18.6.1/23", "dev", "lab-b"},
+                                {"ip", "addr", "del", "198.18.6.1/23", "dev", "lab-b"});
+    ASSERT_TRUE(hostAddress.Applied());
+    ScopedLabChange deviceAddress(
+        {"ip", "-n", deviceNs, "addr", "add", "198.18.7.254/23", "dev", "eth0"},
+        {"ip", "-n", deviceNs, "addr", "del", "198.18.7.254/23", "dev", "eth0"});
+    ASSERT_TRUE(deviceAddress.Applied());
+    DevSim farEnd(deviceNs, {"--count", "1", "--id-base", "70", "--ip-base", "198.18.7.254",
+                             "--reply", "unicast", "--quiet"});
+    ASSERT_TRUE(farEnd.Running()) << farEnd.Output();
+
+    SearchRequest request;
+    request.where = InterfaceChoice::Every();
+    request.windowMs = 500;
+    request.targets = ParseTargetList("198.18.6.0/23").ranges;
+    const SearchResult result = SearchDevices(request);
+
+    ASSERT_EQ(result.counters.requests.size(), 1u);
+    EXPECT_EQ(result.counters.requests[0].sent, 510u);
+    ASSERT_EQ(result.outcome.status, SearchEnd::Found) << DescribeSearchOutcome(result.outcome);
+    ASSERT_EQ(result.devices.size(), 1u);
+    EXPECT_EQ(result.devices[0].device.IpAddress(), "198.18.7.254");
+    EXPECT_EQ(result.devices[0].reachedThrough, "198.18.6.0/23");
+}
 
 class DirectedSearchLabTest : public ::testing::Test
 {

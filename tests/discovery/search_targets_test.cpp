@@ -32,6 +32,13 @@ TEST(SearchTargets, ReadsCidrRangesAndNamesTheWordAtFault)
         {"10.0.0.0/19", {}, "the ranges hold 8190 addresses; one search sends to at most 4096"},
         {"10.0.0.0/21,10.1.0.0/21", {"10.0.0.0/21", "10.1.0.0/21"}, ""}, // 4092
         {"10.0.0.0/21,10.1.0.0/21,10.2.0.0/29", {}, "hold 4098 addresses"},
+        // An address that several ranges hold is sent to once, so it counts once.
+        {"10.0.0.0/20,10.0.0.0/20", {"10.0.0.0/20", "10.0.0.0/20"}, ""},
+        {"10.0.0.0/20,10.0.4.0/22,10.0.15.254",
+         {"10.0.0.0/20", "10.0.4.0/22", "10.0.15.254/32"},
+         ""},
+        {"10.0.0.0/20,10.0.16.0/30", {"10.0.0.0/20", "10.0.16.0/30"}, ""}, // 4096
+        {"10.0.0.0/20,10.0.8.0/21,10.0.16.0/29", {}, "hold 4100 addresses"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -57,8 +64,32 @@ TEST(SearchTargets, HostAddressesLeaveOutNetworkAndBroadcastOnce)
     // Overlapping ranges send to an address once.
     EXPECT_EQ(addresses("10.0.0.0/30,10.0.0.2").size(), 2u);
     EXPECT_EQ(addresses("198.18.4.0/22").size(), 1022u);
-    EXPECT_EQ(TargetSweepMs(1022), 511u);
-    EXPECT_EQ(TargetSweepMs(0), 0u);
+}
+
+TEST(SearchTargets, CountsTheDistinctAddressesTheSweepSendsTo)
+{
+    struct Case
+    {
+        const char* text;
+        std::uint64_t addresses;
+    };
+    const Case cases[] = {
+        {"10.0.0.0/24,10.0.1.0/24", 508},
+        // A /23's middle addresses are hosts of it, its halves' edges are not.
+        {"10.0.0.0/23,10.0.1.0/24", 510},
+        {"10.0.1.0/24,10.0.0.0/23", 510},
+        {"10.0.0.0/30,10.0.0.2,10.0.0.2/31", 3},
+        {"10.0.0.0/19,10.0.0.0/20,10.0.8.0/21", 8190},
+        {"0.0.0.0/0,10.0.0.0/8", 4294967294},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TargetList list = ParseTargetList(c.text);
+        EXPECT_EQ(list.addresses, c.addresses);
+        if (list.error.empty()) {
+            EXPECT_EQ(TargetAddresses(list.ranges).size(), c.addresses);
+        }
+    }
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 // device's reply coming in on UDP 16258, per interface.
 #include "platform/iptables_rules.h"
 #include "platform/nft_ruleset.h"
+#include "platform/rules_listing.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ostrell::platform {
 namespace {
@@ -48,6 +51,13 @@ std::string InetInput(const std::string& policy, const std::string& body)
            "policy " +
            policy + ";\n" + body + "\t}\n}\n";
 }
+
+// Ingress chains as nft lists them: one device, and several.
+const std::string kIngress =
+    "table netdev edge {\n\tchain in {\n\t\ttype filter hook ingress device \"lab-b\" priority "
+    "filter; policy accept;\n\t\tudp dport 16258 drop\n\t}\n}\ntable netdev edges {\n\tchain "
+    "in {\n\t\ttype filter hook ingress devices = { lab-a, lab-c } priority -100; policy "
+    "accept;\n\t\tmeta protocol ip udp dport 16258 counter packets 3 bytes 2232 drop\n\t}\n}\n";
 
 TEST(NftRulesetTest, FindsWhatDecidesAReply)
 {
@@ -125,6 +135,19 @@ TEST(NftRulesetTest, FindsWhatDecidesAReply)
         {"a verdict map", InetInput("accept", "\t\tudp dport vmap { 53 : accept, 16258 : drop }\n"),
          "eth0", FirewallState::MayBlock, "inet filter", "input",
          "udp dport vmap { 53 : accept, 16258 : drop }", "drops"},
+        {"a drop on the ingress hook of this device", kIngress, "lab-b", FirewallState::Blocked,
+         "netdev edge", "in", "udp dport 16258 drop", "drops"},
+        {"ingress hooks of other devices", kIngress, "eth0", FirewallState::Open},
+        {"an ingress chain on several devices", kIngress, "lab-a", FirewallState::Blocked,
+         "netdev edges", "in", "meta protocol ip udp dport 16258 counter drop", "drops"},
+        {"an inet table's ingress chain dropping by policy",
+         "table inet f {\n\tchain ing {\n\t\ttype filter hook ingress device \"wan0\" priority "
+         "filter; policy drop;\n\t}\n}\n",
+         "wan0", FirewallState::Blocked, "inet f", "ing", "", "drops"},
+        {"a dormant table",
+         "table inet sleepy { # progname nft\n\tflags dormant\n\n\tchain input {\n\t\ttype "
+         "filter hook input priority filter; policy drop;\n\t}\n}\n",
+         "eth0", FirewallState::Open},
     };
     for (const RulesCase& c : cases) {
         Expect(EvaluateNftRuleset(ParseNftRuleset(c.text), Reply(c.interfaceName)), c, "nftables");
@@ -187,6 +210,67 @@ TEST(IptablesRulesTest, FindsWhatDecidesAReply)
     for (const RulesCase& c : cases) {
         Expect(EvaluateIptablesRules(ParseIptablesSave(c.text), Reply(c.interfaceName)), c,
                "iptables");
+    }
+}
+
+// What the doctor makes of the tools' listings: a listing that is cut or
+// not shaped as its tool prints is no ground for "open".
+TEST(RulesListingTest, SaysUnknownWithTheReasonWhenAListingCannotBeReadWhole)
+{
+    const RulesListing noNft{"nft list ruleset", std::nullopt, "nft is not installed"};
+    const RulesListing noIptables{"iptables-save", std::nullopt, "iptables-save is not installed"};
+    const auto nft = [](std::string text, bool cut = false) {
+        return RulesListing{"nft list ruleset", std::move(text), "", cut};
+    };
+    const auto iptables = [](std::string text) {
+        return RulesListing{"iptables-save", std::move(text), ""};
+    };
+    const std::string dropPolicy = InetInput("drop", "\t\tct state established accept\n");
+    struct Case
+    {
+        const char* what;
+        RulesListing nft;
+        RulesListing iptables;
+        FirewallState state;
+        std::string tool;
+        std::string note; // a part of it
+    };
+    const Case cases[] = {
+        {"cut inside a chain", nft(dropPolicy.substr(0, dropPolicy.find("ct state"))), noIptables,
+         FirewallState::Unknown, "nftables", "nft's listing ends inside a table, as if cut short"},
+        {"longer than is read", nft(InetInput("accept", ""), true), noIptables,
+         FirewallState::Unknown, "nftables",
+         "nft list ruleset printed more than 16 MiB of rules, more than is read"},
+        {"a brace never opened", nft("}\n" + dropPolicy), noIptables, FirewallState::Unknown,
+         "nftables", "line 1 of nft's listing closes a block never opened"},
+        {"words outside a table", nft(dropPolicy + "chain input {\n}\n"), noIptables,
+         FirewallState::Unknown, "nftables", "line 7 of nft's listing is outside any table"},
+        {"a drop the other tool reads", nft(dropPolicy, true),
+         iptables(Filter("ACCEPT", "-A INPUT -p udp -j DROP\n")), FirewallState::Blocked,
+         "iptables", ""},
+        {"iptables-save cut short", nft(""), iptables("*filter\n:INPUT ACCEPT [0:0]\n"),
+         FirewallState::Unknown, "iptables",
+         "iptables-save's listing ends inside table filter, as if cut short"},
+        {"a rule outside a table", noNft, iptables("-A INPUT -p udp -j DROP\n"),
+         FirewallState::Unknown, "iptables", "line 1 of iptables-save's listing is not a table's"},
+        {"a COMMIT of no table", noNft, iptables(Filter("ACCEPT", "") + "COMMIT\n"),
+         FirewallState::Unknown, "iptables", "line 8 of iptables-save's listing commits no table"},
+        {"one tool there, whole", noNft, iptables(Filter("ACCEPT", "")), FirewallState::Open,
+         "iptables", ""},
+        {"no tool there", noNft, noIptables, FirewallState::Unknown, "",
+         "nft is not installed; iptables-save is not installed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<FirewallFinding> findings =
+            FindingsFromListings(c.nft, c.iptables, {"eth0", "lab-a"}, 16258, 744);
+        ASSERT_EQ(findings.size(), 2u);
+        for (const FirewallFinding& finding : findings) {
+            EXPECT_EQ(FirewallStateWord(finding.state), FirewallStateWord(c.state));
+            EXPECT_EQ(finding.tool, c.tool);
+            EXPECT_NE(finding.note.find(c.note), std::string::npos) << finding.note;
+            EXPECT_EQ(finding.note.empty(), c.note.empty()) << finding.note;
+        }
     }
 }
 

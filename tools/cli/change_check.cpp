@@ -5,8 +5,24 @@
 #include "device_list/change_confirmation.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ostrell::cli {
+
+SearchDeadline::SearchDeadline(const CliContext& context, std::uint32_t seconds)
+    : m_context(context), m_end(context.steadyNow() + std::chrono::seconds(seconds))
+{}
+
+std::uint32_t SearchDeadline::NextWindowMs(std::uint32_t waitMs)
+{
+    const std::int64_t left =
+        std::chrono::ceil<std::chrono::milliseconds>(m_end - m_context.steadyNow()).count();
+    if (!std::exchange(m_first, false) && left <= 0) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(left, 1, std::max<std::uint32_t>(waitMs, 1)));
+}
 
 std::vector<std::string> WaitForChanges(const std::vector<SentChange>& changes,
                                         const std::string& interfaceAddress, std::uint32_t waitMs,
@@ -14,9 +30,12 @@ std::vector<std::string> WaitForChanges(const std::vector<SentChange>& changes,
 {
     ChangeConfirmation confirmation;
     confirmation.Begin(changes);
-    const std::uint64_t rounds =
-        std::max<std::uint64_t>(1, (std::uint64_t{seconds} * 1000 + waitMs - 1) / waitMs);
-    for (std::uint64_t round = 0; round < rounds && !confirmation.WaitingMacs().empty(); ++round) {
+    SearchDeadline deadline(context, seconds);
+    while (!confirmation.WaitingMacs().empty()) {
+        const std::uint32_t windowMs = deadline.NextWindowMs(waitMs);
+        if (windowMs == 0) {
+            break;
+        }
         confirmation.SearchStarted();
         LiveSearch live;
         // The receive thread's own copy decides when the last change showed.
@@ -27,7 +46,7 @@ std::vector<std::string> WaitForChanges(const std::vector<SentChange>& changes,
         std::vector<DeviceInfo> answers;
         try {
             for (const FoundDevice& found :
-                 context.link.SearchLive(interfaceAddress, waitMs, live)) {
+                 context.link.SearchLive(interfaceAddress, windowMs, live)) {
                 answers.push_back(found.device);
             }
         } catch (const CliError& error) {

@@ -1,7 +1,7 @@
 // What a command needs from outside: the way to the devices, the output
 // streams, the password sources, the pause between batch commands, the
 // host the doctor checks, the files of the plan commands, and the signals and
-// clock of a long run.
+// clocks of a long run.
 #pragma once
 
 #include "cli/device_link.h"
@@ -38,6 +38,10 @@ struct CliContext
     // The time events are stamped with.
     std::function<std::chrono::system_clock::time_point()> now = [] {
         return std::chrono::system_clock::now();
+    };
+    // The clock that time limits (--confirm, --verify-timeout) are measured by.
+    std::function<std::chrono::steady_clock::time_point()> steadyNow = [] {
+        return std::chrono::steady_clock::now();
     };
     // Set by a command whose output's reader went away (a closed pipe): the
     // program then ends quietly with the command's status.

@@ -1,6 +1,7 @@
 // 'plan check' and 'plan apply': a site plan checked against a search, and
 // applied to the ready rows with verification and a report.
 #include "addressing/batch_assignment.h"
+#include "cli/change_check.h"
 #include "cli/cli_error.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
@@ -202,20 +203,23 @@ void SendRows(const Plan& plan, PlanRun& run, const Credentials& credentials, st
     }
 }
 
-// Searches until every sent change shows or the searches have taken the
-// timeout. A search that cannot start ends the verification: what is not
-// confirmed by then stays not confirmed.
+// Searches until every sent change shows or the timeout is over. A search
+// that cannot start ends the verification: what is not confirmed by then
+// stays not confirmed.
 void Verify(PlanRun& run, const std::string& interfaceAddress, std::uint32_t waitMs,
             std::uint32_t timeoutS, CliContext& context)
 {
-    const std::uint64_t rounds =
-        std::max<std::uint64_t>(1, (std::uint64_t{timeoutS} * 1000 + waitMs - 1) / waitMs);
+    SearchDeadline deadline(context, timeoutS);
     const std::size_t sent = run.SentChanges().size();
-    for (std::uint64_t round = 0; round < rounds && run.Waiting(); ++round) {
+    while (run.Waiting()) {
+        const std::uint32_t windowMs = deadline.NextWindowMs(waitMs);
+        if (windowMs == 0) {
+            break;
+        }
         run.SearchStarted();
         std::vector<DeviceInfo> answers;
         try {
-            for (const FoundDevice& found : context.link.Search(interfaceAddress, waitMs)) {
+            for (const FoundDevice& found : context.link.Search(interfaceAddress, windowMs)) {
                 answers.push_back(found.device);
             }
         } catch (const CliError& error) {

@@ -16,6 +16,7 @@ struct ProgramRun
     bool timedOut = false;
     int exitStatus = -1; // -1 when it did not end by itself
     std::string out;     // at most the limit given
+    bool outCut = false; // the program printed more: `out` is its beginning
     std::string err;
 };
 

@@ -106,6 +106,56 @@ TEST_F(CliDoctorLabTest, NamesTheNftablesRuleThatDropsTheAnswers)
     EXPECT_FALSE(m_sim->Received("search-request").empty());
 }
 
+// Rules read wrongly once: a drop on the ingress hook of lab-a (a netdev
+// and an inet table), and a dormant table whose policy would drop anything
+// while the devices answer.
+TEST_F(CliDoctorLabTest, ReadsIngressHooksAndSkipsDormantTables)
+{
+    using Command = std::vector<std::string>;
+    struct Case
+    {
+        std::string family;
+        std::string tableFlags;
+        std::string chainSpec;
+        Command rule;
+        std::string state;
+        int devices;
+        int status;
+    };
+    const std::string ingressOnLabA = "{ type filter hook ingress device lab-a priority 0 ; }";
+    const Command dropThePort = {"udp", "dport", "16258", "drop"};
+    const Case cases[] = {
+        {"netdev", "", ingressOnLabA, dropThePort, "blocked", 0, 1},
+        {"inet", "", ingressOnLabA, dropThePort, "blocked", 0, 1},
+        {"inet",
+         "{ flags dormant ; }",
+         "{ type filter hook input priority 0 ; policy drop ; }",
+         {},
+         "open",
+         3,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family + " " + c.tableFlags + c.chainSpec);
+        Command add = {"nft", "add", "table", c.family, "doctor_test"};
+        if (!c.tableFlags.empty()) {
+            add.push_back(c.tableFlags);
+        }
+        ScopedLabChange table(add, {"nft", "delete", "table", c.family, "doctor_test"});
+        ASSERT_TRUE(table.Applied());
+        ASSERT_EQ(RunCommand({"nft", "add", "chain", c.family, "doctor_test", "in", c.chainSpec}),
+                  0);
+        if (!c.rule.empty()) {
+            Command rule = {"nft", "add", "rule", c.family, "doctor_test", "in"};
+            rule.insert(rule.end(), c.rule.begin(), c.rule.end());
+            ASSERT_EQ(RunCommand(rule), 0);
+        }
+        const nlohmann::json a = InterfaceOf(Doctor({}, c.status), "lab-a");
+        EXPECT_EQ(a.at("firewall").at("state"), c.state);
+        EXPECT_EQ(a.at("devices"), c.devices);
+    }
+}
+
 TEST_F(CliDoctorLabTest, NamesTheProcessHoldingThePort)
 {
     // This test process holds the port without sharing it.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     std::string searchFailure;
     // What every search says it counted.
     SearchCounters counters;
+    // A clock that each search moves on by its window and by what a search
+    // costs beyond it (the requests, the socket), for the time limits.
+    std::chrono::steady_clock::time_point clock{};
+    std::uint32_t searchCostMs = 0;
 
     std::vector<FoundDevice> Search(const std::string& interfaceAddress,
                                     std::uint32_t windowMs) override
@@ -54,6 +59,7 @@ public:
         ++searches;
         lastInterface = interfaceAddress;
         lastWindowMs = windowMs;
+        clock += std::chrono::milliseconds(windowMs + searchCostMs);
         if (!searchFailure.empty()) {
             throw CliError(searchFailure);
         }

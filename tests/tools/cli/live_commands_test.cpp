@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "fake_device_link.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -59,7 +60,7 @@ public:
         }
         if (m_silentLeft > 0) {
             --m_silentLeft;
-            ++searches;
+            FakeDeviceLink::Search(interfaceAddress, windowMs);
             return {};
         }
         return FakeDeviceLink::Search(interfaceAddress, windowMs);
@@ -113,6 +114,7 @@ protected:
         std::ostringstream err;
         CliContext context{link, out, err, passwords, [this](std::uint32_t ms) { pausedMs += ms; }};
         context.interrupted = [this] { return link.exhausted; };
+        context.steadyNow = [this] { return link.clock; };
         const int status = RunCli(args, context);
         return {status, out.str(), err.str()};
     }
@@ -354,6 +356,52 @@ TEST_F(LiveCommandsTest, ConfirmWaitsForTheAnswerTheWindowWouldTakeAsConfirmatio
         const int before = link.searches;
         EXPECT_EQ(RunTool({"reboot", "--mac", kMac1, "--confirm", bad}).status, kExitError);
         EXPECT_EQ(link.searches, before);
+    }
+}
+
+// --confirm is time, however short or long the windows: a search costs more
+// than its window (here 40 ms, as the engine's two requests take), and no
+// window runs past the limit.
+TEST_F(LiveCommandsTest, ConfirmEndsWhenItsTimeIsOver)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::uint32_t waitMs;
+        std::uint32_t seconds;
+        std::string lastLine;
+    };
+    const std::vector<Case> cases = {
+        {{"set", "--mac", kMac2, "--ip", "198.18.1.60"}, 1, 1, "not confirmed within 1 s"},
+        {{"batch", "--mac", std::string(kMac1) + "," + kMac2, "--dhcp"},
+         1,
+         2,
+         std::string(kMac2) + ": not confirmed within 2 s"},
+        {{"reboot", "--mac", kMac2}, 1, 1, "not confirmed within 1 s"},
+        {{"reset", "--mac", kMac1}, 3000, 1, "not confirmed within 1 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        link = ScriptedLink();
+        SetUp();
+        link.obeys = false;
+        link.silentSearchesAfterCommand = 1'000'000;
+        link.searchCostMs = 40;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(),
+                    {"--wait", std::to_string(c.waitMs), "--confirm", std::to_string(c.seconds)});
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, kExitNoDevice) << run.err;
+        const std::string out = run.out.substr(0, run.out.size() - 1);
+        EXPECT_EQ(out.substr(out.rfind('\n') + 1), c.lastLine) << run.out;
+        // The search before sending, then searches for the whole time; the
+        // last may start just before the end.
+        const std::int64_t before = c.waitMs + 40;
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(link.clock.time_since_epoch())
+                .count();
+        EXPECT_GE(elapsed, before + c.seconds * 1000);
+        EXPECT_LE(elapsed, before + c.seconds * 1000 + 41);
     }
 }
 

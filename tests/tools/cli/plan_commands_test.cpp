@@ -8,6 +8,7 @@
 #include "fake_device_link.h"
 #include "site_plan/plan_reader.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -99,6 +100,7 @@ protected:
                                }
                                files[path] = text;
                            }};
+        context.steadyNow = [this] { return link.clock; };
         const int status = RunCli(args, context);
         const ToolRun run{status, out.str(), err.str()};
         EXPECT_EQ(run.out.find(kPassword), std::string::npos);
@@ -198,6 +200,22 @@ TEST_F(PlanCommandsTest, DevicesThatIgnoreOrRefuseEndTheRunWithStatusOne)
         << csv;
 }
 
+// --verify-timeout is time, however short the windows: a search costs more
+// than its window (here 40 ms, as the engine's two requests take).
+TEST_F(PlanCommandsTest, VerificationEndsWhenItsTimeIsOver)
+{
+    link.ignoring = {"02:00:00:00:00:01"};
+    link.searchCostMs = 40;
+    const ToolRun run =
+        RunTool({"plan", "apply", "site.csv", "--wait", "1", "--verify-timeout", "1"});
+    EXPECT_EQ(run.status, kExitNoDevice) << run.err;
+    // The check's search, then searches for one second; the last may start
+    // just before the end.
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(link.clock.time_since_epoch());
+    EXPECT_GE(elapsed.count(), 41 + 1000);
+    EXPECT_LE(elapsed.count(), 41 + 1000 + 41);
+}
 TEST_F(PlanCommandsTest, BlockedRowsStopTheRunUnlessSkipped)
 {
     files["site.csv"] += "02:00:00:00:00:09,1.2.3.4.5,\n02:00:00:00:00:01,,on\n";
