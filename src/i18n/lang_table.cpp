@@ -262,6 +262,9 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
                                   u"1个地址）。只有以单播应答的设备才能跨路由器应答。"},
     {u"IDS_SEARCH_SUBNET_NOT_CIDR", u"“%1”不是CIDR格式的IPv4子网（例如 192.168.5.0/24）。"},
     {u"IDS_SEARCH_SUBNET_TOO_MANY", u"这些子网共有%1个地址；一次搜索最多询问%2个。"},
+    {u"IDS_FILE_IS_SYMLINK", u"这是符号链接，不会经由它写入"},
+    {u"IDS_FILE_NOT_REGULAR", u"这不是普通文件（而是管道、设备或文件夹）"},
+    {u"IDS_FILE_IS_PLAN", u"这是计划文件本身"},
     {u"", u""},
 };
 
@@ -550,6 +553,9 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_SEARCH_SUBNET_NOT_CIDR",
      u"'%1' is not an IPv4 subnet in CIDR form (such as 192.168.5.0/24)."},
     {u"IDS_SEARCH_SUBNET_TOO_MANY", u"The subnets hold %1 addresses; one search asks at most %2."},
+    {u"IDS_FILE_IS_SYMLINK", u"it is a symbolic link, and nothing is written through one"},
+    {u"IDS_FILE_NOT_REGULAR", u"it is not a regular file (but a pipe, device or folder)"},
+    {u"IDS_FILE_IS_PLAN", u"it is the plan file itself"},
     {u"", u""},
 };
 
