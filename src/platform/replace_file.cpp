@@ -1,8 +1,21 @@
 #include "platform/replace_file.h"
 
+#include "platform/replace_file_system.h"
+
 #include <filesystem>
 
 namespace ostrell::platform {
+
+ReplaceResult ReplaceFileWhole(const std::string& path, std::string_view text,
+                               std::span<const std::string> keep)
+{
+    for (const std::string& kept : keep) {
+        if (SameFile(path, kept)) {
+            return {ReplaceRefusal::KeptFile, {}};
+        }
+    }
+    return ReplaceBySystem(path, text);
+}
 
 std::string DescribeReplaceRefusal(const ReplaceResult& result)
 {

@@ -1,4 +1,5 @@
-#include "platform/replace_file.h"
+#include "platform/replace_file_system.h"
+#include "write_all.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,39 +11,15 @@
 namespace ostrell::platform {
 namespace {
 
-// Enough tries to step past names left by runs that were killed.
-constexpr unsigned kNameAttempts = 64;
-
 ReplaceResult SystemError(int error)
 {
     return {ReplaceRefusal::SystemError, std::strerror(error)};
 }
 
-bool WriteAll(int descriptor, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t written = write(descriptor, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 } // namespace
 
-ReplaceResult ReplaceFileWhole(const std::string& path, std::string_view text,
-                               std::span<const std::string> keep)
+ReplaceResult ReplaceBySystem(const std::string& path, std::string_view text)
 {
-    for (const std::string& kept : keep) {
-        if (SameFile(path, kept)) {
-            return {ReplaceRefusal::KeptFile, {}};
-        }
-    }
     mode_t mode = 0666; // less the umask, as for any new file
     bool existed = false;
     struct stat status
@@ -62,7 +39,7 @@ ReplaceResult ReplaceFileWhole(const std::string& path, std::string_view text,
 
     std::string newName;
     int descriptor = -1;
-    for (unsigned attempt = 0; attempt < kNameAttempts && descriptor < 0; ++attempt) {
+    for (unsigned attempt = 0; attempt < kReplacementNameAttempts && descriptor < 0; ++attempt) {
         newName = ReplacementNameFor(path, attempt);
         descriptor =
             open(newName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);

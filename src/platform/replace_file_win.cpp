@@ -1,4 +1,4 @@
-#include "platform/replace_file.h"
+#include "platform/replace_file_system.h"
 #include "platform/winsock_session.h"
 #include "wide_text.h"
 
@@ -6,9 +6,6 @@
 
 namespace ostrell::platform {
 namespace {
-
-// Enough tries to step past names left by runs that were killed.
-constexpr unsigned kNameAttempts = 64;
 
 ReplaceResult SystemError(DWORD error)
 {
@@ -46,14 +43,8 @@ ReplaceResult ExaminePresent(const std::wstring& path)
 
 } // namespace
 
-ReplaceResult ReplaceFileWhole(const std::string& path, std::string_view text,
-                               std::span<const std::string> keep)
+ReplaceResult ReplaceBySystem(const std::string& path, std::string_view text)
 {
-    for (const std::string& kept : keep) {
-        if (SameFile(path, kept)) {
-            return {ReplaceRefusal::KeptFile, {}};
-        }
-    }
     const std::wstring target = WideFromUtf8(path);
     if (ReplaceResult present = ExaminePresent(target); !present.Written()) {
         return present;
@@ -61,7 +52,7 @@ ReplaceResult ReplaceFileWhole(const std::string& path, std::string_view text,
 
     std::wstring newName;
     HANDLE handle = INVALID_HANDLE_VALUE;
-    for (unsigned attempt = 0; attempt < kNameAttempts && handle == INVALID_HANDLE_VALUE;
+    for (unsigned attempt = 0; attempt < kReplacementNameAttempts && handle == INVALID_HANDLE_VALUE;
          ++attempt) {
         newName = WideFromUtf8(ReplacementNameFor(path, attempt));
         handle = CreateFileW(newName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
