@@ -95,10 +95,10 @@ marked when its IP address is outside that address's subnet (same_subnet
 false: its web page is usually unreachable from here; give it an address on
 this subnet), when another listed device answered with the same IP address
 (ip_conflict), or when the search got two different answers for its MAC
-address (mac_conflict: answers that differ or come in on another interface;
-the first is listed, and commands to that MAC are refused until a search
-gets one consistent answer). The table shows the marks in words in its last
-column.
+address (mac_conflict: answers that differ or come in on another interface,
+a MAC written in other letters being the same MAC; the first is listed, and
+commands to that MAC are refused until a search gets one consistent answer).
+The table shows the marks in words in its last column.
 
 Device texts never reach the terminal raw: in the table and in CSV every
 control character a device sent (tab and line breaks included) is shown as
