@@ -31,7 +31,8 @@ ReplaceResult ReplaceBySystem(const std::string& path, std::string_view text)
         if (!S_ISREG(status.st_mode)) {
             return {ReplaceRefusal::NotRegularFile, {}};
         }
-        mode = status.st_mode & 07777;
+        // Its read and write rights; never a set-user-ID bit on a report.
+        mode = status.st_mode & 0777;
         existed = true;
     } else if (errno != ENOENT) {
         return SystemError(errno);
