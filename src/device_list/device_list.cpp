@@ -1,6 +1,7 @@
 #include "device_list/device_list.h"
 
 #include "device_list/comparisons.h"
+#include "discovery/mac_text.h"
 #include "discovery/readings.h"
 
 #include <algorithm>
@@ -166,7 +167,9 @@ void DeviceList::ClearRowMark(int row, MarkKind kind)
 
 void DeviceList::MarkMacConflicts(std::span<const std::string> macs)
 {
-    const std::unordered_set<std::string> conflicting(macs.begin(), macs.end());
+    // A row that shows the MAC in other letters is the same MAC in conflict.
+    const std::unordered_set<std::string, MacTextHash, MacTextEqual> conflicting(macs.begin(),
+                                                                                 macs.end());
     int first = -1;
     int last = -1;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {

@@ -31,7 +31,8 @@ ReplyStore::Taken ReplyStore::Take(const SearchReplyDatagram& reply,
     }
     if (const auto kept = m_byMac.find(MacText(reply)); kept != m_byMac.end()) {
         // Every device answers each of the requests alike; any other answer
-        // under its MAC is a second device, or a forgery, posing as it.
+        // under its MAC, in any letter case, is a second device, or a
+        // forgery, posing as it.
         Kept& first = *kept->second;
         if (how.arrivalIndex != first.arrivalIndex || reply != first.bytes) {
             first.conflict = true;

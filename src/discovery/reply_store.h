@@ -1,10 +1,12 @@
-// The replies one search window keeps: the first reply of every MAC text in
-// arrival order, never more than the search's bound, and which kept MACs
-// answered a second time in another way. Filled on the receive thread only;
+// The replies one search window keeps: the first reply of every MAC in
+// arrival order (MAC texts that differ only in letter case are one MAC),
+// never more than the search's bound, and which kept MACs answered a second
+// time in another way. Filled on the receive thread only;
 // read once the window has ended.
 #pragma once
 
 #include "discovery/datagrams.h"
+#include "discovery/mac_text.h"
 #include "discovery/search_counters.h"
 #include "platform/udp_socket.h"
 
@@ -67,7 +69,7 @@ private:
     // may point into it.
     std::deque<Kept> m_replies;
     // Telling a repeat from a new device costs the same at any store size.
-    std::unordered_map<std::string_view, Kept*> m_byMac;
+    std::unordered_map<std::string_view, Kept*, MacTextHash, MacTextEqual> m_byMac;
     bool m_anyAccepted = false;
 };
 

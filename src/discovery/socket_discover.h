@@ -8,6 +8,7 @@
 #pragma once
 
 #include "discovery/commands.h"
+#include "discovery/mac_text.h"
 #include "discovery/reply_arrival.h"
 #include "discovery/reply_store.h"
 #include "discovery/search.h"
@@ -103,10 +104,11 @@ private:
     std::mutex m_searchMutex;
     std::atomic<bool> m_stopping{false};
     // Guarded by the send step: after a search on every interface, the
-    // address each device (by MAC text) answered on; the MAC texts whose
-    // latest search found them in conflict, with the number of that search.
-    std::unordered_map<std::string, std::uint32_t> m_answeredOn;
-    std::unordered_map<std::string, std::uint64_t> m_conflictedMacs;
+    // address each device (by MAC) answered on; the MACs whose latest
+    // search found them in conflict, with the number of that search. Both
+    // by the MAC text rule, so a command named in other letters is the same.
+    std::unordered_map<std::string, std::uint32_t, MacTextHash, MacTextEqual> m_answeredOn;
+    std::unordered_map<std::string, std::uint64_t, MacTextHash, MacTextEqual> m_conflictedMacs;
     std::uint64_t m_searchNumber = 0;
 };
 

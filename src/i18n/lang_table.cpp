@@ -270,6 +270,9 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_PLAN_IP_BROADCAST", u"%1：“%2”是其子网（掩码%3）的广播地址，设备不能使用"},
     {u"IDS_PLAN_IP_NETWORK", u"%1：“%2”是其子网（掩码%3）的网络地址，设备不能使用"},
     {u"IDS_PLAN_MASK_NOT_CONTIGUOUS", u"子网掩码%1不连续（其中的1位并非全在前面）；设备可能不接受"},
+    {u"IDS_FILE_IS_SYMLINK", u"这是符号链接，不会经由它写入"},
+    {u"IDS_FILE_NOT_REGULAR", u"这不是普通文件（而是管道、设备或文件夹）"},
+    {u"IDS_FILE_IS_PLAN", u"这是计划文件本身"},
     {u"", u""},
 };
 
@@ -569,6 +572,9 @@ constexpr LangEntry kEnglishTable[] = {
      u"%1: '%2' is the network address of its subnet (mask %3), which no device can hold"},
     {u"IDS_PLAN_MASK_NOT_CONTIGUOUS", u"The mask %1 is not contiguous (its one bits do not all "
                                       u"come first); the device may not take it"},
+    {u"IDS_FILE_IS_SYMLINK", u"it is a symbolic link, and nothing is written through one"},
+    {u"IDS_FILE_NOT_REGULAR", u"it is not a regular file (but a pipe, device or folder)"},
+    {u"IDS_FILE_IS_PLAN", u"it is the plan file itself"},
     {u"", u""},
 };
 

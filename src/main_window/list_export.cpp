@@ -1,9 +1,10 @@
 #include "main_window/list_export.h"
 
 #include "device_export/output_formats.h"
+#include "i18n/lang_qt.h"
+#include "platform/replace_file.h"
 
 #include <QFileDialog>
-#include <QSaveFile>
 #include <string>
 #include <vector>
 
@@ -21,22 +22,24 @@ std::optional<QString> ExportList(const QString& path, std::span<const DeviceRec
     return WriteWholeFile(path, FormatExportFile(format, records));
 }
 
-std::optional<QString> WriteWholeFile(const QString& path, const std::string& text)
+std::optional<QString> WriteWholeFile(const QString& path, const std::string& text,
+                                      std::span<const std::string> keep)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
+    const platform::ReplaceResult result =
+        platform::ReplaceFileWhole(path.toStdString(), text, keep);
+    switch (result.refusal) {
+    case platform::ReplaceRefusal::None:
+        return std::nullopt;
+    case platform::ReplaceRefusal::SymbolicLink:
+        return UiText(u"IDS_FILE_IS_SYMLINK");
+    case platform::ReplaceRefusal::NotRegularFile:
+        return UiText(u"IDS_FILE_NOT_REGULAR");
+    case platform::ReplaceRefusal::KeptFile:
+        return UiText(u"IDS_FILE_IS_PLAN");
+    case platform::ReplaceRefusal::SystemError:
+        break;
     }
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size())) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return std::nullopt;
+    return QString::fromStdString(result.systemReason);
 }
 
 QString AskExportPath(QWidget* parent, const QString& title)

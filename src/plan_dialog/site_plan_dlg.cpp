@@ -431,7 +431,9 @@ void SitePlanDlg::OnSaveReport()
     // A spreadsheet reads the CSV as UTF-8 by its byte-order mark, as the list's export.
     const std::string text = std::string(format == OutputFormat::Csv ? kUtf8ByteOrderMark : "") +
                              FormatPlanReport(format, rows);
-    if (const std::optional<QString> reason = WriteWholeFile(path, text)) {
+    // The plan's own name would replace the plan.
+    const std::string plan[] = {m_plan->file};
+    if (const std::optional<QString> reason = WriteWholeFile(path, text, plan)) {
         ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_ERROR"),
                            UiText(u"IDS_PLAN_REPORT_FAILED").arg(path, *reason)});
     }

@@ -1,5 +1,6 @@
 #include "platform/private_file.h"
 #include "platform/secure_wipe.h"
+#include "write_all.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,17 +52,7 @@ PrivateFile::~PrivateFile()
 
 bool PrivateFile::Write(std::string_view text)
 {
-    while (!text.empty()) {
-        const ssize_t written = write(static_cast<int>(m_handle), text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    return WriteAll(static_cast<int>(m_handle), text);
 }
 
 std::optional<BoundedRead> ReadFileBounded(const std::string& path, std::size_t maxBytes,

@@ -1,6 +1,7 @@
 #include "platform/private_file.h"
 #include "platform/secure_wipe.h"
 #include "platform/winsock_session.h"
+#include "wide_text.h"
 
 #include <string>
 #include <utility>
@@ -9,18 +10,6 @@
 namespace ostrell::platform {
 
 namespace {
-
-std::wstring Wide(const std::string& utf8)
-{
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    if (size <= 0) {
-        return {};
-    }
-    std::wstring result(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, result.data(), size);
-    result.pop_back(); // the terminating NUL
-    return result;
-}
 
 std::string LastErrorText()
 {
@@ -34,7 +23,7 @@ std::optional<PrivateFile> PrivateFile::Create(const std::string& path, std::str
     // No sharing while open, and a reparse point (a link) is opened itself,
     // never followed. The user's own folders give the file to the user only.
     const HANDLE handle =
-        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = "cannot create " + path + ": " + LastErrorText();
@@ -80,8 +69,8 @@ bool PrivateFile::Write(std::string_view text)
 std::optional<BoundedRead> ReadFileBounded(const std::string& path, std::size_t maxBytes,
                                            std::string& error)
 {
-    const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = LastErrorText();
         return std::nullopt;

@@ -152,6 +152,40 @@ TEST(DeviceListMarks, FollowTheRowsThroughSearches)
     list.SetObserver(nullptr);
 }
 
+// A MAC in conflict marks every row of that MAC, whatever letter case the
+// row shows it in: commands to any of them are refused alike.
+TEST(DeviceListMarks, MacConflictMarksTheMacInAnyLetterCase)
+{
+    struct Case
+    {
+        const char* what;
+        std::string listed;      // the row from an earlier search
+        std::string conflicting; // the MAC the latest search heard twice
+        bool marked;
+    };
+    const std::vector<Case> cases = {
+        {"the same text", "02:4F:53:00:00:00", "02:4F:53:00:00:00", true},
+        {"lower case", "02:4F:53:00:00:00", "02:4f:53:00:00:00", true},
+        {"upper case", "02:4f:53:00:00:0a", "02:4F:53:00:00:0A", true},
+        {"another MAC", "02:4F:53:00:00:01", "02:4f:53:00:00:00", false},
+        {"letters beyond ASCII stay apart", "02:4F:53:00:00:\xC3\x89", "02:4F:53:00:00:\xC3\xA9",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceList list;
+        list.MergeDevice(MakeDevice("old", "198.18.1.10", c.listed), false);
+        list.BeginSearch();
+        FoundDevice found;
+        found.device = MakeDevice("new", "198.18.1.11", c.conflicting);
+        found.macConflict = true;
+        list.MergeFound(std::span(&found, 1), true);
+        ASSERT_EQ(list.rowCount(), 2);
+        EXPECT_EQ(list.HasMacConflict(0), c.marked);
+        EXPECT_TRUE(list.HasMacConflict(1));
+    }
+}
+
 TEST(DeviceListMarks, HeldAddressesListEveryRow)
 {
     DeviceList list;

@@ -792,6 +792,16 @@ constexpr ExpectedEntry kExpected[] = {
      u"\u5B50\u7F51\u63A9\u7801%"
      u"1\u4E0D\u8FDE\u7EED\uFF08\u5176\u4E2D\u76841\u4F4D\u5E76\u975E\u5168\u5728\u524D\u9762\uFF09"
      u"\uFF1B\u8BBE\u5907\u53EF\u80FD\u4E0D\u63A5\u53D7"},
+    // 这是符号链接，不会经由它写入
+    {246, u"IDS_FILE_IS_SYMLINK", u"it is a symbolic link, and nothing is written through one",
+     u"\u8FD9\u662F\u7B26\u53F7\u94FE\u63A5\uFF0C\u4E0D\u4F1A\u7ECF\u7531\u5B83\u5199\u5165"},
+    // 这不是普通文件（而是管道、设备或文件夹）
+    {247, u"IDS_FILE_NOT_REGULAR", u"it is not a regular file (but a pipe, device or folder)",
+     u"\u8FD9\u4E0D\u662F\u666E\u901A\u6587\u4EF6\uFF08\u800C\u662F\u7BA1\u9053\u3001"
+     u"\u8BBE\u5907\u6216\u6587\u4EF6\u5939\uFF09"},
+    // 这是计划文件本身
+    {248, u"IDS_FILE_IS_PLAN", u"it is the plan file itself",
+     u"\u8FD9\u662F\u8BA1\u5212\u6587\u4EF6\u672C\u8EAB"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

@@ -12,6 +12,7 @@
 #include "fake_window.h"
 #include "find_child.h"
 #include "i18n/lang.h"
+#include "i18n/lang_qt.h"
 #include "i18n/lang_table.h"
 #include "main_window/device_table_model.h"
 #include "main_window/list_export.h"
@@ -37,6 +38,9 @@
 #include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using ostrell::CVandrelDlg;
 using ostrell::DeviceInfo;
@@ -263,6 +267,57 @@ private slots:
         // Cancelling the save dialog writes nothing and says nothing.
         Child<QAction>(*m_window, "exportAction")->trigger();
         QCOMPARE(m_messages.size(), std::size_t{1});
+    }
+
+    // The export writes a new file in the name's place: a symbolic link is
+    // not written through and a pipe is not waited on; the reason comes in
+    // the window's language and the files stay as they were.
+    void exportRefusesLinksAndPipes_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("link") << QStringLiteral("link.csv") << int{kLanguageEnglish}
+                              << QStringLiteral(
+                                     "it is a symbolic link, and nothing is written through one");
+        QTest::newRow("dangling link")
+            << QStringLiteral("dangling.csv") << int{kLanguageSimplifiedChinese}
+            << QStringLiteral("这是符号链接，不会经由它写入");
+        QTest::newRow("pipe") << QStringLiteral("pipe.json") << int{kLanguageSimplifiedChinese}
+                              << QStringLiteral("这不是普通文件（而是管道、设备或文件夹）");
+    }
+
+    void exportRefusesLinksAndPipes()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, language);
+        QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+        QSKIP("links and pipes as Linux makes them");
+#else
+        QTemporaryDir folder;
+        const QString victim = folder.filePath(QStringLiteral("victim.txt"));
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a list\n");
+        file.close();
+        QVERIFY(QFile::link(victim, folder.filePath(QStringLiteral("link.csv"))));
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("nowhere")),
+                            folder.filePath(QStringLiteral("dangling.csv"))));
+        QCOMPARE(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.json"))).constData(),
+                        0600),
+                 0);
+        const QStringList before = Entries(folder.path());
+        OpenWindow(language);
+        Search(Fleet());
+        const QString path = folder.filePath(fileName);
+        m_world->exportPaths = {path};
+        Child<QAction>(*m_window, "exportAction")->trigger();
+        QCOMPARE(m_messages.size(), std::size_t{1});
+        QCOMPARE(m_messages[0].text, ostrell::UiText(u"IDS_EXPORT_FAILED").arg(path, reason));
+        QCOMPARE(ReadFile(victim), std::string("not a list\n"));
+        QCOMPARE(Entries(folder.path()), before);
+#endif
     }
 
     // The export's save dialog, the one the window's services ask: a name

@@ -12,6 +12,7 @@
 #include "fake_window.h"
 #include "find_child.h"
 #include "i18n/lang.h"
+#include "i18n/lang_qt.h"
 #include "i18n/lang_table.h"
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
@@ -29,6 +30,9 @@
 #include <QTest>
 #include <memory>
 #include <nlohmann/json.hpp>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using ostrell::DeviceInfo;
 using ostrell::kLanguageEnglish;
@@ -255,6 +259,62 @@ private slots:
         QCOMPARE(rows[1]["status"].get<std::string>(), std::string("not confirmed"));
         QCOMPARE(rows[5]["status"].get<std::string>(), std::string("skipped"));
         QVERIFY(m_messages.empty());
+    }
+
+    // Save report… writes a new file in the name's place: never over the plan
+    // (by any of its names), never through a link or into a pipe, the
+    // reason in the current language and the files as they were.
+    void saveReportRefusesThePlanLinksAndPipes_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the plan") << QStringLiteral("plan.csv") << int{kLanguageEnglish}
+                                  << QStringLiteral("it is the plan file itself");
+        QTest::newRow("the plan by another name")
+            << QStringLiteral("./plan.csv") << int{kLanguageSimplifiedChinese}
+            << QStringLiteral("这是计划文件本身");
+#ifndef Q_OS_WIN
+        QTest::newRow("a link") << QStringLiteral("link.csv") << int{kLanguageEnglish}
+                                << QStringLiteral(
+                                       "it is a symbolic link, and nothing is written through one");
+        QTest::newRow("a link in Chinese")
+            << QStringLiteral("link.csv") << int{kLanguageSimplifiedChinese}
+            << QStringLiteral("这是符号链接，不会经由它写入");
+        QTest::newRow("a pipe") << QStringLiteral("pipe.csv") << int{kLanguageEnglish}
+                                << QStringLiteral(
+                                       "it is not a regular file (but a pipe, device or folder)");
+#endif
+    }
+
+    void saveReportRefusesThePlanLinksAndPipes()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, language);
+        QFETCH(QString, reason);
+        const QString victim = WritePlan("victim.txt", "not a report\n");
+        QFile::remove(m_directory.filePath(QStringLiteral("link.csv")));
+        QFile::remove(m_directory.filePath(QStringLiteral("pipe.csv")));
+#ifndef Q_OS_WIN
+        QVERIFY(QFile::link(victim, m_directory.filePath(QStringLiteral("link.csv"))));
+        QCOMPARE(
+            mkfifo(QFile::encodeName(m_directory.filePath(QStringLiteral("pipe.csv"))).constData(),
+                   0600),
+            0);
+#endif
+        auto dialog = CheckedDialog(language);
+        m_reportPath = m_directory.filePath(target);
+        QTest::mouseClick(Child<QPushButton>(*dialog, "saveReportButton"), Qt::LeftButton);
+        QCOMPARE(m_messages.size(), std::size_t{1});
+        QCOMPARE(m_messages[0].text,
+                 ostrell::UiText(u"IDS_PLAN_REPORT_FAILED").arg(m_reportPath, reason));
+        QFile plan(m_directory.filePath(QStringLiteral("plan.csv")));
+        QVERIFY(plan.open(QIODevice::ReadOnly));
+        QCOMPARE(plan.readAll().toStdString(), std::string(kPlan));
+        QFile kept(victim);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("not a report\n"));
+        ostrell::LangSwitch(kLanguageEnglish);
     }
 
     void cancelStopsBeforeTheNextDeviceAndStillVerifies()

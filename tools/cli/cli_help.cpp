@@ -95,10 +95,10 @@ marked when its IP address is outside that address's subnet (same_subnet
 false: its web page is usually unreachable from here; give it an address on
 this subnet), when another listed device answered with the same IP address
 (ip_conflict), or when the search got two different answers for its MAC
-address (mac_conflict: answers that differ or come in on another interface;
-the first is listed, and commands to that MAC are refused until a search
-gets one consistent answer). The table shows the marks in words in its last
-column.
+address (mac_conflict: answers that differ or come in on another interface,
+a MAC written in other letters being the same MAC; the first is listed, and
+commands to that MAC are refused until a search gets one consistent answer).
+The table shows the marks in words in its last column.
 
 Device texts never reach the terminal raw: in the table and in CSV every
 control character a device sent (tab and line breaks included) is shown as
@@ -367,7 +367,9 @@ the reason); skipped (invalid or in conflict); unchanged; not found.
   --report FILE     write the rows with their outcomes as CSV or JSON, chosen
                     by the extension (.csv, .json); the preview is written
                     there first, so a report that cannot be written stops the
-                    run before anything is sent
+                    run before anything is sent; written to a new file that
+                    takes the name's place, never through a symbolic link,
+                    onto a pipe or device, or over the plan or password file
   --skip-invalid    send the ready rows even when others are invalid or in
                     conflict; those are skipped
   --gap MS          pause after each command, 0 to 600000 milliseconds
@@ -382,7 +384,9 @@ Progress goes to standard error, the rows with their outcomes to standard
 output.
 
 Exit status: 0 when every row is confirmed or unchanged; 1 when some row is
-not confirmed, refused, skipped or not found; 2 when the plan cannot be
+not confirmed, refused, skipped or not found, or the report cannot be written
+after commands were sent (the outcomes are still on standard output, the
+counts on standard error); 2 when the plan cannot be
 read, rows are invalid or in conflict without --skip-invalid, for bad
 arguments, or when anything else fails before a command is sent.
 )";

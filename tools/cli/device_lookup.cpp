@@ -2,22 +2,12 @@
 
 #include "cli/cli_error.h"
 #include "device_export/terminal_safe.h"
+#include "discovery/mac_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace ostrell::cli {
-namespace {
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(
-        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-} // namespace
-
 const FoundDevice& FindDevice(std::span<const FoundDevice> found, std::string_view mac)
 {
     for (const FoundDevice& device : found) {
@@ -27,7 +17,7 @@ const FoundDevice& FindDevice(std::span<const FoundDevice> found, std::string_vi
     }
     const FoundDevice* match = nullptr;
     for (const FoundDevice& device : found) {
-        if (EqualIgnoringCase(device.device.MacAddress(), mac)) {
+        if (SameMacText(device.device.MacAddress(), mac)) {
             if (match != nullptr) {
                 throw CliError("the MAC address '" + std::string(mac) +
                                "' matches several devices when letter case is ignored; "

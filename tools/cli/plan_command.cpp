@@ -8,6 +8,7 @@
 #include "cli/credentials.h"
 #include "device_export/output_formats.h"
 #include "device_export/terminal_safe.h"
+#include "platform/replace_file.h"
 #include "site_plan/plan_check.h"
 #include "site_plan/plan_report.h"
 #include "site_plan/plan_run.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -236,11 +236,19 @@ void Verify(PlanRun& run, const std::string& interfaceAddress, std::uint32_t wai
     }
 }
 
-// The same name, or two names of one existing file.
-bool SameFile(const std::string& a, const std::string& b)
+// The report takes its name's place twice; that must not be a file the run
+// reads.
+void RefuseReportOverInput(const std::string& reportPath, const Plan& plan,
+                           const CommandLine& commandLine)
 {
-    std::error_code error;
-    return a == b || std::filesystem::equivalent(a, b, error);
+    const std::string name = "--report '" + ControlsAsEscapes(reportPath) + "'";
+    if (platform::SameFile(reportPath, plan.file)) {
+        throw CliError(name + " is the plan itself; nothing was sent");
+    }
+    const std::optional<std::string> passwordFile = commandLine.Get("password-file");
+    if (passwordFile && platform::SameFile(reportPath, *passwordFile)) {
+        throw CliError(name + " is the password file; nothing was sent");
+    }
 }
 
 } // namespace
@@ -280,10 +288,8 @@ int RunPlanApply(const CommandLine& commandLine, CliContext& context)
     const std::string interfaceAddress = InterfaceOption(commandLine);
     const std::uint32_t waitMs = WaitOption(commandLine);
     const Plan plan = LoadPlan(commandLine, context);
-    // The preview goes to the report first; it must not take the plan's place.
-    if (reportPath && SameFile(*reportPath, plan.file)) {
-        throw CliError("--report '" + ControlsAsEscapes(*reportPath) +
-                       "' is the plan itself; nothing was sent");
+    if (reportPath) {
+        RefuseReportOverInput(*reportPath, plan, commandLine);
     }
     const Credentials credentials = ReadCredentials(commandLine, context.passwordSources);
 
@@ -309,11 +315,28 @@ int RunPlanApply(const CommandLine& commandLine, CliContext& context)
 
     const std::vector<PlanReportRow> report = RunReport(plan, run, devices);
     context.out << FormatPlanReport(OutputFormat::Table, report) << std::flush;
+    std::optional<std::string> reportFailure;
     if (reportPath) {
-        context.writeReport(*reportPath, FormatPlanReport(*reportFormat, report));
+        try {
+            context.writeReport(*reportPath, FormatPlanReport(*reportFormat, report));
+        } catch (const CliError& error) {
+            reportFailure = error.what();
+        }
     }
     const std::vector<RowResult> results = run.Results();
     context.err << RunCounts(plan, results) << '\n';
+    if (reportFailure) {
+        if (run.SentChanges().empty()) {
+            throw CliError(*reportFailure + "; nothing was sent");
+        }
+        // Commands went out: the status must say so, and the outcome is
+        // still on record where the run printed it.
+        context.err << "ostrell-cli: " << *reportFailure
+                    << "; commands were sent: each row's outcome is in the table on standard "
+                       "output and the lines above, and the report file still holds the "
+                       "preview written before sending\n";
+        return kExitNoDevice;
+    }
     const bool allDone = std::all_of(results.begin(), results.end(), [](const RowResult& result) {
         return result.outcome == RowOutcome::Confirmed || result.outcome == RowOutcome::Unchanged;
     });

@@ -2,39 +2,20 @@
 
 #include "cli/cli_error.h"
 #include "device_export/terminal_safe.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include "platform/replace_file.h"
 
 namespace ostrell::cli {
-namespace {
-
-struct FileCloser
-{
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-} // namespace
 
 void WriteReportFile(const std::string& path, const std::string& text)
 {
-    const auto fail = [&path] {
-        throw CliError("the report " + ControlsAsEscapes(path) +
-                       " could not be written: " + std::strerror(errno));
-    };
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        fail();
+    const platform::ReplaceResult result = platform::ReplaceFileWhole(path, text);
+    if (result.Written()) {
+        return;
     }
-    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
-        std::fflush(file.get()) != 0) {
-        fail();
-    }
-    if (std::fclose(file.release()) != 0) {
-        fail();
-    }
+    const bool refused = result.refusal != platform::ReplaceRefusal::SystemError;
+    throw CliError("the report " + ControlsAsEscapes(path) +
+                   (refused ? " " : " could not be written: ") +
+                   platform::DescribeReplaceRefusal(result));
 }
 
 } // namespace ostrell::cli

@@ -7,8 +7,9 @@
 
 namespace ostrell::cli {
 
-// Writes the whole text to `path` (created or emptied); CliError naming the
-// file and the system's reason when it cannot.
+// Writes the whole text to `path` as a new file that takes the name's place
+// (never through a symbolic link, never onto a pipe or device); CliError
+// naming the file and the reason when it cannot, the old file then as it was.
 void WriteReportFile(const std::string& path, const std::string& text);
 
 } // namespace ostrell::cli

@@ -3,21 +3,12 @@
 #include "cli/cli_error.h"
 #include "cli/command_options.h"
 #include "device_export/terminal_safe.h"
+#include "discovery/mac_text.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace ostrell::cli {
-namespace {
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(
-        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-} // namespace
-
 std::optional<SearchGoal> SearchGoal::FromOptions(const CommandLine& commandLine)
 {
     const auto count = commandLine.Get("count");
@@ -57,7 +48,7 @@ bool SearchGoal::Note(std::string_view mac)
 {
     ++m_seen;
     for (std::size_t i = 0; i < m_macs.size(); ++i) {
-        if (EqualIgnoringCase(m_macs[i], mac)) {
+        if (SameMacText(m_macs[i], mac)) {
             m_answered[i] = true;
         }
     }

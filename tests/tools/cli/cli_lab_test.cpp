@@ -440,5 +440,82 @@ TEST_F(CliLabTest, CommandsToAMacWithTwoDifferentAnswersAreRefusedUntilOneAnswer
     EXPECT_EQ(m_sim->WaitForReceived("reboot", 1).size(), 1u);
 }
 
+// A forger answers with the MAC of a device on segment A written in other
+// letters: the two are one MAC heard in two ways, so every command to it,
+// named in either case, and a plan naming it are refused and no command
+// datagram reaches either simulator.
+TEST_F(CliLabTest, AMacInOtherLettersIsTheSameMacInConflict)
+{
+    constexpr const char* kUpper = "02:4F:53:00:00:00";
+    constexpr const char* kLower = "02:4f:53:00:00:00";
+    const auto startDevice = [](const std::string& networkNamespace, const char* mac,
+                                const std::filesystem::path& config) {
+        std::ofstream(config) << nlohmann::json{{"devices",
+                                                 {{{"mac", mac},
+                                                   {"ip", "198.18.1.60"},
+                                                   {"mask", "255.255.255.0"},
+                                                   {"password", kPassword}}}}}
+                                     .dump();
+        return std::make_unique<DevSim>(
+            networkNamespace, std::vector<std::string>{"--config", DevSimPath(config), "--quiet"});
+    };
+    const std::filesystem::path realConfig = UniqueTempPath("ostrell-cli-real");
+    const std::filesystem::path forgerConfig = UniqueTempPath("ostrell-cli-forger");
+    const std::filesystem::path plan = UniqueTempPath("ostrell-cli-plan").string() + ".csv";
+    const auto real = startDevice(LabEnv::ADeviceNamespaces().at(1), kUpper, realConfig);
+    const auto forger = startDevice(LabEnv::BDeviceNamespace(), kLower, forgerConfig);
+    ASSERT_TRUE(real->Running()) << real->Output();
+    ASSERT_TRUE(forger->Running()) << forger->Output();
+
+    const ProcessResult json =
+        Cli({"search", "--interface", "all", "--wait", kWait, "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    std::vector<std::pair<std::string, bool>> heard;
+    for (const auto& device : nlohmann::json::parse(json.out)) {
+        const std::string mac = device.at("mac").get<std::string>();
+        if (mac == kUpper || mac == kLower) {
+            heard.emplace_back(mac, device.at("mac_conflict").get<bool>());
+        }
+    }
+    ASSERT_EQ(heard.size(), 1u) << json.out;
+    EXPECT_TRUE(heard[0].second) << "the case variant raised no MAC conflict";
+
+    struct Case
+    {
+        std::vector<std::string> command;
+        std::string refusal;
+    };
+    const std::string conflict = " answered differently (a MAC conflict): no command goes to it";
+    const std::string blocked = "rows are invalid or in conflict; nothing was sent";
+    std::vector<Case> cases;
+    for (const char* mac : {kUpper, kLower}) {
+        cases.push_back({{"reboot", "--mac", mac}, conflict});
+        cases.push_back({{"reset", "--mac", mac}, conflict});
+        cases.push_back({{"set", "--mac", mac, "--ip", "198.18.1.61"}, conflict});
+        cases.push_back({{"batch", "--mac", std::string(kMac1) + "," + mac, "--dhcp"}, conflict});
+    }
+    for (const char* mac : {kUpper, kLower}) {
+        std::ofstream(plan) << "mac,ip\n" << mac << ",198.18.1.61\n";
+        cases.push_back({{"plan", "apply", plan.string(), "--gap", "0"}, blocked});
+    }
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.command;
+        arguments.insert(arguments.end(), {"--interface", "all", "--wait", kWait});
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const ProcessResult result = Cli(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.refusal), std::string::npos) << result.err;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char* kind : {"set-network", "factory-reset", "reboot"}) {
+        EXPECT_TRUE(real->Received(kind).empty()) << kind << " reached the device";
+        EXPECT_TRUE(forger->Received(kind).empty()) << kind << " reached the forger";
+        EXPECT_TRUE(m_sim->Received(kind).empty()) << kind << " reached segment A's fleet";
+    }
+    for (const auto& path : {realConfig, forgerConfig, plan}) {
+        std::filesystem::remove(path);
+    }
+}
+
 } // namespace
 } // namespace ostrell::cli::lab

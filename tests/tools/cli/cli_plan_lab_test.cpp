@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace ostrell::cli::lab {
@@ -126,6 +128,53 @@ TEST_F(CliPlanLabTest, CheckSendsNoCommand)
     EXPECT_NE(check.err.find("is not UTF-8 and was read as GB18030"), std::string::npos)
         << check.err;
     EXPECT_FALSE(m_sim->WaitForReceived("search-request", 1).empty());
+    EXPECT_EQ(CommandsReceived(), 0u);
+}
+
+// The report never goes through a symbolic link, into a pipe or over the
+// password file (here by another name): the run stops before anything is
+// sent, with the reason, and every file is as it was.
+TEST_F(CliPlanLabTest, AReportThatWouldWriteOverAnotherFileStopsTheRunFirst)
+{
+    const std::string plan =
+        WriteFile("site.csv", std::string("mac,ip\n") + kObeys + ",198.18.1.71\n");
+    const std::string victim = WriteFile("victim.txt", "not a report\n");
+    const std::string password = WriteFile("pw.txt", std::string(kPassword) + "\n");
+    std::filesystem::create_symlink(victim, m_directory / "link.csv");
+    std::filesystem::create_hard_link(password, m_directory / "pw.csv");
+    const std::string pipe = (m_directory / "pipe.json").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    struct Case
+    {
+        std::string report;
+        std::vector<std::string> more;
+        std::string message;
+    };
+    const std::string link = (m_directory / "link.csv").string();
+    const std::string passwordAgain = (m_directory / "pw.csv").string();
+    const std::vector<Case> cases = {
+        {link, {}, "the report " + link + " is a symbolic link; it is not written through"},
+        {pipe, {}, "the report " + pipe + " is not a regular file (a pipe, device or folder)"},
+        {passwordAgain,
+         {"--password-file", password},
+         "--report '" + passwordAgain + "' is the password file; nothing was sent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        std::vector<std::string> arguments = {
+            "plan",   "apply", plan, "--report", c.report, "--interface", LabEnv::AAddress(),
+            "--wait", kWait};
+        arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+        const ProcessResult run = Cli(arguments);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("ostrell-cli: " + c.message + "\n"), std::string::npos) << run.err;
+    }
+    std::ifstream victimFile(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victimFile), {}), "not a report\n");
+    std::ifstream passwordFile(password);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(passwordFile), {}),
+              std::string(kPassword) + "\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     EXPECT_EQ(CommandsReceived(), 0u);
 }
 

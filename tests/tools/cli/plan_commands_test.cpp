@@ -98,6 +98,12 @@ protected:
                                if (path.starts_with("/readonly/")) {
                                    throw CliError("the report " + path + " could not be written");
                                }
+                               // Room for the preview, none for the outcomes.
+                               if (path.starts_with("/full/") && files.contains(path)) {
+                                   throw CliError("the report " + path +
+                                                  " could not be written: No space left on "
+                                                  "device");
+                               }
                                files[path] = text;
                            }};
         context.steadyNow = [this] { return link.clock; };
@@ -250,6 +256,54 @@ TEST_F(PlanCommandsTest, AMacHeardInTwoWaysIsAConflict)
         << run.out;
 }
 
+// The outcomes' report cannot be written after the preview was (a full
+// disk): the counts still come, and the status and message say whether
+// commands went out and where their outcome can be read.
+TEST_F(PlanCommandsTest, AReportThatFailsAtTheEndKeepsTheCountsAndTellsWhatWasSent)
+{
+    struct Case
+    {
+        const char* what;
+        std::string plan;
+        int status;
+        std::string message;
+        std::string previewStatus;
+    };
+    const std::vector<Case> cases = {
+        {"two rows sent", files.at("site.csv"), kExitNoDevice,
+         "ostrell-cli: the report /full/r.csv could not be written: No space left on device; "
+         "commands were sent: each row's outcome is in the table on standard output and the "
+         "lines above, and the report file still holds the preview written before sending\n",
+         ",ready,"},
+        {"every row unchanged", "mac,ip\n02:00:00:00:00:03,198.18.1.53\n", kExitError,
+         "ostrell-cli: the report /full/r.csv could not be written: No space left on device; "
+         "nothing was sent\n",
+         ",unchanged,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        link.sent.clear();
+        files.erase("/full/r.csv");
+        files["site.csv"] = c.plan;
+        const ToolRun run =
+            RunTool({"plan", "apply", "site.csv", "--report", "/full/r.csv", "--gap", "0"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        ASSERT_GE(run.err.size(), c.message.size());
+        EXPECT_EQ(run.err.substr(run.err.size() - c.message.size()), c.message) << run.err;
+        // The counts come before the message, as in any run.
+        EXPECT_NE(run.err.find("site.csv: " + std::to_string(c.status == kExitNoDevice ? 2 : 0) +
+                               " confirmed, 0 not confirmed"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.out.find(c.status == kExitNoDevice ? "confirmed" : "unchanged"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(files.at("/full/r.csv").find(c.previewStatus), std::string::npos)
+            << "the preview is what the report holds";
+    }
+}
+
 TEST_F(PlanCommandsTest, RefusalsBeforeAnythingIsSent)
 {
     files["bad.csv"] = "mac,ipaddr\n02:00:00:00:00:01,198.18.1.61\n";
@@ -285,6 +339,9 @@ TEST_F(PlanCommandsTest, RefusalsBeforeAnythingIsSent)
          0},
         {{"plan", "apply", "site.csv", "--report", "site.csv"},
          "ostrell-cli: --report 'site.csv' is the plan itself; nothing was sent",
+         0},
+        {{"plan", "apply", "site.csv", "--report", "pw.csv", "--password-file", "pw.csv"},
+         "ostrell-cli: --report 'pw.csv' is the password file; nothing was sent",
          0},
         {{"plan", "apply", "site.csv", "--report", "/readonly/r.csv"},
          "ostrell-cli: the report /readonly/r.csv could not be written",
