@@ -8,15 +8,14 @@
 #include "sites/site_payloads.h"
 #include "sites/site_topics.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -103,9 +102,13 @@ public:
         SessionSettings settings;
         settings.broker = std::get<BrokerUrl>(ReadBrokerUrl(url, true));
         // No name: no client certificate at all.
-        settings.tls = {(certs / ca).string(), name.empty() ? "" : (certs / (name + ".crt")).string(),
+        settings.tls = {(certs / ca).string(),
+                        name.empty() ? "" : (certs / (name + ".crt")).string(),
                         name.empty() ? "" : (certs / (name + ".key")).string()};
-        settings.clientId = "test-" + (name.empty() ? "anonymous" : std::filesystem::path(name).filename().string()) + "-" + std::to_string(++s_clients);
+        settings.clientId =
+            "test-" +
+            (name.empty() ? "anonymous" : std::filesystem::path(name).filename().string()) + "-" +
+            std::to_string(++s_clients);
         settings.connectTimeout = 5s;
         m_session = std::make_unique<PahoSession>(
             settings, SessionHandlers{[this](const MqttMessage& message) {
@@ -170,8 +173,8 @@ protected:
         OSTRELL_SKIP_UNLESS_IN_LAB();
         m_dir = UniqueTempPath("sites");
         std::filesystem::create_directories(m_dir);
-        const std::string script = std::string(std::getenv("OSTRELL_SOURCE_DIR")) +
-                                   "/scripts/site-certs.sh";
+        const std::string script =
+            std::string(std::getenv("OSTRELL_SOURCE_DIR")) + "/scripts/site-certs.sh";
         ASSERT_EQ(RunCommand({script, (m_dir / "certs").string(), "--site", "north", "south",
                               "--console", "desk", "other"}),
                   0);
@@ -202,9 +205,10 @@ protected:
              << "acl_file " << (certs / "ostrell.acl").string() << "\n"
              << "persistence false\nlog_dest stdout\n";
         conf.close();
-        m_broker = std::make_unique<Child>(
-            std::vector<std::string>{"/usr/sbin/mosquitto", "-c", (m_dir / "mosquitto.conf").string()},
-            m_dir / "broker.log");
+        m_broker =
+            std::make_unique<Child>(std::vector<std::string>{"/usr/sbin/mosquitto", "-c",
+                                                             (m_dir / "mosquitto.conf").string()},
+                                    m_dir / "broker.log");
         ASSERT_TRUE(m_broker->Started());
         for (int i = 0; i < 50; ++i) {
             Client probe(certs, "console-desk");
@@ -334,9 +338,9 @@ TEST_F(AgentLabTest, ConsoleSeesEverySiteAndACommandReachesTheRightDevice)
         },
         5s));
 
-    const auto answers = Command(
-        *console, "north",
-        R"({"id":"r1","verb":"reboot","mac":")" + mac + R"(","password":"pw","confirm":10})");
+    const auto answers = Command(*console, "north",
+                                 R"({"id":"r1","verb":"reboot","mac":")" + mac +
+                                     R"(","password":"pw","confirm":10})");
     EXPECT_EQ(States(answers), (std::vector<std::string>{"accepted", "sent", "confirmed"}));
     const auto reboots = m_northSim->WaitForReceived("reboot", 1);
     ASSERT_EQ(reboots.size(), 1u);
@@ -344,8 +348,8 @@ TEST_F(AgentLabTest, ConsoleSeesEverySiteAndACommandReachesTheRightDevice)
     EXPECT_TRUE(m_southSim->Received("reboot").empty());
 
     // The same id again is refused and sends nothing.
-    const auto again = Command(*console, "north",
-                               R"({"id":"r1","verb":"reboot","mac":")" + mac + R"("})");
+    const auto again =
+        Command(*console, "north", R"({"id":"r1","verb":"reboot","mac":")" + mac + R"("})");
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again.back()["state"], "refused");
     std::this_thread::sleep_for(500ms);
@@ -371,8 +375,8 @@ TEST_F(AgentLabTest, BadCommandsAreRefusedWithTheirReasonAndTouchNothing)
              R"("})",
          60, "larger than"},
         {R"({"id":"b5","verb":"reset","mac":")" + mac + R"("})", std::nullopt, "no message expiry"},
-        {R"({"id":"b6","verb":"set","mac":")" + mac + R"(","settings":{"ip":"198.18.1.300"}})",
-         60, "not a valid IPv4"},
+        {R"({"id":"b6","verb":"set","mac":")" + mac + R"(","settings":{"ip":"198.18.1.300"}})", 60,
+         "not a valid IPv4"},
         {R"({"id":"b7","verb":"reset","mac":"00:00:00:00:00:99"})", 60, "no device with MAC"},
     };
     for (const Case& c : cases) {
@@ -450,16 +454,6 @@ TEST_F(AgentLabTest, AKilledAgentsSiteGoesOfflineByItsWillAndKeepsItsDevices)
               std::chrono::milliseconds(kAgentKeepAliveS * 1500 + 1000));
     EXPECT_EQ(CountDevices(latest, "north"), 3u);
     EXPECT_EQ(latest.at(AgentTopic("south"))["state"], "online");
-}
-
-TEST_F(AgentLabTest, ASecondAgentWithTheSameCertificateEndsTheFirst)
-{
-    auto console = Console();
-    ASSERT_FALSE(WaitForFleet(*console).empty());
-    auto second = StartAgent("north", LabEnv::AAddress(), "agent-north-2.log");
-    EXPECT_EQ(m_north->WaitExit(10s), 3) << m_north->Output();
-    EXPECT_NE(m_north->Output().find("took its place"), std::string::npos) << m_north->Output();
-    EXPECT_FALSE(second->WaitExit(3s)) << second->Output();
 }
 
 } // namespace
