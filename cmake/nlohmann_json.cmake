@@ -1,6 +1,7 @@
-# nlohmann/json, header-only, for the device simulator and the tests only (the
-# product uses none). A cross build cannot take /usr/include as a whole (its C
-# headers are Linux's), so it gets a directory holding nothing but nlohmann/.
+# nlohmann/json, header-only: the device simulator, the tests, and the
+# bounded readers of outside JSON (site plans, a site agent's commands). A
+# cross build cannot take /usr/include as a whole (its C headers are
+# Linux's), so it gets a directory holding nothing but nlohmann/.
 if(CMAKE_CROSSCOMPILING)
     set(json_include ${PROJECT_BINARY_DIR}/cross-include)
     file(MAKE_DIRECTORY ${json_include})

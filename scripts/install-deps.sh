@@ -9,7 +9,11 @@ packages=(
     libgtest-dev libgmock-dev
     iproute2 procps
     nftables # lab tests: a firewall rule that refuses the command datagrams
-    nlohmann-json3-dev # device simulator and its tests only; the product uses none
+    nlohmann-json3-dev # the simulator, the plan reader, the sites' command reader, the tests
+    # Sites: Eclipse Paho's MQTT 5 client (C++ and C) for ostrell-agent, the
+    # Mosquitto broker and its clients for the lab tests, openssl for
+    # scripts/site-certs.sh
+    libpaho-mqttpp-dev libpaho-mqtt-dev mosquitto mosquitto-clients openssl
     clang-14 libclang-rt-14-dev # the fuzz targets (scripts/fuzz.sh) and their FuzzedDataProvider.h
     xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk fonts-dejavu-core
     # The window's labels read through AT-SPI as a screen reader reads them

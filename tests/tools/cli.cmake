@@ -1,6 +1,6 @@
 # Tests of ostrell-cli: the logic without a network, then the program in the lab.
 set(cli_test_dir ${CMAKE_CURRENT_LIST_DIR}/cli)
-foreach(name args password_source commands plan_commands live_commands watch_events
+foreach(name args password_source commands plan_commands live_commands
              search_stats)
     ostrell_add_test(NAME cli_${name}_test SOURCES ${cli_test_dir}/${name}_test.cpp
                      LIBS ostrell_cli_lib nlohmann_json::nlohmann_json GTest::gtest_main

@@ -1,16 +1,15 @@
 #include "cli/cli_error.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
-#include "cli/watch_events.h"
 #include "device_export/output_formats.h"
 #include "device_export/terminal_safe.h"
+#include "device_export/watch_events.h"
 #include "platform/clock.h"
 #include "platform/process_signals.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,36 +74,6 @@ WatchOptions ReadWatchOptions(const CommandLine& commandLine)
     return options;
 }
 
-// UTC, to the millisecond: 2026-12-14T13:09:11.123Z.
-std::string Timestamp(std::chrono::system_clock::time_point when)
-{
-    using namespace std::chrono;
-    const auto ms = floor<milliseconds>(when);
-    const auto day = floor<days>(ms);
-    const year_month_day date(day);
-    const hh_mm_ss time(ms - day);
-    char text[32];
-    std::snprintf(
-        text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
-        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-        static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-        static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
-    return text;
-}
-
-std::string_view EventWord(WatchEventKind kind)
-{
-    switch (kind) {
-    case WatchEventKind::Joined:
-        return "joined";
-    case WatchEventKind::Left:
-        return "left";
-    case WatchEventKind::Changed:
-        break;
-    }
-    return "changed";
-}
-
 std::string TableValue(const RecordField& field)
 {
     if (!field.isText) {
@@ -128,26 +97,6 @@ std::string TableLine(const std::string& stamp, const WatchEvent& event)
                 TableValue(change.before) + " -> " + TableValue(change.after);
     }
     return line + '\n';
-}
-
-std::string JsonLine(const std::string& stamp, const WatchEvent& event)
-{
-    std::string device = FormatJsonLine(event.device);
-    device.pop_back(); // its line end
-    std::string line = "{\"time\": " + JsonString(stamp) +
-                       ", \"event\": " + JsonString(EventWord(event.kind)) +
-                       ", \"mac\": " + JsonString(event.device.mac);
-    if (event.kind == WatchEventKind::Changed) {
-        line += ", \"changes\": {";
-        for (std::size_t i = 0; i < event.changes.size(); ++i) {
-            const FieldChange& change = event.changes[i];
-            line += (i == 0 ? "" : ", ") + JsonString(change.before.key) +
-                    ": {\"old\": " + JsonFieldValue(change.before) +
-                    ", \"new\": " + JsonFieldValue(change.after) + "}";
-        }
-        line += "}";
-    }
-    return line + ", \"device\": " + device + "}\n";
 }
 
 bool Interrupted(const CliContext& context)
@@ -197,7 +146,8 @@ int RunWatch(const CommandLine& commandLine, CliContext& context)
         const std::string stamp = Timestamp(context.now());
         for (const WatchEvent& event : events.Next(records)) {
             errno = 0;
-            context.out << (options.jsonLines ? JsonLine(stamp, event) : TableLine(stamp, event));
+            context.out << (options.jsonLines ? WatchEventJson(stamp, event) + '\n'
+                                              : TableLine(stamp, event));
         }
         context.out << std::flush;
         if (!context.out) {

@@ -1,13 +1,13 @@
 // The events of 'watch' from a run of searches: each device joins once,
 // leaves only after missing the given number of searches in a row, and is
 // changed when a field of its answer differs from its last one.
-#include "cli/watch_events.h"
+#include "device_export/watch_events.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-namespace ostrell::cli {
+namespace ostrell {
 namespace {
 
 struct Answer
@@ -108,4 +108,4 @@ TEST(WatchEventsTest, AMissedCountBelowOneActsAsOne)
 }
 
 } // namespace
-} // namespace ostrell::cli
+} // namespace ostrell

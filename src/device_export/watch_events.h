@@ -6,11 +6,14 @@
 #include "device_export/device_record.h"
 #include "device_export/output_formats.h"
 
+#include <chrono>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
-namespace ostrell::cli {
+namespace ostrell {
 
 enum class WatchEventKind
 {
@@ -57,4 +60,17 @@ private:
     std::vector<Known> m_known; // in the order they joined
 };
 
-} // namespace ostrell::cli
+// "joined", "left", "changed".
+std::string_view EventWord(WatchEventKind kind);
+
+// UTC, to the millisecond: 2026-12-14T13:09:11.123Z.
+std::string Timestamp(std::chrono::system_clock::time_point when);
+
+// The JSON of one event, without its line end: {"time", "event", "mac",
+// for a change "changes" with each field's old and new value, "device"}.
+// `leading` goes first inside the object (a key and value with a comma after
+// them, or nothing).
+std::string WatchEventJson(const std::string& stamp, const WatchEvent& event,
+                           std::string_view leading = {});
+
+} // namespace ostrell

@@ -1,0 +1,154 @@
+#include "agent_options.h"
+
+#include "option_table.h"
+#include "platform/private_file.h"
+#include "sites/site_topics.h"
+
+#include <cctype>
+#include <sstream>
+
+namespace ostrell::agent {
+namespace {
+
+using tool_options::OptionRow;
+using tool_options::OptionValue;
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+void ReadConfig(OptionValue& value, AgentOptions& options);
+
+constexpr OptionRow<AgentOptions> kOptions[] = {
+    {"--broker", [](OptionValue& v, AgentOptions& o) { o.brokerText = v.Text(); }},
+    {"--site",
+     [](OptionValue& v, AgentOptions& o) {
+         o.site = v.Text();
+         if (const auto fault = sites::NameFault(o.site)) {
+             v.Refuse("'" + o.site + "' " + *fault);
+         }
+     }},
+    {"--interface", [](OptionValue& v, AgentOptions& o) { o.interfaceWord = v.Text(); }},
+    {"--every", [](OptionValue& v, AgentOptions& o) { o.everyS = v.Number(kMaxEveryS, 1); }},
+    {"--missed", [](OptionValue& v, AgentOptions& o) { o.missed = v.Number(1000, 1); }},
+    {"--keep-alive", [](OptionValue& v, AgentOptions& o) { o.keepAliveS = v.Number(3600, 2); }},
+    {"--ca", [](OptionValue& v, AgentOptions& o) { o.tls.caFile = v.Text(); }},
+    {"--cert", [](OptionValue& v, AgentOptions& o) { o.tls.certFile = v.Text(); }},
+    {"--key", [](OptionValue& v, AgentOptions& o) { o.tls.keyFile = v.Text(); }},
+    {"--allow-plaintext", [](OptionValue&, AgentOptions& o) { o.allowPlaintext = true; }},
+    {"--config", ReadConfig},
+};
+
+// A config file may not name another.
+constexpr std::span<const OptionRow<AgentOptions>> kConfigKeys{kOptions, std::size(kOptions) - 1};
+
+void ReadConfig(OptionValue& value, AgentOptions& options)
+{
+    options.configPath = value.Text();
+    std::string error;
+    const auto read = platform::ReadFileBounded(options.configPath, kMaxConfigBytes, error);
+    if (!read) {
+        value.Refuse("'" + options.configPath + "': " + error);
+    }
+    if (read->tooLarge) {
+        value.Refuse("'" + options.configPath + "' is larger than " +
+                     std::to_string(kMaxConfigBytes) + " bytes");
+    }
+    const auto words = ConfigWords(read->content, error);
+    if (!words) {
+        value.Refuse("'" + options.configPath + "': " + error);
+    }
+    const auto outcome = tool_options::ReadOptions<AgentOptions>(*words, kConfigKeys, options);
+    if (!outcome.error.empty() || outcome.help || outcome.version) {
+        value.Refuse("'" + options.configPath + "': " +
+                     (outcome.error.empty() ? "holds a word that is no key" : outcome.error));
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> ConfigWords(const std::string& text, std::string& error)
+{
+    std::vector<std::string> words;
+    std::istringstream lines(text);
+    std::string line;
+    for (std::size_t number = 1; std::getline(lines, line); ++number) {
+        const std::string_view content = Trimmed(std::string_view(line).substr(0, line.find('#')));
+        if (content.empty()) {
+            continue;
+        }
+        const std::size_t equals = content.find('=');
+        const std::string key(Trimmed(content.substr(0, equals)));
+        if (key.empty() || key.front() == '-') {
+            error = "line " + std::to_string(number) + " is not 'key = value'";
+            return std::nullopt;
+        }
+        words.push_back("--" + key);
+        if (equals != std::string_view::npos) {
+            words.emplace_back(Trimmed(content.substr(equals + 1)));
+        }
+    }
+    return words;
+}
+
+ParsedAgentOptions ParseAgentOptions(std::span<const std::string> arguments)
+{
+    ParsedAgentOptions parsed;
+    AgentOptions options;
+    const auto outcome = tool_options::ReadOptions<AgentOptions>(
+        arguments, kOptions, options, tool_options::VersionOption::Offered);
+    parsed.help = outcome.help;
+    parsed.version = outcome.version;
+    parsed.error = outcome.error;
+    if (parsed.help || parsed.version || !parsed.error.empty()) {
+        return parsed;
+    }
+    if (options.brokerText.empty() || options.site.empty()) {
+        parsed.error = "--broker and --site are needed";
+        return parsed;
+    }
+    const auto broker = sites::ReadBrokerUrl(options.brokerText, options.allowPlaintext);
+    if (const auto* error = std::get_if<sites::BrokerUrlError>(&broker)) {
+        parsed.error = "--broker '" + options.brokerText + "': " + error->reason;
+        return parsed;
+    }
+    parsed.broker = std::get<sites::BrokerUrl>(broker);
+    if (parsed.broker->tls && (options.tls.caFile.empty() || options.tls.certFile.empty() ||
+                               options.tls.keyFile.empty())) {
+        parsed.error = "mqtts:// needs --ca, --cert and --key";
+        return parsed;
+    }
+    parsed.options = std::move(options);
+    return parsed;
+}
+
+std::string AgentUsage()
+{
+    return "usage: ostrell-agent --broker mqtts://HOST[:8883] --site NAME --ca FILE --cert FILE\n"
+           "                     --key FILE [options]\n"
+           "       ostrell-agent --config FILE\n"
+           "Watches this segment's devices and publishes them under ostrell/v1/SITE/ on the\n"
+           "broker; carries out the set, reset and reboot commands the site's consoles send.\n"
+           "  --broker URL        mqtts://HOST[:PORT]; mqtt:// only to a loopback address\n"
+           "  --site NAME         the site's name (no '/', '+', '#'; at most 64 bytes)\n"
+           "  --interface ADDR    search on this IPv4 address, or 'all' (default: the first)\n"
+           "  --every SECONDS     one search every so many seconds (default 10)\n"
+           "  --missed N          a device left after missing N searches (default 2)\n"
+           "  --keep-alive S      MQTT keep-alive in seconds (default 10)\n"
+           "  --ca FILE           the CA that signed the broker's certificate\n"
+           "  --cert FILE         this agent's certificate (its name is the site's)\n"
+           "  --key FILE          this agent's private key\n"
+           "  --allow-plaintext   allow mqtt:// to any host: commands and their passwords go\n"
+           "                      unencrypted\n"
+           "  --config FILE       the same keys, one 'key = value' a line\n"
+           "  --help, --version\n";
+}
+
+} // namespace ostrell::agent
