@@ -262,6 +262,10 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
                                   u"1个地址）。只有以单播应答的设备才能跨路由器应答。"},
     {u"IDS_SEARCH_SUBNET_NOT_CIDR", u"“%1”不是CIDR格式的IPv4子网（例如 192.168.5.0/24）。"},
     {u"IDS_SEARCH_SUBNET_TOO_MANY", u"这些子网共有%1个地址；一次搜索最多询问%2个。"},
+    {u"IDS_DIAG_BUFFER_CHARGED",
+     u"接收缓冲区：申请%2字节，已分配%1字节；%3台设备的突发（%4个应答）约占%5字节"},
+    {u"IDS_VERDICT_BUFFER_CHARGED", u"接收缓冲区为%1字节；%2台设备的突发发送%3个应答，约占用其中%"
+                                    u"4字节（每个应答约%5字节），大型现场的应答可能丢失"},
     {u"", u""},
 };
 
@@ -550,6 +554,11 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_SEARCH_SUBNET_NOT_CIDR",
      u"'%1' is not an IPv4 subnet in CIDR form (such as 192.168.5.0/24)."},
     {u"IDS_SEARCH_SUBNET_TOO_MANY", u"The subnets hold %1 addresses; one search asks at most %2."},
+    {u"IDS_DIAG_BUFFER_CHARGED", u"Receive buffer: %1 bytes granted of %2 asked; a burst of %3 "
+                                 u"devices (%4 replies) takes about %5"},
+    {u"IDS_VERDICT_BUFFER_CHARGED",
+     u"the receive buffer is %1 bytes; a burst of %2 devices sends %3 replies, which take about "
+     u"%4 bytes of it (about %5 per reply), so replies of a large site may be lost"},
     {u"", u""},
 };
 
