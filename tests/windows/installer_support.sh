@@ -20,8 +20,8 @@ installer_support_start() {
     cp "$netsh" "$work/netsh.exe.wine"
     trap 'cp "$work/netsh.exe.wine" "$netsh"; rm -rf "$work"' EXIT
     cp "$1" "$netsh"
-    export OSTRELL_NETSH_LOG=$work/netsh.log
-    touch "$OSTRELL_NETSH_LOG"
+    export OSTRELL_COMMAND_LOG=$work/netsh.log
+    touch "$OSTRELL_COMMAND_LOG"
 }
 
 fail() {
@@ -42,5 +42,5 @@ snapshot() {
 
 # What netsh was given since the log had `from` lines.
 netsh_since() {
-    tail -n +"$(($1 + 1))" "$OSTRELL_NETSH_LOG"
+    tail -n +"$(($1 + 1))" "$OSTRELL_COMMAND_LOG"
 }

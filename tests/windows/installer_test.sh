@@ -4,7 +4,7 @@
 # entry, the uninstaller and both firewall rules asked of netsh, then
 # uninstalls silently and finds nothing of it left: files, Start menu and
 # registry as before the install, and the rules deleted again.
-#   installer_test.sh BUILD_DIR NETSH_RECORDER.exe
+#   installer_test.sh BUILD_DIR COMMAND_RECORDER.exe
 # Wine's netsh has no advfirewall: a recorder takes its place for the test
 # (and Wine's own comes back afterwards), writing each command it is given.
 set -euo pipefail

@@ -8,7 +8,7 @@
 #   the lower one   is refused over it, with the message, changing nothing;
 #   msiexec /x      removes it: files, Start menu and registry as before the
 #                   install, and the rules deleted again.
-#   msi_test.sh BUILD_DIR NETSH_RECORDER.exe
+#   msi_test.sh BUILD_DIR COMMAND_RECORDER.exe
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
@@ -80,9 +80,9 @@ rules_deleted() {
 msiexec /i "$old_msi" /qn || fail "msiexec /i $(basename "$old_msi") failed (status $?)"
 installed "install"
 [[ $(listed) == "Ostrell $version"* ]] || fail "install: Apps & features lists '$(listed)'"
-rules_added "install" "$(cat "$OSTRELL_NETSH_LOG")"
+rules_added "install" "$(cat "$OSTRELL_COMMAND_LOG")"
 
-from=$(wc -l <"$OSTRELL_NETSH_LOG")
+from=$(wc -l <"$OSTRELL_COMMAND_LOG")
 msiexec /i "$new_msi" /qn || fail "the upgrade failed (status $?)"
 installed "upgrade"
 [[ $(listed) == "Ostrell $new_version"* && $(listed | wc -l) == 1 ]] ||
@@ -90,7 +90,7 @@ installed "upgrade"
 rules_deleted "upgrade" "$(netsh_since "$from")"
 rules_added "upgrade" "$(netsh_since "$from")"
 
-from=$(wc -l <"$OSTRELL_NETSH_LOG")
+from=$(wc -l <"$OSTRELL_COMMAND_LOG")
 if msiexec /i "$old_msi" /qn /l "$work/downgrade.log"; then
     fail "the older package installed over the newer one"
 fi
@@ -104,7 +104,7 @@ msiinfo export "$old_msi" LaunchCondition | grep -q $'^NOT WIX_DOWNGRADE_DETECTE
 installed "downgrade"
 [[ -z $(netsh_since "$from") ]] || fail "downgrade: netsh was run: $(netsh_since "$from")"
 
-from=$(wc -l <"$OSTRELL_NETSH_LOG")
+from=$(wc -l <"$OSTRELL_COMMAND_LOG")
 msiexec /x "$new_msi" /qn || fail "msiexec /x failed (status $?)"
 [[ ! -e $dir ]] || fail "Program Files\\Ostrell is still there: $(cd "$dir" && find .)"
 rules_deleted "uninstall" "$(netsh_since "$from")"
