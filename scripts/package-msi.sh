@@ -27,9 +27,11 @@ cmake --build "$dir" --target ostrell ostrell-cli
 stage=$dir/package/msi-stage
 rm -rf "$stage"
 cmake --install "$dir" --component ostrell --prefix "$stage" --strip >/dev/null
+cp "${define[Icon]}" "$stage/ostrell.ico"
 msi=$dir/package/ostrell-$version-win64.msi
-wixl --arch x64 -o "$msi" \
+# wixl finds the files it packs only by paths relative to where it runs.
+(cd "$stage" && wixl --arch x64 -o "$msi" \
     -D "Version=$version" -D "Port=${define[Port]}" -D "Manufacturer=${define[Manufacturer]}" \
-    -D "Icon=${define[Icon]}" -D "BinDir=$stage/bin" "$root/dist/windows/ostrell.wxs"
+    -D Icon=ostrell.ico -D BinDir=bin "$root/dist/windows/ostrell.wxs")
 rm -rf "$stage"
 echo "$msi"

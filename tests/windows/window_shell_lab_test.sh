@@ -60,7 +60,8 @@ fail() {
     status=1
 }
 
-# Starts ostrell.exe in English at DPI, searches (F5) and saves a picture;
+# Starts ostrell.exe in English at DPI, searches (F5) and saves a picture
+# (OUTDIR/ostrell-DPI-dpi.png);
 # sets window (the X window) and width/height (its size in pixels).
 start_window() {
     local dpi=$1
@@ -99,10 +100,58 @@ stop_window() {
     app_pid=
 }
 
+# The x of every divider between the list's header sections in a picture:
+# the header's face and its divider are the window's own colours.
+header_dividers() {
+    local picture=$1 y
+    # The header's first row of face colour, under its top line.
+    y=$(convert "$picture" -crop 1x+3+0 txt:- | awk -F'[,: ]+' '/#BCE9ED/ { print $2; exit }')
+    [[ -n $y ]] || return 0
+    convert "$picture" -crop "x1+0+$((y + 1))" txt:- |
+        awk -F'[,: ]+' '/#87D8DE/ { if ($1 != last + 1) printf "%s ", $1; last = $1 }'
+}
+
+# A double-click on the device's row, at the place of its Serial Number cell
+# at 100 % scaled to DPI.
+open_device_page() {
+    local dpi=$1 before
+    before=$(wc -l <"$OSTRELL_COMMAND_LOG" 2>/dev/null || echo 0)
+    xdotool mousemove --window "$window" $((300 * dpi / 96)) $((100 * dpi / 96)) click --repeat 2 --delay 80 1
+    for _ in $(seq 50); do
+        (($(wc -l <"$OSTRELL_COMMAND_LOG" 2>/dev/null || echo 0) > before)) && break
+        sleep 0.2
+    done
+    tail -n +"$((before + 1))" "$OSTRELL_COMMAND_LOG" 2>/dev/null | grep -qF '"http://198.18.1.62' ||
+        fail "$dpi dpi: the handler of http was not given the device's page: $(cat "$OSTRELL_COMMAND_LOG" 2>/dev/null)"
+}
+
 for dpi in 96 144; do
     start_window "$dpi" || continue
     eval "size_$dpi=(\$width \$height)"
+    read -r -a "dividers_$dpi" <<<"$(header_dividers "$outdir/ostrell-$dpi-dpi.png")"
+    open_device_page "$dpi"
     stop_window
 done
-echo "window_shell_lab_test: sizes ${size_96[*]:-} at 96 dpi, ${size_144[*]:-} at 144 dpi"
+echo "window_shell_lab_test: the page opened through the handler as $(sort -u "$OSTRELL_COMMAND_LOG" 2>/dev/null | tr '\n' ' ')"
+echo "window_shell_lab_test: ${size_96[*]:-?} pixels at 96 dpi, ${size_144[*]:-?} at 144; header dividers at x = ${dividers_96[*]:-} and ${dividers_144[*]:-}"
+
+# 1.5 times, give or take the rounding of one or two pixels.
+near_one_and_a_half() {
+    local small=$1 large=$2
+    ((large * 2 >= small * 3 - 4 && large * 2 <= small * 3 + 4))
+}
+if [[ -n ${size_96:-} && -n ${size_144:-} ]]; then
+    near_one_and_a_half "${size_96[0]}" "${size_144[0]}" && near_one_and_a_half "${size_96[1]}" "${size_144[1]}" ||
+        fail "the window at 144 dpi is not 1.5 times its size at 96"
+    # Every visible column, the 108-pixel floor of the address columns among
+    # them, is 1.5 times as wide.
+    if ((${#dividers_96[@]} < 5 || ${#dividers_96[@]} != ${#dividers_144[@]})); then
+        fail "the list's columns differ: dividers at ${dividers_96[*]:-} and ${dividers_144[*]:-}"
+    else
+        for i in "${!dividers_96[@]}"; do
+            near_one_and_a_half "${dividers_96[i]}" "${dividers_144[i]}" ||
+                fail "column $((i + 1)) ends at x ${dividers_96[i]} at 96 dpi but ${dividers_144[i]} at 144"
+        done
+    fi
+fi
 exit "$status"
