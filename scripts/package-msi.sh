@@ -18,7 +18,7 @@ command -v wixl >/dev/null || {
     exit 1
 }
 declare -A define
-while IFS== read -r key value; do
+while IFS='=' read -r key value; do
     [[ -n $key ]] && define[$key]=$value
 done <"$defines_file"
 version=${OSTRELL_MSI_VERSION:-${define[Version]}}

@@ -36,7 +36,11 @@ app_pid=
 xvfb_pid=
 cleanup() {
     [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    "$WINE" reg add "$http_key" /ve /d "$old_handler" /f >/dev/null 2>&1 || true
+    if [[ -n $old_handler ]]; then
+        "$WINE" reg add "$http_key" /ve /d "$old_handler" /f >/dev/null 2>&1 || true
+    else
+        "$WINE" reg delete "$http_key" /f >/dev/null 2>&1 || true
+    fi
     "$WINE" reg delete "$desktop_key" /v LogPixels /f >/dev/null 2>&1 || true
     "$WINE" reg delete "$settings_key" /f >/dev/null 2>&1 || true
     rm -f "$drive/windows/ostrell_url_recorder.exe"
