@@ -60,35 +60,31 @@ installed() {
     (cd "$drive" && find . -path '*/Start Menu/Programs/Ostrell.lnk' | grep -q .) ||
         fail "$1: no Start-menu entry"
 }
-rules_added() {
-    local rule
-    for rule in 'name="Ostrell" dir=in action=allow program="C:\Program Files\Ostrell\bin\ostrell.exe" protocol=UDP localport=16258 profile=any enable=yes' \
-        'name="Ostrell command line" dir=in action=allow program="C:\Program Files\Ostrell\bin\ostrell-cli.exe" protocol=UDP localport=16258 profile=any enable=yes'; do
-        grep -qF "advfirewall firewall add rule $rule" <<<"$2" ||
-            fail "$1: no firewall rule $rule; netsh got: $2"
-    done
-}
-rules_deleted() {
-    local rule
-    for rule in 'name="Ostrell" program="C:\Program Files\Ostrell\bin\ostrell.exe"' \
-        'name="Ostrell command line" program="C:\Program Files\Ostrell\bin\ostrell-cli.exe"'; do
-        grep -qF "advfirewall firewall delete rule $rule" <<<"$2" ||
-            fail "$1: the rule $rule was not deleted; netsh got: $2"
+# Both programs' rules asked of netsh: rules_asked WHEN add|delete NETSH_LINES
+rules_asked() {
+    local program rule
+    for program in 'Ostrell:ostrell.exe' 'Ostrell command line:ostrell-cli.exe'; do
+        rule="name=\"${program%%:*}\""
+        [[ $2 == add ]] && rule+=" dir=in action=allow"
+        rule+=" program=\"C:\\Program Files\\Ostrell\\bin\\${program#*:}\""
+        [[ $2 == add ]] && rule+=" protocol=UDP localport=16258 profile=any enable=yes"
+        grep -qF "advfirewall firewall $2 rule $rule" <<<"$3" ||
+            fail "$1: no '$2 rule $rule'; netsh got: $3"
     done
 }
 
 msiexec /i "$old_msi" /qn || fail "msiexec /i $(basename "$old_msi") failed (status $?)"
 installed "install"
 [[ $(listed) == "Ostrell $version"* ]] || fail "install: Apps & features lists '$(listed)'"
-rules_added "install" "$(cat "$OSTRELL_COMMAND_LOG")"
+rules_asked "install" add "$(cat "$OSTRELL_COMMAND_LOG")"
 
 from=$(wc -l <"$OSTRELL_COMMAND_LOG")
 msiexec /i "$new_msi" /qn || fail "the upgrade failed (status $?)"
 installed "upgrade"
 [[ $(listed) == "Ostrell $new_version"* && $(listed | wc -l) == 1 ]] ||
     fail "upgrade: Apps & features lists '$(listed)', not one Ostrell $new_version"
-rules_deleted "upgrade" "$(netsh_since "$from")"
-rules_added "upgrade" "$(netsh_since "$from")"
+rules_asked "upgrade" delete "$(netsh_since "$from")"
+rules_asked "upgrade" add "$(netsh_since "$from")"
 
 from=$(wc -l <"$OSTRELL_COMMAND_LOG")
 if msiexec /i "$old_msi" /qn /l "$work/downgrade.log"; then
@@ -107,7 +103,7 @@ installed "downgrade"
 from=$(wc -l <"$OSTRELL_COMMAND_LOG")
 msiexec /x "$new_msi" /qn || fail "msiexec /x failed (status $?)"
 [[ ! -e $dir ]] || fail "Program Files\\Ostrell is still there: $(cd "$dir" && find .)"
-rules_deleted "uninstall" "$(netsh_since "$from")"
+rules_asked "uninstall" delete "$(netsh_since "$from")"
 [[ -z $(ls -A "$drive/windows/Installer" 2>/dev/null) ]] ||
     fail "packages left in C:\\windows\\Installer: $(ls "$drive/windows/Installer")"
 msi_leftovers >"$work/after"

@@ -74,13 +74,7 @@ start_window() {
     "$WINE" reg add "$settings_key\\Common" /v Language /t REG_SZ /d English /f >/dev/null
     "$WINE" "$bin_dir/ostrell.exe" >"$work/ostrell-$dpi.log" 2>&1 &
     app_pid=$!
-    window=
-    for _ in $(seq 60); do
-        window=$(xdotool search --onlyvisible --name '^Ostrell$' 2>/dev/null | head -n1) || true
-        [[ -n $window ]] && break
-        sleep 1
-    done
-    [[ -n $window ]] || {
+    find_main_window || {
         fail "the window did not open at $dpi dpi: $(cat "$work/ostrell-$dpi.log")"
         return 1
     }
