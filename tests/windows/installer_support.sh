@@ -1,12 +1,17 @@
-# Sourced by the installer tests under Wine (installer_test.sh, msi_test.sh).
+# Sourced by the installer tests under Wine (installer_test.sh, msi_test.sh)
+# with their arguments, BUILD_DIR and COMMAND_RECORDER.exe: sets build,
+# recorder and the prefix (BUILD_DIR/wine-prefix unless WINEPREFIX is set).
 #
-#   installer_support_start RECORDER.exe   sets wine, drive and work; puts the
+#   installer_support_start    sets wine, drive and work; puts the
 #                              netsh recorder in place of Wine's netsh (which
 #                              has no advfirewall) until the test ends, each
 #                              command into $work/netsh.log
 #   fail WORDS...              reports a failure; the test exits with $status
 #   snapshot KEY...            every path of the prefix but the places other
 #                              programs change meanwhile, and the given keys
+build=$(cd "$1" && pwd)
+recorder=$2
+export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
 wine=${OSTRELL_WINE:-/usr/lib/wine/wine64}
 export WINEDEBUG=-all
 # No menu entries on the Linux desktop from the Start-menu links.
@@ -19,7 +24,7 @@ installer_support_start() {
     work=$(mktemp -d)
     cp "$netsh" "$work/netsh.exe.wine"
     trap 'cp "$work/netsh.exe.wine" "$netsh"; rm -rf "$work"' EXIT
-    cp "$1" "$netsh"
+    cp "$recorder" "$netsh"
     export OSTRELL_COMMAND_LOG=$work/netsh.log
     touch "$OSTRELL_COMMAND_LOG"
 }

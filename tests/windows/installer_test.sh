@@ -9,18 +9,15 @@
 # (and Wine's own comes back afterwards), writing each command it is given.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "$1" && pwd)
-recorder=$2
-export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
 # shellcheck source=installer_support.sh
-source "$root/tests/windows/installer_support.sh"
+source "$root/tests/windows/installer_support.sh" "$@"
 
 installer=$("$root/scripts/package-windows.sh" "$build" | tail -n 1)
 [[ -f $installer ]] || {
     echo "installer_test: no installer ($installer)" >&2
     exit 1
 }
-installer_support_start "$recorder"
+installer_support_start
 keys=('HKLM\Software\Brenmoor' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrell')
 snapshot "${keys[@]}" >"$work/before"
 

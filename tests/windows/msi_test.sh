@@ -11,11 +11,8 @@
 #   msi_test.sh BUILD_DIR COMMAND_RECORDER.exe
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "$1" && pwd)
-recorder=$2
-export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
 # shellcheck source=installer_support.sh
-source "$root/tests/windows/installer_support.sh"
+source "$root/tests/windows/installer_support.sh" "$@"
 
 old_msi=$("$root/scripts/package-msi.sh" "$build" | tail -n 1)
 version=$(sed -n 's/^Version=//p' "$build/dist/windows/msi-defines.txt")
@@ -28,7 +25,7 @@ new_msi=$(OSTRELL_MSI_VERSION=$new_version "$root/scripts/package-msi.sh" "$buil
     echo "msi_test: no packages ($old_msi, $new_msi)" >&2
     exit 1
 }
-installer_support_start "$recorder"
+installer_support_start
 uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 keys=('HKLM\Software\Brenmoor' "$uninstall" 'HKLM\Software\Classes\Installer'
     'HKLM\Software\Microsoft\Windows\CurrentVersion\Installer\UserData')
