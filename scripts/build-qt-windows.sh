@@ -12,6 +12,14 @@
 # are Debian's Qt of the same version (QT_HOST_PATH). Takes about 40 minutes of
 # two cores once; run it under `nice -n 19` on a shared machine. Needs root
 # (apt and /var/cache) unless the cache is already there.
+#
+# A ready archive of that folder is taken first when there is one: the folder
+# ${OSTRELL_QT_ARCHIVES:-<clone>/../shared/qt-windows} holding
+# qt-6.4.2-mingw-static-<hash>.tar.xz (the cache folder packed with tar -cJf)
+# and its .sha256 beside it. Only the archive of this very key is taken, and
+# only when its checksum matches; otherwise the script goes on as above.
+#   scripts/build-qt-windows.sh --restore  take the archive when missing, never
+#                                          build; prints the prefix when present
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$root/cmake/toolchain-mingw64.cmake
@@ -67,7 +75,8 @@ hash=$({
 } | sha256sum | cut -c 1-12)
 prefix=$cache/qt-$qt_version-mingw-static-$hash
 
-if [[ ${1:-} == --prefix ]]; then
+mode=${1:-build}
+if [[ $mode == --prefix ]]; then
     echo "$prefix"
     exit 0
 fi
@@ -84,6 +93,44 @@ flock 9
 if [[ -f $prefix/$stamp_name ]]; then
     echo "$prefix"
     exit 0
+fi
+
+# The ready archive of this key: checked, then unpacked beside the cache folder
+# and moved into place whole, so a stopped unpack leaves no half folder behind.
+restore_archive() {
+    local archives=${OSTRELL_QT_ARCHIVES:-$root/../shared/qt-windows}
+    local name=${prefix##*/}
+    local archive=$archives/$name.tar.xz
+    [[ -f $archive ]] || {
+        echo "build-qt-windows: no archive $name.tar.xz in $archives" >&2
+        return 1
+    }
+    local want have
+    want=$(cut -d ' ' -f 1 "$archive.sha256" 2>/dev/null) || want=
+    have=$(sha256sum "$archive" | cut -d ' ' -f 1)
+    if [[ -z $want || $want != "$have" ]]; then
+        echo "build-qt-windows: $archive does not match its .sha256; not taken" >&2
+        return 1
+    fi
+    local unpack=$cache/unpack-$hash
+    rm -rf "$unpack"
+    mkdir -p "$unpack"
+    if ! tar -xJf "$archive" -C "$unpack" || [[ ! -f $unpack/$name/$stamp_name ]]; then
+        echo "build-qt-windows: $archive does not unpack to a complete $name" >&2
+        rm -rf "$unpack"
+        return 1
+    fi
+    rm -rf "$prefix"
+    mv "$unpack/$name" "$prefix"
+    rmdir "$unpack"
+    echo "build-qt-windows: restored $prefix from $archive" >&2
+}
+if restore_archive; then
+    echo "$prefix"
+    exit 0
+fi
+if [[ $mode == --restore ]]; then
+    exit 1
 fi
 
 work=$cache/work-$hash

@@ -27,6 +27,8 @@ packages=(
     # Windows window is built from Debian's qt6-base source with dpkg-dev's
     # dpkg-source, against qt6-base-dev's host tools (listed above).
     nsis
+    # The Windows Installer package (.msi) beside it, and its checks.
+    wixl msitools
 )
 
 missing=()

@@ -124,15 +124,7 @@ for word in "${languages[@]}"; do
             >"$work/ostrell-$word.log" 2>&1 &
     fi
     app_pid=$!
-    # Asked again each second rather than with --sync: a window that goes
-    # away while xdotool looks (Wine makes and drops some) ends its search.
-    window=
-    for _ in $(seq 60); do
-        window=$(xdotool search --onlyvisible --name '^Ostrell$' 2>/dev/null | head -n1) || true
-        [[ -n $window ]] && break
-        sleep 1
-    done
-    if [[ -z $window ]]; then
+    if ! find_main_window; then
         echo "screenshots.sh: the main window did not open ($word)" >&2
         cat "$work/ostrell-$word.log" >&2
         kill "$app_pid" 2>/dev/null

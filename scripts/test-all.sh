@@ -35,14 +35,20 @@ run_ctest build-test
 # ---- Windows -------------------------------------------------------------
 # The core, ostrell-cli and their tests cross-built with mingw-w64; the tests
 # run under Wine inside one lab against the plain build's Linux simulator.
-# The window ostrell.exe, its tests and the installer join them when the
-# static Qt for Windows is in its cache outside the clone: it is built once
-# from Debian's qt6-base source, about 40 minutes of two cores, by
-# scripts/build-qt-windows.sh, or here first with OSTRELL_BUILD_QT=1.
-# Without it build-windows.sh says that the window is left out.
+# The window ostrell.exe, its tests and the two installers (NSIS and MSI)
+# join them when the static Qt for Windows is in its cache outside the clone.
+# On a fresh machine it comes from the ready archive beside the clone
+# (../shared/qt-windows, or the folder OSTRELL_QT_ARCHIVES names) when that
+# holds the archive of the script's key; with OSTRELL_BUILD_QT=1 it is built
+# when there is none, from Debian's qt6-base source, about 40 minutes of two
+# cores (scripts/build-qt-windows.sh). Without it build-windows.sh says that
+# the window is left out.
 if [[ ${OSTRELL_BUILD_QT:-0} == 1 ]]; then
-    echo "== Windows: the static Qt (from its cache, built when missing)"
+    echo "== Windows: the static Qt (from its cache or archive, built when missing)"
     nice -n 19 "$root/scripts/build-qt-windows.sh" >/dev/null
+else
+    echo "== Windows: the static Qt (from its cache or archive, when there)"
+    "$root/scripts/build-qt-windows.sh" --restore >/dev/null || true
 fi
 echo "== Windows: cross build (mingw-w64) and tests under Wine"
 "$root/scripts/build-windows.sh" build-windows -DOSTRELL_DEVSIM_PROGRAM="$root/build-test/bin/ostrell-devsim"

@@ -2,6 +2,8 @@
 #   start_xvfb WORK   starts Xvfb (its log in WORK/xvfb.log), sets xvfb_pid and
 #                     DISPLAY, and returns 1 when the server did not come up.
 # The caller kills $xvfb_pid when it is done.
+#   find_main_window  sets window to the program's main window once it shows
+#                     (within 60 s); returns 1 when it did not.
 
 start_xvfb() {
     local work=$1
@@ -19,6 +21,18 @@ start_xvfb() {
     for _ in $(seq 50); do
         xwininfo -root >/dev/null 2>&1 && return 0
         sleep 0.1
+    done
+    return 1
+}
+
+find_main_window() {
+    # Asked again each second rather than with --sync: a window that goes
+    # away while xdotool looks (Wine makes and drops some) ends its search.
+    window=
+    for _ in $(seq 60); do
+        window=$(xdotool search --onlyvisible --name '^Ostrell$' 2>/dev/null | head -n1) || true
+        [[ -n $window ]] && return 0
+        sleep 1
     done
     return 1
 }

@@ -156,9 +156,11 @@ std::string HostLines(const diagnosis::HostFindings& findings)
     text += "  " +
             (buffer.granted <= 0
                  ? LangTextWith(u"IDS_DIAG_BUFFER_UNKNOWN", {})
-                 : LangTextWith(u"IDS_DIAG_BUFFER",
+                 : LangTextWith(u"IDS_DIAG_BUFFER_CHARGED",
                                 {std::to_string(buffer.granted), std::to_string(buffer.requested),
-                                 std::to_string(diagnosis::kBurstDevices)})) +
+                                 std::to_string(diagnosis::kBurstDevices),
+                                 std::to_string(diagnosis::kBurstReplies),
+                                 std::to_string(diagnosis::kBurstBufferCharge)})) +
             "\n";
     if (!findings.interfaces.empty()) {
         const platform::FirewallFinding& firewall = findings.interfaces.front().firewall;
@@ -220,9 +222,11 @@ std::string VerdictUiWords(const Verdict& verdict)
     case VerdictKind::ReceiveBufferSmall: {
         const platform::ReceiveBufferCheck& buffer = verdict.receiveBuffer;
         std::string words =
-            LangTextWith(u"IDS_VERDICT_BUFFER_SMALL",
+            LangTextWith(u"IDS_VERDICT_BUFFER_CHARGED",
                          {std::to_string(buffer.granted), std::to_string(diagnosis::kBurstDevices),
-                          std::to_string(buffer.requested)});
+                          std::to_string(diagnosis::kBurstReplies),
+                          std::to_string(diagnosis::kBurstBufferCharge),
+                          std::to_string(diagnosis::kReplyBufferCharge)});
         if (!buffer.limitSetting.empty()) {
             words += LangTextWith(u"IDS_VERDICT_BUFFER_RAISE",
                                   {Data(buffer.limitSetting), std::to_string(buffer.requested)});

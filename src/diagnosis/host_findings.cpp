@@ -38,13 +38,13 @@ HostFindings GatherHostFindings(std::vector<platform::HostInterface> interfaces)
     }
     findings.portBind = platform::CheckUdpPortBind(kPort);
     findings.portHolders = platform::UdpPortHolders(kPort);
-    findings.receiveBuffer = platform::CheckReceiveBuffer(kBurstReceiveBytes);
+    findings.receiveBuffer = platform::CheckReceiveBuffer(kEngineReceiveBufferRequest);
     return findings;
 }
 
 bool ReceiveBufferHoldsBurst(const platform::ReceiveBufferCheck& check)
 {
-    return check.granted >= kBurstReceiveBytes;
+    return check.granted >= kBurstBufferCharge;
 }
 
 } // namespace ostrell::diagnosis

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "discovery/protocol.h"
+#include "discovery/udp_manager.h"
 #include "platform/firewall_finding.h"
 #include "platform/host_interfaces.h"
 #include "platform/port_checks.h"
@@ -18,9 +19,22 @@
 namespace ostrell::diagnosis {
 
 // A site of this many devices answering one search at once is the burst the
-// receive buffer must hold.
+// receive buffer must hold. Every device answers both of a search's requests.
 inline constexpr int kBurstDevices = 5000;
-inline constexpr int kBurstReceiveBytes = kBurstDevices * static_cast<int>(kSearchReplySize);
+inline constexpr int kRepliesPerDevice = 2;
+inline constexpr int kBurstReplies = kBurstDevices * kRepliesPerDevice;
+// What the system counts against the receive buffer for one waiting reply.
+// Linux charges a datagram's whole allocation, not its 736 bytes: 8 MiB
+// granted held 3,640 replies with nobody reading (engine_burst_bench), about
+// 2.3 KiB each. Windows counts the payload.
+#ifdef _WIN32
+inline constexpr int kReplyBufferCharge = static_cast<int>(kSearchReplySize);
+#else
+inline constexpr int kReplyBufferCharge = 2304;
+#endif
+inline constexpr int kBurstBufferCharge = kBurstReplies * kReplyBufferCharge;
+// The doctor asks for what the engine asks for.
+inline constexpr int kEngineReceiveBufferRequest = UDPManager::kRecvBufferBytes;
 // A reply's UDP length: the header and the reply.
 inline constexpr std::size_t kReplyUdpLength = 8 + kSearchReplySize;
 
@@ -50,7 +64,8 @@ SelectInterfaces(std::vector<platform::HostInterface> interfaces, std::string_vi
 // this user may not read is reported as unknown.
 HostFindings GatherHostFindings(std::vector<platform::HostInterface> interfaces);
 
-// True when the receive buffer granted holds a burst of kBurstDevices replies.
+// True when the receive buffer granted holds the replies of a burst of
+// kBurstDevices devices, as the system charges them.
 bool ReceiveBufferHoldsBurst(const platform::ReceiveBufferCheck& check);
 
 } // namespace ostrell::diagnosis

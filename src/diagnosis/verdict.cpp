@@ -267,8 +267,10 @@ std::string VerdictWords(const Verdict& verdict)
         const platform::ReceiveBufferCheck& buffer = verdict.receiveBuffer;
         std::string words = "the receive buffer is " + WithThousands(buffer.granted) +
                             " bytes; a burst of " + WithThousands(kBurstDevices) +
-                            " replies needs " + WithThousands(buffer.requested) +
-                            ", so replies of a large site may be lost";
+                            " devices sends " + WithThousands(kBurstReplies) +
+                            " replies, which take about " + WithThousands(kBurstBufferCharge) +
+                            " bytes of it (about " + WithThousands(kReplyBufferCharge) +
+                            " per reply), so replies of a large site may be lost";
         if (!buffer.limitSetting.empty()) {
             words +=
                 ": raise " + buffer.limitSetting +

@@ -9,6 +9,8 @@
 namespace ostrell {
 
 inline constexpr std::uint16_t kPort = 16258;
+// Requests and commands go to the limited broadcast address, host order.
+inline constexpr std::uint32_t kBroadcast = 0xFFFFFFFFu;
 
 inline constexpr std::size_t kHeaderSize = 12;
 inline constexpr std::size_t kSearchRequestSize = 12;

@@ -7,8 +7,6 @@
 namespace ostrell {
 namespace {
 
-constexpr std::uint32_t kBroadcast = 0xFFFFFFFFu;
-
 // What both kinds of side take straight from their socket.
 template <typename Socket> class SocketSide : public ReceiveSide
 {

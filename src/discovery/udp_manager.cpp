@@ -7,12 +7,6 @@
 
 namespace ostrell {
 
-namespace {
-
-constexpr std::uint32_t kBroadcast = 0xFFFFFFFFu;
-
-} // namespace
-
 void UDPManager::SetLocalAddress(std::string_view text)
 {
     if (text.empty()) {

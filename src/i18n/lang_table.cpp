@@ -273,6 +273,10 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_FILE_IS_SYMLINK", u"这是符号链接，不会经由它写入"},
     {u"IDS_FILE_NOT_REGULAR", u"这不是普通文件（而是管道、设备或文件夹）"},
     {u"IDS_FILE_IS_PLAN", u"这是计划文件本身"},
+    {u"IDS_DIAG_BUFFER_CHARGED",
+     u"接收缓冲区：申请%2字节，已分配%1字节；%3台设备的突发（%4个应答）约占%5字节"},
+    {u"IDS_VERDICT_BUFFER_CHARGED", u"接收缓冲区为%1字节；%2台设备的突发发送%3个应答，约占用其中%"
+                                    u"4字节（每个应答约%5字节），大型现场的应答可能丢失"},
     {u"", u""},
 };
 
@@ -575,6 +579,11 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_FILE_IS_SYMLINK", u"it is a symbolic link, and nothing is written through one"},
     {u"IDS_FILE_NOT_REGULAR", u"it is not a regular file (but a pipe, device or folder)"},
     {u"IDS_FILE_IS_PLAN", u"it is the plan file itself"},
+    {u"IDS_DIAG_BUFFER_CHARGED", u"Receive buffer: %1 bytes granted of %2 asked; a burst of %3 "
+                                 u"devices (%4 replies) takes about %5"},
+    {u"IDS_VERDICT_BUFFER_CHARGED",
+     u"the receive buffer is %1 bytes; a burst of %2 devices sends %3 replies, which take about "
+     u"%4 bytes of it (about %5 per reply), so replies of a large site may be lost"},
     {u"", u""},
 };
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,18 +124,46 @@ TEST_F(SettingsStore, AWrittenFileIsPrivateToTheUser)
 
 #ifdef Q_OS_WIN
 // Without a file the window keeps its settings where Windows programs do: the
-// user's own part of the registry.
+// user's own part of the registry. What the window stores there (the language
+// picked, the interface searched on) reads back through the registry.
 TEST(SettingsStoreOnWindows, NoFileMeansTheUsersRegistry)
 {
     const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\") +
                         QString::fromLatin1(ostrell::kSettingsOrganisation) + QLatin1Char('\\') +
                         QCoreApplication::applicationName();
+    const auto registry = [&key](const char* name) {
+        return QSettings(key, QSettings::NativeFormat)
+            .value(QStringLiteral("Common/") + QLatin1String(name))
+            .toString();
+    };
     QSettings(key, QSettings::NativeFormat).remove(QString());
     const ostrell::SettingsStore store;
     EXPECT_FALSE(store.Write(kCommon, kLanguage, QStringLiteral("English")).has_value());
-    EXPECT_EQ(QSettings(key, QSettings::NativeFormat).value(QStringLiteral("Common/Language")),
-              QStringLiteral("English"));
+    EXPECT_EQ(registry("Language"), QStringLiteral("English"));
     EXPECT_EQ(store.Read(kCommon, kLanguage, QString()), QStringLiteral("English"));
+
+    const auto services = ostrell::MainWindowServices(store);
+    struct Step
+    {
+        std::function<void()> change;
+        const char* name;
+        QString stored;
+    };
+    const Step steps[] = {
+        {[&] { services.storeLanguage(ostrell::kLanguageSimplifiedChinese); },
+         ostrell::kLanguageName, QStringLiteral("SimpleChinese")},
+        {[&] { services.storeInterface("198.18.11.1"); }, ostrell::kInterfaceName,
+         QStringLiteral("198.18.11.1")},
+        {[&] { services.storeInterface("all"); }, ostrell::kInterfaceName, QStringLiteral("all")},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(registry(step.name), step.stored) << step.name;
+    }
+    // A new store, as at the next start, reads both back from the registry.
+    const ostrell::SettingsStore next;
+    EXPECT_EQ(ostrell::StoredLanguageIndex(next), ostrell::kLanguageSimplifiedChinese);
+    EXPECT_EQ(ostrell::StoredInterface(next), "all");
     QSettings(key, QSettings::NativeFormat).remove(QString());
 }
 #endif

@@ -58,7 +58,7 @@ diagnosis::DoctorReport Report()
                                        "drops",
                                        ""};
     findings.portBind.bound = true;
-    findings.receiveBuffer = {3680000, 425984, "net.core.rmem_max", 212992};
+    findings.receiveBuffer = {16777216, 425984, "net.core.rmem_max", 212992};
     diagnosis::SearchRun search;
     search.started = true;
     search.interfaces = {{true, 3, 2, 0, {}}, {true, 0, 2, 0, {}}, {true, 0, 2, 0, {}}};
@@ -66,6 +66,30 @@ diagnosis::DoctorReport Report()
     search.interfaces[0].datagrams.kept = 3;
     return diagnosis::MakeDoctorReport(std::move(findings), std::move(search));
 }
+
+// What the system charges the buffer for a burst's 10000 replies: about 2.3
+// KiB each on Linux; Windows counts their payload.
+#ifdef Q_OS_WIN
+#define OSTRELL_BURST_CHARGE "7360000"
+#define OSTRELL_REPLY_CHARGE "736"
+#else
+#define OSTRELL_BURST_CHARGE "23040000"
+#define OSTRELL_REPLY_CHARGE "2304"
+#endif
+constexpr const char* kBufferLine =
+    "  Receive buffer: 425984 bytes granted of 16777216 asked; a "
+    "burst of 5000 devices (10000 replies) takes about " OSTRELL_BURST_CHARGE;
+constexpr const char* kBufferVerdict =
+    "  This host: the receive buffer is 425984 bytes; a burst of 5000 devices sends 10000 "
+    "replies, which take about " OSTRELL_BURST_CHARGE " bytes of it (about " OSTRELL_REPLY_CHARGE
+    " per reply), so replies of a large site may be lost; raise net.core.rmem_max, e.g. sysctl -w "
+    "net.core.rmem_max=16777216";
+constexpr const char* kBufferVerdictChinese =
+    "  "
+    "本机：接收缓冲区为425984字节；5000台设备的突发发送10000个应答，约占用其中" OSTRELL_BURST_CHARGE
+    "字节（每个应答约" OSTRELL_REPLY_CHARGE
+    "字节），大型现场的应答可能丢失；请调高net.core.rmem_max，例如 "
+    "sysctl -w net.core.rmem_max=16777216";
 
 QString ReportText(DiagnoseDlg& dialog)
 {
@@ -97,12 +121,9 @@ private slots:
                  "This host",
                  "  Port 16258: can be bound",
                  "  Other programs on the port: none",
-                 "  Receive buffer: 425984 bytes granted, 3680000 asked for a burst of 5000 "
-                 "replies",
+                 kBufferLine,
                  "  Firewall: read from nftables",
-                 "  This host: the receive buffer is 425984 bytes; a burst of 5000 replies needs "
-                 "3680000, so replies of a large site may be lost; raise net.core.rmem_max, e.g. "
-                 "sysctl -w net.core.rmem_max=3680000",
+                 kBufferVerdict,
                  "eth0: up, running; Ethernet; IPv4 192.168.1.20/24; firewall: open",
                  "  Search: 2 requests sent, 0 refused; 9 datagrams received, 3 kept",
                  "  Verdict: 3 devices answered",
@@ -119,6 +140,7 @@ private slots:
         for (const char* line : {
                  "本机",
                  "  端口16258：可以绑定",
+                 kBufferVerdictChinese,
                  "eth0：已启用，已连接；Ethernet；IPv4 192.168.1.20/24；防火墙：放行",
                  "  结论：3台设备应答",
                  "  结论：tun<b>0是VPN隧道：设备很少位于隧道之后",

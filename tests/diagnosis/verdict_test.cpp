@@ -3,6 +3,9 @@
 #include "diagnosis/verdict.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace ostrell::diagnosis {
 namespace {
@@ -43,7 +46,8 @@ HostFindings Findings(HostInterface host, FirewallFinding firewall = Open())
     HostFindings findings;
     findings.interfaces.push_back({std::move(host), std::move(firewall)});
     findings.portBind.bound = true;
-    findings.receiveBuffer = {kBurstReceiveBytes, 2 * kBurstReceiveBytes, "net.core.rmem_max", {}};
+    findings.receiveBuffer = {
+        kEngineReceiveBufferRequest, 2 * kEngineReceiveBufferRequest, "net.core.rmem_max", {}};
     return findings;
 }
 
@@ -220,32 +224,80 @@ TEST(VerdictTest, CountersOutrankTheFindingsWhenNothingAnswered)
     }
 }
 
-TEST(VerdictTest, TheHostSaysWhenItsReceiveBufferIsSmall)
+// The buffer must hold what the system charges for a burst's replies: on
+// Linux about 2.3 KiB for each 736-byte reply, two replies per device.
+TEST(VerdictTest, TheHostSaysWhenItsReceiveBufferCannotHoldABurst)
 {
-    HostFindings findings = Findings(Interface("eth0"));
-    EXPECT_TRUE(DiagnoseHost(findings).empty());
-
-    findings.receiveBuffer = {kBurstReceiveBytes, 425984, "net.core.rmem_max", 212992};
-    std::vector<Verdict> verdicts = DiagnoseHost(findings);
-    ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_EQ(verdicts[0].kind, VerdictKind::ReceiveBufferSmall);
-    EXPECT_EQ(VerdictWords(verdicts[0]),
-              "the receive buffer is 425,984 bytes; a burst of 5,000 replies needs 3,680,000, so "
-              "replies of a large site may be lost: raise net.core.rmem_max (now 212992), e.g. "
-              "sysctl -w net.core.rmem_max=3680000");
-
-    // Where no setting caps it, there is nothing to raise.
-    findings.receiveBuffer = {kBurstReceiveBytes, 65536, "", {}};
-    verdicts = DiagnoseHost(findings);
-    ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_EQ(VerdictWords(verdicts[0]),
-              "the receive buffer is 65,536 bytes; a burst of 5,000 replies needs 3,680,000, so "
-              "replies of a large site may be lost");
-
-    findings.receiveBuffer = {kBurstReceiveBytes, 0, "", {}};
-    verdicts = DiagnoseHost(findings);
-    ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_EQ(verdicts[0].kind, VerdictKind::ReceiveBufferUnknown);
+    struct BufferCase
+    {
+        const char* what;
+        platform::ReceiveBufferCheck buffer;
+        std::optional<VerdictKind> kind; // nullopt: no verdict about the host
+        std::string words;
+    };
+#ifdef _WIN32
+    // Windows counts the payload: the engine's 16 MiB holds the burst.
+    const std::vector<BufferCase> cases = {
+        {"the engine's request granted", {16777216, 16777216, "", {}}, std::nullopt, ""},
+        {"the payload of the burst exactly", {7360000, 7360000, "", {}}, std::nullopt, ""},
+        {"one byte less",
+         {16777216, 7359999, "", {}},
+         VerdictKind::ReceiveBufferSmall,
+         "the receive buffer is 7,359,999 bytes; a burst of 5,000 devices sends 10,000 replies, "
+         "which take about 7,360,000 bytes of it (about 736 per reply), so replies of a large "
+         "site may be lost"},
+        {"no socket", {16777216, 0, "", {}}, VerdictKind::ReceiveBufferUnknown, ""},
+    };
+#else
+    const std::vector<BufferCase> cases = {
+        {"as root: 32 MiB granted",
+         {16777216, 33554432, "net.core.rmem_max", {}},
+         std::nullopt,
+         ""},
+        {"the charge of the burst exactly",
+         {16777216, 23040000, "net.core.rmem_max", {}},
+         std::nullopt,
+         ""},
+        // 8 MiB holds 11,397 payloads of 736 bytes but only 3,640 replies.
+        {"8 MiB granted",
+         {16777216, 8388608, "net.core.rmem_max", 4194304},
+         VerdictKind::ReceiveBufferSmall,
+         "the receive buffer is 8,388,608 bytes; a burst of 5,000 devices sends 10,000 replies, "
+         "which take about 23,040,000 bytes of it (about 2,304 per reply), so replies of a large "
+         "site may be lost: raise net.core.rmem_max (now 4194304), e.g. sysctl -w "
+         "net.core.rmem_max=16777216"},
+        {"a desktop's default limit",
+         {16777216, 425984, "net.core.rmem_max", 212992},
+         VerdictKind::ReceiveBufferSmall,
+         "the receive buffer is 425,984 bytes; a burst of 5,000 devices sends 10,000 replies, "
+         "which take about 23,040,000 bytes of it (about 2,304 per reply), so replies of a large "
+         "site may be lost: raise net.core.rmem_max (now 212992), e.g. sysctl -w "
+         "net.core.rmem_max=16777216"},
+        // Where no setting caps it, there is nothing to raise.
+        {"no setting to name",
+         {16777216, 65536, "", {}},
+         VerdictKind::ReceiveBufferSmall,
+         "the receive buffer is 65,536 bytes; a burst of 5,000 devices sends 10,000 replies, "
+         "which take about 23,040,000 bytes of it (about 2,304 per reply), so replies of a large "
+         "site may be lost"},
+        {"no socket", {16777216, 0, "", {}}, VerdictKind::ReceiveBufferUnknown, ""},
+    };
+#endif
+    for (const BufferCase& c : cases) {
+        HostFindings findings = Findings(Interface("eth0"));
+        findings.receiveBuffer = c.buffer;
+        const std::vector<Verdict> verdicts = DiagnoseHost(findings);
+        EXPECT_EQ(ReceiveBufferHoldsBurst(c.buffer), !c.kind.has_value()) << c.what;
+        if (!c.kind) {
+            EXPECT_TRUE(verdicts.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(verdicts.size(), 1u) << c.what;
+        EXPECT_EQ(VerdictKindWord(verdicts[0].kind), VerdictKindWord(*c.kind)) << c.what;
+        if (!c.words.empty()) {
+            EXPECT_EQ(VerdictWords(verdicts[0]), c.words) << c.what;
+        }
+    }
 }
 
 TEST(VerdictTest, TheReportSucceedsWhenAnyInterfaceFoundDevices)

@@ -802,6 +802,23 @@ constexpr ExpectedEntry kExpected[] = {
     // 这是计划文件本身
     {248, u"IDS_FILE_IS_PLAN", u"it is the plan file itself",
      u"\u8FD9\u662F\u8BA1\u5212\u6587\u4EF6\u672C\u8EAB"},
+    // 接收缓冲区：申请%2字节，已分配%1字节；%3台设备的突发（%4个应答）约占%5字节
+    {249, u"IDS_DIAG_BUFFER_CHARGED",
+     u"Receive buffer: %1 bytes granted of %2 asked; a burst of %3 devices (%4 replies) takes "
+     u"about %5",
+     u"\u63A5\u6536\u7F13\u51B2\u533A\uFF1A\u7533\u8BF7%2\u5B57\u8282\uFF0C\u5DF2\u5206\u914D%"
+     u"1\u5B57\u8282\uFF1B%3\u53F0\u8BBE\u5907\u7684\u7A81\u53D1\uFF08%"
+     u"4\u4E2A\u5E94\u7B54\uFF09\u7EA6\u5360%5\u5B57\u8282"},
+    // 接收缓冲区为%1字节；%2台设备的突发发送%3个应答，约占用其中%4字节（每个应答约%5字节），大型现场的应答可能丢失
+    {250, u"IDS_VERDICT_BUFFER_CHARGED",
+     u"the receive buffer is %1 bytes; a burst of %2 devices sends %3 replies, which take about "
+     u"%4 bytes of it (about %5 per reply), so replies of a large site may be lost",
+     u"\u63A5\u6536\u7F13\u51B2\u533A\u4E3A%1\u5B57\u8282\uFF1B%"
+     u"2\u53F0\u8BBE\u5907\u7684\u7A81\u53D1\u53D1\u9001%"
+     u"3\u4E2A\u5E94\u7B54\uFF0C\u7EA6\u5360\u7528\u5176\u4E2D%"
+     u"4\u5B57\u8282\uFF08\u6BCF\u4E2A\u5E94\u7B54\u7EA6%"
+     u"5\u5B57\u8282\uFF09\uFF0C\u5927\u578B\u73B0\u573A\u7684\u5E94\u7B54\u53EF\u80FD\u4E22"
+     u"\u5931"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

@@ -4,52 +4,22 @@
 # entry, the uninstaller and both firewall rules asked of netsh, then
 # uninstalls silently and finds nothing of it left: files, Start menu and
 # registry as before the install, and the rules deleted again.
-#   installer_test.sh BUILD_DIR NETSH_RECORDER.exe
+#   installer_test.sh BUILD_DIR COMMAND_RECORDER.exe
 # Wine's netsh has no advfirewall: a recorder takes its place for the test
 # (and Wine's own comes back afterwards), writing each command it is given.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "$1" && pwd)
-recorder=$2
-wine=${OSTRELL_WINE:-/usr/lib/wine/wine64}
-export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
-export WINEDEBUG=-all
-# No menu entries on the Linux desktop from the Start-menu links.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;netsh.exe=n"
-drive=$WINEPREFIX/drive_c
-netsh=$drive/windows/system32/netsh.exe
+# shellcheck source=installer_support.sh
+source "$root/tests/windows/installer_support.sh" "$@"
 
 installer=$("$root/scripts/package-windows.sh" "$build" | tail -n 1)
 [[ -f $installer ]] || {
     echo "installer_test: no installer ($installer)" >&2
     exit 1
 }
-work=$(mktemp -d)
-cp "$netsh" "$work/netsh.exe.wine"
-cleanup() {
-    cp "$work/netsh.exe.wine" "$netsh"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$recorder" "$netsh"
-export OSTRELL_NETSH_LOG=$work/netsh.log
-
-status=0
-fail() {
-    echo "installer_test: $*" >&2
-    status=1
-}
-# Everything of the prefix but the places other programs change meanwhile.
-snapshot() {
-    (cd "$drive" && find . -path ./windows/temp -prune -o -path './users/*/Temp' -prune -o \
-        -path ./windows/system32/netsh.exe -prune -o -print | sort)
-    for key in 'HKLM\Software\Brenmoor' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrell'; do
-        if "$wine" reg query "$key" /s >"$work/key" 2>/dev/null; then
-            tr -d '\r' <"$work/key" | while IFS= read -r line; do printf '%s: %s\n' "$key" "$line"; done
-        fi
-    done
-}
-snapshot >"$work/before"
+installer_support_start
+keys=('HKLM\Software\Brenmoor' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrell')
+snapshot "${keys[@]}" >"$work/before"
 
 "$wine" "$installer" /S || fail "the installer failed (status $?)"
 dir="$drive/Program Files/Ostrell"
@@ -83,7 +53,7 @@ for rule in 'name="Ostrell" program="C:\Program Files\Ostrell\bin\ostrell.exe"' 
     grep -qF "advfirewall firewall delete rule $rule" "$work/netsh.uninstall.log" ||
         fail "the uninstaller did not delete the rule $rule"
 done
-snapshot >"$work/after"
+snapshot "${keys[@]}" >"$work/after"
 if ! diff -u "$work/before" "$work/after" >"$work/left"; then
     fail "left behind after the uninstall:"
     grep '^[+-][^+-]' "$work/left" >&2 || true

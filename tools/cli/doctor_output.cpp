@@ -71,9 +71,11 @@ std::string BufferWords(const platform::ReceiveBufferCheck& buffer)
     if (buffer.granted <= 0) {
         return "unknown";
     }
-    std::string words = std::to_string(buffer.granted) + " bytes granted, " +
-                        std::to_string(buffer.requested) + " asked for a burst of " +
-                        std::to_string(diagnosis::kBurstDevices) + " replies";
+    std::string words = std::to_string(buffer.granted) + " bytes granted of " +
+                        std::to_string(buffer.requested) + " asked; a burst of " +
+                        std::to_string(diagnosis::kBurstDevices) + " devices (" +
+                        std::to_string(diagnosis::kBurstReplies) + " replies) takes about " +
+                        std::to_string(diagnosis::kBurstBufferCharge);
     if (!buffer.limitSetting.empty() && buffer.limit) {
         words += " (" + buffer.limitSetting + " = " + std::to_string(*buffer.limit) + ")";
     }

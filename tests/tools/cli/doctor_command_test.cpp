@@ -73,8 +73,8 @@ protected:
     diagnosis::HostFindings m_findings = [] {
         diagnosis::HostFindings findings;
         findings.portBind.bound = true;
-        findings.receiveBuffer = {diagnosis::kBurstReceiveBytes,
-                                  2 * diagnosis::kBurstReceiveBytes,
+        findings.receiveBuffer = {diagnosis::kEngineReceiveBufferRequest,
+                                  2 * diagnosis::kEngineReceiveBufferRequest,
                                   "net.core.rmem_max",
                                   {}};
         return findings;
