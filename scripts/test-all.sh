@@ -60,7 +60,9 @@ echo "== build and test (address + undefined behaviour sanitizers)"
 run_ctest build-asan
 
 echo "== build and test the discovery engine (thread sanitizer)"
-"$root/scripts/build.sh" build-tsan "${test_flags[@]}" -DOSTRELL_SANITIZE=thread -DOSTRELL_BUILD_GUI=OFF
+# Only what the engine's tests run: their executables and the simulator.
+OSTRELL_BUILD_TARGETS="tests_engine ostrell-devsim" \
+    "$root/scripts/build.sh" build-tsan "${test_flags[@]}" -DOSTRELL_SANITIZE=thread -DOSTRELL_BUILD_GUI=OFF
 run_ctest build-tsan -L engine
 
 # ---- fuzzing: a short pass of every fuzz target ---------------------------
