@@ -289,12 +289,12 @@ private slots:
 
     void exportRefusesLinksAndPipes()
     {
-        QFETCH(QString, fileName);
-        QFETCH(int, language);
-        QFETCH(QString, reason);
 #ifdef Q_OS_WIN
         QSKIP("links and pipes as Linux makes them");
 #else
+        QFETCH(QString, fileName);
+        QFETCH(int, language);
+        QFETCH(QString, reason);
         QTemporaryDir folder;
         const QString victim = folder.filePath(QStringLiteral("victim.txt"));
         QFile file(victim);
