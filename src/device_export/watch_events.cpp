@@ -8,11 +8,11 @@
 namespace ostrell {
 namespace {
 
-std::vector<FieldChange> ChangedFields(const DeviceRecord& before, const DeviceRecord& after)
+std::vector<WatchFieldChange> ChangedFields(const DeviceRecord& before, const DeviceRecord& after)
 {
     const std::vector<RecordField> old = RecordFields(before);
     const std::vector<RecordField> now = RecordFields(after);
-    std::vector<FieldChange> changes;
+    std::vector<WatchFieldChange> changes;
     for (std::size_t i = 0; i < old.size() && i < now.size(); ++i) {
         if (old[i] != now[i]) {
             changes.push_back({old[i], now[i]});
@@ -43,7 +43,7 @@ std::vector<WatchEvent> WatchEvents::Next(std::span<const DeviceRecord> records)
             continue;
         }
         known->missed = 0;
-        std::vector<FieldChange> changes = ChangedFields(known->record, record);
+        std::vector<WatchFieldChange> changes = ChangedFields(known->record, record);
         if (!changes.empty()) {
             known->record = record;
             events.push_back({WatchEventKind::Changed, record, std::move(changes)});
@@ -101,7 +101,7 @@ std::string WatchEventJson(const std::string& stamp, const WatchEvent& event,
     if (event.kind == WatchEventKind::Changed) {
         line += ", \"changes\": {";
         for (std::size_t i = 0; i < event.changes.size(); ++i) {
-            const FieldChange& change = event.changes[i];
+            const WatchFieldChange& change = event.changes[i];
             line += (i == 0 ? "" : ", ") + JsonString(change.before.key) +
                     ": {\"old\": " + JsonFieldValue(change.before) +
                     ", \"new\": " + JsonFieldValue(change.after) + "}";

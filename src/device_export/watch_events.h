@@ -22,12 +22,12 @@ enum class WatchEventKind
     Changed
 };
 
-struct FieldChange
+struct WatchFieldChange
 {
     RecordField before;
     RecordField after;
 
-    friend bool operator==(const FieldChange&, const FieldChange&) = default;
+    friend bool operator==(const WatchFieldChange&, const WatchFieldChange&) = default;
 };
 
 struct WatchEvent
@@ -35,7 +35,7 @@ struct WatchEvent
     WatchEventKind kind = WatchEventKind::Joined;
     // The device's record: as it answered, or for Left as it last answered.
     DeviceRecord device;
-    std::vector<FieldChange> changes; // Changed only, in the order of the JSON keys
+    std::vector<WatchFieldChange> changes; // Changed only, in the order of the JSON keys
 };
 
 class WatchEvents

@@ -35,7 +35,7 @@ std::vector<std::string> Words(const std::vector<WatchEvent>& events)
                            : event.kind == WatchEventKind::Left ? "left "
                                                                 : "changed ";
         word += event.device.mac;
-        for (const FieldChange& change : event.changes) {
+        for (const WatchFieldChange& change : event.changes) {
             word += " " + std::string(change.before.key) + " " + change.before.text + "->" +
                     change.after.text;
         }

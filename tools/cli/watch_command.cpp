@@ -92,7 +92,7 @@ std::string TableLine(const std::string& stamp, const WatchEvent& event)
                '\n';
     }
     for (std::size_t i = 0; i < event.changes.size(); ++i) {
-        const FieldChange& change = event.changes[i];
+        const WatchFieldChange& change = event.changes[i];
         line += (i == 0 ? "" : ", ") + std::string(change.before.key) + " " +
                 TableValue(change.before) + " -> " + TableValue(change.after);
     }
