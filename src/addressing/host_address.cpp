@@ -7,9 +7,6 @@ constexpr std::uint32_t kLoopbackNetwork = 0x7F000000u; // 127.0.0.0/8
 constexpr std::uint32_t kLoopbackMask = 0xFF000000u;
 constexpr std::uint32_t kMulticastNetwork = 0xE0000000u; // 224.0.0.0/4
 constexpr std::uint32_t kMulticastMask = 0xF0000000u;
-constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
-// A /31 or /32 network has no broadcast or network address (RFC 3021).
-constexpr int kLongestPrefixWithBroadcast = 30;
 
 std::uint32_t HostBits(int prefixLength)
 {

@@ -8,6 +8,11 @@
 
 namespace ostrell {
 
+// 255.255.255.255, host order.
+inline constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
+// A /31 or /32 network has no broadcast or network address (RFC 3021).
+inline constexpr int kLongestPrefixWithBroadcast = 30;
+
 enum class HostAddressFault
 {
     Unspecified,    // 0.0.0.0

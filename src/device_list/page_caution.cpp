@@ -9,10 +9,6 @@
 namespace ostrell {
 namespace {
 
-constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
-// A /31 or /32 network has no broadcast address (RFC 3021).
-constexpr int kLongestPrefixWithBroadcast = 30;
-
 bool IsBroadcastOfArrival(std::uint32_t address, const ReplyArrival& arrival)
 {
     if (!arrival.Known() || arrival.prefixLength <= 0 ||
