@@ -8,8 +8,10 @@
 #include "device_list/cell_texts.h"
 #include "device_list/device_list_entry.h"
 #include "device_list/sort_direction.h"
+#include "discovery/mac_text.h"
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -35,6 +37,11 @@ public:
     virtual void AfterRowsReordered(const std::vector<int>& /*formerRow*/) {}
 };
 
+// The WrongSubnet and AddressConflict marks of the rows are at all times
+// what AddressMarks gives for the rows as they stand (Stale rows have not
+// answered); a change of K rows works out only their marks and those of the
+// rows that share an address with them, so a live update costs about K, not
+// the length of the list.
 class DeviceList
 {
 public:
@@ -57,7 +64,7 @@ public:
     // Current, keeping its cells and record) or appends a row for the device:
     // New when an earlier search had found devices, else Current. Either way
     // the row takes `arrival`. Returns the index of the row confirmed or
-    // appended. The address marks follow (UpdateAddressMarks).
+    // appended. The address marks follow (see the class comment).
     int MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore,
                     ReplyArrival arrival = {});
 
@@ -71,10 +78,6 @@ public:
     // MacConflict marks it tells (MarkMacConflicts).
     void MergeFound(std::span<const FoundDevice> found, bool anySuccessfulSearchBefore);
 
-    // Works the WrongSubnet and AddressConflict marks out afresh from the
-    // rows (see AddressMarks; Stale rows have not answered), leaving marks
-    // of other kinds alone. Merges and BeginSearch call it.
-    void UpdateAddressMarks();
     // Sets or clears one mark of one row, for marks that come from elsewhere
     // than the rows themselves.
     void SetRowMark(int row, DeviceMark mark);
@@ -109,6 +112,8 @@ private:
     {
         std::array<std::string, kColumnCount> cells;
         DeviceListEntry entry;
+        // The address the IP cell names (HeldAddressValue), 0 for none.
+        std::uint32_t heldAddress = 0;
     };
 
 public:
@@ -135,11 +140,33 @@ private:
     int FindRow(const std::string& ip, const std::string& mac);
     static std::string RowKey(const std::string& ip, const std::string& mac);
 
+    // The indexes below, rebuilt from the rows when rows were removed.
+    void EnsureIndexes();
+    void IndexRow(int row);
+    // Turns the row Current; true when it had been Stale, so that it now
+    // holds its address among the answered rows.
+    bool MarkAnswered(int row);
+    // After rows changed in place or were added: the WrongSubnet mark of
+    // each of `touched`, and the AddressConflict marks of every row that
+    // holds one of `joined` (addresses that gained an answered holder).
+    void RefreshAddressMarks(std::span<const int> touched, std::span<const std::uint32_t> joined);
+    // The AddressConflict marks of the rows holding `address`; adds the rows
+    // whose marks changed to `changed`.
+    void RefreshConflicts(std::uint32_t address, std::vector<int>& changed);
+    // Moves every index to the rows' places after a sort.
+    void RemapIndexes(const std::vector<int>& formerRow);
+    void ReportChanged(std::vector<int>& rows);
+
     std::vector<Row> m_rows;
     // Row of each (IP, MAC) text pair, so that a merge does not scan the list.
-    // Rebuilt on first use after rows were removed or moved.
     std::unordered_map<std::string, int> m_rowByKey;
-    bool m_rowByKeyValid = true;
+    // The answered rows holding each address, top first.
+    std::unordered_map<std::uint32_t, std::vector<int>> m_holders;
+    // The rows of each raw MAC text, letter case ignored (mac_text).
+    std::unordered_map<std::string, std::vector<int>, MacTextHash, MacTextEqual> m_rowsByMac;
+    // The rows with a MacConflict mark.
+    std::vector<int> m_macConflictRows;
+    bool m_indexesValid = true;
     SortState m_sort;
     DeviceListObserver* m_observer = nullptr;
     DeviceListObserver m_noObserver;
