@@ -394,8 +394,9 @@ int DeviceList::MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBe
 }
 
 template <typename DeviceAt>
-void DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore,
-                          std::span<const ReplyArrival> arrivals)
+std::size_t DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt,
+                                 bool anySuccessfulSearchBefore,
+                                 std::span<const ReplyArrival> arrivals)
 {
     const auto arrivalOf = [&arrivals](std::size_t i) {
         return i < arrivals.size() ? arrivals[i] : ReplyArrival{};
@@ -403,6 +404,8 @@ void DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessf
     const int firstAdded = rowCount();
     std::vector<std::size_t> added;
     std::vector<std::pair<int, std::size_t>> confirmed;
+    // Row keys left out for the bound: a repeat of one is not counted again.
+    std::unordered_set<std::string> leftOut;
     for (std::size_t i = 0; i < count; ++i) {
         const DeviceInfo& device = deviceAt(i);
         const std::string ip = LocalText(device.IpAddress());
@@ -411,6 +414,11 @@ void DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessf
         const int found = FindRow(ip, mac);
         if (found >= 0) {
             confirmed.emplace_back(found, i);
+            continue;
+        }
+        if (static_cast<std::size_t>(rowCount()) + added.size() >=
+            static_cast<std::size_t>(m_rowBound)) {
+            leftOut.insert(RowKey(ip, mac));
             continue;
         }
         m_rowByKey.emplace(RowKey(ip, mac), firstAdded + static_cast<int>(added.size()));
@@ -453,17 +461,20 @@ void DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessf
         }
     }
     RefreshAddressMarks(touched, joined);
+    return leftOut.size();
 }
 
-void DeviceList::MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore,
-                              std::span<const ReplyArrival> arrivals)
+std::size_t DeviceList::MergeDevices(std::span<const DeviceInfo> devices,
+                                     bool anySuccessfulSearchBefore,
+                                     std::span<const ReplyArrival> arrivals)
 {
-    MergeAll(
+    return MergeAll(
         devices.size(), [&](std::size_t i) -> const DeviceInfo& { return devices[i]; },
         anySuccessfulSearchBefore, arrivals);
 }
 
-void DeviceList::MergeFound(std::span<const FoundDevice> found, bool anySuccessfulSearchBefore)
+std::size_t DeviceList::MergeFound(std::span<const FoundDevice> found,
+                                   bool anySuccessfulSearchBefore)
 {
     std::vector<ReplyArrival> arrivals;
     arrivals.reserve(found.size());
@@ -474,10 +485,11 @@ void DeviceList::MergeFound(std::span<const FoundDevice> found, bool anySuccessf
             conflicts.push_back(device.device.MacAddress());
         }
     }
-    MergeAll(
+    const std::size_t leftOut = MergeAll(
         found.size(), [&](std::size_t i) -> const DeviceInfo& { return found[i].device; },
         anySuccessfulSearchBefore, arrivals);
     MarkMacConflicts(conflicts);
+    return leftOut;
 }
 
 void DeviceList::SortByColumn(Column column, bool ascending)

@@ -11,7 +11,9 @@
 #include "discovery/mac_text.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -19,6 +21,11 @@
 #include <vector>
 
 namespace ostrell {
+
+// The most rows the list holds when it lists the devices of every site
+// together. A local search needs no bound of the list's own: it keeps at
+// most kSearchRecordBound devices (discovery/search.h).
+inline constexpr int kSiteListRowBound = 100000;
 
 // Told about row changes in the order a Qt item model needs them: "before"
 // calls precede the change, "after" calls follow it. Rows are indices.
@@ -64,19 +71,27 @@ public:
     // Current, keeping its cells and record) or appends a row for the device:
     // New when an earlier search had found devices, else Current. Either way
     // the row takes `arrival`. Returns the index of the row confirmed or
-    // appended. The address marks follow (see the class comment).
+    // appended, -1 when the row bound left the device out. The address marks
+    // follow (see the class comment).
     int MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore,
                     ReplyArrival arrival = {});
 
     // A whole search result, as MergeDevice on each device in turn would leave
     // the list, told to the observer as one append and one change (and one
     // change of the rows whose marks changed). `arrivals` holds one entry per
-    // device, or none when the search did not say.
-    void MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore,
-                      std::span<const ReplyArrival> arrivals = {});
+    // device, or none when the search did not say. Returns how many devices
+    // got no row for the row bound (each row key once).
+    std::size_t MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore,
+                             std::span<const ReplyArrival> arrivals = {});
     // The same for a search result as the engine gives it, with the
     // MacConflict marks it tells (MarkMacConflicts).
-    void MergeFound(std::span<const FoundDevice> found, bool anySuccessfulSearchBefore);
+    std::size_t MergeFound(std::span<const FoundDevice> found, bool anySuccessfulSearchBefore);
+
+    // The most rows a merge may leave in the list: a device it would append
+    // beyond them gets no row, while listed rows are still confirmed. Rows
+    // already listed stay when the bound is lowered. No bound unless set.
+    void SetRowBound(int bound) { m_rowBound = bound; }
+    int rowBound() const { return m_rowBound; }
 
     // Sets or clears one mark of one row, for marks that come from elsewhere
     // than the rows themselves.
@@ -131,8 +146,8 @@ private:
     void RemoveRows(int first, int last);
     // MergeDevices over `count` devices, the i-th given by deviceAt(i).
     template <typename DeviceAt>
-    void MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore,
-                  std::span<const ReplyArrival> arrivals);
+    std::size_t MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore,
+                         std::span<const ReplyArrival> arrivals);
     static void FillRow(Row& row, const DeviceInfo& device, int index,
                         bool anySuccessfulSearchBefore, ReplyArrival arrival);
     void ReserveRows(std::size_t count);
@@ -167,6 +182,7 @@ private:
     // The rows with a MacConflict mark.
     std::vector<int> m_macConflictRows;
     bool m_indexesValid = true;
+    int m_rowBound = std::numeric_limits<int>::max();
     SortState m_sort;
     DeviceListObserver* m_observer = nullptr;
     DeviceListObserver m_noObserver;
