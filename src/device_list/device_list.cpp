@@ -68,7 +68,7 @@ std::size_t CellIndex(Column column)
 
 const std::string& DeviceList::cell(int row, Column column) const
 {
-    return m_rows.at(Index(row)).cells.at(CellIndex(column));
+    return At(row).cells.at(CellIndex(column));
 }
 
 void DeviceList::RemoveRows(int first, int last)
@@ -100,13 +100,13 @@ void DeviceList::BeginSearch()
     // From the bottom up, so each removal leaves the indices above it valid;
     // neighbouring Stale rows go in one removal.
     for (int row = rowCount() - 1; row >= 0;) {
-        if (m_rows[Index(row)].entry.state != RowState::Stale) {
-            m_rows[Index(row)].entry.state = RowState::Stale;
+        if (At(row).entry.state != RowState::Stale) {
+            At(row).entry.state = RowState::Stale;
             --row;
             continue;
         }
         int first = row;
-        while (first > 0 && m_rows[Index(first - 1)].entry.state == RowState::Stale) {
+        while (first > 0 && At(first - 1).entry.state == RowState::Stale) {
             --first;
         }
         RemoveRows(first, row);
@@ -116,7 +116,7 @@ void DeviceList::BeginSearch()
     // stay with the arrivals.
     m_holders.clear();
     for (int row = 0; row < rowCount(); ++row) {
-        Row& changed = m_rows[Index(row)];
+        Row& changed = At(row);
         changed.cells[CellIndex(Column::Number)] = std::to_string(row + 1);
         ClearMark(changed.entry.marks, MarkKind::AddressConflict);
     }
@@ -127,11 +127,22 @@ void DeviceList::BeginSearch()
 
 void DeviceList::ReportChanged(std::vector<int>& rows)
 {
-    if (rows.empty() || !m_observer) {
+    if (!m_observer) {
         return;
     }
-    const auto [first, last] = std::minmax_element(rows.begin(), rows.end());
-    m_observer->RowsChanged(*first, *last);
+    // Run by run rather than first to last: a view, or a filter that looks
+    // at every row told of, then does work for the rows changed, not for
+    // the whole list between them.
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1) {
+            ++last;
+        }
+        m_observer->RowsChanged(rows[first], rows[last]);
+        first = last + 1;
+    }
 }
 
 void DeviceList::EnsureIndexes()
@@ -152,7 +163,7 @@ void DeviceList::EnsureIndexes()
 
 void DeviceList::IndexRow(int row)
 {
-    const Row& indexed = m_rows[Index(row)];
+    const Row& indexed = At(row);
     // emplace keeps the first row of a key, as a scan from the top finds it.
     m_rowByKey.emplace(RowKey(indexed.cells[CellIndex(Column::IpAddress)],
                               indexed.cells[CellIndex(Column::MacAddress)]),
@@ -168,7 +179,7 @@ void DeviceList::IndexRow(int row)
 
 bool DeviceList::MarkAnswered(int row)
 {
-    Row& answered = m_rows[Index(row)];
+    Row& answered = At(row);
     const bool wasStale = answered.entry.state == RowState::Stale;
     answered.entry.state = RowState::Current;
     if (!wasStale || answered.heldAddress == 0) {
@@ -209,11 +220,11 @@ void DeviceList::RefreshConflicts(std::uint32_t address, std::vector<int>& chang
     std::vector<std::string_view> macs;
     macs.reserve(holders.size());
     for (const int row : holders) {
-        macs.push_back(m_rows[Index(row)].cells[CellIndex(Column::MacAddress)]);
+        macs.push_back(At(row).cells[CellIndex(Column::MacAddress)]);
     }
     for (std::size_t i = 0; i < holders.size(); ++i) {
         const int row = holders[i];
-        if (ReplaceMark(m_rows[Index(row)].entry.marks, MarkKind::AddressConflict,
+        if (ReplaceMark(At(row).entry.marks, MarkKind::AddressConflict,
                         AddressConflictMark(macs[i], macs))) {
             changed.push_back(row);
         }
@@ -221,11 +232,11 @@ void DeviceList::RefreshConflicts(std::uint32_t address, std::vector<int>& chang
 }
 
 void DeviceList::RefreshAddressMarks(std::span<const int> touched,
-                                     std::span<const std::uint32_t> joined)
+                                     std::span<const std::uint32_t> joined,
+                                     std::vector<int>& changed)
 {
-    std::vector<int> changed;
     for (const int row : touched) {
-        Row& refreshed = m_rows[Index(row)];
+        Row& refreshed = At(row);
         const MarkedDevice device{refreshed.cells[CellIndex(Column::IpAddress)],
                                   refreshed.cells[CellIndex(Column::MacAddress)],
                                   refreshed.entry.arrival,
@@ -240,7 +251,6 @@ void DeviceList::RefreshAddressMarks(std::span<const int> touched,
     for (const std::uint32_t address : addresses) {
         RefreshConflicts(address, changed);
     }
-    ReportChanged(changed);
 }
 
 void DeviceList::RemapIndexes(const std::vector<int>& formerRow)
@@ -277,7 +287,7 @@ void DeviceList::SetRowMark(int row, DeviceMark mark)
     if (mark.kind == MarkKind::MacConflict && m_indexesValid && !HasMacConflict(row)) {
         m_macConflictRows.push_back(row);
     }
-    SetMark(m_rows.at(Index(row)).entry.marks, std::move(mark));
+    SetMark(At(row).entry.marks, std::move(mark));
     if (m_observer) {
         m_observer->RowsChanged(row, row);
     }
@@ -288,7 +298,7 @@ void DeviceList::ClearRowMark(int row, MarkKind kind)
     if (kind == MarkKind::MacConflict) {
         std::erase(m_macConflictRows, row);
     }
-    if (ClearMark(m_rows.at(Index(row)).entry.marks, kind) && m_observer) {
+    if (ClearMark(At(row).entry.marks, kind) && m_observer) {
         m_observer->RowsChanged(row, row);
     }
 }
@@ -302,11 +312,11 @@ void DeviceList::MarkMacConflicts(std::span<const std::string> macs)
     std::vector<int> changed;
     std::vector<int> marked;
     for (const int row : m_macConflictRows) {
-        const DeviceListEntry& entry = m_rows[Index(row)].entry;
+        const DeviceListEntry& entry = At(row).entry;
         if (entry.state == RowState::Stale || conflicting.contains(entry.device.MacAddress())) {
             marked.push_back(row);
         } else {
-            ClearMark(m_rows[Index(row)].entry.marks, MarkKind::MacConflict);
+            ClearMark(At(row).entry.marks, MarkKind::MacConflict);
             changed.push_back(row);
         }
     }
@@ -317,7 +327,7 @@ void DeviceList::MarkMacConflicts(std::span<const std::string> macs)
         }
         for (const int row : rows->second) {
             if (!HasMacConflict(row)) {
-                SetMark(m_rows[Index(row)].entry.marks, {MarkKind::MacConflict, {}});
+                SetMark(At(row).entry.marks, {MarkKind::MacConflict, {}});
                 marked.push_back(row);
                 changed.push_back(row);
             }
@@ -338,9 +348,9 @@ std::vector<HeldAddress> DeviceList::HeldAddresses() const
 {
     std::vector<HeldAddress> held;
     held.reserve(m_rows.size());
-    for (const Row& row : m_rows) {
+    for (const RowBox& row : m_rows) {
         held.push_back(
-            {row.cells[CellIndex(Column::IpAddress)], row.cells[CellIndex(Column::MacAddress)]});
+            {row->cells[CellIndex(Column::IpAddress)], row->cells[CellIndex(Column::MacAddress)]});
     }
     return held;
 }
@@ -435,7 +445,7 @@ std::size_t DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt,
         ReserveRows(m_rows.size() + added.size());
         for (const std::size_t i : added) {
             const int row = rowCount();
-            Row& appended = m_rows.emplace_back();
+            Row& appended = *m_rows.emplace_back();
             FillRow(appended, deviceAt(i), row, anySuccessfulSearchBefore, arrivalOf(i));
             // Its key went into the index above.
             m_rowsByMac[appended.entry.device.MacAddress()].push_back(row);
@@ -447,20 +457,17 @@ std::size_t DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt,
         }
         observer.AfterRowsAppended();
     }
-    if (!confirmed.empty()) {
-        for (const auto& [row, i] : confirmed) {
-            if (MarkAnswered(row)) {
-                joined.push_back(m_rows[Index(row)].heldAddress);
-            }
-            m_rows[Index(row)].entry.arrival = arrivalOf(i);
-            touched.push_back(row);
+    std::vector<int> changed;
+    for (const auto& [row, i] : confirmed) {
+        if (MarkAnswered(row)) {
+            joined.push_back(At(row).heldAddress);
         }
-        if (m_observer) {
-            const auto [first, last] = std::minmax_element(confirmed.begin(), confirmed.end());
-            m_observer->RowsChanged(first->first, last->first);
-        }
+        At(row).entry.arrival = arrivalOf(i);
+        touched.push_back(row);
+        changed.push_back(row);
     }
-    RefreshAddressMarks(touched, joined);
+    RefreshAddressMarks(touched, joined, changed);
+    ReportChanged(changed);
     return leftOut.size();
 }
 
@@ -507,14 +514,14 @@ void DeviceList::SortByColumn(Column column, bool ascending)
     // compares unequal then ends up in its order.
     std::vector<int> sortable;
     for (int row = 0; row < rowCount(); ++row) {
-        if (m_rows[Index(row)].entry.state != RowState::New) {
+        if (At(row).entry.state != RowState::New) {
             sortable.push_back(row);
         }
     }
     std::vector<int> slots = sortable;
     // Sortable rows are never level with each other (no New row, a
     // direction), so each comparison is the order of its sort keys.
-    const auto text = [&](int row) -> const std::string& { return m_rows[Index(row)].cells[c]; };
+    const auto text = [&](int row) -> const std::string& { return At(row).cells[c]; };
     switch (SpecOf(column).order) {
     case ColumnOrder::Address:
         SortByKeys(sortable, rowCount(), text, &AddressSortKey, &OrderAddressKeys, direction);
@@ -541,7 +548,7 @@ void DeviceList::SortByColumn(Column column, bool ascending)
         if (placed[start] || Index(order[start]) == start) {
             continue;
         }
-        Row held = std::move(m_rows[start]);
+        RowBox held = std::move(m_rows[start]);
         std::size_t slot = start;
         while (Index(order[slot]) != start) {
             m_rows[slot] = std::move(m_rows[Index(order[slot])]);

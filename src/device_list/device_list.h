@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -57,7 +58,7 @@ public:
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     const std::string& cell(int row, Column column) const;
-    const DeviceListEntry& entry(int row) const { return m_rows.at(Index(row)).entry; }
+    const DeviceListEntry& entry(int row) const { return At(row).entry; }
     RowState state(int row) const { return entry(row).state; }
     RowColour stateColour(int row) const { return StateColour(state(row)); }
     const DeviceMarks& marks(int row) const { return entry(row).marks; }
@@ -131,18 +132,45 @@ private:
         std::uint32_t heldAddress = 0;
     };
 
+    // A row on the heap: growing and sorting the list move pointers, not
+    // rows of a few kilobytes each; a copy of the list copies its rows.
+    class RowBox
+    {
+    public:
+        RowBox() : m_row(std::make_unique<Row>()) {}
+        RowBox(const RowBox& other) : m_row(std::make_unique<Row>(*other.m_row)) {}
+        RowBox(RowBox&&) noexcept = default;
+        RowBox& operator=(const RowBox& other)
+        {
+            m_row = std::make_unique<Row>(*other.m_row);
+            return *this;
+        }
+        RowBox& operator=(RowBox&&) noexcept = default;
+        ~RowBox() = default;
+
+        Row& operator*() { return *m_row; }
+        const Row& operator*() const { return *m_row; }
+        Row* operator->() { return m_row.get(); }
+        const Row* operator->() const { return m_row.get(); }
+
+    private:
+        std::unique_ptr<Row> m_row;
+    };
+
 public:
     // The rows as they are, to be put back when a search that BeginSearch
     // prepared for never started.
     struct Snapshot
     {
-        std::vector<Row> rows;
+        std::vector<RowBox> rows;
     };
     Snapshot Rows() const { return {m_rows}; }
     void RestoreRows(Snapshot snapshot);
 
 private:
     std::size_t Index(int row) const { return static_cast<std::size_t>(row); }
+    Row& At(int row) { return *m_rows.at(Index(row)); }
+    const Row& At(int row) const { return *m_rows.at(Index(row)); }
     void RemoveRows(int first, int last);
     // MergeDevices over `count` devices, the i-th given by deviceAt(i).
     template <typename DeviceAt>
@@ -163,16 +191,20 @@ private:
     bool MarkAnswered(int row);
     // After rows changed in place or were added: the WrongSubnet mark of
     // each of `touched`, and the AddressConflict marks of every row that
-    // holds one of `joined` (addresses that gained an answered holder).
-    void RefreshAddressMarks(std::span<const int> touched, std::span<const std::uint32_t> joined);
+    // holds one of `joined` (addresses that gained an answered holder). Adds
+    // the rows whose marks changed to `changed`.
+    void RefreshAddressMarks(std::span<const int> touched, std::span<const std::uint32_t> joined,
+                             std::vector<int>& changed);
     // The AddressConflict marks of the rows holding `address`; adds the rows
     // whose marks changed to `changed`.
     void RefreshConflicts(std::uint32_t address, std::vector<int>& changed);
     // Moves every index to the rows' places after a sort.
     void RemapIndexes(const std::vector<int>& formerRow);
+    // Tells the observer of the changed rows (in any order, repeats
+    // allowed), each run of neighbours as one change.
     void ReportChanged(std::vector<int>& rows);
 
-    std::vector<Row> m_rows;
+    std::vector<RowBox> m_rows;
     // Row of each (IP, MAC) text pair, so that a merge does not scan the list.
     std::unordered_map<std::string, int> m_rowByKey;
     // The answered rows holding each address, top first.
