@@ -7,8 +7,8 @@
 #include "addressing/held_addresses.h"
 #include "device_list/cell_texts.h"
 #include "device_list/device_list_entry.h"
+#include "device_list/row_ids.h"
 #include "device_list/sort_direction.h"
-#include "discovery/mac_text.h"
 
 #include <array>
 #include <cstddef>
@@ -17,7 +17,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -130,6 +132,7 @@ private:
         DeviceListEntry entry;
         // The address the IP cell names (HeldAddressValue), 0 for none.
         std::uint32_t heldAddress = 0;
+        int id = -1; // in the indexes
     };
 
     // A row on the heap: growing and sorting the list move pointers, not
@@ -183,9 +186,16 @@ private:
     int FindRow(const std::string& ip, const std::string& mac);
     static std::string RowKey(const std::string& ip, const std::string& mac);
 
-    // The indexes below, rebuilt from the rows when rows were removed.
+    // The indexes below; rebuilt from the rows after RestoreRows.
     void EnsureIndexes();
-    void IndexRow(int row);
+    // Puts a row (given its id) into the indexes, among the holders of its
+    // address when it has `answered`; UnindexRow takes a row out before it is
+    // deleted.
+    void IndexRow(int row, bool answered);
+    void UnindexRow(int row);
+    void AddHolder(const Row& row);
+    int RowOf(int id) const;
+    static std::size_t KeyHash(std::string_view ip, std::string_view mac);
     // Turns the row Current; true when it had been Stale, so that it now
     // holds its address among the answered rows.
     bool MarkAnswered(int row);
@@ -205,14 +215,21 @@ private:
     void ReportChanged(std::vector<int>& rows);
 
     std::vector<RowBox> m_rows;
-    // Row of each (IP, MAC) text pair, so that a merge does not scan the list.
-    std::unordered_map<std::string, int> m_rowByKey;
-    // The answered rows holding each address, top first.
-    std::unordered_map<std::uint32_t, std::vector<int>> m_holders;
-    // The rows of each raw MAC text, letter case ignored (mac_text).
-    std::unordered_map<std::string, std::vector<int>, MacTextHash, MacTextEqual> m_rowsByMac;
+    // Every row has an id while it is listed (Row::id), so that sorts and
+    // deletions move no entry of the indexes; m_rowOfId gives each id's
+    // place, -1 once its row is deleted.
+    std::vector<int> m_rowOfId;
+    // The rows of each (IP, MAC) text pair by the pair's hash, so that a
+    // merge does not scan the list.
+    std::unordered_map<std::size_t, RowIds> m_idsByKey;
+    // The answered rows holding each address, and the addresses two or more
+    // of them hold.
+    std::unordered_map<std::uint32_t, RowIds> m_holders;
+    std::unordered_set<std::uint32_t> m_sharedAddresses;
+    // The rows of each raw MAC text by its hash, letter case ignored (mac_text).
+    std::unordered_map<std::size_t, RowIds> m_idsByMac;
     // The rows with a MacConflict mark.
-    std::vector<int> m_macConflictRows;
+    std::vector<int> m_macConflictIds;
     bool m_indexesValid = true;
     int m_rowBound = std::numeric_limits<int>::max();
     SortState m_sort;
