@@ -180,8 +180,7 @@ void DeviceList::EnsureIndexes()
     m_sharedAddresses.clear();
     m_idsByMac.clear();
     m_macConflictIds.clear();
-    m_idsByKey.reserve(m_rows.size());
-    m_idsByMac.reserve(m_rows.size());
+    ReserveIndexes(m_rows.size());
     for (int row = 0; row < rowCount(); ++row) {
         At(row).id = row;
         m_rowOfId[Index(row)] = row;
@@ -196,6 +195,12 @@ void DeviceList::IndexRow(int row, bool answered)
     m_idsByKey[KeyHash(indexed.cells[CellIndex(Column::IpAddress)],
                        indexed.cells[CellIndex(Column::MacAddress)])]
         .Add(indexed.id);
+    IndexRowBeyondKey(row, answered);
+}
+
+void DeviceList::IndexRowBeyondKey(int row, bool answered)
+{
+    const Row& indexed = At(row);
     m_idsByMac[MacTextHash{}(indexed.entry.device.MacAddress())].Add(indexed.id);
     if (answered) {
         AddHolder(indexed);
@@ -222,6 +227,19 @@ void DeviceList::UnindexRow(int row)
     forget(m_idsByMac, MacTextHash{}(removed.entry.device.MacAddress()));
     std::erase(m_macConflictIds, removed.id);
     m_rowOfId[static_cast<std::size_t>(removed.id)] = -1;
+}
+
+void DeviceList::ReserveIndexes(std::size_t rows)
+{
+    // Grown in large steps: a merge of a few rows must not rehash a full index.
+    const auto reserve = [rows](auto& index) {
+        if (rows > index.bucket_count()) {
+            index.reserve(std::max(rows, 2 * index.size()));
+        }
+    };
+    reserve(m_idsByKey);
+    reserve(m_idsByMac);
+    reserve(m_holders);
 }
 
 void DeviceList::AddHolder(const Row& row)
@@ -271,6 +289,15 @@ void DeviceList::RefreshConflicts(std::uint32_t address, std::vector<int>& chang
 {
     const auto found = m_holders.find(address);
     if (found == m_holders.end()) {
+        return;
+    }
+    if (found->second.size() == 1) {
+        // The usual case, quickly: one holder shares with nobody.
+        found->second.ForEach([&](int id) {
+            if (ClearMark(At(RowOf(id)).entry.marks, MarkKind::AddressConflict)) {
+                changed.push_back(RowOf(id));
+            }
+        });
         return;
     }
     // The others are named top first.
@@ -416,7 +443,8 @@ std::string DeviceList::RowKey(const std::string& ip, const std::string& mac)
     return std::to_string(ip.size()) + ':' + ip + mac;
 }
 
-int DeviceList::FindRow(const std::string& ip, const std::string& mac)
+int DeviceList::FindRow(const std::string& ip, const std::string& mac,
+                        std::span<const RowTexts> coming)
 {
     EnsureIndexes();
     const auto found = m_idsByKey.find(KeyHash(ip, mac));
@@ -427,9 +455,12 @@ int DeviceList::FindRow(const std::string& ip, const std::string& mac)
     int top = -1;
     found->second.ForEach([&](int id) {
         const int row = RowOf(id);
-        const Row& candidate = At(row);
-        if ((top < 0 || row < top) && candidate.cells[CellIndex(Column::IpAddress)] == ip &&
-            candidate.cells[CellIndex(Column::MacAddress)] == mac) {
+        const bool listed = row < rowCount();
+        const std::string& rowIp = listed ? At(row).cells[CellIndex(Column::IpAddress)]
+                                          : coming[Index(row - rowCount())].ip;
+        const std::string& rowMac = listed ? At(row).cells[CellIndex(Column::MacAddress)]
+                                           : coming[Index(row - rowCount())].mac;
+        if ((top < 0 || row < top) && rowIp == ip && rowMac == mac) {
             top = row;
         }
     });
@@ -480,37 +511,34 @@ std::size_t DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt,
         return i < arrivals.size() ? arrivals[i] : ReplyArrival{};
     };
     const int firstAdded = rowCount();
-    std::vector<std::size_t> added;
+    // The devices to be appended, each with the id its row will have.
+    std::vector<std::pair<std::size_t, int>> added;
     std::vector<std::pair<int, std::size_t>> confirmed;
-    // The rows to be added for earlier devices of this result, by their
-    // texts; and the texts left out for the bound (a repeat counts once).
-    std::unordered_map<std::string, int> pending;
+    // The texts of the rows to be appended, whose keys are in the index
+    // already, so that a repeat later in the result finds its row; and the
+    // texts left out for the bound (a repeat counts once).
+    std::vector<RowTexts> coming;
     std::unordered_set<std::string> leftOut;
+    ReserveIndexes(m_rows.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
         const DeviceInfo& device = deviceAt(i);
-        const std::string ip = LocalText(device.IpAddress());
-        const std::string mac = LocalText(device.MacAddress());
-        int found = FindRow(ip, mac);
-        std::string key;
-        if (found < 0 && !pending.empty()) {
-            key = RowKey(ip, mac);
-            const auto coming = pending.find(key);
-            found = coming == pending.end() ? -1 : coming->second;
-        }
+        std::string ip = LocalText(device.IpAddress());
+        std::string mac = LocalText(device.MacAddress());
+        const int found = FindRow(ip, mac, coming);
         if (found >= 0) {
             confirmed.emplace_back(found, i);
             continue;
         }
-        if (key.empty()) {
-            key = RowKey(ip, mac);
-        }
         if (static_cast<std::size_t>(rowCount()) + added.size() >=
             static_cast<std::size_t>(m_rowBound)) {
-            leftOut.insert(std::move(key));
+            leftOut.insert(RowKey(ip, mac));
             continue;
         }
-        pending.emplace(std::move(key), firstAdded + static_cast<int>(added.size()));
-        added.push_back(i);
+        const int id = static_cast<int>(m_rowOfId.size());
+        m_rowOfId.push_back(firstAdded + static_cast<int>(added.size()));
+        m_idsByKey[KeyHash(ip, mac)].Add(id);
+        added.emplace_back(i, id);
+        coming.push_back({std::move(ip), std::move(mac)});
     }
     // The rows whose arrival or state changed, and the addresses that gained
     // an answered holder: only their marks can have changed.
@@ -521,13 +549,12 @@ std::size_t DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt,
         DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
         observer.BeforeRowsAppended(firstAdded, firstAdded + static_cast<int>(added.size()) - 1);
         ReserveRows(m_rows.size() + added.size());
-        for (const std::size_t i : added) {
+        for (const auto& [i, id] : added) {
             const int row = rowCount();
             Row& appended = *m_rows.emplace_back();
             FillRow(appended, deviceAt(i), row, anySuccessfulSearchBefore, arrivalOf(i));
-            appended.id = static_cast<int>(m_rowOfId.size());
-            m_rowOfId.push_back(row);
-            IndexRow(row, true);
+            appended.id = id;
+            IndexRowBeyondKey(row, true);
             if (appended.heldAddress != 0) {
                 joined.push_back(appended.heldAddress);
             }

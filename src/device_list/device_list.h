@@ -182,8 +182,16 @@ private:
     static void FillRow(Row& row, const DeviceInfo& device, int index,
                         bool anySuccessfulSearchBefore, ReplyArrival arrival);
     void ReserveRows(std::size_t count);
-    // The first row showing these IP and MAC texts, or -1.
-    int FindRow(const std::string& ip, const std::string& mac);
+    // The IP and MAC texts of a row about to be appended.
+    struct RowTexts
+    {
+        std::string ip;
+        std::string mac;
+    };
+    // The first row showing these IP and MAC texts, or -1; rows from
+    // rowCount() on are those about to be appended, `coming`.
+    int FindRow(const std::string& ip, const std::string& mac,
+                std::span<const RowTexts> coming = {});
     static std::string RowKey(const std::string& ip, const std::string& mac);
 
     // The indexes below; rebuilt from the rows after RestoreRows.
@@ -192,8 +200,10 @@ private:
     // address when it has `answered`; UnindexRow takes a row out before it is
     // deleted.
     void IndexRow(int row, bool answered);
+    void IndexRowBeyondKey(int row, bool answered);
     void UnindexRow(int row);
     void AddHolder(const Row& row);
+    void ReserveIndexes(std::size_t rows);
     int RowOf(int id) const;
     static std::size_t KeyHash(std::string_view ip, std::string_view mac);
     // Turns the row Current; true when it had been Stale, so that it now
