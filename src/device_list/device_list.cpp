@@ -76,7 +76,7 @@ void DeviceList::RemoveRows(int first, int last)
 {
     DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
     observer.BeforeRowsRemoved(first, last);
-    m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+    m_rows.erase(Index(first), Index(last) + 1);
     observer.AfterRowsRemoved();
 }
 
@@ -430,9 +430,8 @@ std::vector<HeldAddress> DeviceList::HeldAddresses() const
 {
     std::vector<HeldAddress> held;
     held.reserve(m_rows.size());
-    for (const RowBox& row : m_rows) {
-        held.push_back(
-            {row->cells[CellIndex(Column::IpAddress)], row->cells[CellIndex(Column::MacAddress)]});
+    for (int row = 0; row < rowCount(); ++row) {
+        held.push_back({cell(row, Column::IpAddress), cell(row, Column::MacAddress)});
     }
     return held;
 }
@@ -551,7 +550,7 @@ std::size_t DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt,
         ReserveRows(m_rows.size() + added.size());
         for (const auto& [i, id] : added) {
             const int row = rowCount();
-            Row& appended = *m_rows.emplace_back();
+            Row& appended = m_rows.emplace_back();
             FillRow(appended, deviceAt(i), row, anySuccessfulSearchBefore, arrivalOf(i));
             appended.id = id;
             IndexRowBeyondKey(row, true);
@@ -646,23 +645,7 @@ void DeviceList::SortByColumn(Column column, bool ascending)
 
     DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
     observer.BeforeRowsReordered();
-    // In place, one cycle of the permutation at a time: no second copy of
-    // the rows.
-    std::vector<bool> placed(m_rows.size(), false);
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (placed[start] || Index(order[start]) == start) {
-            continue;
-        }
-        RowBox held = std::move(m_rows[start]);
-        std::size_t slot = start;
-        while (Index(order[slot]) != start) {
-            m_rows[slot] = std::move(m_rows[Index(order[slot])]);
-            placed[slot] = true;
-            slot = Index(order[slot]);
-        }
-        m_rows[slot] = std::move(held);
-        placed[slot] = true;
-    }
+    m_rows.Permute(order);
     RemapIndexes(order);
     observer.AfterRowsReordered(order);
 }

@@ -8,13 +8,13 @@
 #include "device_list/cell_texts.h"
 #include "device_list/device_list_entry.h"
 #include "device_list/row_ids.h"
+#include "device_list/row_sequence.h"
 #include "device_list/sort_direction.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -135,45 +135,20 @@ private:
         int id = -1; // in the indexes
     };
 
-    // A row on the heap: growing and sorting the list move pointers, not
-    // rows of a few kilobytes each; a copy of the list copies its rows.
-    class RowBox
-    {
-    public:
-        RowBox() : m_row(std::make_unique<Row>()) {}
-        RowBox(const RowBox& other) : m_row(std::make_unique<Row>(*other.m_row)) {}
-        RowBox(RowBox&&) noexcept = default;
-        RowBox& operator=(const RowBox& other)
-        {
-            m_row = std::make_unique<Row>(*other.m_row);
-            return *this;
-        }
-        RowBox& operator=(RowBox&&) noexcept = default;
-        ~RowBox() = default;
-
-        Row& operator*() { return *m_row; }
-        const Row& operator*() const { return *m_row; }
-        Row* operator->() { return m_row.get(); }
-        const Row* operator->() const { return m_row.get(); }
-
-    private:
-        std::unique_ptr<Row> m_row;
-    };
-
 public:
     // The rows as they are, to be put back when a search that BeginSearch
     // prepared for never started.
     struct Snapshot
     {
-        std::vector<RowBox> rows;
+        RowSequence<Row> rows;
     };
     Snapshot Rows() const { return {m_rows}; }
     void RestoreRows(Snapshot snapshot);
 
 private:
     std::size_t Index(int row) const { return static_cast<std::size_t>(row); }
-    Row& At(int row) { return *m_rows.at(Index(row)); }
-    const Row& At(int row) const { return *m_rows.at(Index(row)); }
+    Row& At(int row) { return m_rows.at(Index(row)); }
+    const Row& At(int row) const { return m_rows.at(Index(row)); }
     void RemoveRows(int first, int last);
     // MergeDevices over `count` devices, the i-th given by deviceAt(i).
     template <typename DeviceAt>
@@ -224,7 +199,7 @@ private:
     // allowed), each run of neighbours as one change.
     void ReportChanged(std::vector<int>& rows);
 
-    std::vector<RowBox> m_rows;
+    RowSequence<Row> m_rows;
     // Every row has an id while it is listed (Row::id), so that sorts and
     // deletions move no entry of the indexes; m_rowOfId gives each id's
     // place, -1 once its row is deleted.
