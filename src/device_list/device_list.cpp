@@ -333,11 +333,13 @@ void DeviceList::RefreshAddressMarks(std::span<const int> touched,
             changed.push_back(row);
         }
     }
-    std::vector<std::uint32_t> addresses(joined.begin(), joined.end());
-    std::sort(addresses.begin(), addresses.end());
-    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
-    for (const std::uint32_t address : addresses) {
-        RefreshConflicts(address, changed);
+    // An address held by one row is quick to look at again; a shared one
+    // is worked out once however many of its holders joined.
+    std::unordered_set<std::uint32_t> shared;
+    for (const std::uint32_t address : joined) {
+        if (!m_sharedAddresses.contains(address) || shared.insert(address).second) {
+            RefreshConflicts(address, changed);
+        }
     }
 }
 
