@@ -483,11 +483,7 @@ void DeviceList::FillRow(Row& row, const DeviceInfo& device, int index,
 
 void DeviceList::ReserveRows(std::size_t count)
 {
-    // Geometric growth, so that searches that each add a few rows do not copy
-    // the whole list every time.
-    if (count > m_rows.capacity()) {
-        m_rows.reserve(std::max(count, 2 * m_rows.capacity()));
-    }
+    m_rows.reserve(count);
 }
 
 int DeviceList::MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore,

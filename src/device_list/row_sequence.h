@@ -38,8 +38,22 @@ public:
 
     std::size_t size() const { return m_order.size(); }
     bool empty() const { return m_order.empty(); }
-    std::size_t capacity() const { return m_order.capacity(); }
-    void reserve(std::size_t count) { m_order.reserve(count); }
+    // Room for `count` rows in all, so that appending up to them allocates
+    // nothing more: one block for a whole search result, as one vector of
+    // rows would have had.
+    void reserve(std::size_t count)
+    {
+        if (count > m_order.capacity()) {
+            m_order.reserve(std::max(count, 2 * m_order.capacity()));
+        }
+        const std::size_t room = m_free.size() + (m_blocks.empty() ? 0 : m_blocks.back().Room());
+        if (count > m_order.size() + room) {
+            // The last block's room is left unused (never touched, so
+            // never resident) for the one block the new rows fill.
+            m_blocks.emplace_back(
+                std::max(count - m_order.size() - m_free.size(), NextBlockRows()));
+        }
+    }
 
     Row& operator[](std::size_t index) { return *m_order[index]; }
     const Row& operator[](std::size_t index) const { return *m_order[index]; }
@@ -54,15 +68,8 @@ public:
             place = m_free.back();
             m_free.pop_back();
         } else {
-            if (m_blocks.empty() || m_blocks.back().Full()) {
-                // Each block twice the one before: few allocations, and
-                // those of a long list large enough that the allocator keeps
-                // their memory for the next list rather than handing it back
-                // and faulting it in again.
-                const std::size_t rows =
-                    m_blocks.empty() ? kFirstBlockRows
-                                     : std::min(2 * m_blocks.back().capacity(), kLargestBlockRows);
-                m_blocks.emplace_back(rows);
+            if (m_blocks.empty() || m_blocks.back().Room() == 0) {
+                m_blocks.emplace_back(NextBlockRows());
             }
             place = m_blocks.back().Construct();
         }
@@ -96,7 +103,12 @@ public:
 
 private:
     static constexpr std::size_t kFirstBlockRows = 64;
-    static constexpr std::size_t kLargestBlockRows = 16384;
+
+    // Each block twice the one before: few allocations as the list grows.
+    std::size_t NextBlockRows() const
+    {
+        return m_blocks.empty() ? kFirstBlockRows : 2 * m_blocks.back().capacity();
+    }
 
     // Storage for rows, each constructed when it is first used, so that the
     // pages of a block's unused end are never touched.
@@ -124,7 +136,7 @@ private:
         }
 
         std::size_t capacity() const { return m_capacity; }
-        bool Full() const { return m_constructed == m_capacity; }
+        std::size_t Room() const { return m_capacity - m_constructed; }
         Row* Construct()
         {
             Row* row = std::construct_at(m_rows + m_constructed);
