@@ -12,17 +12,12 @@ namespace {
 
 constexpr const char* kNftTool = "nftables";
 
-// Protocols whose expressions a UDP datagram over IPv4 never matches.
-constexpr std::array kOtherProtocols = {"tcp",  "sctp", "dccp",    "icmp", "icmpv6", "ip6",
-                                        "igmp", "ah",   "udplite", "esp",  "comp",   "arp"};
-constexpr std::array kVerdicts = {"accept", "drop",     "reject", "queue",
-                                  "return", "continue", "jump",   "goto"};
-constexpr std::array kOperators = {
-    "==", "!=", "<", ">", "<=", ">=", "eq", "ne", "lt", "gt", "le", "ge"};
+constexpr std::array<std::string_view, 8> kVerdicts = {"accept", "drop",     "reject", "queue",
+                                                       "return", "continue", "jump",   "goto"};
 
-template <std::size_t N> bool OneOf(const std::array<const char*, N>& words, std::string_view word)
+bool IsVerdict(std::string_view word)
 {
-    return std::find(words.begin(), words.end(), word) != words.end();
+    return std::find(kVerdicts.begin(), kVerdicts.end(), word) != kVerdicts.end();
 }
 
 std::string Trimmed(std::string_view line)
@@ -103,279 +98,6 @@ int BraceBalance(std::string_view line)
     return balance;
 }
 
-// An operator (implicitly ==) and one value or a { } set of them.
-struct Value
-{
-    std::string op = "==";
-    std::vector<std::string> elements;
-    std::size_t next = 0;
-};
-
-Value ReadValue(const std::vector<std::string>& words, std::size_t i)
-{
-    Value value;
-    if (i < words.size() && OneOf(kOperators, words[i])) {
-        value.op = words[i++];
-    }
-    if (i < words.size() && words[i] == "{") {
-        for (++i; i < words.size() && words[i] != "}"; ++i) {
-            if (words[i] != ",") {
-                value.elements.push_back(Unquoted(words[i]));
-            }
-        }
-        value.next = i + 1;
-    } else if (i < words.size()) {
-        // A bare list: "ct state established,related".
-        value.elements.push_back(Unquoted(words[i]));
-        for (++i; i + 1 < words.size() && words[i] == ","; i += 2) {
-            value.elements.push_back(Unquoted(words[i + 1]));
-        }
-        value.next = i;
-    } else {
-        value.next = i;
-    }
-    return value;
-}
-
-bool Negates(const Value& value)
-{
-    return value.op == "!=" || value.op == "ne";
-}
-
-// Any element matching makes a match; an element the reader cannot judge
-// makes a maybe unless another matches.
-template <typename ElementMatch> RuleMatch AnyElement(const Value& value, ElementMatch element)
-{
-    RuleMatch result = RuleMatch::No;
-    for (const std::string& text : value.elements) {
-        const RuleMatch match = element(text);
-        if (match == RuleMatch::Yes) {
-            result = RuleMatch::Yes;
-            break;
-        }
-        if (match == RuleMatch::Maybe) {
-            result = RuleMatch::Maybe;
-        }
-    }
-    return value.elements.empty() ? RuleMatch::Maybe : result;
-}
-
-RuleMatch Ordered(const Value& value, long long actual)
-{
-    if (value.elements.size() != 1) {
-        return RuleMatch::Maybe;
-    }
-    long long limit = 0;
-    try {
-        limit = std::stoll(value.elements.front(), nullptr, 0);
-    } catch (const std::exception&) {
-        return RuleMatch::Maybe;
-    }
-    const std::string& op = value.op;
-    const bool holds = (op == "<" || op == "lt")    ? actual < limit
-                       : (op == ">" || op == "gt")  ? actual > limit
-                       : (op == "<=" || op == "le") ? actual <= limit
-                                                    : actual >= limit;
-    return holds ? RuleMatch::Yes : RuleMatch::No;
-}
-
-bool IsOrdering(const Value& value)
-{
-    return value.op != "==" && value.op != "eq" && !Negates(value);
-}
-
-class RuleMatcherOfTable
-{
-public:
-    RuleMatcherOfTable(const InboundDatagram& datagram,
-                       const std::map<std::string, std::vector<std::string>>* sets)
-        : m_datagram(datagram), m_sets(sets)
-    {}
-
-    RuleMatch operator()(const ChainRule& rule) const
-    {
-        const std::vector<std::string>& words = rule.tokens;
-        RuleMatch result = RuleMatch::Yes;
-        std::size_t i = 0;
-        while (i < words.size() && result != RuleMatch::No) {
-            i = Step(words, i, result);
-        }
-        return result;
-    }
-
-private:
-    // Reads one expression or statement from `i`; the index after it.
-    std::size_t Step(const std::vector<std::string>& words, std::size_t i, RuleMatch& result) const
-    {
-        const std::string& word = words[i];
-        const auto at = [&words](std::size_t k) {
-            return k < words.size() ? words[k] : std::string();
-        };
-        if (word == "counter") {
-            for (++i; at(i) == "packets" || at(i) == "bytes"; i += 2) {
-            }
-            return i;
-        }
-        if (word == "log") {
-            for (++i; at(i) == "prefix" || at(i) == "level" || at(i) == "group" ||
-                      at(i) == "snaplen" || at(i) == "queue-threshold" || at(i) == "flags";
-                 i += 2) {
-            }
-            return i;
-        }
-        if (word == "comment") {
-            return i + 2;
-        }
-        if (word == "notrack") {
-            return i + 1;
-        }
-        // Statements that set a value ("meta mark set 1", "ct mark set 1").
-        if (at(i + 1) == "set" || at(i + 2) == "set") {
-            const std::size_t setAt = at(i + 1) == "set" ? i + 1 : i + 2;
-            return ReadValue(words, setAt + 1).next;
-        }
-        if (OneOf(kOtherProtocols, word)) {
-            Narrow(result, RuleMatch::No);
-            return words.size();
-        }
-        if (word == "udp" || word == "th") {
-            const std::string field = at(i + 1);
-            const Value value = ReadValue(words, i + 2);
-            if (field == "dport" || field == "sport") {
-                Narrow(result, PortMatch(value, m_datagram.port));
-            } else if (field == "length" && word == "udp") {
-                Narrow(result, NumberMatch(value, static_cast<long long>(m_datagram.udpLength)));
-            } else {
-                Narrow(result, RuleMatch::Maybe);
-            }
-            return Concatenated(words, value.next, result);
-        }
-        if (word == "iifname" || word == "iif") {
-            const Value value = ReadValue(words, i + 1);
-            Narrow(result, InterfaceMatch(value));
-            return Concatenated(words, value.next, result);
-        }
-        if (word == "meta" || word == "ip" || word == "ct" || word == "ether") {
-            const std::string field = at(i + 1);
-            const Value value = ReadValue(words, i + 2);
-            Narrow(result, FieldMatch(word, field, value));
-            return Concatenated(words, value.next, result);
-        }
-        // Anything else (an address, a mark, a rate limit, fib, ...) depends
-        // on what the reader cannot know.
-        Narrow(result, RuleMatch::Maybe);
-        return i + 1;
-    }
-
-    // "udp dport . ip saddr @pairs": a concatenation the reader does not follow.
-    static std::size_t Concatenated(const std::vector<std::string>& words, std::size_t i,
-                                    RuleMatch& result)
-    {
-        if (i < words.size() && words[i] == ".") {
-            Narrow(result, RuleMatch::Maybe);
-        }
-        return i;
-    }
-
-    RuleMatch FieldMatch(const std::string& word, const std::string& field,
-                         const Value& value) const
-    {
-        if (word == "meta" && field == "l4proto") {
-            return WordMatch(value, {"udp", "17"});
-        }
-        if (word == "meta" && field == "nfproto") {
-            return WordMatch(value, {"ipv4"});
-        }
-        // The ethertype, as ingress chains ask for it.
-        if ((word == "meta" && field == "protocol") || (word == "ether" && field == "type")) {
-            return WordMatch(value, {"ip", "0x0800"});
-        }
-        if (word == "meta" && (field == "iifname" || field == "iif")) {
-            return InterfaceMatch(value);
-        }
-        if (word == "ip" && field == "protocol") {
-            return WordMatch(value, {"udp", "17"});
-        }
-        if (word == "ip" && field == "version") {
-            return WordMatch(value, {"4"});
-        }
-        // A device's reply to a broadcast request is a new flow to conntrack:
-        // the request went to 255.255.255.255, the reply comes from the device.
-        if (word == "ct" && field == "state") {
-            return WordMatch(value, {"new"});
-        }
-        return RuleMatch::Maybe;
-    }
-
-    RuleMatch PortMatch(const Value& value, std::uint16_t port) const
-    {
-        if (IsOrdering(value)) {
-            return Ordered(value, port);
-        }
-        const RuleMatch match = AnyElement(value, [this, port](const std::string& element) {
-            if (element.starts_with('@')) {
-                return NamedSetMatch(element.substr(1), port);
-            }
-            return PortElementMatch(element, port);
-        });
-        return Negated(match, Negates(value));
-    }
-
-    RuleMatch NamedSetMatch(const std::string& name, std::uint16_t port) const
-    {
-        if (m_sets == nullptr) {
-            return RuleMatch::Maybe;
-        }
-        const auto found = m_sets->find(name);
-        if (found == m_sets->end()) {
-            return RuleMatch::Maybe;
-        }
-        Value members;
-        members.elements = found->second;
-        // An empty set holds nothing.
-        return found->second.empty() ? RuleMatch::No
-                                     : AnyElement(members, [port](const std::string& e) {
-                                           return PortElementMatch(e, port);
-                                       });
-    }
-
-    static RuleMatch NumberMatch(const Value& value, long long actual)
-    {
-        if (IsOrdering(value)) {
-            return Ordered(value, actual);
-        }
-        const RuleMatch match = AnyElement(value, [actual](const std::string& element) {
-            try {
-                return std::stoll(element, nullptr, 0) == actual ? RuleMatch::Yes : RuleMatch::No;
-            } catch (const std::exception&) {
-                return RuleMatch::Maybe;
-            }
-        });
-        return Negated(match, Negates(value));
-    }
-
-    static RuleMatch WordMatch(const Value& value, std::initializer_list<std::string_view> ours)
-    {
-        const RuleMatch match = AnyElement(value, [ours](const std::string& element) {
-            return std::find(ours.begin(), ours.end(), element) != ours.end() ? RuleMatch::Yes
-                                                                              : RuleMatch::No;
-        });
-        return Negated(match, Negates(value));
-    }
-
-    RuleMatch InterfaceMatch(const Value& value) const
-    {
-        const RuleMatch match = AnyElement(value, [this](const std::string& element) {
-            return InterfacePatternMatches(element, m_datagram.interfaceName) ? RuleMatch::Yes
-                                                                              : RuleMatch::No;
-        });
-        return Negated(match, Negates(value));
-    }
-
-    const InboundDatagram& m_datagram;
-    const std::map<std::string, std::vector<std::string>>* m_sets;
-};
-
 ChainRule ParseNftRule(const std::string& line)
 {
     ChainRule rule;
@@ -385,7 +107,7 @@ ChainRule ParseNftRule(const std::string& line)
     std::size_t verdictAt = words.size();
     for (std::size_t i = 0; i < words.size(); ++i) {
         depth += words[i] == "{" ? 1 : words[i] == "}" ? -1 : 0;
-        if (depth == 0 && OneOf(kVerdicts, words[i])) {
+        if (depth == 0 && IsVerdict(words[i])) {
             verdictAt = i;
             break;
         }
@@ -501,117 +223,184 @@ std::vector<std::string> SetElements(const std::string& text)
     return elements;
 }
 
+// The kinds of block a line of the listing can sit in.
+enum class Block
+{
+    Table,
+    Chain,
+    Set,
+    Other // a block the reader has no use for (a map, a flowtable, ...)
+};
+
+// Reads nft's listing one line at a time (trimmed, comments off) into a
+// ruleset, knowing the blocks open around each line.
+class ListingReader
+{
+public:
+    explicit ListingReader(NftRuleset& ruleset) : m_ruleset(ruleset) {}
+
+    void Read(const std::string& line)
+    {
+        if (m_elementBalance > 0) {
+            ContinueElements(line);
+            return;
+        }
+        if (line.empty() || line.starts_with('#')) {
+            return;
+        }
+        if (line == "}") {
+            CloseBlock();
+        } else if (m_open.empty()) {
+            ReadOutsideTables(line);
+        } else {
+            ReadInside(m_open.back(), line);
+        }
+    }
+
+    // A dormant table's chains see nothing until it is woken.
+    void LeaveDormantTablesOut()
+    {
+        for (FilterChain& chain : m_ruleset.chains) {
+            chain.base = chain.base && !m_dormant.contains(chain.table);
+        }
+    }
+
+private:
+    void CloseBlock()
+    {
+        if (!m_open.empty()) {
+            m_open.pop_back();
+        }
+    }
+
+    void ReadOutsideTables(const std::string& line)
+    {
+        if (!line.ends_with('{')) {
+            return;
+        }
+        if (line.starts_with("table ")) {
+            OpenTable(line);
+        } else {
+            m_open.push_back(Block::Other);
+        }
+    }
+
+    // "table inet filter {": findings and sets name the table by family and name.
+    void OpenTable(const std::string& line)
+    {
+        std::istringstream words(line);
+        std::string keyword, name;
+        words >> keyword >> m_family >> name;
+        m_table = m_family + " " + Unquoted(name);
+        m_open.push_back(Block::Table);
+    }
+
+    void ReadInside(Block block, const std::string& line)
+    {
+        const bool opens = line.ends_with('{');
+        if (block == Block::Table && line.starts_with("flags ")) {
+            ReadTableFlags(line);
+        } else if (block == Block::Table && opens) {
+            OpenTableMember(line);
+        } else if (block == Block::Chain) {
+            ReadChainLine(line);
+        } else if (block == Block::Set && line.starts_with("elements")) {
+            StartElements(line);
+        } else if (opens) {
+            m_open.push_back(Block::Other);
+        }
+    }
+
+    // "flags dormant", among other flags.
+    void ReadTableFlags(const std::string& line)
+    {
+        std::string flags = line.substr(6);
+        std::replace(flags.begin(), flags.end(), ',', ' ');
+        std::istringstream words(flags);
+        std::string flag;
+        while (words >> flag) {
+            if (flag == "dormant") {
+                m_dormant.insert(m_table);
+            }
+        }
+    }
+
+    // "chain input {", "set blocked {", or a block the reader passes over.
+    void OpenTableMember(const std::string& line)
+    {
+        std::istringstream words(line);
+        std::string keyword, name;
+        words >> keyword >> name;
+        if (keyword == "chain") {
+            m_ruleset.chains.push_back(FilterChain{m_table, Unquoted(name), false, false, {}});
+            m_open.push_back(Block::Chain);
+        } else if (keyword == "set") {
+            m_setName = Unquoted(name);
+            m_ruleset.sets[m_table][m_setName];
+            m_open.push_back(Block::Set);
+        } else {
+            m_open.push_back(Block::Other);
+        }
+    }
+
+    // The chain's header ("type filter hook input ...") or one of its rules.
+    void ReadChainLine(const std::string& line)
+    {
+        FilterChain& chain = m_ruleset.chains.back();
+        if (line.starts_with("type ")) {
+            ReadChainHeader(line, chain, m_family);
+        } else if (!line.starts_with("comment ") && !line.starts_with("devices ")) {
+            chain.rules.push_back(ParseNftRule(line));
+        }
+    }
+
+    // "elements = { 22, 80," goes on over the next lines until its brace closes.
+    void StartElements(const std::string& line)
+    {
+        m_elements = line;
+        m_elementBalance = BraceBalance(line);
+        KeepElementsOnceClosed();
+    }
+
+    void ContinueElements(const std::string& line)
+    {
+        m_elements += ' ' + line;
+        m_elementBalance += BraceBalance(line);
+        KeepElementsOnceClosed();
+    }
+
+    void KeepElementsOnceClosed()
+    {
+        if (m_elementBalance <= 0) {
+            m_ruleset.sets[m_table][m_setName] = SetElements(m_elements);
+        }
+    }
+
+    NftRuleset& m_ruleset;
+    std::vector<Block> m_open; // around the line, the innermost last
+    std::string m_table;       // "inet filter"
+    std::string m_family;      // "inet"
+    std::set<std::string> m_dormant;
+    std::string m_setName;
+    std::string m_elements; // a set's elements while they span lines
+    int m_elementBalance = 0;
+};
+
 } // namespace
 
 NftRuleset ParseNftRuleset(std::string_view text)
 {
-    enum class Block
-    {
-        Table,
-        Chain,
-        Set,
-        Other
-    };
     NftRuleset ruleset;
     ruleset.unreadable = ShapeProblem(text);
     if (!ruleset.unreadable.empty()) {
         return ruleset;
     }
-    std::vector<Block> open;
-    std::string table;
-    std::string family;
-    std::set<std::string> dormant;
-    std::string setName;
-    std::string elements; // a set's elements while they span lines
-    int elementBalance = 0;
+    ListingReader reader(ruleset);
     std::istringstream lines{std::string(text)};
-    std::string raw;
-    while (std::getline(lines, raw)) {
-        const std::string line = WithoutComment(Trimmed(raw));
-        if (elementBalance > 0) {
-            elements += ' ' + line;
-            elementBalance += BraceBalance(line);
-            if (elementBalance <= 0) {
-                ruleset.sets[table][setName] = SetElements(elements);
-            }
-            continue;
-        }
-        if (line.empty() || line.starts_with('#')) {
-            continue;
-        }
-        if (line == "}") {
-            if (!open.empty()) {
-                open.pop_back();
-            }
-            continue;
-        }
-        const bool opens = line.ends_with('{');
-        const Block where = open.empty() ? Block::Other : open.back();
-        if (open.empty()) {
-            if (line.starts_with("table ") && opens) {
-                std::istringstream words(line);
-                std::string keyword, name;
-                words >> keyword >> family >> name;
-                table = family + " " + Unquoted(name);
-                open.push_back(Block::Table);
-            } else if (opens) {
-                open.push_back(Block::Other);
-            }
-            continue;
-        }
-        // A dormant table's chains see nothing until it is woken.
-        if (where == Block::Table && line.starts_with("flags ")) {
-            std::string flags = line.substr(6);
-            std::replace(flags.begin(), flags.end(), ',', ' ');
-            std::istringstream words(flags);
-            std::string flag;
-            while (words >> flag) {
-                if (flag == "dormant") {
-                    dormant.insert(table);
-                }
-            }
-            continue;
-        }
-        if (where == Block::Table && opens) {
-            std::istringstream words(line);
-            std::string keyword, name;
-            words >> keyword >> name;
-            if (keyword == "chain") {
-                ruleset.chains.push_back(FilterChain{table, Unquoted(name), false, false, {}});
-                open.push_back(Block::Chain);
-            } else if (keyword == "set") {
-                setName = Unquoted(name);
-                ruleset.sets[table][setName];
-                open.push_back(Block::Set);
-            } else {
-                open.push_back(Block::Other);
-            }
-            continue;
-        }
-        if (where == Block::Chain) {
-            FilterChain& chain = ruleset.chains.back();
-            if (line.starts_with("type ")) {
-                ReadChainHeader(line, chain, family);
-            } else if (!line.starts_with("comment ") && !line.starts_with("devices ")) {
-                chain.rules.push_back(ParseNftRule(line));
-            }
-            continue;
-        }
-        if (where == Block::Set && line.starts_with("elements")) {
-            elements = line;
-            elementBalance = BraceBalance(line);
-            if (elementBalance <= 0) {
-                ruleset.sets[table][setName] = SetElements(elements);
-            }
-            continue;
-        }
-        if (opens) {
-            open.push_back(Block::Other);
-        }
+    for (std::string raw; std::getline(lines, raw);) {
+        reader.Read(WithoutComment(Trimmed(raw)));
     }
-    for (FilterChain& chain : ruleset.chains) {
-        chain.base = chain.base && !dormant.contains(chain.table);
-    }
+    reader.LeaveDormantTablesOut();
     return ruleset;
 }
 
@@ -643,8 +432,8 @@ FirewallFinding EvaluateNftRuleset(const NftRuleset& ruleset, const InboundDatag
             continue;
         }
         const auto sets = ruleset.sets.find(chain.table);
-        const RuleMatcherOfTable matcher(datagram,
-                                         sets == ruleset.sets.end() ? nullptr : &sets->second);
+        const RuleMatcher matcher =
+            NftRuleMatcher(datagram, sets == ruleset.sets.end() ? nullptr : &sets->second);
         findings.push_back(WalkBaseChain(chain, matcher, lookup, kNftTool));
     }
     return CombineFindings(findings, kNftTool);

@@ -10,6 +10,7 @@
 
 #include "host_check/firewall/firewall_chains.h"
 #include "host_check/firewall/firewall_finding.h"
+#include "host_check/firewall/nft_rule_match.h"
 
 #include <map>
 #include <string>
@@ -21,8 +22,8 @@ namespace ostrell::platform {
 struct NftRuleset
 {
     std::vector<FilterChain> chains; // every chain of the ip and inet tables
-    // Named sets by table ("inet filter") and name: their elements as printed.
-    std::map<std::string, std::map<std::string, std::vector<std::string>>> sets;
+    // Named sets by table ("inet filter").
+    std::map<std::string, NftTableSets> sets;
     // Why the text cannot be read as a whole listing; empty when it can.
     std::string unreadable;
 };
