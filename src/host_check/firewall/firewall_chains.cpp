@@ -181,6 +181,18 @@ std::string_view FirewallStateWord(FirewallState state)
     return "unknown";
 }
 
+ChainLookup LookupAmong(const std::vector<FilterChain>& chains)
+{
+    return [&chains](const FilterChain& from, const std::string& name) -> const FilterChain* {
+        for (const FilterChain& chain : chains) {
+            if (chain.table == from.table && chain.name == name) {
+                return &chain;
+            }
+        }
+        return nullptr;
+    };
+}
+
 FirewallFinding WalkBaseChain(const FilterChain& base, const RuleMatcher& match,
                               const ChainLookup& lookup, const std::string& tool)
 {

@@ -55,6 +55,10 @@ using RuleMatcher = std::function<RuleMatch(const ChainRule&)>;
 // The chain a jump names, in the same table as `from`; nullptr when none.
 using ChainLookup = std::function<const FilterChain*(const FilterChain& from, const std::string&)>;
 
+// The lookup of a reader that keeps every chain in one list (`chains` must
+// outlive it).
+ChainLookup LookupAmong(const std::vector<FilterChain>& chains);
+
 // The fate of a datagram through base chain `base`: Open, Blocked or
 // MayBlock, naming the rule (or the policy) that decides; `tool` goes into
 // the finding.

@@ -218,15 +218,7 @@ IptablesRules ParseIptablesSave(std::string_view text)
 
 FirewallFinding EvaluateIptablesRules(const IptablesRules& rules, const InboundDatagram& datagram)
 {
-    const ChainLookup lookup = [&rules](const FilterChain& from,
-                                        const std::string& name) -> const FilterChain* {
-        for (const FilterChain& chain : rules.chains) {
-            if (chain.table == from.table && chain.name == name) {
-                return &chain;
-            }
-        }
-        return nullptr;
-    };
+    const ChainLookup lookup = LookupAmong(rules.chains);
     const RuleMatcher matcher = [&datagram](const ChainRule& rule) {
         return MatchIptablesRule(rule, datagram);
     };

@@ -406,15 +406,7 @@ NftRuleset ParseNftRuleset(std::string_view text)
 
 FirewallFinding EvaluateNftRuleset(const NftRuleset& ruleset, const InboundDatagram& datagram)
 {
-    const ChainLookup lookup = [&ruleset](const FilterChain& from,
-                                          const std::string& name) -> const FilterChain* {
-        for (const FilterChain& chain : ruleset.chains) {
-            if (chain.table == from.table && chain.name == name) {
-                return &chain;
-            }
-        }
-        return nullptr;
-    };
+    const ChainLookup lookup = LookupAmong(ruleset.chains);
     if (!ruleset.unreadable.empty()) {
         FirewallFinding unknown;
         unknown.tool = kNftTool;
