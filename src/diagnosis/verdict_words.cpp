@@ -105,10 +105,10 @@ std::string DroppedText(const ReceiveCounts& counts, const Voice& voice)
         u"IDS_DROP_WRONG_COMMAND",   u"IDS_DROP_REPEAT",     u"IDS_DROP_OVER_BOUND"};
     std::vector<std::string> parts;
     for (const DropReason reason : kDropReasons) {
-        const std::string count = std::to_string(counts.Dropped(reason));
         if (counts.Dropped(reason) == 0) {
             continue;
         }
+        const std::string count = std::to_string(counts.Dropped(reason));
         parts.push_back(voice.IsDoctor()
                             ? std::string(DropReasonWords(reason)) + " " + count
                             : voice.Say(kKeys[static_cast<std::size_t>(reason)], {count}));

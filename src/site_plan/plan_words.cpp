@@ -20,8 +20,8 @@ public:
 
     bool IsReport() const { return m_report; }
 
-    // A report leaves a marker whose value is missing empty, as a sentence
-    // that names nothing there.
+    // Where a report lacks a value it says nothing there, rather than show
+    // the marker.
     std::string Say(std::u16string_view key, std::vector<std::string> values = {}) const
     {
         if (!m_report) {
