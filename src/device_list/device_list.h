@@ -80,8 +80,10 @@ public:
                     ReplyArrival arrival = {});
 
     // A whole search result, as MergeDevice on each device in turn would leave
-    // the list, told to the observer as one append and one change (and one
-    // change of the rows whose marks changed). `arrivals` holds one entry per
+    // the list, told to the observer as one append and the rows that changed
+    // (confirmed, or their marks), each run of neighbours as one change; so a
+    // view hears of about as many rows as the result holds, wherever they
+    // are in the list. `arrivals` holds one entry per
     // device, or none when the search did not say. Returns how many devices
     // got no row for the row bound (each row key once).
     std::size_t MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore,
@@ -193,7 +195,8 @@ private:
     // The AddressConflict marks of the rows holding `address`; adds the rows
     // whose marks changed to `changed`.
     void RefreshConflicts(std::uint32_t address, std::vector<int>& changed);
-    // Moves every index to the rows' places after a sort.
+    // After a sort: each id's new place, and the conflict texts of the
+    // shared addresses in the rows' new order.
     void RemapIndexes(const std::vector<int>& formerRow);
     // Tells the observer of the changed rows (in any order, repeats
     // allowed), each run of neighbours as one change.
