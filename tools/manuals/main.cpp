@@ -44,14 +44,15 @@ int main(int argc, char** argv)
     bool written = Write(dir / "ostrell-cli.1", manuals::CliManPage()) &&
                    Write(dir / "ostrell-cli.bash", manuals::CliBashCompletion()) &&
                    Write(dir / "ostrell-devsim.1",
-                         tool_options::ManPage(devsim::DevsimManual(), devsim::DevsimOptionRows()));
+                         tool_options::ManPage(devsim::kDevsimManual, devsim::DevsimOptionRows()));
 #ifdef OSTRELL_MANUALS_AGENT
     const auto agentOptions = agent::AgentOptionRows();
     written =
         written &&
-        Write(dir / "ostrell-agent.1", tool_options::ManPage(agent::AgentManual(), agentOptions)) &&
+        Write(dir / "ostrell-agent.1", tool_options::ManPage(agent::kAgentManual, agentOptions)) &&
         Write(dir / "ostrell-agent.bash",
-              tool_options::BashCompletion("ostrell-agent", agentOptions, "--help --version"));
+              tool_options::BashCompletion(agent::kAgentManual.program, agentOptions,
+                                           "--help --version"));
 #endif
     return written ? 0 : 1;
 }
