@@ -85,13 +85,6 @@ each time up to 30 s.
 A second agent connecting with the same site's client id makes this one stop
 with a message, instead of the two taking turns.
 )",
-    .optionsTail = R"(.TP
-.BR \-h ", " \-\-help
-Print the options and exit.
-.TP
-.B \-\-version
-Print the version and exit.
-)",
     .tail = R"(.SH EXIT STATUS
 0 after a clean stop on SIGINT or SIGTERM (the agent publishes its offline
 state first); 2 for bad arguments or an unreadable config file; 3 when

@@ -53,12 +53,6 @@ does) and refuses to start elsewhere unless given
 Never run it on a real network.
 )",
     .optionsTail = R"(.SS Information
-.TP
-.BR \-h ", " \-\-help
-Print the options and exit.
-.TP
-.B \-\-version
-Print the version and exit.
 )",
     .tail = R"(.SH ENVIRONMENT
 .TP
