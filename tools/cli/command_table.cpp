@@ -6,12 +6,12 @@ namespace ostrell::cli {
 namespace {
 
 // The order of the program's command list, the man page and the completion.
-constexpr std::array<const CommandRow*, 9> kCommands = {
+constexpr std::array kCommands = {
     &kSearchRow, &kWatchRow,  &kSetRow,       &kBatchRow,     &kResetRow,
     &kRebootRow, &kDoctorRow, &kPlanCheckRow, &kPlanApplyRow,
 };
 
-constexpr std::array<const CommandGroup*, 1> kGroups = {&kPlanGroup};
+constexpr std::array kGroups = {&kPlanGroup};
 
 } // namespace
 
