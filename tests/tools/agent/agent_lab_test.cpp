@@ -2,6 +2,7 @@
 // fleet, a broker started here with certificates made by site-certs.sh, and
 // a console session: what the console sees, a command's way to the right
 // device, the broker's refusals, refused commands, and an agent's death.
+#include "discovery/default_credentials.h"
 #include "lab_support.h"
 #include "sites/paho_session.h"
 #include "sites/site_command.h"
@@ -289,6 +290,10 @@ protected:
                 if (answers.empty()) {
                     return false;
                 }
+                // A batch answers each device (with its "mac") before the whole command.
+                if (answers.back().contains("mac")) {
+                    return false;
+                }
                 const std::string last = answers.back().value("state", "");
                 const bool confirming = payload.find("\"confirm\"") != std::string::npos;
                 return last == "refused" || last == "confirmed" || last == "not confirmed" ||
@@ -296,6 +301,20 @@ protected:
             },
             limit);
         return answers;
+    }
+
+    // The MACs of a site's present devices as the console holds them.
+    static std::vector<std::string> SiteMacs(Client& console, const std::string& site)
+    {
+        std::vector<std::string> macs;
+        for (const auto& [topic, json] : console.Latest()) {
+            const auto read = ReadSiteTopic(topic);
+            if (read && read->site == site && read->kind == TopicKind::Device &&
+                json.value("present", false)) {
+                macs.push_back(read->last);
+            }
+        }
+        return macs;
     }
 
     std::filesystem::path m_dir;
@@ -454,6 +473,86 @@ TEST_F(AgentLabTest, AKilledAgentsSiteGoesOfflineByItsWillAndKeepsItsDevices)
               std::chrono::milliseconds(kAgentKeepAliveS * 1500 + 1000));
     EXPECT_EQ(CountDevices(latest, "north"), 3u);
     EXPECT_EQ(latest.at(AgentTopic("south"))["state"], "online");
+}
+
+TEST_F(AgentLabTest, ABatchThroughAnAgentGivesEachListedDeviceItsAddress)
+{
+    auto console = Console();
+    ASSERT_FALSE(WaitForFleet(*console).empty());
+    const std::vector<std::string> macs = SiteMacs(*console, "north");
+    ASSERT_EQ(macs.size(), 3u);
+    const auto answers =
+        Command(*console, "north",
+                R"({"id":"batch1","verb":"batch","mac":[")" + macs[2] + R"(",")" + macs[0] +
+                    R"("],"settings":{"begin":"198.18.1.60","gateway":"198.18.1.1"},"password":")" +
+                    kDefaultPassword + R"(","confirm":10})");
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (const Json& answer : answers) {
+        seen.emplace_back(answer.value("state", ""), answer.value("mac", ""));
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{
+                        {"accepted", ""},
+                        {"sent", macs[2]},
+                        {"sent", macs[0]},
+                        {"confirmed", macs[2]},
+                        {"confirmed", macs[0]},
+                        {"confirmed", ""},
+                    }));
+    const auto sets = m_northSim->Received("set-network");
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0].targetMac, macs[2]);
+    EXPECT_EQ(sets[1].targetMac, macs[0]);
+    EXPECT_TRUE(m_southSim->Received("set-network").empty());
+    // The agent's watch publishes the new addresses.
+    EXPECT_TRUE(console->WaitFor(
+        [&](const std::vector<MqttMessage>& received) {
+            std::map<std::string, std::string> ips;
+            for (const MqttMessage& m : received) {
+                if (m.topic == DeviceTopic("north", macs[2]) ||
+                    m.topic == DeviceTopic("north", macs[0])) {
+                    ips[m.topic] = Json::parse(m.payload).value("ip", "");
+                }
+            }
+            return ips[DeviceTopic("north", macs[2])] == "198.18.1.60" &&
+                   ips[DeviceTopic("north", macs[0])] == "198.18.1.61";
+        },
+        10s));
+}
+
+TEST_F(AgentLabTest, ASecondAgentWithTheSameCertificateMakesTheFirstExit)
+{
+    auto console = Console();
+    ASSERT_FALSE(WaitForFleet(*console).empty());
+    const Json firstBirth = console->Latest().at(AgentTopic("north"));
+    auto second = StartAgent("north", LabEnv::AAddress(), "agent-north-second.log");
+    const std::optional<int> exit = m_north->WaitExit(15s);
+    ASSERT_TRUE(exit) << m_north->Output();
+    EXPECT_EQ(*exit, 3);
+    EXPECT_NE(m_north->Output().find("another agent connected with this site's client id and "
+                                     "took its place; this one stops"),
+              std::string::npos)
+        << m_north->Output();
+
+    // The second one keeps the site: online with its own birth, and no more
+    // births once the first is gone (no flapping).
+    std::this_thread::sleep_for(1s);
+    const auto births = [&] {
+        std::size_t count = 0;
+        for (const MqttMessage& m : console->Received()) {
+            count += m.topic == AgentTopic("north");
+        }
+        return count;
+    };
+    const std::size_t settled = births();
+    std::this_thread::sleep_for(std::chrono::seconds(2 * kAgentKeepAliveS));
+    EXPECT_EQ(births(), settled);
+    EXPECT_FALSE(second->WaitExit(0ms)) << second->Output();
+    const Json birth = console->Latest().at(AgentTopic("north"));
+    EXPECT_EQ(birth["state"], "online");
+    EXPECT_NE(birth["started"], firstBirth["started"]);
+    const auto answers = Command(*console, "north", R"({"id":"after","verb":"search"})");
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.back()["state"], "sent");
 }
 
 } // namespace
