@@ -44,14 +44,9 @@ cleanup() {
 trap cleanup EXIT
 
 "$root/scripts/site-certs.sh" "$work/certs" --site rest --console bench >/dev/null
-{
-    echo "user root"
-    sed -e "s|/etc/mosquitto/ostrell|$work/certs|g" -e "s|^listener 8883$|listener 8883 127.0.0.1|" \
-        "$root/dist/mosquitto/mosquitto.conf"
-    echo "log_dest none"
-} >"$work/mosquitto.conf"
-/usr/sbin/mosquitto -c "$work/mosquitto.conf" 2>/dev/null &
-pids+=($!)
+source "$root/bench/lab_broker.sh"
+start_lab_broker "$work/certs" "$work"
+pids+=("$broker_pid")
 ip netns exec "${device_ns[0]}" "$bin_dir/ostrell-devsim" --quiet --count "$devices" \
     --ready-file "$work/sim.ready" &
 pids+=($!)

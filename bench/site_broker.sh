@@ -35,16 +35,8 @@ start=$(date +%s%N)
 "$root/scripts/site-certs.sh" "$work/certs" --site "${sites[@]}" --console bench >/dev/null
 echo "certificates for $agents agents and a console made in $((($(date +%s%N) - start) / 1000000)) ms"
 
-# The shipped configuration with this run's files, on loopback, as root.
-{
-    echo "user root"
-    sed -e "s|/etc/mosquitto/ostrell|$work/certs|g" -e "s|^listener 8883$|listener 8883 127.0.0.1|" \
-        "$root/dist/mosquitto/mosquitto.conf"
-    echo "log_dest none"
-} >"$work/mosquitto.conf"
-/usr/sbin/mosquitto -c "$work/mosquitto.conf" &
-broker_pid=$!
-sleep 0.5
+source "$root/bench/lab_broker.sh"
+start_lab_broker "$work/certs" "$work"
 
 memory() {
     awk '/^VmRSS:/ { rss = $2 } /^VmHWM:/ { hwm = $2 }
