@@ -153,10 +153,12 @@ public:
 
 private:
     static inline int s_clients = 0;
-    std::unique_ptr<PahoSession> m_session;
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::vector<MqttMessage> m_received;
+    // Last, so that it goes first: messages arrive on Paho's thread until the
+    // session is gone, and they land in the members above.
+    std::unique_ptr<PahoSession> m_session;
 };
 
 inline std::size_t CountDevices(const std::map<std::string, Json>& latest, const std::string& site)
