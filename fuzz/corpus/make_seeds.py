@@ -226,6 +226,25 @@ def firewall_rules():
         write("firewall_rules", name, text)
 
 
+def site_command():
+    files = {
+        "set": '{"id": "c1", "verb": "set", "mac": "02:4F:53:00:00:01", "settings": {"ip": "198.18.1.50",'
+               ' "mask": "255.255.255.0", "dhcp": false}, "user": "admin", "password": "pw", "confirm": 20}',
+        "batch": '{"id": "c2", "verb": "batch", "mac": ["02:4F:53:00:00:01", "02:4f:53:00:00:02"],'
+                 ' "settings": {"begin": "198.18.1.60", "end": "198.18.1.70", "gateway": "198.18.1.1"},'
+                 ' "password": "pw", "confirm": 10}',
+        "batch_dhcp": '{"id": "c3", "verb": "batch", "mac": ["a"], "settings": {"dhcp": true}}',
+        "reboot": '{"id": "c4", "verb": "reboot", "mac": "02:4F:53:00:00:01"}',
+        "search": '{"id": "c5", "verb": "search"}',
+        "unknown_field": '{"id": "c6", "verb": "reset", "mac": "m", "extra": 1}',
+        "bad_type": '{"id": "c7", "verb": "batch", "mac": "m", "settings": {"dhcp": true}}',
+        "twice": '{"id": "c8", "verb": "batch", "mac": ["a", "a"], "settings": {"dhcp": true}}',
+        "not_json": '{"id": "c9", "verb": ',
+    }
+    for name, text in files.items():
+        write("site_command", name, text)
+
+
 for make in (search_reply, address_rule, batch_plan, cli_output, cli_args, plan_reader, fleet_config,
-             settings, firewall_rules):
+             settings, firewall_rules, site_command):
     make()

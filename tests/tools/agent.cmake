@@ -7,3 +7,8 @@ ostrell_add_test(NAME agent_lab_test SOURCES ${agent_test_dir}/agent_lab_test.cp
                  LIBS ostrell_sites_paho nlohmann_json::nlohmann_json GTest::gtest_main LAB
                       TIMEOUT 300)
 add_dependencies(agent_lab_test ostrell-agent ostrell-devsim)
+# A minute of cut link is the case itself; it runs beside the other lab tests.
+ostrell_add_test(NAME agent_fault_lab_test SOURCES ${agent_test_dir}/agent_fault_lab_test.cpp
+                 LIBS ostrell_sites_paho nlohmann_json::nlohmann_json GTest::gtest_main LAB
+                      TIMEOUT 300)
+add_dependencies(agent_fault_lab_test ostrell-agent ostrell-devsim ostrell-cli)
