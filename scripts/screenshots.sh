@@ -135,7 +135,14 @@ for word in "${languages[@]}"; do
     fi
     sleep 0.5
     # The keyboard focus starts on Search, the first control.
-    xdotool windowfocus --sync "$window"
+    focus_window "$window" || {
+        echo "screenshots.sh: the main window did not take the keyboard focus ($word)" >&2
+        kill "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null || true
+        app_pid=
+        status=1
+        continue
+    }
     if $search; then
         xdotool key space
         # The search window is three seconds; the list fills right after it.
@@ -165,7 +172,7 @@ for word in "${languages[@]}"; do
             echo "screenshots.sh: the export wrote no $list ($word)" >&2
             status=1
         fi
-        xdotool windowfocus --sync "$window"
+        focus_window "$window" || true
     fi
     if [[ -n $filter ]]; then
         xdotool key ctrl+f

@@ -4,6 +4,8 @@
 # The caller kills $xvfb_pid when it is done.
 #   find_main_window  sets window to the program's main window once it shows
 #                     (within 60 s); returns 1 when it did not.
+#   focus_window W    gives window W the keyboard focus (within 20 s);
+#                     returns 1 when it did not take it.
 
 start_xvfb() {
     local work=$1
@@ -33,6 +35,18 @@ find_main_window() {
         window=$(xdotool search --onlyvisible --name '^Ostrell$' 2>/dev/null | head -n1) || true
         [[ -n $window ]] && return 0
         sleep 1
+    done
+    return 1
+}
+
+focus_window() {
+    # xdotool's --sync waits for ever when the focus does not move (a window
+    # mapped but not yet viewable on a loaded machine refuses it): each try is
+    # bounded and the focus asked for again.
+    local try
+    for try in $(seq 10); do
+        timeout 2 xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+        sleep 0.2
     done
     return 1
 }

@@ -79,7 +79,10 @@ start_window() {
         return 1
     }
     sleep 0.5
-    xdotool windowfocus --sync "$window"
+    focus_window "$window" || {
+        fail "the window did not take the keyboard focus at $dpi dpi"
+        return 1
+    }
     xdotool key F5
     sleep 4
     eval "$(xwininfo -id "$window" | awk '/Width:/ { print "width=" $2 } /Height:/ { print "height=" $2 }')"
