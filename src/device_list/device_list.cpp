@@ -5,6 +5,7 @@
 #include "discovery/readings.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <stdexcept>
 #include <unordered_set>
@@ -68,15 +69,14 @@ std::size_t CellIndex(Column column)
 
 const std::string& DeviceList::cell(int row, Column column) const
 {
-    return m_rows.at(Index(row)).cells.at(CellIndex(column));
+    return At(row).cells.at(CellIndex(column));
 }
 
 void DeviceList::RemoveRows(int first, int last)
 {
     DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
     observer.BeforeRowsRemoved(first, last);
-    m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
-    m_rowByKeyValid = false;
+    m_rows.erase(Index(first), Index(last) + 1);
     observer.AfterRowsRemoved();
 }
 
@@ -85,6 +85,7 @@ void DeviceList::RestoreRows(Snapshot snapshot)
     if (rowCount() > 0) {
         RemoveRows(0, rowCount() - 1);
     }
+    m_indexesValid = false;
     if (snapshot.rows.empty()) {
         return;
     }
@@ -96,63 +97,279 @@ void DeviceList::RestoreRows(Snapshot snapshot)
 
 void DeviceList::BeginSearch()
 {
+    EnsureIndexes();
     // From the bottom up, so each removal leaves the indices above it valid;
     // neighbouring Stale rows go in one removal.
     for (int row = rowCount() - 1; row >= 0;) {
-        if (m_rows[Index(row)].entry.state != RowState::Stale) {
-            m_rows[Index(row)].entry.state = RowState::Stale;
+        if (At(row).entry.state != RowState::Stale) {
+            At(row).entry.state = RowState::Stale;
             --row;
             continue;
         }
         int first = row;
-        while (first > 0 && m_rows[Index(first - 1)].entry.state == RowState::Stale) {
+        while (first > 0 && At(first - 1).entry.state == RowState::Stale) {
             --first;
+        }
+        for (int removed = first; removed <= row; ++removed) {
+            UnindexRow(removed);
         }
         RemoveRows(first, row);
         row = first - 1;
     }
+    // No row has answered yet, so no address is shared; the subnet marks
+    // stay with the arrivals.
+    m_holders.clear();
+    m_sharedAddresses.clear();
     for (int row = 0; row < rowCount(); ++row) {
-        m_rows[Index(row)].cells[CellIndex(Column::Number)] = std::to_string(row + 1);
+        Row& changed = At(row);
+        changed.cells[CellIndex(Column::Number)] = std::to_string(row + 1);
+        ClearMark(changed.entry.marks, MarkKind::AddressConflict);
+        m_rowOfId[static_cast<std::size_t>(changed.id)] = row;
+    }
+    // The ids of deleted rows are holes; when they outnumber the rows, the
+    // indexes start again from ids equal to the rows' places.
+    if (m_rowOfId.size() > 2 * m_rows.size() + 1024) {
+        m_indexesValid = false;
+        EnsureIndexes();
     }
     if (rowCount() > 0 && m_observer) {
         m_observer->RowsChanged(0, rowCount() - 1);
     }
-    UpdateAddressMarks();
 }
 
-void DeviceList::UpdateAddressMarks()
+void DeviceList::ReportChanged(std::vector<int>& rows)
 {
-    std::vector<MarkedDevice> devices;
-    devices.reserve(m_rows.size());
-    for (const Row& row : m_rows) {
-        devices.push_back({row.cells[CellIndex(Column::IpAddress)],
-                           row.cells[CellIndex(Column::MacAddress)], row.entry.arrival,
-                           row.entry.state != RowState::Stale});
+    if (!m_observer) {
+        return;
     }
-    std::vector<DeviceMarks> fresh = AddressMarks(devices);
-    int first = -1;
-    int last = -1;
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        DeviceMarks marks = m_rows[i].entry.marks;
-        ClearMark(marks, MarkKind::WrongSubnet);
-        ClearMark(marks, MarkKind::AddressConflict);
-        for (DeviceMark& mark : fresh[i]) {
-            SetMark(marks, std::move(mark));
+    // Run by run rather than first to last: a view, or a filter that looks
+    // at every row told of, then does work for the rows changed, not for
+    // the whole list between them.
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1) {
+            ++last;
         }
-        if (marks != m_rows[i].entry.marks) {
-            m_rows[i].entry.marks = std::move(marks);
-            first = first < 0 ? static_cast<int>(i) : first;
-            last = static_cast<int>(i);
+        m_observer->RowsChanged(rows[first], rows[last]);
+        first = last + 1;
+    }
+}
+
+std::size_t DeviceList::KeyHash(std::string_view ip, std::string_view mac)
+{
+    const std::size_t ipHash = std::hash<std::string_view>{}(ip);
+    return ipHash ^ (std::hash<std::string_view>{}(mac) + 0x9E3779B97F4A7C15ULL + (ipHash << 6) +
+                     (ipHash >> 2));
+}
+
+int DeviceList::RowOf(int id) const
+{
+    return m_rowOfId[static_cast<std::size_t>(id)];
+}
+
+void DeviceList::EnsureIndexes()
+{
+    if (m_indexesValid) {
+        return;
+    }
+    m_rowOfId.resize(m_rows.size());
+    m_idsByKey.clear();
+    m_holders.clear();
+    m_sharedAddresses.clear();
+    m_idsByMac.clear();
+    m_macConflictIds.clear();
+    ReserveIndexes(m_rows.size());
+    for (int row = 0; row < rowCount(); ++row) {
+        At(row).id = row;
+        m_rowOfId[Index(row)] = row;
+        IndexRow(row, At(row).entry.state != RowState::Stale);
+    }
+    m_indexesValid = true;
+}
+
+void DeviceList::IndexRow(int row, bool answered)
+{
+    const Row& indexed = At(row);
+    m_idsByKey[KeyHash(indexed.cells[CellIndex(Column::IpAddress)],
+                       indexed.cells[CellIndex(Column::MacAddress)])]
+        .Add(indexed.id);
+    IndexRowBeyondKey(row, answered);
+}
+
+void DeviceList::IndexRowBeyondKey(int row, bool answered)
+{
+    const Row& indexed = At(row);
+    m_idsByMac[MacTextHash{}(indexed.entry.device.MacAddress())].Add(indexed.id);
+    if (answered) {
+        AddHolder(indexed);
+    }
+    if (HasMacConflict(row)) {
+        m_macConflictIds.push_back(indexed.id);
+    }
+}
+
+void DeviceList::UnindexRow(int row)
+{
+    const Row& removed = At(row);
+    const auto forget = [id = removed.id](auto& index, std::size_t key) {
+        const auto found = index.find(key);
+        if (found != index.end()) {
+            found->second.Remove(id);
+            if (found->second.empty()) {
+                index.erase(found);
+            }
+        }
+    };
+    forget(m_idsByKey, KeyHash(removed.cells[CellIndex(Column::IpAddress)],
+                               removed.cells[CellIndex(Column::MacAddress)]));
+    forget(m_idsByMac, MacTextHash{}(removed.entry.device.MacAddress()));
+    std::erase(m_macConflictIds, removed.id);
+    m_rowOfId[static_cast<std::size_t>(removed.id)] = -1;
+}
+
+void DeviceList::ReserveIndexes(std::size_t rows)
+{
+    // Grown in large steps: a merge of a few rows must not rehash a full index.
+    const auto reserve = [rows](auto& index) {
+        if (rows > index.bucket_count()) {
+            index.reserve(std::max(rows, 2 * index.size()));
+        }
+    };
+    reserve(m_idsByKey);
+    reserve(m_idsByMac);
+    reserve(m_holders);
+}
+
+void DeviceList::AddHolder(const Row& row)
+{
+    if (row.heldAddress == 0) {
+        return;
+    }
+    RowIds& holders = m_holders[row.heldAddress];
+    holders.Add(row.id);
+    if (holders.size() == 2) {
+        m_sharedAddresses.insert(row.heldAddress);
+    }
+}
+
+bool DeviceList::MarkAnswered(int row)
+{
+    Row& answered = At(row);
+    const bool wasStale = answered.entry.state == RowState::Stale;
+    answered.entry.state = RowState::Current;
+    if (!wasStale || answered.heldAddress == 0) {
+        return false;
+    }
+    AddHolder(answered);
+    return true;
+}
+
+namespace {
+
+// Replaces the row's mark of `kind` by `mark` (or takes it off); true when
+// that changed the marks.
+bool ReplaceMark(DeviceMarks& marks, MarkKind kind, std::optional<DeviceMark> mark)
+{
+    if (!mark) {
+        return ClearMark(marks, kind);
+    }
+    const auto present = std::ranges::find(marks, kind, &DeviceMark::kind);
+    if (present != marks.end() && *present == *mark) {
+        return false;
+    }
+    SetMark(marks, std::move(*mark));
+    return true;
+}
+
+} // namespace
+
+void DeviceList::RefreshConflicts(std::uint32_t address, std::vector<int>& changed)
+{
+    const auto found = m_holders.find(address);
+    if (found == m_holders.end()) {
+        return;
+    }
+    if (found->second.size() == 1) {
+        // The usual case, quickly: one holder shares with nobody.
+        found->second.ForEach([&](int id) {
+            if (ClearMark(At(RowOf(id)).entry.marks, MarkKind::AddressConflict)) {
+                changed.push_back(RowOf(id));
+            }
+        });
+        return;
+    }
+    // The others are named top first.
+    std::vector<int> holders;
+    holders.reserve(found->second.size());
+    found->second.ForEach([&](int id) { holders.push_back(RowOf(id)); });
+    std::sort(holders.begin(), holders.end());
+    std::vector<std::string_view> macs;
+    macs.reserve(holders.size());
+    for (const int row : holders) {
+        macs.push_back(At(row).cells[CellIndex(Column::MacAddress)]);
+    }
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        const int row = holders[i];
+        if (ReplaceMark(At(row).entry.marks, MarkKind::AddressConflict,
+                        AddressConflictMark(macs[i], macs))) {
+            changed.push_back(row);
         }
     }
-    if (first >= 0 && m_observer) {
-        m_observer->RowsChanged(first, last);
+}
+
+void DeviceList::RefreshAddressMarks(std::span<const int> touched,
+                                     std::span<const std::uint32_t> joined,
+                                     std::vector<int>& changed)
+{
+    for (const int row : touched) {
+        Row& refreshed = At(row);
+        const MarkedDevice device{refreshed.cells[CellIndex(Column::IpAddress)],
+                                  refreshed.cells[CellIndex(Column::MacAddress)],
+                                  refreshed.entry.arrival,
+                                  refreshed.entry.state != RowState::Stale};
+        if (ReplaceMark(refreshed.entry.marks, MarkKind::WrongSubnet, WrongSubnetMark(device))) {
+            changed.push_back(row);
+        }
+    }
+    // An address held by one row is quick to look at again; a shared one
+    // is worked out once however many of its holders joined.
+    std::unordered_set<std::uint32_t> shared;
+    for (const std::uint32_t address : joined) {
+        if (!m_sharedAddresses.contains(address) || shared.insert(address).second) {
+            RefreshConflicts(address, changed);
+        }
+    }
+}
+
+void DeviceList::RemapIndexes(const std::vector<int>& formerRow)
+{
+    if (!m_indexesValid) {
+        return;
+    }
+    std::vector<int> newRow(formerRow.size());
+    for (std::size_t row = 0; row < formerRow.size(); ++row) {
+        newRow[Index(formerRow[row])] = static_cast<int>(row);
+    }
+    for (int& row : m_rowOfId) {
+        if (row >= 0) {
+            row = newRow[Index(row)];
+        }
+    }
+    // The conflict texts name the others in their new order.
+    std::vector<int> unused;
+    for (const std::uint32_t address : m_sharedAddresses) {
+        RefreshConflicts(address, unused);
     }
 }
 
 void DeviceList::SetRowMark(int row, DeviceMark mark)
 {
-    SetMark(m_rows.at(Index(row)).entry.marks, std::move(mark));
+    if (mark.kind == MarkKind::MacConflict && m_indexesValid && !HasMacConflict(row)) {
+        m_macConflictIds.push_back(At(row).id);
+    }
+    SetMark(At(row).entry.marks, std::move(mark));
     if (m_observer) {
         m_observer->RowsChanged(row, row);
     }
@@ -160,35 +377,48 @@ void DeviceList::SetRowMark(int row, DeviceMark mark)
 
 void DeviceList::ClearRowMark(int row, MarkKind kind)
 {
-    if (ClearMark(m_rows.at(Index(row)).entry.marks, kind) && m_observer) {
+    if (kind == MarkKind::MacConflict) {
+        std::erase(m_macConflictIds, At(row).id);
+    }
+    if (ClearMark(At(row).entry.marks, kind) && m_observer) {
         m_observer->RowsChanged(row, row);
     }
 }
 
 void DeviceList::MarkMacConflicts(std::span<const std::string> macs)
 {
+    EnsureIndexes();
     // A row that shows the MAC in other letters is the same MAC in conflict.
     const std::unordered_set<std::string, MacTextHash, MacTextEqual> conflicting(macs.begin(),
                                                                                  macs.end());
-    int first = -1;
-    int last = -1;
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        DeviceListEntry& entry = m_rows[i].entry;
-        bool changed = false;
-        if (conflicting.contains(entry.device.MacAddress())) {
-            changed = !HasMacConflict(static_cast<int>(i));
-            SetMark(entry.marks, {MarkKind::MacConflict, {}});
-        } else if (entry.state != RowState::Stale) {
-            changed = ClearMark(entry.marks, MarkKind::MacConflict);
-        }
-        if (changed) {
-            first = first < 0 ? static_cast<int>(i) : first;
-            last = static_cast<int>(i);
+    std::vector<int> changed;
+    std::vector<int> marked;
+    for (const int id : m_macConflictIds) {
+        const int row = RowOf(id);
+        DeviceListEntry& entry = At(row).entry;
+        if (entry.state == RowState::Stale || conflicting.contains(entry.device.MacAddress())) {
+            marked.push_back(id);
+        } else {
+            ClearMark(entry.marks, MarkKind::MacConflict);
+            changed.push_back(row);
         }
     }
-    if (first >= 0 && m_observer) {
-        m_observer->RowsChanged(first, last);
+    for (const std::string& mac : conflicting) {
+        const auto ids = m_idsByMac.find(MacTextHash{}(mac));
+        if (ids == m_idsByMac.end()) {
+            continue;
+        }
+        ids->second.ForEach([&](int id) {
+            const int row = RowOf(id);
+            if (SameMacText(At(row).entry.device.MacAddress(), mac) && !HasMacConflict(row)) {
+                SetMark(At(row).entry.marks, {MarkKind::MacConflict, {}});
+                marked.push_back(id);
+                changed.push_back(row);
+            }
+        });
     }
+    m_macConflictIds = std::move(marked);
+    ReportChanged(changed);
 }
 
 bool DeviceList::HasMacConflict(int row) const
@@ -202,9 +432,8 @@ std::vector<HeldAddress> DeviceList::HeldAddresses() const
 {
     std::vector<HeldAddress> held;
     held.reserve(m_rows.size());
-    for (const Row& row : m_rows) {
-        held.push_back(
-            {row.cells[CellIndex(Column::IpAddress)], row.cells[CellIndex(Column::MacAddress)]});
+    for (int row = 0; row < rowCount(); ++row) {
+        held.push_back({cell(row, Column::IpAddress), cell(row, Column::MacAddress)});
     }
     return held;
 }
@@ -215,22 +444,28 @@ std::string DeviceList::RowKey(const std::string& ip, const std::string& mac)
     return std::to_string(ip.size()) + ':' + ip + mac;
 }
 
-int DeviceList::FindRow(const std::string& ip, const std::string& mac)
+int DeviceList::FindRow(const std::string& ip, const std::string& mac,
+                        std::span<const RowTexts> coming)
 {
-    if (!m_rowByKeyValid) {
-        m_rowByKey.clear();
-        m_rowByKey.reserve(m_rows.size());
-        for (int row = 0; row < rowCount(); ++row) {
-            const Row& candidate = m_rows[Index(row)];
-            // emplace keeps the first row of a key, as a scan from the top finds it.
-            m_rowByKey.emplace(RowKey(candidate.cells[CellIndex(Column::IpAddress)],
-                                      candidate.cells[CellIndex(Column::MacAddress)]),
-                               row);
-        }
-        m_rowByKeyValid = true;
+    EnsureIndexes();
+    const auto found = m_idsByKey.find(KeyHash(ip, mac));
+    if (found == m_idsByKey.end()) {
+        return -1;
     }
-    const auto found = m_rowByKey.find(RowKey(ip, mac));
-    return found == m_rowByKey.end() ? -1 : found->second;
+    // The top row of these texts, as a scan from the top finds it.
+    int top = -1;
+    found->second.ForEach([&](int id) {
+        const int row = RowOf(id);
+        const bool listed = row < rowCount();
+        const std::string& rowIp = listed ? At(row).cells[CellIndex(Column::IpAddress)]
+                                          : coming[Index(row - rowCount())].ip;
+        const std::string& rowMac = listed ? At(row).cells[CellIndex(Column::MacAddress)]
+                                           : coming[Index(row - rowCount())].mac;
+        if ((top < 0 || row < top) && rowIp == ip && rowMac == mac) {
+            top = row;
+        }
+    });
+    return top;
 }
 
 void DeviceList::FillRow(Row& row, const DeviceInfo& device, int index,
@@ -243,101 +478,112 @@ void DeviceList::FillRow(Row& row, const DeviceInfo& device, int index,
     row.entry.device = device;
     row.entry.arrival = arrival;
     row.entry.marks.clear();
+    row.heldAddress = HeldAddressValue(row.cells[CellIndex(Column::IpAddress)]).value_or(0);
 }
 
 void DeviceList::ReserveRows(std::size_t count)
 {
-    // Geometric growth, so that searches that each add a few rows do not copy
-    // the whole list every time.
-    if (count > m_rows.capacity()) {
-        m_rows.reserve(std::max(count, 2 * m_rows.capacity()));
-    }
+    m_rows.reserve(count);
 }
 
 int DeviceList::MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore,
                             ReplyArrival arrival)
 {
-    // A device is known by the IP and MAC texts its row shows.
-    const std::string ip = LocalText(device.IpAddress());
-    const std::string mac = LocalText(device.MacAddress());
-    const int found = FindRow(ip, mac);
-    if (found >= 0) {
-        m_rows[Index(found)].entry.state = RowState::Current;
-        m_rows[Index(found)].entry.arrival = arrival;
-        if (m_observer) {
-            m_observer->RowsChanged(found, found);
-        }
-        UpdateAddressMarks();
-        return found;
+    const std::span<const ReplyArrival> arrivals(&arrival, 1);
+    const int before = rowCount();
+    MergeDevices(std::span(&device, 1), anySuccessfulSearchBefore, arrivals);
+    // The device's row is the one appended, else the one its texts name.
+    if (rowCount() > before) {
+        return before;
     }
-    const int row = rowCount();
-    m_rowByKey.emplace(RowKey(ip, mac), row);
-    DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
-    observer.BeforeRowsAppended(row, row);
-    ReserveRows(m_rows.size() + 1);
-    Row& added = m_rows.emplace_back();
-    FillRow(added, device, row, anySuccessfulSearchBefore, arrival);
-    observer.AfterRowsAppended();
-    UpdateAddressMarks();
-    return row;
+    return FindRow(LocalText(device.IpAddress()), LocalText(device.MacAddress()));
 }
 
 template <typename DeviceAt>
-void DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore,
-                          std::span<const ReplyArrival> arrivals)
+std::size_t DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt,
+                                 bool anySuccessfulSearchBefore,
+                                 std::span<const ReplyArrival> arrivals)
 {
     const auto arrivalOf = [&arrivals](std::size_t i) {
         return i < arrivals.size() ? arrivals[i] : ReplyArrival{};
     };
     const int firstAdded = rowCount();
-    std::vector<std::size_t> added;
+    // The devices to be appended, each with the id its row will have.
+    std::vector<std::pair<std::size_t, int>> added;
     std::vector<std::pair<int, std::size_t>> confirmed;
+    // The texts of the rows to be appended, whose keys are in the index
+    // already, so that a repeat later in the result finds its row; and the
+    // texts left out for the bound (a repeat counts once).
+    std::vector<RowTexts> coming;
+    std::unordered_set<std::string> leftOut;
+    ReserveIndexes(m_rows.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
         const DeviceInfo& device = deviceAt(i);
-        const std::string ip = LocalText(device.IpAddress());
-        const std::string mac = LocalText(device.MacAddress());
-        // Rows to be added for earlier devices of this result are in the index already.
-        const int found = FindRow(ip, mac);
+        std::string ip = LocalText(device.IpAddress());
+        std::string mac = LocalText(device.MacAddress());
+        const int found = FindRow(ip, mac, coming);
         if (found >= 0) {
             confirmed.emplace_back(found, i);
             continue;
         }
-        m_rowByKey.emplace(RowKey(ip, mac), firstAdded + static_cast<int>(added.size()));
-        added.push_back(i);
+        if (static_cast<std::size_t>(rowCount()) + added.size() >=
+            static_cast<std::size_t>(m_rowBound)) {
+            leftOut.insert(RowKey(ip, mac));
+            continue;
+        }
+        const int id = static_cast<int>(m_rowOfId.size());
+        m_rowOfId.push_back(firstAdded + static_cast<int>(added.size()));
+        m_idsByKey[KeyHash(ip, mac)].Add(id);
+        added.emplace_back(i, id);
+        coming.push_back({std::move(ip), std::move(mac)});
     }
+    // The rows whose arrival or state changed, and the addresses that gained
+    // an answered holder: only their marks can have changed.
+    std::vector<int> touched;
+    std::vector<std::uint32_t> joined;
+    touched.reserve(added.size() + confirmed.size());
     if (!added.empty()) {
         DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
         observer.BeforeRowsAppended(firstAdded, firstAdded + static_cast<int>(added.size()) - 1);
         ReserveRows(m_rows.size() + added.size());
-        for (const std::size_t i : added) {
+        for (const auto& [i, id] : added) {
             const int row = rowCount();
-            FillRow(m_rows.emplace_back(), deviceAt(i), row, anySuccessfulSearchBefore,
-                    arrivalOf(i));
+            Row& appended = m_rows.emplace_back();
+            FillRow(appended, deviceAt(i), row, anySuccessfulSearchBefore, arrivalOf(i));
+            appended.id = id;
+            IndexRowBeyondKey(row, true);
+            if (appended.heldAddress != 0) {
+                joined.push_back(appended.heldAddress);
+            }
+            touched.push_back(row);
         }
         observer.AfterRowsAppended();
     }
-    if (!confirmed.empty()) {
-        for (const auto& [row, i] : confirmed) {
-            m_rows[Index(row)].entry.state = RowState::Current;
-            m_rows[Index(row)].entry.arrival = arrivalOf(i);
+    std::vector<int> changed;
+    for (const auto& [row, i] : confirmed) {
+        if (MarkAnswered(row)) {
+            joined.push_back(At(row).heldAddress);
         }
-        if (m_observer) {
-            const auto [first, last] = std::minmax_element(confirmed.begin(), confirmed.end());
-            m_observer->RowsChanged(first->first, last->first);
-        }
+        At(row).entry.arrival = arrivalOf(i);
+        touched.push_back(row);
+        changed.push_back(row);
     }
-    UpdateAddressMarks();
+    RefreshAddressMarks(touched, joined, changed);
+    ReportChanged(changed);
+    return leftOut.size();
 }
 
-void DeviceList::MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore,
-                              std::span<const ReplyArrival> arrivals)
+std::size_t DeviceList::MergeDevices(std::span<const DeviceInfo> devices,
+                                     bool anySuccessfulSearchBefore,
+                                     std::span<const ReplyArrival> arrivals)
 {
-    MergeAll(
+    return MergeAll(
         devices.size(), [&](std::size_t i) -> const DeviceInfo& { return devices[i]; },
         anySuccessfulSearchBefore, arrivals);
 }
 
-void DeviceList::MergeFound(std::span<const FoundDevice> found, bool anySuccessfulSearchBefore)
+std::size_t DeviceList::MergeFound(std::span<const FoundDevice> found,
+                                   bool anySuccessfulSearchBefore)
 {
     std::vector<ReplyArrival> arrivals;
     arrivals.reserve(found.size());
@@ -348,10 +594,11 @@ void DeviceList::MergeFound(std::span<const FoundDevice> found, bool anySuccessf
             conflicts.push_back(device.device.MacAddress());
         }
     }
-    MergeAll(
+    const std::size_t leftOut = MergeAll(
         found.size(), [&](std::size_t i) -> const DeviceInfo& { return found[i].device; },
         anySuccessfulSearchBefore, arrivals);
     MarkMacConflicts(conflicts);
+    return leftOut;
 }
 
 void DeviceList::SortByColumn(Column column, bool ascending)
@@ -369,14 +616,14 @@ void DeviceList::SortByColumn(Column column, bool ascending)
     // compares unequal then ends up in its order.
     std::vector<int> sortable;
     for (int row = 0; row < rowCount(); ++row) {
-        if (m_rows[Index(row)].entry.state != RowState::New) {
+        if (At(row).entry.state != RowState::New) {
             sortable.push_back(row);
         }
     }
     std::vector<int> slots = sortable;
     // Sortable rows are never level with each other (no New row, a
     // direction), so each comparison is the order of its sort keys.
-    const auto text = [&](int row) -> const std::string& { return m_rows[Index(row)].cells[c]; };
+    const auto text = [&](int row) -> const std::string& { return At(row).cells[c]; };
     switch (SpecOf(column).order) {
     case ColumnOrder::Address:
         SortByKeys(sortable, rowCount(), text, &AddressSortKey, &OrderAddressKeys, direction);
@@ -396,24 +643,8 @@ void DeviceList::SortByColumn(Column column, bool ascending)
 
     DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
     observer.BeforeRowsReordered();
-    // In place, one cycle of the permutation at a time: no second copy of
-    // the rows.
-    std::vector<bool> placed(m_rows.size(), false);
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (placed[start] || Index(order[start]) == start) {
-            continue;
-        }
-        Row held = std::move(m_rows[start]);
-        std::size_t slot = start;
-        while (Index(order[slot]) != start) {
-            m_rows[slot] = std::move(m_rows[Index(order[slot])]);
-            placed[slot] = true;
-            slot = Index(order[slot]);
-        }
-        m_rows[slot] = std::move(held);
-        placed[slot] = true;
-    }
-    m_rowByKeyValid = false;
+    m_rows.Permute(order);
+    RemapIndexes(order);
     observer.AfterRowsReordered(order);
 }
 
