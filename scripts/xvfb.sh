@@ -30,9 +30,11 @@ start_xvfb() {
 find_main_window() {
     # Asked again each second rather than with --sync: a window that goes
     # away while xdotool looks (Wine makes and drops some) ends its search.
+    # Each look is bounded too: xdotool can block for ever on a window that
+    # goes away under it while other programs draw on the same server.
     window=
     for _ in $(seq 60); do
-        window=$(xdotool search --onlyvisible --name '^Ostrell$' 2>/dev/null | head -n1) || true
+        window=$(timeout 5 xdotool search --onlyvisible --name '^Ostrell$' 2>/dev/null | head -n1) || true
         [[ -n $window ]] && return 0
         sleep 1
     done
