@@ -16,7 +16,11 @@ SiteAgent::SiteAgent(std::string site, std::uint32_t missedToLeave, MqttLink& li
 void SiteAgent::Connected(const Birth& birth)
 {
     m_seq = 0;
-    m_link.Publish({AgentTopic(m_site), BirthJson(birth), 1, true});
+    Birth born = birth;
+    if (born.connected.empty()) {
+        born.connected = m_stamp();
+    }
+    m_link.Publish({AgentTopic(m_site), BirthJson(born), 1, true});
     for (const auto& [mac, state] : m_states) {
         PublishState(state);
     }

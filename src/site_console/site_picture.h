@@ -1,0 +1,88 @@
+// A console's picture of every site, built from what the agents keep on the
+// broker and what they say as it happens: each site online or offline by
+// its agent's birth and will, its devices present or absent with when they
+// were first and last seen. A will never marks a newer agent offline: it
+// counts only when its bd_seq is at least the last birth's. Messages that do
+// not belong to a site's own topics, or do not read, change nothing.
+#pragma once
+
+#include "site_console/state_reader.h"
+#include "sites/mqtt_link.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrell::site_console {
+
+struct SiteView
+{
+    // A birth or a will was heard; a site known only by its devices has not.
+    bool heardAgent = false;
+    bool online = false;
+    // The last birth's (or, before any birth, the will's) connection count.
+    std::uint64_t bdSeq = 0;
+    // From the last birth this console heard; empty when it heard none.
+    std::string version;
+    std::vector<std::string> interfaces;
+    std::uint32_t everyS = 0;
+    std::string started;
+    std::string lastBirth; // its "connected" time, else the agent's start
+    std::map<std::string, sites::DeviceState> devices; // by MAC text
+
+    std::size_t Present() const;
+    std::size_t Absent() const { return devices.size() - Present(); }
+};
+
+using SiteMap = std::map<std::string, SiteView, std::less<>>;
+
+// A device of some site, as listed to people and scripts.
+struct SiteDevice
+{
+    std::string site;
+    sites::DeviceState state;
+};
+
+// What a message turned out to be.
+struct Taken
+{
+    enum class Kind
+    {
+        Ignored,
+        Agent,
+        Device,
+        Event,
+        Answer,
+    };
+    Kind kind = Kind::Ignored;
+    std::string site;
+    std::string why; // Ignored: the reason
+    std::optional<EventReport> event;
+    std::optional<AnswerReport> answer;
+    std::string correlation; // Answer: the correlation data it came with
+};
+
+class SitePicture
+{
+public:
+    // Answers are taken only on this console's own response topics.
+    explicit SitePicture(std::string console) : m_console(std::move(console)) {}
+
+    Taken Take(const sites::MqttMessage& message);
+
+    const SiteMap& Sites() const { return m_sites; }
+    const SiteView* Find(std::string_view site) const;
+
+    // The present devices of one site (or of every site when empty), by site
+    // and then MAC text; their address conflicts are worked out among the
+    // site's present devices, as a search on that segment would.
+    std::vector<SiteDevice> PresentDevices(std::string_view site = {}) const;
+
+private:
+    std::string m_console;
+    SiteMap m_sites;
+};
+
+} // namespace ostrell::site_console
