@@ -45,6 +45,13 @@ struct SiteDevice
     sites::DeviceState state;
 };
 
+// One event of a site's watch.
+struct SiteEvent
+{
+    std::string site;
+    EventReport report;
+};
+
 // What a message turned out to be.
 struct Taken
 {
