@@ -1,5 +1,6 @@
 #include "agent_options.h"
 
+#include "option_help.h"
 #include "option_table.h"
 #include "platform/private_file.h"
 #include "sites/site_topics.h"
@@ -12,6 +13,11 @@ namespace {
 
 using tool_options::OptionRow;
 using tool_options::OptionValue;
+using tool_options::ValueCompletion;
+using tool_options::ValueKind;
+
+// Where the help lines begin beside the options.
+constexpr std::size_t kHelpColumn = 22;
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -27,23 +33,70 @@ std::string_view Trimmed(std::string_view text)
 void ReadConfig(OptionValue& value, AgentOptions& options);
 
 constexpr OptionRow<AgentOptions> kOptions[] = {
-    {"--broker", [](OptionValue& v, AgentOptions& o) { o.brokerText = v.Text(); }},
-    {"--site",
+    {{.name = "--broker",
+      .value = ValueKind::Required,
+      .valueName = "URL",
+      .help = "mqtts://HOST[:PORT]; mqtt:// only to a loopback address"},
+     [](OptionValue& v, AgentOptions& o) { o.brokerText = v.Text(); }},
+    {{.name = "--site",
+      .value = ValueKind::Required,
+      .valueName = "NAME",
+      .help = "the site's name (no '/', '+', '#'; at most 64 bytes)"},
      [](OptionValue& v, AgentOptions& o) {
          o.site = v.Text();
          if (const auto fault = sites::NameFault(o.site)) {
              v.Refuse("'" + o.site + "' " + *fault);
          }
      }},
-    {"--interface", [](OptionValue& v, AgentOptions& o) { o.interfaceWord = v.Text(); }},
-    {"--every", [](OptionValue& v, AgentOptions& o) { o.everyS = v.Number(kMaxEveryS, 1); }},
-    {"--missed", [](OptionValue& v, AgentOptions& o) { o.missed = v.Number(1000, 1); }},
-    {"--keep-alive", [](OptionValue& v, AgentOptions& o) { o.keepAliveS = v.Number(3600, 2); }},
-    {"--ca", [](OptionValue& v, AgentOptions& o) { o.tls.caFile = v.Text(); }},
-    {"--cert", [](OptionValue& v, AgentOptions& o) { o.tls.certFile = v.Text(); }},
-    {"--key", [](OptionValue& v, AgentOptions& o) { o.tls.keyFile = v.Text(); }},
-    {"--allow-plaintext", [](OptionValue&, AgentOptions& o) { o.allowPlaintext = true; }},
-    {"--config", ReadConfig},
+    {{.name = "--interface",
+      .value = ValueKind::Required,
+      .valueName = "ADDR",
+      .help = "search on this IPv4 address, or 'all' (default: the first)",
+      .completion = ValueCompletion::Addresses},
+     [](OptionValue& v, AgentOptions& o) { o.interfaceWord = v.Text(); }},
+    {{.name = "--every",
+      .value = ValueKind::Required,
+      .valueName = "SECONDS",
+      .help = "one search every so many seconds (default 10)"},
+     [](OptionValue& v, AgentOptions& o) { o.everyS = v.Number(kMaxEveryS, 1); }},
+    {{.name = "--missed",
+      .value = ValueKind::Required,
+      .valueName = "N",
+      .help = "a device left after missing N searches (default 2)"},
+     [](OptionValue& v, AgentOptions& o) { o.missed = v.Number(1000, 1); }},
+    {{.name = "--keep-alive",
+      .value = ValueKind::Required,
+      .valueName = "S",
+      .help = "MQTT keep-alive in seconds (default 10)"},
+     [](OptionValue& v, AgentOptions& o) { o.keepAliveS = v.Number(3600, 2); }},
+    {{.name = "--ca",
+      .value = ValueKind::Required,
+      .valueName = "FILE",
+      .help = "the CA that signed the broker's certificate",
+      .completion = ValueCompletion::Files},
+     [](OptionValue& v, AgentOptions& o) { o.tls.caFile = v.Text(); }},
+    {{.name = "--cert",
+      .value = ValueKind::Required,
+      .valueName = "FILE",
+      .help = "this agent's certificate (its name is the site's)",
+      .completion = ValueCompletion::Files},
+     [](OptionValue& v, AgentOptions& o) { o.tls.certFile = v.Text(); }},
+    {{.name = "--key",
+      .value = ValueKind::Required,
+      .valueName = "FILE",
+      .help = "this agent's private key",
+      .completion = ValueCompletion::Files},
+     [](OptionValue& v, AgentOptions& o) { o.tls.keyFile = v.Text(); }},
+    {{.name = "--allow-plaintext",
+      .help = R"(allow mqtt:// to any host: commands and their passwords go
+unencrypted)"},
+     [](OptionValue&, AgentOptions& o) { o.allowPlaintext = true; }},
+    {{.name = "--config",
+      .value = ValueKind::Required,
+      .valueName = "FILE",
+      .help = "the same keys, one 'key = value' a line",
+      .completion = ValueCompletion::Files},
+     ReadConfig},
 };
 
 // A config file may not name another.
@@ -129,26 +182,19 @@ ParsedAgentOptions ParseAgentOptions(std::span<const std::string> arguments)
     return parsed;
 }
 
+std::vector<tool_options::Option> AgentOptionRows()
+{
+    return tool_options::Options<AgentOptions>(kOptions);
+}
+
 std::string AgentUsage()
 {
     return "usage: ostrell-agent --broker mqtts://HOST[:8883] --site NAME --ca FILE --cert FILE\n"
            "                     --key FILE [options]\n"
            "       ostrell-agent --config FILE\n"
            "Watches this segment's devices and publishes them under ostrell/v1/SITE/ on the\n"
-           "broker; carries out the set, reset and reboot commands the site's consoles send.\n"
-           "  --broker URL        mqtts://HOST[:PORT]; mqtt:// only to a loopback address\n"
-           "  --site NAME         the site's name (no '/', '+', '#'; at most 64 bytes)\n"
-           "  --interface ADDR    search on this IPv4 address, or 'all' (default: the first)\n"
-           "  --every SECONDS     one search every so many seconds (default 10)\n"
-           "  --missed N          a device left after missing N searches (default 2)\n"
-           "  --keep-alive S      MQTT keep-alive in seconds (default 10)\n"
-           "  --ca FILE           the CA that signed the broker's certificate\n"
-           "  --cert FILE         this agent's certificate (its name is the site's)\n"
-           "  --key FILE          this agent's private key\n"
-           "  --allow-plaintext   allow mqtt:// to any host: commands and their passwords go\n"
-           "                      unencrypted\n"
-           "  --config FILE       the same keys, one 'key = value' a line\n"
-           "  --help, --version\n";
+           "broker; carries out the set, reset and reboot commands the site's consoles send.\n" +
+           tool_options::OptionHelp(AgentOptionRows(), kHelpColumn) + "  --help, --version\n";
 }
 
 } // namespace ostrell::agent

@@ -3,6 +3,7 @@
 // comment): a systemd unit runs one agent per site config.
 #pragma once
 
+#include "option.h"
 #include "sites/broker_url.h"
 #include "sites/paho_session.h"
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace ostrell::agent {
 
@@ -50,5 +52,8 @@ ParsedAgentOptions ParseAgentOptions(std::span<const std::string> arguments);
 std::optional<std::vector<std::string>> ConfigWords(const std::string& text, std::string& error);
 
 std::string AgentUsage();
+
+// The option rows, for the man page and the completion.
+std::vector<tool_options::Option> AgentOptionRows();
 
 } // namespace ostrell::agent

@@ -3,6 +3,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_error.h"
 #include "cli/cli_help.h"
+#include "cli/command_table.h"
 #include "cli/commands.h"
 #include "version.h"
 
@@ -25,28 +26,7 @@ int RunParsed(const CommandLine& commandLine, CliContext& context)
     context.passwordSources.warn = [&context](std::string_view message) {
         context.err << "ostrell-cli: warning: " << message << '\n';
     };
-    if (commandLine.command == "search") {
-        return RunSearch(commandLine, context);
-    }
-    if (commandLine.command == "watch") {
-        return RunWatch(commandLine, context);
-    }
-    if (commandLine.command == "set") {
-        return RunSet(commandLine, context);
-    }
-    if (commandLine.command == "batch") {
-        return RunBatch(commandLine, context);
-    }
-    if (commandLine.command == "doctor") {
-        return RunDoctor(commandLine, context);
-    }
-    if (commandLine.command == "plan check") {
-        return RunPlanCheck(commandLine, context);
-    }
-    if (commandLine.command == "plan apply") {
-        return RunPlanApply(commandLine, context);
-    }
-    return RunDeviceCommand(commandLine, context);
+    return FindCommand(commandLine.command)->run(commandLine, context);
 }
 
 } // namespace
