@@ -5,6 +5,7 @@
 #include "cli/cli_help.h"
 #include "cli/command_table.h"
 #include "cli/commands.h"
+#include "cli/site_rows.h"
 #include "version.h"
 
 #include <exception>
@@ -26,7 +27,12 @@ int RunParsed(const CommandLine& commandLine, CliContext& context)
     context.passwordSources.warn = [&context](std::string_view message) {
         context.err << "ostrell-cli: warning: " << message << '\n';
     };
-    return FindCommand(commandLine.command)->run(commandLine, context);
+    const CommandRow& row = *FindCommand(commandLine.command);
+    if (commandLine.Has("site") && row.atSite.run != nullptr) {
+        return row.atSite.run(commandLine, context);
+    }
+    RefuseSiteOptionsAlone(row, commandLine);
+    return row.run(commandLine, context);
 }
 
 } // namespace

@@ -1,0 +1,222 @@
+// set, reset and reboot through a site's agent: the command goes to the
+// agent with this console's response topic, and its answers are followed
+// to the same output and exit status as on the local network.
+#include "cli/change_check.h"
+#include "cli/cli_error.h"
+#include "cli/command_options.h"
+#include "cli/commands.h"
+#include "cli/credentials.h"
+#include "cli/site_connection.h"
+#include "cli/site_rows.h"
+#include "device_export/terminal_safe.h"
+#include "discovery/mac_lookup.h"
+#include "sites/command_guard.h"
+
+#include <array>
+
+namespace ostrell::cli {
+namespace {
+
+using site_console::CommandView;
+using site_console::FollowState;
+using sites::AnswerState;
+
+std::uint32_t ExpiryOption(const CommandLine& commandLine)
+{
+    const auto value = commandLine.Get("expiry");
+    if (!value) {
+        return sites::kDefaultExpiryS;
+    }
+    const auto seconds = NumberInRange(*value, 1, sites::kMaxExpiryS);
+    if (!seconds) {
+        throw CliError("--expiry '" + *value + "' is not a number of seconds from 1 to " +
+                       std::to_string(sites::kMaxExpiryS));
+    }
+    return *seconds;
+}
+
+// The login as the command line gives it, into the command (wiped there).
+void TakeLogin(const CommandLine& commandLine, CliContext& context, sites::SiteCommand& command)
+{
+    const Credentials credentials = ReadCredentials(commandLine, context.passwordSources);
+    command.user = credentials.userName;
+    command.password = credentials.password;
+}
+
+// The device's MAC as its agent last saw it, for the output; the typed text
+// when the picture does not know it.
+std::string ShownMac(const site_console::SitePicture& picture, const std::string& site,
+                     const std::string& mac)
+{
+    std::vector<FoundDevice> found;
+    for (const site_console::SiteDevice& device : picture.PresentDevices(site)) {
+        FoundDevice listed;
+        listed.device.SetMacAddress(device.state.record.mac);
+        found.push_back(listed);
+    }
+    const MacLookup lookup = LookUpMac(found, mac);
+    return EscapedDeviceText(lookup.match == MacMatch::NotFound || lookup.device == nullptr
+                                 ? mac
+                                 : lookup.device->device.MacAddress());
+}
+
+// Sends one command to a site's agent and follows its answers, calling
+// `onAnswer` for each as it comes. The exit status for an offline site, no
+// answer or a lost connection; nullopt once the command's last answer came.
+struct SiteRunner
+{
+    const CommandLine& commandLine;
+    CliContext& context;
+    std::string site;
+    std::unique_ptr<site_console::ConsoleSession> console;
+    site_console::SitePicture picture{""};
+
+    // Connects and checks the site: unknown is an error, offline exit 1.
+    std::optional<int> Open()
+    {
+        console = OpenConsole(commandLine);
+        picture = console->Picture();
+        const std::string offline = OfflineWords(site, KnownSite(picture, site));
+        if (!offline.empty()) {
+            context.err << "ostrell-cli: " << offline << "; nothing was sent\n";
+            return kExitNoDevice;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<int>
+    Follow(sites::SiteCommand& command, std::uint32_t expiryS,
+           const std::function<void(const site_console::AnswerReport&)>& onAnswer)
+    {
+        const std::string id = console->Send(site, command, expiryS);
+        if (id.empty()) {
+            throw CliError("the command to site " + site +
+                           " could not be handed to the broker: " + console->Lost());
+        }
+        std::size_t seen = 0;
+        while (true) {
+            const CommandView view = console->WaitForAnswer(id, seen);
+            for (; seen < view.progress.answers.size(); ++seen) {
+                onAnswer(view.progress.answers[seen]);
+            }
+            if (view.state == FollowState::Finished) {
+                return std::nullopt;
+            }
+            if (view.state == FollowState::NoAnswer) {
+                const std::string last =
+                    seen == 0
+                        ? std::string()
+                        : " after '" +
+                              std::string(sites::AnswerWord(view.progress.answers.back().state)) +
+                              "'";
+                context.err << "ostrell-cli: no answer from site " << site << last << '\n';
+                return kExitNoDevice;
+            }
+            if (!view.lost.empty()) {
+                context.err << "ostrell-cli: the connection to the broker ended before site "
+                            << site << " answered: " << view.lost << '\n';
+                return kExitNoDevice;
+            }
+        }
+    }
+};
+
+[[noreturn]] void Refused(const std::string& site, const site_console::AnswerReport& answer)
+{
+    throw CliError(
+        "site " + site + ": " +
+        (answer.reason.empty() ? std::string("the agent refused the command") : answer.reason));
+}
+
+// One command to one device: "... command sent to MAC", then with --confirm
+// "confirmed" or "not confirmed within N s" (exit 1), as on the local network.
+int RunOne(const CommandLine& commandLine, CliContext& context, sites::SiteCommand& command,
+           std::string_view what)
+{
+    const std::uint32_t expiryS = ExpiryOption(commandLine);
+    SiteRunner runner{commandLine, context, SiteOption(commandLine, false), {}};
+    if (const auto status = runner.Open()) {
+        return *status;
+    }
+    const std::string shownMac = ShownMac(runner.picture, runner.site, command.mac);
+    int status = kExitSuccess;
+    const auto failed = runner.Follow(command, expiryS, [&](const site_console::AnswerReport& a) {
+        switch (a.state) {
+        case AnswerState::Accepted:
+            break;
+        case AnswerState::Sent:
+            context.out << what << " command sent to " << shownMac << '\n' << std::flush;
+            break;
+        case AnswerState::Confirmed:
+            context.out << "confirmed\n";
+            break;
+        case AnswerState::NotConfirmed:
+            context.out << NotConfirmedWords(command.confirmS.value_or(0)) << '\n';
+            status = kExitNoDevice;
+            break;
+        case AnswerState::Refused:
+            Refused(runner.site, a);
+        }
+    });
+    return failed.value_or(status);
+}
+
+struct AddressOption
+{
+    std::string_view option;
+    std::optional<std::string> sites::NetworkSettingsChange::*field;
+};
+
+constexpr std::array<AddressOption, 5> kAddressOptions = {{
+    {"ip", &sites::NetworkSettingsChange::ip},
+    {"mask", &sites::NetworkSettingsChange::mask},
+    {"gateway", &sites::NetworkSettingsChange::gateway},
+    {"dns1", &sites::NetworkSettingsChange::dns1},
+    {"dns2", &sites::NetworkSettingsChange::dns2},
+}};
+
+} // namespace
+
+int RunSiteDeviceCommand(const CommandLine& commandLine, CliContext& context)
+{
+    RefuseLocalOptions(commandLine, {"mac", "user", "password-file", "confirm"});
+    const bool reboot = commandLine.command == "reboot";
+    sites::SiteCommand command;
+    command.verb = reboot ? sites::CommandVerb::Reboot : sites::CommandVerb::Reset;
+    command.mac = RequiredOption(commandLine, "mac");
+    CheckMacText(command.mac);
+    command.confirmS = ConfirmOption(commandLine);
+    TakeLogin(commandLine, context, command);
+    return RunOne(commandLine, context, command, reboot ? "reboot" : "factory-reset");
+}
+
+int RunSiteSet(const CommandLine& commandLine, CliContext& context)
+{
+    RefuseLocalOptions(commandLine, {"mac", "ip", "mask", "gateway", "dns1", "dns2", "dhcp", "user",
+                                     "password-file", "confirm"});
+    sites::SiteCommand command;
+    command.verb = sites::CommandVerb::Set;
+    command.mac = RequiredOption(commandLine, "mac");
+    CheckMacText(command.mac);
+    for (const AddressOption& address : kAddressOptions) {
+        if (const auto text = commandLine.Get(address.option)) {
+            CheckAddressOption("--" + std::string(address.option), *text);
+            command.settings.*(address.field) = *text;
+        }
+    }
+    if (const auto dhcp = commandLine.Get("dhcp")) {
+        if (*dhcp != "on" && *dhcp != "off") {
+            throw CliError("--dhcp '" + *dhcp + "' is neither on nor off");
+        }
+        command.settings.dhcp = *dhcp == "on";
+    }
+    if (command.settings.Empty()) {
+        throw CliError("set --site: give at least one of --ip, --mask, --gateway, --dns1, --dns2, "
+                       "--dhcp");
+    }
+    command.confirmS = ConfirmOption(commandLine);
+    TakeLogin(commandLine, context, command);
+    return RunOne(commandLine, context, command, "set-network");
+}
+
+} // namespace ostrell::cli
