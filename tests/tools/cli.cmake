@@ -73,6 +73,8 @@ endif()
 # broker of the test's own. Each case waits for three agents and their first
 # searches (about 10 s) and some for changes and answers.
 if(OSTRELL_BUILD_SITES AND NOT WIN32)
+    ostrell_add_test(NAME cli_site_commands_test SOURCES ${cli_test_dir}/site_commands_test.cpp
+                     LIBS ostrell_cli_lib GTest::gtest_main)
     ostrell_add_test(NAME cli_sites_lab_test
                      SOURCES ${cli_test_dir}/cli_sites_lab_test.cpp ${cli_process_source}
                      LIBS ostrell_site_lab_support GTest::gtest_main LAB TIMEOUT 300)

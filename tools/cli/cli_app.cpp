@@ -5,13 +5,24 @@
 #include "cli/cli_help.h"
 #include "cli/command_table.h"
 #include "cli/commands.h"
-#include "cli/site_rows.h"
 #include "version.h"
 
 #include <exception>
 
 namespace ostrell::cli {
 namespace {
+
+// A site option given without --site is an error: nothing would use it.
+void RefuseSiteOptionsAlone(const CommandRow& row, const CommandLine& commandLine)
+{
+    for (const tool_options::Option& option : row.atSite.options) {
+        const std::string_view name = option.name.substr(2);
+        if (commandLine.Has(name)) {
+            throw CliError(commandLine.command + ": " + std::string(option.name) +
+                           " goes with --site");
+        }
+    }
+}
 
 int RunParsed(const CommandLine& commandLine, CliContext& context)
 {

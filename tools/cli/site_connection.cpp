@@ -53,17 +53,6 @@ std::map<std::string, std::string, std::less<>> ReadSitesConfig(const std::strin
 
 } // namespace
 
-void RefuseSiteOptionsAlone(const CommandRow& row, const CommandLine& commandLine)
-{
-    for (const tool_options::Option& option : row.atSite.options) {
-        const std::string_view name = option.name.substr(2);
-        if (commandLine.Has(name)) {
-            throw CliError(commandLine.command + ": " + std::string(option.name) +
-                           " goes with --site");
-        }
-    }
-}
-
 void RefuseLocalOptions(const CommandLine& commandLine,
                         std::initializer_list<std::string_view> allowed)
 {
@@ -137,8 +126,12 @@ std::unique_ptr<site_console::ConsoleSession> OpenConsole(const CommandLine& com
 std::string SiteOption(const CommandLine& commandLine, bool allowAll)
 {
     const std::string site = commandLine.Get("site").value_or("");
-    if (allowAll && site == "all") {
-        return {};
+    if (site == "all") {
+        if (allowAll) {
+            return {};
+        }
+        throw CliError(commandLine.command +
+                       ": a command goes to one site's agent; --site all is for search and watch");
     }
     if (const auto fault = sites::NameFault(site)) {
         throw CliError("--site '" + site + "' " + *fault +

@@ -8,32 +8,16 @@
 #include "cli/credentials.h"
 #include "cli/site_connection.h"
 #include "cli/site_rows.h"
+#include "cli/site_runner.h"
 #include "device_export/terminal_safe.h"
 #include "discovery/mac_lookup.h"
-#include "sites/command_guard.h"
 
 #include <array>
 
 namespace ostrell::cli {
 namespace {
 
-using site_console::CommandView;
-using site_console::FollowState;
 using sites::AnswerState;
-
-std::uint32_t ExpiryOption(const CommandLine& commandLine)
-{
-    const auto value = commandLine.Get("expiry");
-    if (!value) {
-        return sites::kDefaultExpiryS;
-    }
-    const auto seconds = NumberInRange(*value, 1, sites::kMaxExpiryS);
-    if (!seconds) {
-        throw CliError("--expiry '" + *value + "' is not a number of seconds from 1 to " +
-                       std::to_string(sites::kMaxExpiryS));
-    }
-    return *seconds;
-}
 
 // The login as the command line gives it, into the command (wiped there).
 void TakeLogin(const CommandLine& commandLine, CliContext& context, sites::SiteCommand& command)
@@ -60,87 +44,18 @@ std::string ShownMac(const site_console::SitePicture& picture, const std::string
                                  : lookup.device->device.MacAddress());
 }
 
-// Sends one command to a site's agent and follows its answers, calling
-// `onAnswer` for each as it comes. The exit status for an offline site, no
-// answer or a lost connection; nullopt once the command's last answer came.
-struct SiteRunner
-{
-    const CommandLine& commandLine;
-    CliContext& context;
-    std::string site;
-    std::unique_ptr<site_console::ConsoleSession> console;
-    site_console::SitePicture picture{""};
-
-    // Connects and checks the site: unknown is an error, offline exit 1.
-    std::optional<int> Open()
-    {
-        console = OpenConsole(commandLine);
-        picture = console->Picture();
-        const std::string offline = OfflineWords(site, KnownSite(picture, site));
-        if (!offline.empty()) {
-            context.err << "ostrell-cli: " << offline << "; nothing was sent\n";
-            return kExitNoDevice;
-        }
-        return std::nullopt;
-    }
-
-    std::optional<int>
-    Follow(sites::SiteCommand& command, std::uint32_t expiryS,
-           const std::function<void(const site_console::AnswerReport&)>& onAnswer)
-    {
-        const std::string id = console->Send(site, command, expiryS);
-        if (id.empty()) {
-            throw CliError("the command to site " + site +
-                           " could not be handed to the broker: " + console->Lost());
-        }
-        std::size_t seen = 0;
-        while (true) {
-            const CommandView view = console->WaitForAnswer(id, seen);
-            for (; seen < view.progress.answers.size(); ++seen) {
-                onAnswer(view.progress.answers[seen]);
-            }
-            if (view.state == FollowState::Finished) {
-                return std::nullopt;
-            }
-            if (view.state == FollowState::NoAnswer) {
-                const std::string last =
-                    seen == 0
-                        ? std::string()
-                        : " after '" +
-                              std::string(sites::AnswerWord(view.progress.answers.back().state)) +
-                              "'";
-                context.err << "ostrell-cli: no answer from site " << site << last << '\n';
-                return kExitNoDevice;
-            }
-            if (!view.lost.empty()) {
-                context.err << "ostrell-cli: the connection to the broker ended before site "
-                            << site << " answered: " << view.lost << '\n';
-                return kExitNoDevice;
-            }
-        }
-    }
-};
-
-[[noreturn]] void Refused(const std::string& site, const site_console::AnswerReport& answer)
-{
-    throw CliError(
-        "site " + site + ": " +
-        (answer.reason.empty() ? std::string("the agent refused the command") : answer.reason));
-}
-
 // One command to one device: "... command sent to MAC", then with --confirm
 // "confirmed" or "not confirmed within N s" (exit 1), as on the local network.
-int RunOne(const CommandLine& commandLine, CliContext& context, sites::SiteCommand& command,
-           std::string_view what)
+int RunOne(const CommandLine& commandLine, CliContext& context, SiteRunner& runner,
+           sites::SiteCommand& command, std::string_view what)
 {
-    const std::uint32_t expiryS = ExpiryOption(commandLine);
-    SiteRunner runner{commandLine, context, SiteOption(commandLine, false), {}};
+    TakeLogin(commandLine, context, command);
     if (const auto status = runner.Open()) {
         return *status;
     }
-    const std::string shownMac = ShownMac(runner.picture, runner.site, command.mac);
+    const std::string shownMac = ShownMac(runner.Picture(), runner.Site(), command.mac);
     int status = kExitSuccess;
-    const auto failed = runner.Follow(command, expiryS, [&](const site_console::AnswerReport& a) {
+    const auto failed = runner.Follow(command, [&](const site_console::AnswerReport& a) {
         switch (a.state) {
         case AnswerState::Accepted:
             break;
@@ -155,7 +70,7 @@ int RunOne(const CommandLine& commandLine, CliContext& context, sites::SiteComma
             status = kExitNoDevice;
             break;
         case AnswerState::Refused:
-            Refused(runner.site, a);
+            throw RefusedError(runner.Site(), a);
         }
     });
     return failed.value_or(status);
@@ -186,8 +101,8 @@ int RunSiteDeviceCommand(const CommandLine& commandLine, CliContext& context)
     command.mac = RequiredOption(commandLine, "mac");
     CheckMacText(command.mac);
     command.confirmS = ConfirmOption(commandLine);
-    TakeLogin(commandLine, context, command);
-    return RunOne(commandLine, context, command, reboot ? "reboot" : "factory-reset");
+    SiteRunner runner(commandLine, context);
+    return RunOne(commandLine, context, runner, command, reboot ? "reboot" : "factory-reset");
 }
 
 int RunSiteSet(const CommandLine& commandLine, CliContext& context)
@@ -215,8 +130,8 @@ int RunSiteSet(const CommandLine& commandLine, CliContext& context)
                        "--dhcp");
     }
     command.confirmS = ConfirmOption(commandLine);
-    TakeLogin(commandLine, context, command);
-    return RunOne(commandLine, context, command, "set-network");
+    SiteRunner runner(commandLine, context);
+    return RunOne(commandLine, context, runner, command, "set-network");
 }
 
 } // namespace ostrell::cli

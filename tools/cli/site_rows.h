@@ -10,10 +10,6 @@
 
 namespace ostrell::cli {
 
-// A site option given without --site (or to a command that has none) is an
-// error: nothing would use it.
-void RefuseSiteOptionsAlone(const CommandRow& row, const CommandLine& commandLine);
-
 #ifdef OSTRELL_CLI_SITES
 
 int RunSites(const CommandLine& commandLine, CliContext& context);
@@ -21,6 +17,7 @@ int RunSiteSearch(const CommandLine& commandLine, CliContext& context);
 int RunSiteWatch(const CommandLine& commandLine, CliContext& context);
 int RunSiteSet(const CommandLine& commandLine, CliContext& context);
 int RunSiteDeviceCommand(const CommandLine& commandLine, CliContext& context);
+int RunSitePlanApply(const CommandLine& commandLine, CliContext& context);
 
 extern const CommandRow kSitesRow;
 
@@ -133,7 +130,7 @@ inline constexpr SiteRun kSiteWatchRun{kSiteReadOptions, RunSiteWatch};
 inline constexpr SiteRun kSiteSetRun{kSiteCommandOptions, RunSiteSet};
 inline constexpr SiteRun kSiteBatchRun{};
 inline constexpr SiteRun kSiteDeviceRun{kSiteCommandOptions, RunSiteDeviceCommand};
-inline constexpr SiteRun kSitePlanApplyRun{};
+inline constexpr SiteRun kSitePlanApplyRun{kSiteCommandOptions, RunSitePlanApply};
 
 #else
 

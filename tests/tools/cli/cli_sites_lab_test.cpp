@@ -320,6 +320,22 @@ TEST_F(CliSitesLabTest, ACommandThroughAnAgentReachesTheRightDeviceAndIsConfirme
     EXPECT_TRUE(m_sims[0]->Received("set-network").empty());
     EXPECT_TRUE(m_sims[1]->Received("set-network").empty());
 
+    // A plan through north's agent: checked against north's devices, sent,
+    // and verified by what the agent publishes next.
+    const std::string northMac = MacAt("north");
+    const std::filesystem::path plan = m_lab->Dir() / "plan.csv";
+    std::ofstream(plan) << "mac,ip\n" << northMac << ",198.18.1.177\n";
+    const ProcessResult apply =
+        Cli({"plan", "apply", plan.string(), "--site", "north", "--verify-timeout", "20"});
+    EXPECT_EQ(apply.status, 0) << apply.out << apply.err;
+    EXPECT_NE(apply.out.find("confirmed"), std::string::npos) << apply.out;
+    EXPECT_NE(apply.err.find(": 1 confirmed"), std::string::npos) << apply.err;
+    const auto planned = m_sims[0]->WaitForReceived("set-network", 1);
+    ASSERT_EQ(planned.size(), 1u);
+    EXPECT_EQ(planned[0].targetMac, northMac);
+    EXPECT_EQ(Devices().at(northMac)["ip"], "198.18.1.177");
+    EXPECT_EQ(m_sims[1]->Received("set-network").size(), 0u);
+
     // Refused by the agent, as the local tool refuses it: exit 2, nothing sent.
     const ProcessResult unknown = Cli({"reset", "--site", "north", "--mac", "00:00:00:00:00:99"});
     EXPECT_EQ(unknown.status, 2);
