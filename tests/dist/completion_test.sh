@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The bash completion of ostrell-cli, driven as bash drives it (words split at
-# "=" too), inside the lab so that the host's addresses are known. Each
-# command's options must be exactly those its --help names, so the completion
-# cannot drift from the program.
-#   completion_test.sh BIN_DIR COMPLETION_FILE
+# The bash completion of ostrell-cli (and of ostrell-agent when its file is
+# given), driven as bash drives it (words split at "=" too), inside the lab so
+# that the host's addresses are known. Each command's options must be exactly
+# those its --help names, so the completion cannot drift from the program.
+#   completion_test.sh BIN_DIR COMPLETION_FILE [AGENT_COMPLETION_FILE]
 set -uo pipefail
 bin=$1
 # shellcheck source=/dev/null
 source /usr/share/bash-completion/bash_completion
 # shellcheck source=/dev/null
 source "$2"
+agent_completion=${3:-}
 
 failed=0
 
@@ -29,7 +30,8 @@ candidates() {
     [[ $line == *" " || $line == *= ]] && COMP_WORDS+=("")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMPREPLY=()
-    _comp_ostrell_cli ostrell-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    local program=${COMP_WORDS[0]}
+    "_comp_${program//-/_}" "$program" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     printf '%s\n' "${COMPREPLY[@]}" | sort | xargs
 }
 
@@ -75,5 +77,16 @@ for command in search watch set batch reset reboot doctor "plan check" "plan app
     [[ $command == plan* ]] && file=" site.csv"
     expect "ostrell-cli $command$file --" "--help $options"
 done
+
+if [[ -n $agent_completion ]]; then
+    # shellcheck source=/dev/null
+    source "$agent_completion"
+    expect "ostrell-agent --c" "--ca --cert --config"
+    expect "ostrell-agent --site north --k" "--keep-alive --key"
+    expect "ostrell-agent --every " ""
+    expect "ostrell-agent --interface=198.18.1" "$OSTRELL_LAB_A_ADDR $OSTRELL_LAB_A2_ADDR"
+    options=$("$bin/ostrell-agent" --help | grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u)
+    expect "ostrell-agent --broker mqtts://b --" "$options"
+fi
 
 exit $failed
