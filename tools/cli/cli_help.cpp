@@ -15,7 +15,7 @@ std::string SiteOptionHelp(const CommandRow& command)
     if (command.atSite.options.empty()) {
         return {};
     }
-    return "Through a site's agent on the broker (see 'ostrell-cli sites --help'):\n" +
+    return "Through a site's agent on the broker (see the sites command):\n" +
            tool_options::OptionHelp(command.atSite.options, kOptionColumn);
 }
 

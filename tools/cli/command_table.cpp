@@ -62,6 +62,13 @@ const CommandGroup* FindGroup(std::string_view name)
     return nullptr;
 }
 
+std::vector<tool_options::Option> AllOptions(const CommandRow& command)
+{
+    std::vector<tool_options::Option> options(command.options.begin(), command.options.end());
+    options.insert(options.end(), command.atSite.options.begin(), command.atSite.options.end());
+    return options;
+}
+
 const tool_options::Option* FindOption(const CommandRow& command, std::string_view name)
 {
     for (const std::span<const tool_options::Option> options :

@@ -11,6 +11,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace ostrell::cli {
 
@@ -87,6 +88,9 @@ const ProgramRow& Program();
 // The row of a command's full name; nullptr when there is none.
 const CommandRow* FindCommand(std::string_view name);
 const CommandGroup* FindGroup(std::string_view name);
+// The row's options, then those it takes with --site.
+std::vector<tool_options::Option> AllOptions(const CommandRow& command);
+
 // The row's option of that name (with its dashes), its site options
 // included; nullptr when it has none.
 const tool_options::Option* FindOption(const CommandRow& command, std::string_view name);

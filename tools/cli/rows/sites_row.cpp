@@ -29,7 +29,7 @@ constinit const CommandRow kSitesRow{
 site: online or offline (by its agent's birth and will), its devices present
 and absent, the agent's version and when it last came online. Nothing is
 sent on the local network. search, watch, set, batch, reset, reboot and plan
-apply take --site with the same options to work through a site's agent.
+apply reach a site's agent with the same options and the site's name.
 )",
     .notes = R"(Exit status: 0 with the list, 1 when the broker knows no site, 2 for an
 error (the broker cannot be reached or refuses the certificate).
