@@ -81,11 +81,32 @@ with the reason.
 The agent searches for the device first and applies every rule the CLI
 applies; it never acts on an expired command or one whose id it has seen,
 and it wipes a command's password after use.
+A batch names its devices as a list and is carried out as
+.B ostrell\-cli batch
+does: every device must answer before the first command goes, device
+.I i
+gets the begin address plus
+.I i
+(or DHCP on), and each device is answered on its own (its answers carry its
+.BR mac )
+before the last answer, which is the whole batch's.
 .PP
 A broker that cannot be reached is tried again after 1 s, then twice as long
 each time up to 30 s.
-A second agent connecting with the same site's client id makes this one stop
-with a message, instead of the two taking turns.
+.PP
+Two agents must not serve one site.
+Mosquitto closes the connection of a client whose id another client takes
+without saying why, so after every lost connection the agent first looks at
+its site's retained birth under a client id of its own, for up to 2 s: when
+another agent's birth is there, this agent stops with a message and exit
+status 3 instead of taking the id back (which would throw the other one out
+in turn).
+This needs read access to its own
+.B agent
+topic, which the ACL of
+.B scripts/site\-certs.sh
+gives; without it the agent says once that a second agent would go
+unnoticed.
 )",
         .optionsTail = R"(.TP
 .BR \-h ", " \-\-help
@@ -98,6 +119,23 @@ Print the version and exit.
 0 after a clean stop on SIGINT or SIGTERM (the agent publishes its offline
 state first); 2 for bad arguments or an unreadable config file; 3 when
 another agent took this site's client id.
+.SH SYSTEMD
+.B ostrell\-agent@.service
+runs one agent per site:
+.B systemctl enable \-\-now ostrell\-agent@north
+reads
+.B /etc/ostrell/north.conf
+(broker, site, interface, every) and gives the agent the site's
+.BR ca.crt ,
+.B agent.crt
+and
+.B agent.key
+from
+.B /etc/ostrell/north/
+as credentials, so the key stays readable by root alone.
+The agent runs as a dynamic user with no capability, a read\-only system
+and only the address families it needs; it is not started again after exit
+status 2 or 3.
 .SH EXAMPLES
 One site's agent, searching every interface every 30 seconds:
 .PP

@@ -213,7 +213,8 @@ std::string AgentUsage()
            "                     --key FILE [options]\n"
            "       ostrell-agent --config FILE\n"
            "Watches this segment's devices and publishes them under ostrell/v1/SITE/ on the\n"
-           "broker; carries out the set, reset and reboot commands the site's consoles send.\n" +
+           "broker; carries out the set, batch, reset and reboot commands the site's\n"
+           "consoles send.\n" +
            tool_options::OptionHelp(AgentOptionRows(), kHelpColumn) + "  --help, --version\n";
 }
 

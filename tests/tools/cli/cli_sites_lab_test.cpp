@@ -6,7 +6,7 @@
 // agent to the right device, and the failures' words and exit statuses.
 #include "cli_process.h"
 #include "lab_support.h"
-#include "site_lab.h"
+#include "site_lab_support.h"
 #include "sites/site_payloads.h"
 #include "sites/site_topics.h"
 

@@ -62,7 +62,9 @@ public:
                  std::chrono::milliseconds limit);
     std::vector<sites::MqttMessage> Received();
     // The last retained-or-live payload of each topic.
-    std::map<std::string, nlohmann::json> Latest();
+    std::map<std::string, nlohmann::json> Latest() { return LatestOf(Received()); }
+    static std::map<std::string, nlohmann::json>
+    LatestOf(const std::vector<sites::MqttMessage>& received);
 
 private:
     std::unique_ptr<sites::PahoSession> m_session;
@@ -70,6 +72,14 @@ private:
     std::condition_variable m_arrived;
     std::vector<sites::MqttMessage> m_received;
 };
+
+// The shipped configuration's settings, on lab-only addresses (a listener
+// on each), run as the test's own user, with the files made in `certs`.
+void WriteBrokerConfig(const std::filesystem::path& path, const std::filesystem::path& certs,
+                       const std::vector<std::string>& addresses);
+
+// Waits until a console of that name gets in; empty then, else why not.
+std::string WaitForBroker(const std::filesystem::path& certs, const std::string& console);
 
 struct AgentStart
 {
@@ -83,6 +93,10 @@ struct AgentStart
     int everyS = 2;
     std::string log{}; // default agent-SITE.log
 };
+
+// An agent for the lab whose folder is `dir` (its certificates in
+// dir/certs), its output in dir/agent-SITE.log unless said otherwise.
+std::unique_ptr<Child> StartAgent(const std::filesystem::path& dir, const AgentStart& start);
 
 // Certificates for the sites and consoles named, and a broker listening on
 // 127.0.0.1 and on the other lab addresses given, all in a fresh folder.

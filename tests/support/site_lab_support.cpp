@@ -1,4 +1,4 @@
-#include "site_lab.h"
+#include "site_lab_support.h"
 
 #include "lab_support.h"
 
@@ -104,13 +104,43 @@ std::vector<MqttMessage> Client::Received()
     return m_received;
 }
 
-std::map<std::string, nlohmann::json> Client::Latest()
+std::map<std::string, nlohmann::json> Client::LatestOf(const std::vector<MqttMessage>& received)
 {
     std::map<std::string, nlohmann::json> latest;
-    for (const MqttMessage& message : Received()) {
+    for (const MqttMessage& message : received) {
         latest[message.topic] = nlohmann::json::parse(message.payload, nullptr, false);
     }
     return latest;
+}
+
+void WriteBrokerConfig(const std::filesystem::path& path, const std::filesystem::path& certs,
+                       const std::vector<std::string>& addresses)
+{
+    std::ofstream conf(path);
+    conf << "user root\nper_listener_settings false\nallow_anonymous false\n"
+         << "acl_file " << (certs / "ostrell.acl").string() << "\n"
+         << "persistence false\nlog_dest stdout\n";
+    for (const std::string& address : addresses) {
+        conf << "listener " << kBrokerPort << " " << address << "\nprotocol mqtt\n"
+             << "cafile " << (certs / "ca.crt").string() << "\n"
+             << "certfile " << (certs / "broker.crt").string() << "\n"
+             << "keyfile " << (certs / "broker.key").string() << "\n"
+             << "require_certificate true\nuse_identity_as_username true\n";
+    }
+}
+
+std::string WaitForBroker(const std::filesystem::path& certs, const std::string& console)
+{
+    std::string error;
+    for (int i = 0; i < 50; ++i) {
+        Client probe(certs, "console-" + console);
+        error = probe.Connect();
+        if (error.empty()) {
+            return {};
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return error;
 }
 
 SiteLab::SiteLab(const std::vector<std::string>& sites, const std::vector<std::string>& consoles,
@@ -130,22 +160,9 @@ SiteLab::SiteLab(const std::vector<std::string>& sites, const std::vector<std::s
         m_problem = "site-certs.sh failed";
         return;
     }
-    std::ofstream conf(m_dir / "mosquitto.conf");
-    // The shipped configuration's settings, on lab-only addresses, run as
-    // the test's own user, with the files made here.
-    conf << "user root\nper_listener_settings false\nallow_anonymous false\n";
     std::vector<std::string> listen = otherBrokerAddresses;
     listen.emplace_back(kLoopbackBroker);
-    for (const std::string& address : listen) {
-        conf << "listener " << kBrokerPort << " " << address << "\nprotocol mqtt\n"
-             << "cafile " << (Certs() / "ca.crt").string() << "\n"
-             << "certfile " << (Certs() / "broker.crt").string() << "\n"
-             << "keyfile " << (Certs() / "broker.key").string() << "\n"
-             << "require_certificate true\nuse_identity_as_username true\n";
-    }
-    conf << "acl_file " << (Certs() / "ostrell.acl").string() << "\n"
-         << "persistence false\nlog_dest stdout\n";
-    conf.close();
+    WriteBrokerConfig(m_dir / "mosquitto.conf", Certs(), listen);
     m_broker = std::make_unique<Child>(
         std::vector<std::string>{"/usr/sbin/mosquitto", "-c", (m_dir / "mosquitto.conf").string()},
         m_dir / "broker.log");
@@ -157,14 +174,9 @@ SiteLab::SiteLab(const std::vector<std::string>& sites, const std::vector<std::s
         std::this_thread::sleep_for(1s);
         return;
     }
-    for (int i = 0; i < 50; ++i) {
-        Client probe(Certs(), "console-" + consoles.front());
-        if (probe.Connect().empty()) {
-            return;
-        }
-        std::this_thread::sleep_for(100ms);
+    if (const std::string error = WaitForBroker(Certs(), consoles.front()); !error.empty()) {
+        m_problem = "the broker did not start: " + error + "\n" + m_broker->Output();
     }
-    m_problem = "the broker did not start: " + m_broker->Output();
 }
 
 std::string SiteLab::CertScript()
@@ -177,21 +189,27 @@ std::string SiteLab::BrokerUrl(std::string_view address)
     return "mqtts://" + std::string(address) + ":" + std::to_string(kBrokerPort);
 }
 
-std::unique_ptr<Child> SiteLab::StartAgent(const AgentStart& start) const
+std::unique_ptr<Child> StartAgent(const std::filesystem::path& dir, const AgentStart& start)
 {
+    const std::filesystem::path certs = dir / "certs";
     std::vector<std::string> argv;
     if (!start.networkNamespace.empty()) {
         argv = {"ip", "netns", "exec", start.networkNamespace};
     }
-    const std::string agentCert = (Certs() / ("agent-" + start.site)).string();
+    const std::string agentCert = (certs / ("agent-" + start.site)).string();
     argv.insert(argv.end(),
-                {LabEnv::BinDir() + "/ostrell-agent", "--broker", BrokerUrl(start.broker), "--site",
-                 start.site, "--interface", start.interfaceAddress, "--every",
+                {LabEnv::BinDir() + "/ostrell-agent", "--broker", SiteLab::BrokerUrl(start.broker),
+                 "--site", start.site, "--interface", start.interfaceAddress, "--every",
                  std::to_string(start.everyS), "--keep-alive", std::to_string(start.keepAliveS),
-                 "--ca", (Certs() / "ca.crt").string(), "--cert", agentCert + ".crt", "--key",
+                 "--ca", (certs / "ca.crt").string(), "--cert", agentCert + ".crt", "--key",
                  agentCert + ".key"});
     return std::make_unique<Child>(
-        argv, m_dir / (start.log.empty() ? "agent-" + start.site + ".log" : start.log));
+        argv, dir / (start.log.empty() ? "agent-" + start.site + ".log" : start.log));
+}
+
+std::unique_ptr<Child> SiteLab::StartAgent(const AgentStart& start) const
+{
+    return site_lab::StartAgent(m_dir, start);
 }
 
 std::string SiteLab::BrokerLog() const
