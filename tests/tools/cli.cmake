@@ -71,7 +71,8 @@ endif()
 
 # The console: three sites, each an agent with a simulated fleet, and a
 # broker of the test's own. Each case waits for three agents and their first
-# searches (about 10 s) and some for changes and answers.
+# searches (about 8 s), and some for changes and confirmations at the agents'
+# pace (searches every 2 s): about 95 s in all, beside the other lab tests.
 if(OSTRELL_BUILD_SITES AND NOT WIN32)
     ostrell_add_test(NAME cli_site_commands_test SOURCES ${cli_test_dir}/site_commands_test.cpp
                      LIBS ostrell_cli_lib GTest::gtest_main)

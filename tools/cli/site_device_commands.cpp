@@ -1,6 +1,7 @@
 // set, reset and reboot through a site's agent: the command goes to the
 // agent with this console's response topic, and its answers are followed
 // to the same output and exit status as on the local network.
+#include "cli/batch_run.h"
 #include "cli/change_check.h"
 #include "cli/cli_error.h"
 #include "cli/command_options.h"
@@ -132,6 +133,77 @@ int RunSiteSet(const CommandLine& commandLine, CliContext& context)
     command.confirmS = ConfirmOption(commandLine);
     SiteRunner runner(commandLine, context);
     return RunOne(commandLine, context, runner, command, "set-network");
+}
+
+int RunSiteBatch(const CommandLine& commandLine, CliContext& context)
+{
+    RefuseLocalOptions(commandLine, {"mac", "begin", "end", "gateway", "dhcp", "user",
+                                     "password-file", "confirm"});
+    sites::SiteCommand command;
+    command.verb = sites::CommandVerb::Batch;
+    command.macs = MacListOption(commandLine);
+    if (command.macs.size() > sites::kMaxBatchDevices) {
+        throw CliError("batch --site: at most " + std::to_string(sites::kMaxBatchDevices) +
+                       " devices go in one command to an agent");
+    }
+    const std::optional<AddressRun> run = ReadAddressRun(commandLine);
+    if (run) {
+        command.batch.begin = run->beginText;
+        command.batch.end = run->endText;
+        command.batch.gateway = run->gateway;
+    }
+    command.confirmS = ConfirmOption(commandLine);
+    SiteRunner runner(commandLine, context);
+    TakeLogin(commandLine, context, command);
+    if (const auto status = runner.Open()) {
+        return *status;
+    }
+    // The progress lines as the local batch words them: the agent gives
+    // device i the same address of the run.
+    const BatchAssignment assignment = Assignment(run);
+    const std::string total = std::to_string(command.macs.size());
+    int status = kExitSuccess;
+    const std::vector<std::string> macs = command.macs;
+    const auto failed = runner.Follow(command, [&](const site_console::AnswerReport& answer) {
+        const auto listed = std::ranges::find(macs, answer.mac);
+        if (answer.mac.empty() || listed == macs.end()) {
+            // About the whole command.
+            if (answer.state == AnswerState::Refused) {
+                throw RefusedError(runner.Site(), answer);
+            }
+            status = answer.state == AnswerState::NotConfirmed ? kExitNoDevice : status;
+            return;
+        }
+        const std::size_t i = static_cast<std::size_t>(listed - macs.begin());
+        const std::string shownMac = ShownMac(runner.Picture(), runner.Site(), *listed);
+        const std::string prefix = "[" + std::to_string(i + 1) + "/" + total + "] " + shownMac;
+        DeviceInfo device;
+        assignment.ApplyTo(device, i);
+        switch (answer.state) {
+        case AnswerState::Accepted:
+            break;
+        case AnswerState::Sent:
+            context.err << prefix << ": " << ChangeWords(run, device) << ": sent\n" << std::flush;
+            break;
+        case AnswerState::Refused:
+            context.err << prefix << ": "
+                        << (i < assignment.DevicesAffected(macs.size())
+                                ? ChangeWords(run, device) + ": "
+                                : std::string())
+                        << answer.reason << '\n'
+                        << std::flush;
+            break;
+        case AnswerState::Confirmed:
+            context.out << shownMac << ": confirmed\n";
+            break;
+        case AnswerState::NotConfirmed:
+            context.out << shownMac << ": " << NotConfirmedWords(command.confirmS.value_or(0))
+                        << '\n';
+            status = kExitNoDevice;
+            break;
+        }
+    });
+    return failed.value_or(status);
 }
 
 } // namespace ostrell::cli

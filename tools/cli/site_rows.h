@@ -16,6 +16,7 @@ int RunSites(const CommandLine& commandLine, CliContext& context);
 int RunSiteSearch(const CommandLine& commandLine, CliContext& context);
 int RunSiteWatch(const CommandLine& commandLine, CliContext& context);
 int RunSiteSet(const CommandLine& commandLine, CliContext& context);
+int RunSiteBatch(const CommandLine& commandLine, CliContext& context);
 int RunSiteDeviceCommand(const CommandLine& commandLine, CliContext& context);
 int RunSitePlanApply(const CommandLine& commandLine, CliContext& context);
 
@@ -128,7 +129,7 @@ never runs late.)"},
 inline constexpr SiteRun kSiteSearchRun{kSiteReadOptions, RunSiteSearch};
 inline constexpr SiteRun kSiteWatchRun{kSiteReadOptions, RunSiteWatch};
 inline constexpr SiteRun kSiteSetRun{kSiteCommandOptions, RunSiteSet};
-inline constexpr SiteRun kSiteBatchRun{};
+inline constexpr SiteRun kSiteBatchRun{kSiteCommandOptions, RunSiteBatch};
 inline constexpr SiteRun kSiteDeviceRun{kSiteCommandOptions, RunSiteDeviceCommand};
 inline constexpr SiteRun kSitePlanApplyRun{kSiteCommandOptions, RunSitePlanApply};
 

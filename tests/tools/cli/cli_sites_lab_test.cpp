@@ -343,6 +343,40 @@ TEST_F(CliSitesLabTest, ACommandThroughAnAgentReachesTheRightDeviceAndIsConfirme
     EXPECT_TRUE(m_sims[0]->Received("factory-reset").empty());
 }
 
+TEST_F(CliSitesLabTest, ABatchThroughAnAgentGivesEachDeviceItsAddressAsTheLocalBatchDoes)
+{
+    std::vector<std::string> macs;
+    for (const auto& [mac, device] : Devices()) {
+        if (device["site"] == "north") {
+            macs.push_back(mac);
+        }
+    }
+    ASSERT_EQ(macs.size(), 3u);
+    const ProcessResult batch =
+        Cli({"batch", "--site", "north", "--mac", macs[2] + "," + macs[0], "--begin",
+             "198.18.1.150", "--gateway", "198.18.1.1", "--confirm", "10"});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(batch.err, "[1/2] " + macs[2] + ": IP 198.18.1.150, gateway 198.18.1.1: sent\n" +
+                             "[2/2] " + macs[0] + ": IP 198.18.1.151, gateway 198.18.1.1: sent\n");
+    EXPECT_EQ(batch.out, macs[2] + ": confirmed\n" + macs[0] + ": confirmed\n");
+    const auto sent = m_sims[0]->WaitForReceived("set-network", 2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].targetMac, macs[2]);
+    EXPECT_EQ(sent[1].targetMac, macs[0]);
+    EXPECT_TRUE(m_sims[1]->Received("set-network").empty());
+    EXPECT_TRUE(m_sims[2]->Received("set-network").empty());
+
+    // One device the agent cannot find: nothing is sent to any, exit 2.
+    const ProcessResult missing =
+        Cli({"batch", "--site", "north", "--mac", macs[1] + ",00:00:00:00:00:99", "--dhcp"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("site north: no device with MAC address '00:00:00:00:00:99'"),
+              std::string::npos)
+        << missing.err;
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(m_sims[0]->Received("set-network").size(), 2u);
+}
+
 TEST_F(CliSitesLabTest, OfflineUnknownAndSilentSitesSaySoWithTheirExitStatus)
 {
     const std::string northMac = MacAt("north");
