@@ -34,7 +34,7 @@ std::string FormatSites(OutputFormat format, const SiteMap& sites)
         for (const auto& [name, site] : sites) {
             rows.push_back({TableFieldText(name), std::string(SiteStateWord(site)),
                             std::to_string(site.Present()), std::to_string(site.Absent()),
-                            ShownOrDash(site.version), ShownOrDash(site.lastBirth)});
+                            ShownOrDash(site.birth.version), ShownOrDash(site.LastBirth())});
         }
         return AlignedTable(rows);
     }
@@ -43,15 +43,15 @@ std::string FormatSites(OutputFormat format, const SiteMap& sites)
         for (const auto& [name, site] : sites) {
             out += CsvTextField(name) + "," + std::string(SiteStateWord(site)) + "," +
                    std::to_string(site.bdSeq) + "," + std::to_string(site.Present()) + "," +
-                   std::to_string(site.Absent()) + "," + CsvTextField(site.version) + "," +
-                   CsvTextField(site.lastBirth) + "\n";
+                   std::to_string(site.Absent()) + "," + CsvTextField(site.birth.version) + "," +
+                   CsvTextField(site.LastBirth()) + "\n";
         }
         return out;
     }
     std::string out = "[";
     for (const auto& [name, site] : sites) {
         std::string interfaces;
-        for (const std::string& address : site.interfaces) {
+        for (const std::string& address : site.birth.interfaces) {
             interfaces += (interfaces.empty() ? "" : ", ") + JsonString(address);
         }
         out += std::string(out.size() == 1 ? "\n" : ",\n") + "  {\"site\": " + JsonString(name) +
@@ -59,10 +59,10 @@ std::string FormatSites(OutputFormat format, const SiteMap& sites)
                ", \"bd_seq\": " + std::to_string(site.bdSeq) +
                ", \"present\": " + std::to_string(site.Present()) +
                ", \"absent\": " + std::to_string(site.Absent()) +
-               ", \"version\": " + JsonString(site.version) +
-               ", \"last_birth\": " + JsonString(site.lastBirth) +
-               ", \"started\": " + JsonString(site.started) + ", \"interfaces\": [" + interfaces +
-               "], \"every\": " + std::to_string(site.everyS) + "}";
+               ", \"version\": " + JsonString(site.birth.version) +
+               ", \"last_birth\": " + JsonString(site.LastBirth()) +
+               ", \"started\": " + JsonString(site.birth.started) + ", \"interfaces\": [" +
+               interfaces + "], \"every\": " + std::to_string(site.birth.everyS) + "}";
     }
     return out + (sites.empty() ? "]\n" : "\n]\n");
 }
