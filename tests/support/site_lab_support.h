@@ -34,6 +34,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    int Pid() const { return m_pid; }
     void Signal(int signal);
     // The exit status once it ended within `limit` (-1 for a signal), else nullopt.
     std::optional<int> WaitExit(std::chrono::milliseconds limit);
@@ -115,6 +116,8 @@ public:
 
     std::unique_ptr<Child> StartAgent(const AgentStart& start) const;
     std::string BrokerLog() const;
+    // The broker's process, for its memory; -1 when it did not start.
+    int BrokerPid() const { return m_broker ? m_broker->Pid() : -1; }
 
 private:
     std::filesystem::path m_dir;

@@ -57,9 +57,10 @@ void RefuseLocalOptions(const CommandLine& commandLine,
                         std::initializer_list<std::string_view> allowed)
 {
     const CommandRow& row = *FindCommand(commandLine.command);
-    for (const auto& [name, value] : commandLine.options) {
-        const bool site = std::ranges::any_of(row.atSite.options, [&name](const auto& option) {
-            return option.name.substr(2) == name;
+    for (const auto& option : commandLine.options) {
+        const std::string& name = option.first;
+        const bool site = std::ranges::any_of(row.atSite.options, [&name](const auto& siteOption) {
+            return siteOption.name.substr(2) == name;
         });
         if (!site && std::ranges::find(allowed, name) == allowed.end()) {
             throw CliError(commandLine.command + ": --" + name +
