@@ -26,6 +26,12 @@ echo "== directed search of a /22 across a router: total time (in the lab)"
 OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/directed_search.sh" "$bin"
 echo "== ostrell-cli: search --mac against the end of the window, watch events against changes (in the lab)"
 OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/cli_live.sh" "$bin"
+if [[ -x $bin/site_console_bench ]]; then
+    echo "== sites: 20 sites x 500 devices through one broker, and a reboot through an agent (in the lab)"
+    OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$bin/site_console_bench" 20 500 --agent
+    echo "== sites: 100 sites x 1,000 devices through one broker (in the lab)"
+    OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$bin/site_console_bench" 100 1000
+fi
 echo "== engine: replies kept against burst size (in the lab)"
 "$root/scripts/lab.sh" run -- "$bin/engine_burst_bench"
 if [[ -x $bin/startup_bench ]]; then

@@ -88,10 +88,20 @@ std::string ConsoleSession::Connect()
     if (std::string error = state.session->Connect(); !error.empty()) {
         return error;
     }
-    const std::string root(sites::kTopicRoot);
-    for (const std::string& filter : {root + "+/agent", root + "+/device/+", root + "+/events",
-                                      sites::ResponseTopic("+", state.settings.name)}) {
-        if (std::string error = state.session->Subscribe(filter); !error.empty()) {
+    // The kept state at QoS 0: the broker hands it over at once on the
+    // subscription, where QoS 1 would queue it behind the messages in flight
+    // and drop what passes its queue (1000 by default): a console of many
+    // sites would miss devices. A state lost with a connection comes back
+    // whole on the next. Events and answers are QoS 1.
+    const std::string scope = state.settings.site.empty() ? "+" : state.settings.site;
+    const std::pair<std::string, int> filters[] = {
+        {sites::AgentTopic(scope), 0},
+        {sites::DeviceTopic(scope, "+"), 0},
+        {sites::EventsTopic(scope), 1},
+        {sites::ResponseTopic(scope, state.settings.name), 1},
+    };
+    for (const auto& [filter, qos] : filters) {
+        if (std::string error = state.session->Subscribe(filter, qos); !error.empty()) {
             return error;
         }
     }
@@ -107,7 +117,10 @@ void ConsoleSession::WaitForRetained(std::chrono::milliseconds quiet,
     const Clock::time_point end = Clock::now() + limit;
     std::unique_lock lock(state.mutex);
     while (state.lost.empty()) {
-        const Clock::time_point settled = state.lastMessage + quiet;
+        const SiteView* site =
+            state.settings.site.empty() ? nullptr : state.picture.Find(state.settings.site);
+        const bool heard = site != nullptr && site->heardAgent;
+        const Clock::time_point settled = state.lastMessage + (heard ? kOneSiteSettle : quiet);
         const Clock::time_point now = Clock::now();
         if (now >= settled || now >= end) {
             return;
