@@ -88,15 +88,14 @@ std::string ConsoleSession::Connect()
     if (std::string error = state.session->Connect(); !error.empty()) {
         return error;
     }
-    // The kept state at QoS 0: the broker hands it over at once on the
-    // subscription, where QoS 1 would queue it behind the messages in flight
-    // and drop what passes its queue (1000 by default): a console of many
-    // sites would miss devices. A state lost with a connection comes back
-    // whole on the next. Events and answers are QoS 1.
+    // QoS 1 throughout: the kept state comes paced by the acknowledgements
+    // (at QoS 0 a burst of 50,000 over TLS stalled the client). The broker
+    // must queue a whole picture per console: the shipped configuration
+    // raises Mosquitto's 1,000 (max_queued_messages).
     const std::string scope = state.settings.site.empty() ? "+" : state.settings.site;
     const std::pair<std::string, int> filters[] = {
-        {sites::AgentTopic(scope), 0},
-        {sites::DeviceTopic(scope, "+"), 0},
+        {sites::AgentTopic(scope), 1},
+        {sites::DeviceTopic(scope, "+"), 1},
         {sites::EventsTopic(scope), 1},
         {sites::ResponseTopic(scope, state.settings.name), 1},
     };

@@ -251,7 +251,8 @@ TEST_F(CliSitesLabTest, TheConsoleBelievesNothingOutsideASitesOwnTopics)
 
 TEST_F(CliSitesLabTest, AConsoleSeesEveryKeptDeviceOfABigSite)
 {
-    // More kept states than the broker queues for a client (1000 by default).
+    // More kept states than Mosquitto queues for a client by default (1,000;
+    // the shipped configuration raises it).
     constexpr int kBulk = 1500;
     site_lab::Client bulk(m_lab->Certs(), "agent-bulk");
     ASSERT_EQ(bulk.Connect(), "");
