@@ -277,6 +277,7 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
      u"接收缓冲区：申请%2字节，已分配%1字节；%3台设备的突发（%4个应答）约占%5字节"},
     {u"IDS_VERDICT_BUFFER_CHARGED", u"接收缓冲区为%1字节；%2台设备的突发发送%3个应答，约占用其中%"
                                     u"4字节（每个应答约%5字节），大型现场的应答可能丢失"},
+    {u"IDS_PLAN_IGNORED_ONE", u"导出列表的列%1不属于方案，已忽略"},
     {u"", u""},
 };
 
@@ -584,6 +585,8 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_VERDICT_BUFFER_CHARGED",
      u"the receive buffer is %1 bytes; a burst of %2 devices sends %3 replies, which take about "
      u"%4 bytes of it (about %5 per reply), so replies of a large site may be lost"},
+    {u"IDS_PLAN_IGNORED_ONE",
+     u"The exported list's column %1 is not part of a plan and is ignored"},
     {u"", u""},
 };
 

@@ -819,6 +819,11 @@ constexpr ExpectedEntry kExpected[] = {
      u"4\u5B57\u8282\uFF08\u6BCF\u4E2A\u5E94\u7B54\u7EA6%"
      u"5\u5B57\u8282\uFF09\uFF0C\u5927\u578B\u73B0\u573A\u7684\u5E94\u7B54\u53EF\u80FD\u4E22"
      u"\u5931"},
+    // 导出列表的列%1不属于方案，已忽略
+    {251, u"IDS_PLAN_IGNORED_ONE",
+     u"The exported list's column %1 is not part of a plan and is ignored",
+     u"\u5BFC\u51FA\u5217\u8868\u7684\u5217%"
+     u"1\u4E0D\u5C5E\u4E8E\u65B9\u6848\uFF0C\u5DF2\u5FFD\u7565"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);
