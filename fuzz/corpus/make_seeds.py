@@ -226,6 +226,37 @@ def firewall_rules():
         write("firewall_rules", name, text)
 
 
+def device_state(mac="00:11:22:33:44:55", present="true", name="cam 1"):
+    """A device state as an agent publishes it (the CLI's JSON keys, then presence)."""
+    return ('{"name": "%s", "model": "VX-200", "serial": "SN-1", "firmware": "V2.03", "dhcp": false, '
+            '"ip": "198.18.1.20", "mask": "255.255.255.0", "gateway": "198.18.1.1", '
+            '"dns1": "198.18.1.1", "dns2": "8.8.8.8", "mac": "%s", "web_port": 80, '
+            '"data_port": 8000, "release_date": "2024-05-01", "activated": true, '
+            '"interface": "198.18.1.1", "same_subnet": true, "ip_conflict": false, '
+            '"mac_conflict": false, "present": %s, "first_seen": "2027-01-03T12:00:00.000Z", '
+            '"last_seen": "2027-01-03T12:05:00.000Z"}' % (name, mac, present))
+
+
+def site_state():
+    # The first byte picks the topic: 0 agent, 1 device, 2 events, 3 this console's answers.
+    write("site_state", "birth", b"\x00" + b'{"state": "online", "bd_seq": 3, "version": "2.0", '
+          b'"interfaces": ["198.18.1.1"], "every": 10, "started": "2027-01-03T12:00:00.000Z", '
+          b'"connected": "2027-01-03T12:01:00.000Z"}')
+    write("site_state", "will", b'\x00{"state": "offline", "bd_seq": 3}')
+    write("site_state", "device", b"\x01" + device_state().encode())
+    write("site_state", "device_absent_escaped",
+          b"\x01" + device_state(present="false", name="\\u202e\\u0001\\\"").encode())
+    write("site_state", "device_other_mac", b"\x01" + device_state(mac="00:00:00:00:00:09").encode())
+    write("site_state", "event_joined", b'\x02{"seq": 1, "time": "T", "event": "joined", '
+          b'"mac": "00:11:22:33:44:55", "device": ' + device_state().encode() + b"}")
+    write("site_state", "event_changed", b'\x02{"seq": 2, "time": "T", "event": "changed", '
+          b'"mac": "00:11:22:33:44:55", "changes": {"ip": {"old": "198.18.1.19", '
+          b'"new": "198.18.1.20"}, "web_port": {"old": 81, "new": 80}, "dhcp": {"old": true, '
+          b'"new": false}}, "device": ' + device_state().encode() + b"}")
+    write("site_state", "answer", b'\x03{"id": "c1", "state": "refused", "reason": "no device"}')
+    write("site_state", "deep", b"\x01" + b"[" * 64 + b"]" * 64)
+
+
 def site_command():
     files = {
         "set": '{"id": "c1", "verb": "set", "mac": "02:4F:53:00:00:01", "settings": {"ip": "198.18.1.50",'
@@ -246,5 +277,5 @@ def site_command():
 
 
 for make in (search_reply, address_rule, batch_plan, cli_output, cli_args, plan_reader, fleet_config,
-             settings, firewall_rules, site_command):
+             settings, firewall_rules, site_state, site_command):
     make()

@@ -60,7 +60,9 @@ std::string MarkWords(const DeviceMark& mark)
     };
     switch (mark.kind) {
     case MarkKind::WrongSubnet:
-        return "not on the subnet of " + argument(0) + "/" + argument(1);
+        // A site's device comes without its interface's prefix length.
+        return "not on the subnet of " + argument(0) +
+               (argument(1).empty() ? "" : "/" + argument(1));
     case MarkKind::AddressConflict:
         return "IP address also answered by " + argument(0);
     case MarkKind::ChangeUnconfirmed:

@@ -13,7 +13,9 @@ std::string BirthJson(const Birth& birth)
     return "{\"state\": \"online\", \"bd_seq\": " + std::to_string(birth.bdSeq) +
            ", \"version\": " + JsonString(birth.version) + ", \"interfaces\": [" + interfaces +
            "], \"every\": " + std::to_string(birth.everyS) +
-           ", \"started\": " + JsonString(birth.started) + "}";
+           ", \"started\": " + JsonString(birth.started) +
+           (birth.connected.empty() ? "" : ", \"connected\": " + JsonString(birth.connected)) +
+           "}";
 }
 
 std::string WillJson(std::uint64_t bdSeq)

@@ -23,6 +23,8 @@ struct Birth
     std::vector<std::string> interfaces;
     std::uint32_t everyS = 0;
     std::string started; // Timestamp()
+    // When this connection began (Timestamp()): the console's "last birth".
+    std::string connected{};
 };
 
 std::string BirthJson(const Birth& birth);

@@ -47,9 +47,9 @@ expect() {
     fi
 }
 
-expect "ostrell-cli " "search watch set batch reset reboot doctor plan help --help --version"
+expect "ostrell-cli " "search watch set batch reset reboot doctor plan sites help --help --version"
 expect "ostrell-cli re" "reset reboot"
-expect "ostrell-cli help " "search watch set batch reset reboot doctor plan"
+expect "ostrell-cli help " "search watch set batch reset reboot doctor plan sites"
 expect "ostrell-cli plan " "check apply"
 expect "ostrell-cli plan apply site.csv --skip-invalid --g" "--gap"
 expect "ostrell-cli plan check site.csv --format " "table json csv"
@@ -61,7 +61,9 @@ expect "ostrell-cli search --format=j" "json jsonl"
 expect "ostrell-cli set --dhcp " "on off"
 expect "ostrell-cli batch --dhcp --g" "--gateway"
 expect "ostrell-cli set --mac 02:4F:53:00:00:01 --m" "--mask"
-expect "ostrell-cli reboot --mac=A --wait 100 --" "--help --interface --user --password-file --confirm"
+expect "ostrell-cli reboot --mac=A --wait 100 --" "--help --interface --user --password-file --confirm
+    --site --expiry --broker --ca --cert --key --sites-config"
+expect "ostrell-cli sites --format " "table json csv"
 expect "ostrell-cli reset --mac=A --confirm --w" "--wait"
 expect "ostrell-cli set --ip " ""
 expect "ostrell-cli search --interface " \
@@ -71,7 +73,7 @@ expect "ostrell-cli doctor --format " "table json"
 expect "ostrell-cli doctor --interface lab" "lab-a lab-b"
 
 # Every option of each command, as its own help names them.
-for command in search watch set batch reset reboot doctor "plan check" "plan apply"; do
+for command in search watch set batch reset reboot doctor "plan check" "plan apply" sites; do
     # shellcheck disable=SC2086 # "plan check" is two words
     options=$("$bin/ostrell-cli" $command --help | grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u)
     file=""

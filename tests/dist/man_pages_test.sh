@@ -12,7 +12,7 @@ help_texts() {
     local program=$1
     "$bin/$program" --help
     if [[ $program == ostrell-cli ]]; then
-        for command in search set batch reset reboot doctor "plan check" "plan apply"; do
+        for command in search set batch reset reboot doctor "plan check" "plan apply" sites; do
             # shellcheck disable=SC2086 # "plan check" is two words
             "$bin/$program" $command --help
         done

@@ -5,9 +5,6 @@
 #include "platform/private_file.h"
 #include "sites/site_topics.h"
 
-#include <cctype>
-#include <sstream>
-
 namespace ostrell::agent {
 namespace {
 
@@ -18,17 +15,6 @@ using tool_options::ValueKind;
 
 // Where the help lines begin beside the options.
 constexpr std::size_t kHelpColumn = 22;
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 void ReadConfig(OptionValue& value, AgentOptions& options);
 
@@ -184,30 +170,6 @@ void ReadConfig(OptionValue& value, AgentOptions& options)
 }
 
 } // namespace
-
-std::optional<std::vector<std::string>> ConfigWords(const std::string& text, std::string& error)
-{
-    std::vector<std::string> words;
-    std::istringstream lines(text);
-    std::string line;
-    for (std::size_t number = 1; std::getline(lines, line); ++number) {
-        const std::string_view content = Trimmed(std::string_view(line).substr(0, line.find('#')));
-        if (content.empty()) {
-            continue;
-        }
-        const std::size_t equals = content.find('=');
-        const std::string key(Trimmed(content.substr(0, equals)));
-        if (key.empty() || key.front() == '-') {
-            error = "line " + std::to_string(number) + " is not 'key = value'";
-            return std::nullopt;
-        }
-        words.push_back("--" + key);
-        if (equals != std::string_view::npos) {
-            words.emplace_back(Trimmed(content.substr(equals + 1)));
-        }
-    }
-    return words;
-}
 
 ParsedAgentOptions ParseAgentOptions(std::span<const std::string> arguments)
 {

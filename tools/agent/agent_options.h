@@ -3,6 +3,7 @@
 // comment): a systemd unit runs one agent per site config.
 #pragma once
 
+#include "config_words.h"
 #include "option.h"
 #include "sites/broker_url.h"
 #include "sites/paho_session.h"
@@ -47,9 +48,8 @@ struct ParsedAgentOptions
 // stands, so later words override it.
 ParsedAgentOptions ParseAgentOptions(std::span<const std::string> arguments);
 
-// A config file's text as the words of a command line; the reason in
-// `error` for a line that is not "key = value".
-std::optional<std::vector<std::string>> ConfigWords(const std::string& text, std::string& error);
+// A config file's text as the words of a command line (config_words.h).
+using tool_options::ConfigWords;
 
 std::string AgentUsage();
 

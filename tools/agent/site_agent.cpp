@@ -16,7 +16,11 @@ SiteAgent::SiteAgent(std::string site, std::uint32_t missedToLeave, MqttLink& li
 void SiteAgent::Connected(const Birth& birth)
 {
     m_seq = 0;
-    m_lastBirth = BirthJson(birth);
+    Birth born = birth;
+    if (born.connected.empty()) {
+        born.connected = m_stamp();
+    }
+    m_lastBirth = BirthJson(born);
     m_link.Publish({AgentTopic(m_site), m_lastBirth, 1, true});
     for (const auto& [mac, state] : m_states) {
         PublishState(state);

@@ -1,7 +1,5 @@
-#include "addressing/address_rule.h"
-#include "addressing/batch_assignment.h"
-#include "addressing/batch_plan.h"
 #include "addressing/sent_change.h"
+#include "cli/batch_run.h"
 #include "cli/change_check.h"
 #include "cli/cli_error.h"
 #include "cli/command_options.h"
@@ -17,43 +15,6 @@
 
 namespace ostrell::cli {
 namespace {
-
-struct AddressRun
-{
-    std::uint32_t begin;
-    std::string endText;
-    std::string gateway;
-};
-
-std::optional<AddressRun> ReadAddressRun(const CommandLine& commandLine)
-{
-    if (commandLine.Has("dhcp")) {
-        for (const char* option : {"begin", "end", "gateway"}) {
-            if (commandLine.Has(option)) {
-                throw CliError(std::string("batch: --dhcp cannot be combined with --") + option);
-            }
-        }
-        return std::nullopt;
-    }
-    if (!commandLine.Has("begin")) {
-        throw CliError("batch: give --begin and --gateway, or --dhcp");
-    }
-    AddressRun run;
-    const std::string begin = RequiredOption(commandLine, "begin");
-    CheckAddressOption("--begin", begin);
-    run.begin = *ParseInetAddr(begin);
-    // An end that is given but unusable is an error here: a script's typo must
-    // not turn into a run without a limit.
-    if (const auto end = commandLine.Get("end")) {
-        if (!IsValidAddress(*end)) {
-            throw CliError("--end '" + *end + "' is not a valid IPv4 address");
-        }
-        run.endText = *end;
-    }
-    run.gateway = RequiredOption(commandLine, "gateway");
-    CheckAddressOption("--gateway", run.gateway);
-    return run;
-}
 
 // What the run was asked for, every value checked and the password read
 // before anything is sent.
@@ -115,10 +76,7 @@ struct BatchSends
 BatchSends SendToEach(std::vector<DeviceInfo>& devices, const BatchRequest& request,
                       CliContext& context)
 {
-    const BatchAssignment assignment =
-        request.run ? BatchAssignment::Addresses(
-                          BatchPlan(request.run->begin, request.run->endText), request.run->gateway)
-                    : BatchAssignment::Dhcp();
+    const BatchAssignment assignment = Assignment(request.run);
     const std::size_t affected = assignment.DevicesAffected(devices.size());
     const std::string total = std::to_string(devices.size());
     BatchSends sends;
@@ -132,10 +90,7 @@ BatchSends SendToEach(std::vector<DeviceInfo>& devices, const BatchRequest& requ
             continue;
         }
         assignment.ApplyTo(device, i);
-        const std::string change = request.run ? "IP " + EscapedDeviceText(device.IpAddress()) +
-                                                     ", gateway " +
-                                                     EscapedDeviceText(device.DefaultGateway())
-                                               : "DHCP on";
+        const std::string change = ChangeWords(request.run, device);
         const SendOutcome outcome =
             context.link.SendSetNetwork(targetMac, device.NetworkSettings(), request.credentials);
         if (outcome.Sent()) {

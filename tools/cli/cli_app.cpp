@@ -12,6 +12,18 @@
 namespace ostrell::cli {
 namespace {
 
+// A site option given without --site is an error: nothing would use it.
+void RefuseSiteOptionsAlone(const CommandRow& row, const CommandLine& commandLine)
+{
+    for (const tool_options::Option& option : row.atSite.options) {
+        const std::string_view name = option.name.substr(2);
+        if (commandLine.Has(name)) {
+            throw CliError(commandLine.command + ": " + std::string(option.name) +
+                           " goes with --site");
+        }
+    }
+}
+
 int RunParsed(const CommandLine& commandLine, CliContext& context)
 {
     if (commandLine.version) {
@@ -26,7 +38,12 @@ int RunParsed(const CommandLine& commandLine, CliContext& context)
     context.passwordSources.warn = [&context](std::string_view message) {
         context.err << "ostrell-cli: warning: " << message << '\n';
     };
-    return FindCommand(commandLine.command)->run(commandLine, context);
+    const CommandRow& row = *FindCommand(commandLine.command);
+    if (commandLine.Has("site") && row.atSite.run != nullptr) {
+        return row.atSite.run(commandLine, context);
+    }
+    RefuseSiteOptionsAlone(row, commandLine);
+    return row.run(commandLine, context);
 }
 
 } // namespace

@@ -10,12 +10,21 @@ namespace {
 constexpr std::size_t kCommandColumn = 11;
 constexpr std::size_t kOptionColumn = 20;
 
+std::string SiteOptionHelp(const CommandRow& command)
+{
+    if (command.atSite.options.empty()) {
+        return {};
+    }
+    return "Through a site's agent on the broker (see the sites command):\n" +
+           tool_options::OptionHelp(command.atSite.options, kOptionColumn);
+}
+
 std::string CommandRowHelp(const CommandRow& command)
 {
     std::string help(command.usage);
     for (const std::string& part :
          {std::string(command.about), tool_options::OptionHelp(command.options, kOptionColumn),
-          std::string(command.notes)}) {
+          SiteOptionHelp(command), std::string(command.notes)}) {
         if (!part.empty()) {
             help += "\n" + part;
         }

@@ -1,15 +1,27 @@
 #include "cli/command_table.h"
 
+#include "cli/site_rows.h"
+
 #include <array>
 
 namespace ostrell::cli {
 namespace {
 
 // The order of the program's command list, the man page and the completion.
-constexpr std::array kCommands = {
-    &kSearchRow, &kWatchRow,  &kSetRow,       &kBatchRow,     &kResetRow,
-    &kRebootRow, &kDoctorRow, &kPlanCheckRow, &kPlanApplyRow,
-};
+constexpr auto kCommands = std::to_array<const CommandRow*>({
+    &kSearchRow,
+    &kWatchRow,
+    &kSetRow,
+    &kBatchRow,
+    &kResetRow,
+    &kRebootRow,
+    &kDoctorRow,
+    &kPlanCheckRow,
+    &kPlanApplyRow,
+#ifdef OSTRELL_CLI_SITES
+    &kSitesRow,
+#endif
+});
 
 constexpr std::array kGroups = {&kPlanGroup};
 
@@ -50,11 +62,21 @@ const CommandGroup* FindGroup(std::string_view name)
     return nullptr;
 }
 
+std::vector<tool_options::Option> AllOptions(const CommandRow& command)
+{
+    std::vector<tool_options::Option> options(command.options.begin(), command.options.end());
+    options.insert(options.end(), command.atSite.options.begin(), command.atSite.options.end());
+    return options;
+}
+
 const tool_options::Option* FindOption(const CommandRow& command, std::string_view name)
 {
-    for (const tool_options::Option& option : command.options) {
-        if (option.name == name) {
-            return &option;
+    for (const std::span<const tool_options::Option> options :
+         {command.options, command.atSite.options}) {
+        for (const tool_options::Option& option : options) {
+            if (option.name == name) {
+                return &option;
+            }
         }
     }
     return nullptr;

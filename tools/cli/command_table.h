@@ -11,8 +11,20 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace ostrell::cli {
+
+using RunFunction = int (*)(const CommandLine& commandLine, CliContext& context);
+
+// How a command runs through a site's agent on the broker (--site), with
+// the options it then takes besides its own; empty in a build without
+// sites.
+struct SiteRun
+{
+    std::span<const tool_options::Option> options{};
+    RunFunction run = nullptr;
+};
 
 struct CommandRow
 {
@@ -36,7 +48,8 @@ struct CommandRow
     // (roff).
     std::string_view manSynopsis{};
     std::string_view man{};
-    int (*run)(const CommandLine& commandLine, CliContext& context) = nullptr;
+    RunFunction run = nullptr;
+    SiteRun atSite{};
 
     bool TakesArgument() const { return !argument.empty(); }
 };
@@ -75,7 +88,11 @@ const ProgramRow& Program();
 // The row of a command's full name; nullptr when there is none.
 const CommandRow* FindCommand(std::string_view name);
 const CommandGroup* FindGroup(std::string_view name);
-// The row's option of that name (with its dashes); nullptr when it has none.
+// The row's options, then those it takes with --site.
+std::vector<tool_options::Option> AllOptions(const CommandRow& command);
+
+// The row's option of that name (with its dashes), its site options
+// included; nullptr when it has none.
 const tool_options::Option* FindOption(const CommandRow& command, std::string_view name);
 
 // The rows the table is made of, each defined in rows/. A new command is a

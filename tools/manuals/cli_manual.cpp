@@ -63,16 +63,16 @@ std::string CommandArm(const CommandRow& command)
     std::string arm =
         "        " +
         (twoWords ? "\"" + std::string(command.name) + "\"" : std::string(command.name)) + ")\n";
-    const std::string arms =
-        tool_options::ValueArms(command.options, kFunction, "                ");
+    const std::vector<tool_options::Option> options = cli::AllOptions(command);
+    const std::string arms = tool_options::ValueArms(options, kFunction, "                ");
     if (!arms.empty()) {
         arm += "            case $prev in\n" + arms + "            esac\n";
     }
-    arm += "            options=\"" + tool_options::OptionNames(command.options) + "\"\n";
+    arm += "            options=\"" + tool_options::OptionNames(options) + "\"\n";
     if (command.TakesArgument()) {
         arm += "            takes_argument=yes argument_files='" +
                std::string(command.argumentFiles) + "'\n";
-        const std::string values = tool_options::ValueOptionPattern(command.options);
+        const std::string values = tool_options::ValueOptionPattern(options);
         arm += "            value_options='" + values + "'\n";
     }
     return arm + "            ;;\n";
@@ -93,9 +93,14 @@ std::string CliManPage()
         page += ".TP\n" + std::string(command->man) + "\n";
     }
     page += ".SH OPTIONS\n";
+    // Options several commands share with their entry (the site options)
+    // are described once.
+    std::vector<std::string_view> described;
     for (const CommandRow* command : Commands()) {
-        for (const tool_options::Option& option : command->options) {
-            if (!option.man.empty()) {
+        for (const tool_options::Option& option : cli::AllOptions(*command)) {
+            if (!option.man.empty() &&
+                std::find(described.begin(), described.end(), option.man) == described.end()) {
+                described.push_back(option.man);
                 page += ".TP\n" + std::string(option.man) + "\n";
             }
         }

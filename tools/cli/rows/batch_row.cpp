@@ -2,6 +2,7 @@
 #include "cli/command_table.h"
 #include "cli/commands.h"
 #include "cli/shared_options.h"
+#include "cli/site_rows.h"
 
 namespace ostrell::cli {
 namespace {
@@ -90,6 +91,7 @@ With
 every listed device is switched to DHCP instead.
 Progress goes to standard error.)",
     .run = RunBatch,
+    .atSite = kSiteBatchRun,
 };
 
 } // namespace ostrell::cli

@@ -2,6 +2,7 @@
 #include "cli/command_table.h"
 #include "cli/commands.h"
 #include "cli/shared_options.h"
+#include "cli/site_rows.h"
 
 namespace ostrell::cli {
 namespace {
@@ -135,6 +136,7 @@ Applying the same plan again sends nothing.
 Progress goes to standard error, the rows with their outcomes to standard
 output.)",
     .run = RunPlanApply,
+    .atSite = kSitePlanApplyRun,
 };
 
 } // namespace ostrell::cli

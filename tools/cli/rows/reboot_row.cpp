@@ -2,6 +2,7 @@
 #include "cli/command_table.h"
 #include "cli/commands.h"
 #include "cli/shared_options.h"
+#include "cli/site_rows.h"
 
 namespace ostrell::cli {
 constinit const CommandRow kRebootRow{
@@ -23,6 +24,7 @@ restarted, so an answer before it went down counts too.
     .man = R"(.B reboot
 Sends a reboot command to the device.)",
     .run = RunDeviceCommand,
+    .atSite = kSiteDeviceRun,
 };
 
 } // namespace ostrell::cli

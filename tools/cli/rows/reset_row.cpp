@@ -2,6 +2,7 @@
 #include "cli/command_table.h"
 #include "cli/commands.h"
 #include "cli/shared_options.h"
+#include "cli/site_rows.h"
 
 namespace ostrell::cli {
 constinit const CommandRow kResetRow{
@@ -23,6 +24,7 @@ secondary DNS 8.8.8.8.
     .man = R"(.B reset
 Sends a factory\-reset command to the device.)",
     .run = RunDeviceCommand,
+    .atSite = kSiteDeviceRun,
 };
 
 } // namespace ostrell::cli

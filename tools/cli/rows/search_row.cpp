@@ -2,6 +2,7 @@
 #include "cli/command_table.h"
 #include "cli/commands.h"
 #include "cli/shared_options.h"
+#include "cli/site_rows.h"
 
 namespace ostrell::cli {
 namespace {
@@ -248,6 +249,7 @@ ended first (what answered is still printed; standard error names what is
 missing).
 This is the way to wait for a rebooted device in a script.)",
     .run = RunSearch,
+    .atSite = kSiteSearchRun,
 };
 
 } // namespace ostrell::cli

@@ -2,6 +2,7 @@
 #include "cli/command_table.h"
 #include "cli/commands.h"
 #include "cli/shared_options.h"
+#include "cli/site_rows.h"
 
 namespace ostrell::cli {
 namespace {
@@ -118,6 +119,7 @@ valid.
 Address texts are sent as written (10.1.2 stays 10.1.2), at most 15
 characters.)",
     .run = RunSet,
+    .atSite = kSiteSetRun,
 };
 
 } // namespace ostrell::cli

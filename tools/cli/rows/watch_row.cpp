@@ -2,6 +2,7 @@
 #include "cli/command_table.h"
 #include "cli/commands.h"
 #include "cli/shared_options.h"
+#include "cli/site_rows.h"
 
 namespace ostrell::cli {
 namespace {
@@ -109,6 +110,7 @@ searches.
 SIGINT (Ctrl+C) and SIGTERM end it at once, in the middle of a search too
 (that search counts for nothing), with exit status 0.)",
     .run = RunWatch,
+    .atSite = kSiteWatchRun,
 };
 
 } // namespace ostrell::cli
