@@ -8,8 +8,13 @@
 #include "device_list/cell_texts.h"
 #include "device_list/device_list_entry.h"
 #include "device_list/sort_direction.h"
+#include "discovery/mac_text.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -17,6 +22,11 @@
 #include <vector>
 
 namespace ostrell {
+
+// The most rows the list holds when it lists the devices of every site
+// together. A local search needs no bound of the list's own: it keeps at
+// most kSearchRecordBound devices (discovery/search.h).
+inline constexpr int kSiteListRowBound = 100000;
 
 // Told about row changes in the order a Qt item model needs them: "before"
 // calls precede the change, "after" calls follow it. Rows are indices.
@@ -35,6 +45,11 @@ public:
     virtual void AfterRowsReordered(const std::vector<int>& /*formerRow*/) {}
 };
 
+// The WrongSubnet and AddressConflict marks of the rows are at all times
+// what AddressMarks gives for the rows as they stand (Stale rows have not
+// answered); a change of K rows works out only their marks and those of the
+// rows that share an address with them, so a live update costs about K, not
+// the length of the list.
 class DeviceList
 {
 public:
@@ -43,7 +58,7 @@ public:
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     const std::string& cell(int row, Column column) const;
-    const DeviceListEntry& entry(int row) const { return m_rows.at(Index(row)).entry; }
+    const DeviceListEntry& entry(int row) const { return At(row).entry; }
     RowState state(int row) const { return entry(row).state; }
     RowColour stateColour(int row) const { return StateColour(state(row)); }
     const DeviceMarks& marks(int row) const { return entry(row).marks; }
@@ -57,24 +72,28 @@ public:
     // Current, keeping its cells and record) or appends a row for the device:
     // New when an earlier search had found devices, else Current. Either way
     // the row takes `arrival`. Returns the index of the row confirmed or
-    // appended. The address marks follow (UpdateAddressMarks).
+    // appended, -1 when the row bound left the device out. The address marks
+    // follow (see the class comment).
     int MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore,
                     ReplyArrival arrival = {});
 
     // A whole search result, as MergeDevice on each device in turn would leave
     // the list, told to the observer as one append and one change (and one
     // change of the rows whose marks changed). `arrivals` holds one entry per
-    // device, or none when the search did not say.
-    void MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore,
-                      std::span<const ReplyArrival> arrivals = {});
+    // device, or none when the search did not say. Returns how many devices
+    // got no row for the row bound (each row key once).
+    std::size_t MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore,
+                             std::span<const ReplyArrival> arrivals = {});
     // The same for a search result as the engine gives it, with the
     // MacConflict marks it tells (MarkMacConflicts).
-    void MergeFound(std::span<const FoundDevice> found, bool anySuccessfulSearchBefore);
+    std::size_t MergeFound(std::span<const FoundDevice> found, bool anySuccessfulSearchBefore);
 
-    // Works the WrongSubnet and AddressConflict marks out afresh from the
-    // rows (see AddressMarks; Stale rows have not answered), leaving marks
-    // of other kinds alone. Merges and BeginSearch call it.
-    void UpdateAddressMarks();
+    // The most rows a merge may leave in the list: a device it would append
+    // beyond them gets no row, while listed rows are still confirmed. Rows
+    // already listed stay when the bound is lowered. No bound unless set.
+    void SetRowBound(int bound) { m_rowBound = bound; }
+    int rowBound() const { return m_rowBound; }
+
     // Sets or clears one mark of one row, for marks that come from elsewhere
     // than the rows themselves.
     void SetRowMark(int row, DeviceMark mark);
@@ -109,6 +128,33 @@ private:
     {
         std::array<std::string, kColumnCount> cells;
         DeviceListEntry entry;
+        // The address the IP cell names (HeldAddressValue), 0 for none.
+        std::uint32_t heldAddress = 0;
+    };
+
+    // A row on the heap: growing and sorting the list move pointers, not
+    // rows of a few kilobytes each; a copy of the list copies its rows.
+    class RowBox
+    {
+    public:
+        RowBox() : m_row(std::make_unique<Row>()) {}
+        RowBox(const RowBox& other) : m_row(std::make_unique<Row>(*other.m_row)) {}
+        RowBox(RowBox&&) noexcept = default;
+        RowBox& operator=(const RowBox& other)
+        {
+            m_row = std::make_unique<Row>(*other.m_row);
+            return *this;
+        }
+        RowBox& operator=(RowBox&&) noexcept = default;
+        ~RowBox() = default;
+
+        Row& operator*() { return *m_row; }
+        const Row& operator*() const { return *m_row; }
+        Row* operator->() { return m_row.get(); }
+        const Row* operator->() const { return m_row.get(); }
+
+    private:
+        std::unique_ptr<Row> m_row;
     };
 
 public:
@@ -116,18 +162,20 @@ public:
     // prepared for never started.
     struct Snapshot
     {
-        std::vector<Row> rows;
+        std::vector<RowBox> rows;
     };
     Snapshot Rows() const { return {m_rows}; }
     void RestoreRows(Snapshot snapshot);
 
 private:
     std::size_t Index(int row) const { return static_cast<std::size_t>(row); }
+    Row& At(int row) { return *m_rows.at(Index(row)); }
+    const Row& At(int row) const { return *m_rows.at(Index(row)); }
     void RemoveRows(int first, int last);
     // MergeDevices over `count` devices, the i-th given by deviceAt(i).
     template <typename DeviceAt>
-    void MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore,
-                  std::span<const ReplyArrival> arrivals);
+    std::size_t MergeAll(std::size_t count, DeviceAt deviceAt, bool anySuccessfulSearchBefore,
+                         std::span<const ReplyArrival> arrivals);
     static void FillRow(Row& row, const DeviceInfo& device, int index,
                         bool anySuccessfulSearchBefore, ReplyArrival arrival);
     void ReserveRows(std::size_t count);
@@ -135,11 +183,38 @@ private:
     int FindRow(const std::string& ip, const std::string& mac);
     static std::string RowKey(const std::string& ip, const std::string& mac);
 
-    std::vector<Row> m_rows;
+    // The indexes below, rebuilt from the rows when rows were removed.
+    void EnsureIndexes();
+    void IndexRow(int row);
+    // Turns the row Current; true when it had been Stale, so that it now
+    // holds its address among the answered rows.
+    bool MarkAnswered(int row);
+    // After rows changed in place or were added: the WrongSubnet mark of
+    // each of `touched`, and the AddressConflict marks of every row that
+    // holds one of `joined` (addresses that gained an answered holder). Adds
+    // the rows whose marks changed to `changed`.
+    void RefreshAddressMarks(std::span<const int> touched, std::span<const std::uint32_t> joined,
+                             std::vector<int>& changed);
+    // The AddressConflict marks of the rows holding `address`; adds the rows
+    // whose marks changed to `changed`.
+    void RefreshConflicts(std::uint32_t address, std::vector<int>& changed);
+    // Moves every index to the rows' places after a sort.
+    void RemapIndexes(const std::vector<int>& formerRow);
+    // Tells the observer of the changed rows (in any order, repeats
+    // allowed), each run of neighbours as one change.
+    void ReportChanged(std::vector<int>& rows);
+
+    std::vector<RowBox> m_rows;
     // Row of each (IP, MAC) text pair, so that a merge does not scan the list.
-    // Rebuilt on first use after rows were removed or moved.
     std::unordered_map<std::string, int> m_rowByKey;
-    bool m_rowByKeyValid = true;
+    // The answered rows holding each address, top first.
+    std::unordered_map<std::uint32_t, std::vector<int>> m_holders;
+    // The rows of each raw MAC text, letter case ignored (mac_text).
+    std::unordered_map<std::string, std::vector<int>, MacTextHash, MacTextEqual> m_rowsByMac;
+    // The rows with a MacConflict mark.
+    std::vector<int> m_macConflictRows;
+    bool m_indexesValid = true;
+    int m_rowBound = std::numeric_limits<int>::max();
     SortState m_sort;
     DeviceListObserver* m_observer = nullptr;
     DeviceListObserver m_noObserver;

@@ -1,5 +1,6 @@
 #include "device_list/device_marks.h"
 
+#include "addressing/held_addresses.h"
 #include "discovery/device_text.h"
 #include "i18n/lang.h"
 #include "platform/ipv4_text.h"
@@ -28,17 +29,6 @@ std::string FillArguments(const std::string& text, const std::vector<std::string
         out.push_back(text[i]);
     }
     return out;
-}
-
-// The address a device's IP text names, when it names one that a device can
-// hold (not 0.0.0.0).
-std::optional<std::uint32_t> IpValueOf(std::string_view ip)
-{
-    const std::optional<std::uint32_t> address = platform::ParseIpv4Text(ip);
-    if (!address || *address == 0) {
-        return std::nullopt;
-    }
-    return address;
 }
 
 } // namespace
@@ -101,43 +91,63 @@ bool InSubnetOf(std::string_view ip, const ReplyArrival& arrival)
     return platform::InNetworkOf(*address, arrival.localAddress, arrival.prefixLength);
 }
 
+std::optional<DeviceMark> WrongSubnetMark(const MarkedDevice& device)
+{
+    if (!device.arrival.Known() || device.arrival.prefixLength <= 0 ||
+        InSubnetOf(device.ip, device.arrival)) {
+        return std::nullopt;
+    }
+    return DeviceMark{MarkKind::WrongSubnet,
+                      {platform::Ipv4Text(device.arrival.localAddress),
+                       std::to_string(device.arrival.prefixLength)}};
+}
+
+std::optional<DeviceMark> AddressConflictMark(std::string_view mac,
+                                              std::span<const std::string_view> sharingMacs)
+{
+    std::string others;
+    std::vector<std::string_view> named;
+    for (const std::string_view other : sharingMacs) {
+        if (other == mac || std::find(named.begin(), named.end(), other) != named.end()) {
+            continue;
+        }
+        named.push_back(other);
+        others += others.empty() ? "" : ", ";
+        others += other;
+    }
+    if (others.empty()) {
+        return std::nullopt;
+    }
+    return DeviceMark{MarkKind::AddressConflict, {std::move(others)}};
+}
+
 std::vector<DeviceMarks> AddressMarks(std::span<const MarkedDevice> devices)
 {
     std::vector<DeviceMarks> marks(devices.size());
     std::unordered_map<std::uint32_t, std::vector<std::size_t>> holders;
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const MarkedDevice& device = devices[i];
-        if (device.arrival.Known() && device.arrival.prefixLength > 0 &&
-            !InSubnetOf(device.ip, device.arrival)) {
-            marks[i].push_back({MarkKind::WrongSubnet,
-                                {platform::Ipv4Text(device.arrival.localAddress),
-                                 std::to_string(device.arrival.prefixLength)}});
+        if (std::optional<DeviceMark> mark = WrongSubnetMark(device)) {
+            marks[i].push_back(std::move(*mark));
         }
         if (device.answered) {
-            if (const std::optional<std::uint32_t> address = IpValueOf(device.ip)) {
+            if (const std::optional<std::uint32_t> address = HeldAddressValue(device.ip)) {
                 holders[*address].push_back(i);
             }
         }
     }
+    std::vector<std::string_view> sharingMacs;
     for (const auto& [address, sharing] : holders) {
         if (sharing.size() < 2) {
             continue;
         }
+        sharingMacs.clear();
+        for (const std::size_t j : sharing) {
+            sharingMacs.push_back(devices[j].mac);
+        }
         for (const std::size_t i : sharing) {
-            std::string others;
-            std::vector<std::string_view> named;
-            for (const std::size_t j : sharing) {
-                const std::string_view mac = devices[j].mac;
-                if (mac == devices[i].mac ||
-                    std::find(named.begin(), named.end(), mac) != named.end()) {
-                    continue;
-                }
-                named.push_back(mac);
-                others += others.empty() ? "" : ", ";
-                others += mac;
-            }
-            if (!others.empty()) {
-                SetMark(marks[i], {MarkKind::AddressConflict, {others}});
+            if (std::optional<DeviceMark> mark = AddressConflictMark(devices[i].mac, sharingMacs)) {
+                SetMark(marks[i], std::move(*mark));
             }
         }
     }

@@ -8,6 +8,7 @@
 
 #include "discovery/search.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +69,16 @@ struct MarkedDevice
     // that stopped answering may well have moved off the address.
     bool answered = true;
 };
+
+// The WrongSubnet mark of one device, when it has one (see AddressMarks).
+std::optional<DeviceMark> WrongSubnetMark(const MarkedDevice& device);
+
+// The AddressConflict mark of the device with MAC text `mac` among the
+// answered devices that hold its address, `sharingMacs` being their MAC
+// texts in list order (its own among them): each other MAC text once, in
+// that order; none when no other MAC text holds it.
+std::optional<DeviceMark> AddressConflictMark(std::string_view mac,
+                                              std::span<const std::string_view> sharingMacs);
 
 // The WrongSubnet and AddressConflict marks of each device, in input order.
 // A device without a known arrival (or prefix length) gets no WrongSubnet mark; one whose IP

@@ -250,5 +250,51 @@ TEST_F(DeviceListTest, WholeResultIsOneAppendAndOneChange)
     list.SetObserver(nullptr);
 }
 
+// Sites list up to a bound of rows: devices beyond it get none, listed rows
+// are still confirmed, and the merge says how many devices it left out.
+TEST_F(DeviceListTest, MergesAppendNoRowBeyondTheRowBound)
+{
+    struct Case
+    {
+        const char* what;
+        int bound;
+        std::vector<DeviceInfo> listed; // by an earlier search
+        std::vector<DeviceInfo> merged;
+        std::vector<std::string> rows;
+        std::size_t leftOut;
+    };
+    const std::vector<Case> cases = {
+        {"room for all", 4, {kA}, {kB, kA, kC}, {"1 a Current", "2 b New", "3 c New"}, 0},
+        {"the first to come get the room left",
+         3,
+         {kA, kB},
+         {kA, kC, kD, MakeDevice("e", "198.18.1.14", "00:00:00:00:00:0E")},
+         {"1 a Current", "2 b Stale", "3 c New"},
+         2},
+        {"a repeat of a device left out counts once", 1, {}, {kA, kB, kB}, {"1 a Current"}, 1},
+        {"a bound below the rows listed keeps them and confirms them",
+         1,
+         {kA, kB},
+         {kC, kB},
+         {"1 a Stale", "2 b Current"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceList bounded;
+        bounded.MergeDevices(c.listed, false);
+        bounded.BeginSearch();
+        bounded.SetRowBound(c.bound);
+        EXPECT_EQ(bounded.MergeDevices(c.merged, !c.listed.empty()), c.leftOut);
+        EXPECT_EQ(Rows(bounded), c.rows);
+    }
+    DeviceList full;
+    full.SetRowBound(1);
+    EXPECT_EQ(full.MergeDevice(kA, false), 0);
+    EXPECT_EQ(full.MergeDevice(kB, false), -1);
+    EXPECT_EQ(full.MergeDevice(kA, false), 0) << "a listed device is still confirmed";
+    EXPECT_EQ(full.rowCount(), 1);
+}
+
 } // namespace
 } // namespace ostrell

@@ -140,10 +140,10 @@ TEST(DeviceListMarks, FollowTheRowsThroughSearches)
     list.MergeDevices(second, true, arrivals);
     EXPECT_EQ(list.marks(0), (DeviceMarks{Conflict("m3")}));
     EXPECT_EQ(list.marks(2), (DeviceMarks{Conflict("m1")}));
-    // The stale row keeps its subnet mark; rows 0 and 2 are told of theirs.
+    // The stale row keeps its subnet mark; rows 0 and 2 are told of theirs,
+    // each as a change of its own (row 1 did not change).
     EXPECT_EQ(list.marks(1), (DeviceMarks{WrongSubnet("198.18.1.1", "24")}));
-    ASSERT_FALSE(observer.changes.empty());
-    EXPECT_EQ(observer.changes.back(), std::make_pair(0, 2));
+    EXPECT_EQ(observer.changes, (std::vector<std::pair<int, int>>{{0, 0}, {2, 2}}));
 
     list.BeginSearch();
     list.MergeDevice(first[0], true, On("198.18.11.1", 24));
