@@ -44,6 +44,8 @@ std::u16string_view MarkTextKey(MarkKind kind)
         return u"IDS_CHANGE_UNCONFIRMED";
     case MarkKind::MacConflict:
         return u"IDS_MARK_MAC_CONFLICT";
+    case MarkKind::SiteOffline:
+        return u"IDS_MARK_SITE_OFFLINE";
     }
     return u"";
 }

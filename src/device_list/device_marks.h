@@ -31,6 +31,9 @@ enum class MarkKind
     // The latest search heard the device's MAC in two different ways (see
     // FoundDevice::macConflict); commands to it are refused. No arguments.
     MacConflict,
+    // The device's site is offline: its row shows what the agent last said.
+    // Arguments: the site, the time its agent last came online.
+    SiteOffline,
 };
 
 struct DeviceMark

@@ -22,6 +22,7 @@ struct ConsoleSession::State
     std::deque<SiteEvent> events;
     std::size_t droppedEvents = 0;
     std::string lost;
+    std::uint64_t changes = 0;
     // Last: its callbacks touch the members above, so it goes first.
     std::unique_ptr<sites::PahoSession> session;
 
@@ -36,6 +37,7 @@ struct ConsoleSession::State
             const Clock::time_point now = Clock::now();
             lastMessage = now;
             Taken taken = picture.Take(message);
+            changes += taken.kind == Taken::Kind::Agent || taken.kind == Taken::Kind::Device;
             if (taken.kind == Taken::Kind::Answer) {
                 follow.Take(taken.site, taken.correlation, *taken.answer, now);
             } else if (taken.kind == Taken::Kind::Event && keepEvents) {
@@ -54,6 +56,7 @@ struct ConsoleSession::State
         {
             const std::lock_guard lock(mutex);
             lost = end.reason.empty() ? "the connection to the broker ended" : end.reason;
+            ++changes;
         }
         changed.notify_all();
     }
@@ -120,6 +123,15 @@ SitePicture ConsoleSession::Picture() const
 {
     const std::lock_guard lock(m_state->mutex);
     return m_state->picture;
+}
+
+std::uint64_t ConsoleSession::WaitForChange(std::uint64_t seen,
+                                            std::chrono::milliseconds limit) const
+{
+    State& state = *m_state;
+    std::unique_lock lock(state.mutex);
+    state.changed.wait_for(lock, limit, [&] { return state.changes != seen; });
+    return state.changes;
 }
 
 std::string ConsoleSession::Send(const std::string& site, sites::SiteCommand& command,

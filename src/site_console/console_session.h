@@ -65,6 +65,9 @@ public:
 
     // A copy of the picture as it is now.
     SitePicture Picture() const;
+    // Counts the picture's changes (and the connection's end): waits up to
+    // `limit` for the count to pass `seen` and gives it.
+    std::uint64_t WaitForChange(std::uint64_t seen, std::chrono::milliseconds limit) const;
 
     // Sends a command to `site`'s agent; its id, or empty when the client
     // would not take it (the connection is gone).
