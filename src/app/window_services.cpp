@@ -19,7 +19,9 @@ CVandrelDlg::Services MainWindowServices(const SettingsStore& store)
     CVandrelDlg::Services services = CVandrelDlg::Services::Real(dialog);
     services.runPlanDialog = [search = services.search, dialog](
                                  const std::optional<std::string>& localAddress, QWidget* parent) {
-        SitePlanDlg planDialog(SitePlanDlg::Services::Real(search, dialog), localAddress, parent);
+        SitePlanDlg planDialog(
+            SitePlanDlg::Services::Real(search, dialog.sendSetNetwork, dialog.defaultPassword),
+            localAddress, parent);
         planDialog.exec();
         return planDialog.sentChanges();
     };

@@ -4,16 +4,16 @@
 #include "addressing/address_rule.h"
 #include "addressing/address_texts.h"
 #include "addressing/batch_assignment.h"
-#include "config_dialog/batch_run.h"
 #include "config_dialog/device_modify_dlg.h"
-#include "config_dialog/line_edit_text.h"
-#include "config_dialog/message_box.h"
 #include "discovery/commands.h"
 #include "discovery/device_text.h"
 #include "discovery/factory_settings.h"
 #include "discovery/login_text.h"
 #include "discovery/protocol.h"
 #include "discovery/readings.h"
+#include "gui_common/line_edit_text.h"
+#include "gui_common/message_box.h"
+#include "gui_common/paced_steps.h"
 #include "i18n/lang_qt.h"
 #include "platform/code_page.h"
 #include "platform/secure_wipe.h"
@@ -191,13 +191,16 @@ void CDeviceModifyDlg::ApplyBatch()
     }
     const BatchAssignment chosen = *assignment;
     m_batchNotSent.clear();
-    m_batch = std::make_unique<BatchRun>(this, chosen.DevicesAffected(m_devices.size()),
-                                         [this, chosen](std::size_t index) {
-                                             chosen.ApplyTo(m_devices[index], index);
-                                             SendBatchStep(index);
-                                         });
-    connect(m_batch.get(), &BatchRun::progress, this, &CDeviceModifyDlg::ShowBatchProgress);
-    connect(m_batch.get(), &BatchRun::finished, this, &CDeviceModifyDlg::FinishBatch);
+    // The dialog takes no input while the run goes on.
+    m_batch = std::make_unique<PacedSteps>(
+        chosen.DevicesAffected(m_devices.size()), kBatchPauseMs,
+        [this, chosen](std::size_t index) {
+            chosen.ApplyTo(m_devices[index], index);
+            SendBatchStep(index);
+        },
+        this);
+    connect(m_batch.get(), &PacedSteps::progress, this, &CDeviceModifyDlg::ShowBatchProgress);
+    connect(m_batch.get(), &PacedSteps::finished, this, &CDeviceModifyDlg::FinishBatch);
     m_batch->Start();
 }
 

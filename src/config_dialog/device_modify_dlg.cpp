@@ -1,13 +1,13 @@
 #include "config_dialog/device_modify_dlg.h"
 
 #include "addressing/address_texts.h"
-#include "config_dialog/batch_run.h"
-#include "config_dialog/line_edit_text.h"
 #include "config_dialog/secret_text.h"
 #include "discovery/commands.h"
 #include "discovery/default_credentials.h"
 #include "discovery/device_text.h"
 #include "discovery/readings.h"
+#include "gui_common/line_edit_text.h"
+#include "gui_common/paced_steps.h"
 #include "i18n/lang_qt.h"
 #include "platform/secure_wipe.h"
 

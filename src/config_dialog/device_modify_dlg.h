@@ -34,7 +34,7 @@ class QRadioButton;
 
 namespace ostrell {
 
-class BatchRun;
+class PacedSteps;
 
 class CDeviceModifyDlg : public QDialog, public LangTrigger
 {
@@ -137,7 +137,7 @@ private:
     std::array<char, 16> m_password{};
     bool m_windowExists = false;
     bool m_initialised = false;
-    std::unique_ptr<BatchRun> m_batch;
+    std::unique_ptr<PacedSteps> m_batch;
     // "MAC: reason" of every device of the current run whose command could
     // not go out; named when the run ends.
     QStringList m_batchNotSent;

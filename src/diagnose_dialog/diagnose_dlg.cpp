@@ -2,6 +2,7 @@
 
 #include "diagnose_dialog/diagnose_words.h"
 #include "diagnosis/run_diagnosis.h"
+#include "gui_common/message_box.h"
 #include "i18n/lang_qt.h"
 
 #include <QDialogButtonBox>
@@ -53,10 +54,7 @@ DiagnoseDlg::DiagnoseDlg(Services services, QWidget* parent)
 DiagnoseDlg::~DiagnoseDlg()
 {
     // A result still on its way is dropped with the dialog's queued calls.
-    m_worker.request_stop();
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
+    m_runner.Stop();
 }
 
 void DiagnoseDlg::Run()
@@ -64,23 +62,27 @@ void DiagnoseDlg::Run()
     if (m_running || !m_services.diagnose) {
         return;
     }
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
     m_running = true;
     Show();
-    m_worker = std::jthread([this, diagnose = m_services.diagnose](std::stop_token stop) {
-        diagnosis::DoctorReport report = diagnose(stop);
-        QMetaObject::invokeMethod(
-            this,
-            [this, report = std::move(report)]() mutable {
-                m_lastReport = std::move(report);
-                m_running = false;
-                Show();
-                emit finished();
-            },
-            Qt::QueuedConnection);
-    });
+    const bool started =
+        m_runner.Start([this, diagnose = m_services.diagnose](std::stop_token stop) {
+            diagnosis::DoctorReport report = diagnose(stop);
+            QMetaObject::invokeMethod(
+                this,
+                [this, report = std::move(report)]() mutable {
+                    m_lastReport = std::move(report);
+                    m_running = false;
+                    Show();
+                    emit finished();
+                },
+                Qt::QueuedConnection);
+        });
+    if (!started) {
+        m_running = false;
+        Show();
+        ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),
+                           SearchNotStartedText({SearchEnd::ThreadFailed, {}})});
+    }
 }
 
 void DiagnoseDlg::OnLanguageChanged()

@@ -1,12 +1,13 @@
 // The window's diagnosis (List -> "Diagnose...", and offered when a search
 // found no device): the host's findings, one search on every interface and
 // a verdict per interface in the current language, as the command-line
-// doctor gives them. The checks and the search run on a thread of the
-// dialog's own; closing the dialog stops the search.
+// doctor gives them. The checks and the search run on the dialog's search
+// runner; closing the dialog stops the search.
 #pragma once
 
 #include "diagnosis/doctor_report.h"
 #include "discovery/search.h"
+#include "gui_common/search_worker.h"
 #include "i18n/lang.h"
 
 #include <QDialog>
@@ -14,7 +15,6 @@
 #include <functional>
 #include <optional>
 #include <stop_token>
-#include <thread>
 
 class QLabel;
 class QPlainTextEdit;
@@ -61,8 +61,8 @@ private:
     QDialogButtonBox* m_buttons = nullptr;
     std::optional<diagnosis::DoctorReport> m_lastReport;
     bool m_running = false;
-    // Declared last, joined first: it never outlives what it reports to.
-    std::jthread m_worker;
+    // Declared last, stopped first: its thread never outlives what it reports to.
+    SearchRunner m_runner;
 };
 
 } // namespace ostrell

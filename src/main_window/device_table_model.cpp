@@ -2,8 +2,8 @@
 
 #include "device_list/device_list_columns.h"
 #include "discovery/device_text.h"
+#include "gui_common/plain_tool_tip.h"
 #include "i18n/lang_qt.h"
-#include "i18n/plain_text_qt.h"
 
 #include <QApplication>
 #include <QColor>

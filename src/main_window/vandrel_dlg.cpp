@@ -1,24 +1,24 @@
 #include "main_window/vandrel_dlg.h"
 
 #include "config_dialog/device_modify_dlg.h"
-#include "config_dialog/message_box.h"
 #include "device_list/device_page_url.h"
 #include "device_list/page_caution.h"
 #include "device_list/search_counters_text.h"
 #include "device_list/status_text.h"
 #include "discovery/device_text.h"
 #include "discovery/search.h"
+#include "gui_common/dialog_units.h"
+#include "gui_common/kept_reply_queue.h"
+#include "gui_common/message_box.h"
+#include "gui_common/plain_tool_tip.h"
+#include "gui_common/save_file.h"
+#include "gui_common/search_hand_over.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang_qt.h"
-#include "i18n/plain_text_qt.h"
 #include "main_window/device_list_header.h"
 #include "main_window/device_list_pane.h"
 #include "main_window/device_table_model.h"
-#include "main_window/dialog_units.h"
 #include "main_window/interface_list.h"
-#include "main_window/kept_reply_queue.h"
-#include "main_window/list_export.h"
-#include "main_window/search_hand_over.h"
 #include "platform/neighbour_cache.h"
 
 #include <QAction>
@@ -359,11 +359,8 @@ void CVandrelDlg::RestoreListBeforeSearch()
 void CVandrelDlg::OnSearchNotStarted(const SearchOutcome& outcome)
 {
     RestoreListBeforeSearch();
-    const QString reason = outcome.status == SearchEnd::PortInUse
-                               ? UiText(u"IDS_PORT_IN_USE")
-                               : QString::fromStdString(DescribeSearchOutcome(outcome));
-    ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),
-                       UiText(u"IDS_SEARCH_NOT_STARTED").arg(reason)});
+    ShowMessage(this,
+                {MessageKind::Warning, UiText(u"IDS_WARNING"), SearchNotStartedText(outcome)});
     emit searchFinished();
 }
 

@@ -11,8 +11,8 @@
 #include "device_list/status_text.h"
 #include "discovery/device_info.h"
 #include "discovery/search.h"
+#include "gui_common/search_worker.h"
 #include "i18n/lang.h"
-#include "main_window/search_worker.h"
 
 #include <QBrush>
 #include <QDialog>

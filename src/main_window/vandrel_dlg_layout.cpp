@@ -1,12 +1,12 @@
 // The main window's controls and their arrangement in the template's
 // geometry, the menu bar with the language entries and the About item, and
 // the window's starting size.
+#include "gui_common/dialog_units.h"
+#include "gui_common/flat_button.h"
 #include "i18n/lang_table.h"
 #include "main_window/device_list_header.h"
 #include "main_window/device_list_pane.h"
 #include "main_window/device_table_model.h"
-#include "main_window/dialog_units.h"
-#include "main_window/flat_button.h"
 #include "main_window/vandrel_dlg.h"
 
 #include <QAction>

@@ -3,11 +3,11 @@
 // filter's count, and whether the changes sent from the configuration
 // dialog took), the F5 key, the remembered interface and the names screen
 // readers announce.
-#include "config_dialog/message_box.h"
 #include "device_export/device_record.h"
 #include "device_list/notice_text.h"
 #include "discovery/device_text.h"
 #include "discovery/readings.h"
+#include "gui_common/message_box.h"
 #include "i18n/lang_qt.h"
 #include "main_window/device_list_pane.h"
 #include "main_window/device_table_model.h"

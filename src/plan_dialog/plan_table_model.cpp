@@ -2,8 +2,8 @@
 
 #include "discovery/device_text.h"
 #include "discovery/readings.h"
+#include "gui_common/plain_tool_tip.h"
 #include "i18n/lang_qt.h"
-#include "i18n/plain_text_qt.h"
 #include "plan_dialog/plan_ui_text.h"
 
 #include <QBrush>

@@ -1,12 +1,13 @@
 #include "plan_dialog/site_plan_dlg.h"
 
-#include "config_dialog/line_edit_text.h"
-#include "config_dialog/message_box.h"
 #include "device_export/output_formats.h"
 #include "discovery/default_credentials.h"
+#include "gui_common/line_edit_text.h"
+#include "gui_common/message_box.h"
+#include "gui_common/paced_steps.h"
+#include "gui_common/save_file.h"
+#include "gui_common/search_hand_over.h"
 #include "i18n/lang_qt.h"
-#include "main_window/list_export.h"
-#include "main_window/search_hand_over.h"
 #include "plan_dialog/plan_table_model.h"
 #include "plan_dialog/plan_ui_text.h"
 #include "site_plan/plan_report.h"
@@ -44,23 +45,18 @@ QLabel* PlanLabel(QWidget* parent, const char* name)
     return label;
 }
 
-QString SearchFailure(const SearchOutcome& outcome)
-{
-    const QString reason = outcome.status == SearchEnd::PortInUse
-                               ? UiText(u"IDS_PORT_IN_USE")
-                               : QString::fromStdString(DescribeSearchOutcome(outcome));
-    return UiText(u"IDS_SEARCH_NOT_STARTED").arg(reason);
-}
-
 } // namespace
 
 SitePlanDlg::Services SitePlanDlg::Services::Real(SearchFunction search,
-                                                  const CDeviceModifyDlg::Services& senders)
+                                                  SetNetworkSender sendSetNetwork,
+                                                  std::function<QString()> defaultPassword)
 {
     Services services;
     services.search = std::move(search);
-    services.sendSetNetwork = senders.sendSetNetwork;
-    services.defaultPassword = senders.defaultPassword;
+    services.sendSetNetwork = std::move(sendSetNetwork);
+    services.defaultPassword = defaultPassword ? std::move(defaultPassword) : [] {
+        return QString::fromLatin1(kDefaultPassword);
+    };
     services.choosePlanPath = [](QWidget* parent) {
         return QFileDialog::getOpenFileName(parent, UiText(u"IDS_PLAN_OPEN_TITLE"), QString(),
                                             QStringLiteral("CSV, JSON (*.csv *.json);;* (*)"));
@@ -80,8 +76,6 @@ SitePlanDlg::SitePlanDlg(Services services, std::optional<std::string> localAddr
     setObjectName(QStringLiteral("sitePlanDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     BuildControls();
-    m_gap.setSingleShot(true);
-    connect(&m_gap, &QTimer::timeout, this, &SitePlanDlg::SendNext);
     connect(m_openButton, &QPushButton::clicked, this, &SitePlanDlg::OnOpenClicked);
     connect(m_searchAgainButton, &QPushButton::clicked, this, &SitePlanDlg::OnSearchAgain);
     connect(m_skipBlockedCheck, &QCheckBox::toggled, this, &SitePlanDlg::UpdateControls);
@@ -256,7 +250,7 @@ bool SitePlanDlg::BeginSearch(Phase phase)
                               m_services.searchRecordBound)) {
         m_phase = before;
         ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),
-                           SearchFailure({SearchEnd::ThreadFailed, {}})});
+                           SearchNotStartedText({SearchEnd::ThreadFailed, {}})});
         ShowPhase();
         return false;
     }
@@ -269,7 +263,8 @@ void SitePlanDlg::OnSearchResult(const SearchResult& result)
     const SearchOutcome& outcome = result.outcome;
     const Phase phase = m_phase;
     if (!outcome.Ran()) {
-        ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"), SearchFailure(outcome)});
+        ShowMessage(this,
+                    {MessageKind::Warning, UiText(u"IDS_WARNING"), SearchNotStartedText(outcome)});
         if (phase == Phase::Verifying) {
             Finish();
         } else {
@@ -341,23 +336,26 @@ void SitePlanDlg::OnApply()
         return;
     }
     m_run = std::make_unique<PlanRun>(*m_check);
-    m_nextSend = 0;
     m_cancelled = false;
     m_phase = Phase::Sending;
-    SendNext();
+    // Devices need a moment between two changes, as in a batch.
+    m_sends = std::make_unique<PacedSteps>(m_run->RowsToSend().size(), m_services.gapMs,
+                                           [this](std::size_t index) { SendRow(index); });
+    connect(m_sends.get(), &PacedSteps::finished, this, &SitePlanDlg::OnSendsFinished);
+    m_sends->Start();
 }
 
-void SitePlanDlg::SendNext()
+void SitePlanDlg::OnSendsFinished()
 {
-    const std::vector<std::size_t>& rows = m_run->RowsToSend();
-    if (m_cancelled || m_nextSend >= rows.size()) {
-        if (m_cancelled) {
-            m_run->Cancel();
-        }
-        StartVerification();
-        return;
+    if (m_cancelled) {
+        m_run->Cancel();
     }
-    const std::size_t row = rows[m_nextSend++];
+    StartVerification();
+}
+
+void SitePlanDlg::SendRow(std::size_t index)
+{
+    const std::size_t row = m_run->RowsToSend()[index];
     const DeviceInfo& target = m_run->check().rows[row].target;
     const SendOutcome outcome = m_services.sendSetNetwork(
         target.MacAddress(), target.NetworkSettings(), {m_userName, m_password});
@@ -367,8 +365,6 @@ void SitePlanDlg::SendNext()
         m_run->Refused(row, DescribeSendOutcome(outcome));
     }
     ShowPhase();
-    // Devices need a moment between two changes, as in a batch.
-    m_gap.start(static_cast<int>(m_services.gapMs));
 }
 
 void SitePlanDlg::StartVerification()
@@ -397,8 +393,7 @@ void SitePlanDlg::OnCancel()
     if (m_phase == Phase::Sending) {
         // Before the next device; what went out is still verified.
         m_cancelled = true;
-        m_gap.stop();
-        SendNext();
+        m_sends->Stop();
     } else if (m_phase == Phase::Verifying) {
         // The running search still counts; no further one starts.
         m_cancelled = true;
@@ -465,6 +460,7 @@ void SitePlanDlg::ShowPhase()
         m_countsLabel->setText(m_check ? CheckCountsUiText(*m_check) : QString());
     }
     const std::size_t total = m_run ? m_run->RowsToSend().size() : 0;
+    const std::size_t sent = m_sends ? m_sends->started() : 0;
     switch (m_phase) {
     case Phase::Checking:
     case Phase::Verifying:
@@ -474,8 +470,8 @@ void SitePlanDlg::ShowPhase()
         break;
     case Phase::Sending:
         m_progressBar->setRange(0, static_cast<int>(total));
-        m_progressBar->setValue(static_cast<int>(m_nextSend));
-        m_phaseLabel->setText(UiText(u"IDS_PLAN_SENDING").arg(m_nextSend).arg(total));
+        m_progressBar->setValue(static_cast<int>(sent));
+        m_phaseLabel->setText(UiText(u"IDS_PLAN_SENDING").arg(sent).arg(total));
         break;
     case Phase::Done:
         m_progressBar->setRange(0, 1);

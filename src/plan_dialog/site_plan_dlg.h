@@ -10,17 +10,16 @@
 
 #include "addressing/batch_assignment.h"
 #include "addressing/sent_change.h"
-#include "config_dialog/device_modify_dlg.h"
+#include "discovery/commands.h"
 #include "discovery/search.h"
+#include "gui_common/search_worker.h"
 #include "i18n/lang.h"
-#include "main_window/search_worker.h"
 #include "site_plan/plan_check.h"
 #include "site_plan/plan_reader.h"
 #include "site_plan/plan_run.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +37,7 @@ class QTableView;
 
 namespace ostrell {
 
+class PacedSteps;
 class PlanTableModel;
 class SearchHandOver;
 
@@ -54,10 +54,11 @@ public:
         SearchFunction search;
         std::uint32_t searchRecordBound = kSearchRecordBound;
         // The configuration dialog's sender of set-network and its password.
-        std::function<SendOutcome(std::string_view targetMac,
-                                  std::span<const std::uint8_t, kNetworkSettingsSize> settings,
-                                  const Credentials& credentials)>
-            sendSetNetwork;
+        using SetNetworkSender =
+            std::function<SendOutcome(std::string_view targetMac,
+                                      std::span<const std::uint8_t, kNetworkSettingsSize> settings,
+                                      const Credentials& credentials)>;
+        SetNetworkSender sendSetNetwork;
         std::function<QString()> defaultPassword;
         // The plan to open and where a report goes; empty when the user cancels.
         std::function<QString(QWidget*)> choosePlanPath;
@@ -66,8 +67,11 @@ public:
         std::uint32_t gapMs = kBatchPauseMs;
         std::uint32_t verifyTimeoutMs = kVerifyTimeoutMs;
 
-        // The file dialogs; the search, senders and password given.
-        static Services Real(SearchFunction search, const CDeviceModifyDlg::Services& senders);
+        // The file dialogs; the search given, the engine's sender and the
+        // shipped default password unless others are.
+        static Services Real(SearchFunction search,
+                             SetNetworkSender sendSetNetwork = SendSetNetwork,
+                             std::function<QString()> defaultPassword = {});
     };
 
     // Searches on `localAddress` (nothing: the host's first address).
@@ -116,7 +120,8 @@ private:
     void ShowCheck(std::vector<ListedDevice> devices);
     bool CheckCredentials();
     void OnApply();
-    void SendNext();
+    void SendRow(std::size_t index);
+    void OnSendsFinished();
     void StartVerification();
     void Finish();
     void OnCancel();
@@ -132,11 +137,11 @@ private:
     std::vector<ListedDevice> m_devices;
     std::optional<PlanCheck> m_check;
     std::unique_ptr<PlanRun> m_run;
-    std::size_t m_nextSend = 0;
+    // The sends of a run, one per ready row with the batch's spacing.
+    std::unique_ptr<PacedSteps> m_sends;
     bool m_cancelled = false;
     std::string m_userName;
     std::string m_password;
-    QTimer m_gap;
     QElapsedTimer m_verifyClock;
 
     QPushButton* m_openButton = nullptr;

@@ -2,9 +2,9 @@
 // command datagrams as a device should receive them, and a short search.
 #pragma once
 
-#include "config_dialog/message_box.h"
 #include "discovery/device_info.h"
 #include "find_child.h"
+#include "gui_common/message_box.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,7 +1,3 @@
-# The message boxes behind their seam (nothing is sent).
-ostrell_add_test(NAME config_message_box_test QT
-                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/message_box_test.cpp LIBS ostrell_config_dialog Qt6::Test)
-
 # The configuration dialog offscreen, its senders recorded: no network, no root.
 # Its devices come from the simulator's fleet generator; the simulator is a
 # Linux program, so a Windows build compiles the generator, portable, alone.
@@ -22,14 +18,14 @@ ostrell_add_test(NAME config_device_modify_dlg_test QT TIMEOUT 120
                          ${CMAKE_CURRENT_LIST_DIR}/command_recorder.h
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.h
-                 LIBS ostrell_config_dialog ${fleet_lib} Qt6::Test)
+                 LIBS ostrell_config_dialog ostrell_gui_common ${fleet_lib} Qt6::Test)
 
 # The configuration dialog with its real senders against ostrell-devsim in the lab.
 ostrell_add_test(NAME config_device_modify_dlg_lab_test LAB QT TIMEOUT 120
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/device_modify_dlg_lab_test.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/dialog_test_support.h
-                 LIBS ostrell_config_dialog Qt6::Test)
+                 LIBS ostrell_config_dialog ostrell_gui_common Qt6::Test)
 
 # Pictures of the dialog in both languages under Xvfb, saved in the build tree.
 # Run in the lab like everything that could reach a network.

@@ -3,9 +3,9 @@
 // ignores commands, and one that reboots slowly and is confirmed by a later
 // search.
 #include "config_dialog/device_modify_dlg.h"
-#include "config_dialog/message_box.h"
 #include "discovery/search.h"
 #include "find_child.h"
+#include "gui_common/message_box.h"
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"
 #include "lab_support.h"

@@ -4,18 +4,18 @@
 // remembered interface, the notice after sent changes, and the names screen
 // readers announce in both languages.
 #include "addressing/sent_change.h"
-#include "config_dialog/message_box.h"
 #include "csv_reader.h"
 #include "device_export/device_record.h"
 #include "device_fixtures.h"
 #include "fake_search.h"
 #include "fake_window.h"
 #include "find_child.h"
+#include "gui_common/message_box.h"
+#include "gui_common/save_file.h"
 #include "i18n/lang.h"
 #include "i18n/lang_qt.h"
 #include "i18n/lang_table.h"
 #include "main_window/device_table_model.h"
-#include "main_window/list_export.h"
 #include "main_window/vandrel_dlg.h"
 #include "model_probe.h"
 

@@ -1,10 +1,10 @@
 // List -> "Search a subnet...": the ranges typed reach the search as a
 // directed search on every interface, the next plain search is a broadcast
 // again, and bad input is named in the current language with nothing searched.
-#include "config_dialog/message_box.h"
 #include "fake_search.h"
 #include "fake_window.h"
 #include "find_child.h"
+#include "gui_common/message_box.h"
 #include "i18n/lang_table.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 // The main window on the offscreen platform with a stand-in search: labels in
 // both languages, the status rules, columns and header, anchors, the search
 // workflow with its row states, sorting, the web page, Modify and closing.
-#include "config_dialog/message_box.h"
 #include "device_fixtures.h"
 #include "fake_search.h"
 #include "fake_window.h"
 #include "find_child.h"
+#include "gui_common/message_box.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"

@@ -4,7 +4,6 @@
 // absent device, a column of the export that is ignored), the preview after
 // the dialog's own search, then the outcome after Apply with the real
 // senders. Runs only inside the lab: it searches and sends.
-#include "config_dialog/device_modify_dlg.h"
 #include "discovery/search.h"
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"
@@ -97,12 +96,11 @@ int main(int argc, char** argv)
         planFile.write(QByteArray::fromStdString(Plan("198.18.1." + std::to_string(80 + round++))));
         planFile.close();
 
-        ostrell::SitePlanDlg::Services services = ostrell::SitePlanDlg::Services::Real(
-            [](ostrell::SearchRequest request) {
+        ostrell::SitePlanDlg::Services services =
+            ostrell::SitePlanDlg::Services::Real([](ostrell::SearchRequest request) {
                 request.windowMs = 800;
                 return ostrell::SearchDevices(request);
-            },
-            ostrell::CDeviceModifyDlg::Services::Real());
+            });
         services.gapMs = 300;
         services.verifyTimeoutMs = 3000;
         ostrell::SitePlanDlg dialog(services, ostrell::LabEnv::AAddress());

@@ -5,12 +5,12 @@
 // that cannot be read, the credentials check, and the main window following
 // the changes the dialog sent.
 #include "addressing/sent_change.h"
-#include "config_dialog/message_box.h"
 #include "device_fixtures.h"
 #include "device_list/device_list.h"
 #include "fake_search.h"
 #include "fake_window.h"
 #include "find_child.h"
+#include "gui_common/message_box.h"
 #include "i18n/lang.h"
 #include "i18n/lang_qt.h"
 #include "i18n/lang_table.h"

@@ -1,11 +1,12 @@
-// The background side of a search: a thread, owned by the window's
+// The background side of a window's search: a thread, owned by the window's
 // SearchRunner, that runs the engine's blocking search and hands the records
 // to the window.
 #pragma once
 
 #include "discovery/search.h"
-#include "main_window/search_hand_over.h"
+#include "gui_common/search_hand_over.h"
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,10 +31,14 @@ void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchF
                   const std::optional<std::string>& localAddress, std::uint32_t recordBound,
                   const KeptReplySink& onKept, std::stop_token stop);
 
-// Owns the thread of the latest search. Going away asks a running search to
-// stop and waits for its thread, so that nothing outlives its owner: detach
-// the hand-over first, or a delivery still waiting for the window holds the
-// thread.
+// The warning's words for a search that did not start: why, in the current
+// language where the window has words of its own for it.
+QString SearchNotStartedText(const SearchOutcome& outcome);
+
+// Owns the thread of the latest search (or of a job that searches, such as a
+// diagnosis). Going away asks a running search to stop and waits for its
+// thread, so that nothing outlives its owner: detach the hand-over first, or
+// a delivery still waiting for the window holds the thread.
 class SearchRunner
 {
 public:
@@ -47,6 +52,9 @@ public:
     bool Start(std::shared_ptr<SearchHandOver> handOver, SearchFunction search,
                std::optional<std::string> localAddress, std::uint32_t recordBound,
                KeptReplySink onKept = {});
+    // The same for any blocking job that ends soon after its stop is asked
+    // for; it tells its owner of its end itself.
+    bool Start(std::function<void(std::stop_token)> job);
 
     // Asks a running search to stop and waits until its thread has ended.
     void Stop();

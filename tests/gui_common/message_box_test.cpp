@@ -1,6 +1,6 @@
 // The real message boxes behind the seam: icon, buttons and the answer
 // returned for each button and for Escape.
-#include "config_dialog/message_box.h"
+#include "gui_common/message_box.h"
 
 #include <QApplication>
 #include <QMessageBox>

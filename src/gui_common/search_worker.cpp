@@ -1,4 +1,6 @@
-#include "main_window/search_worker.h"
+#include "gui_common/search_worker.h"
+
+#include "i18n/lang_qt.h"
 
 #include <system_error>
 
@@ -16,6 +18,14 @@ void SearchWorker(const std::shared_ptr<SearchHandOver>& handOver, const SearchF
     handOver->Deliver(search(request));
 }
 
+QString SearchNotStartedText(const SearchOutcome& outcome)
+{
+    const QString reason = outcome.status == SearchEnd::PortInUse
+                               ? UiText(u"IDS_PORT_IN_USE")
+                               : QString::fromStdString(DescribeSearchOutcome(outcome));
+    return UiText(u"IDS_SEARCH_NOT_STARTED").arg(reason);
+}
+
 SearchRunner::~SearchRunner()
 {
     Stop();
@@ -25,17 +35,22 @@ bool SearchRunner::Start(std::shared_ptr<SearchHandOver> handOver, SearchFunctio
                          std::optional<std::string> localAddress, std::uint32_t recordBound,
                          KeptReplySink onKept)
 {
+    return Start([handOver = std::move(handOver), search = std::move(search),
+                  localAddress = std::move(localAddress), recordBound,
+                  onKept = std::move(onKept)](std::stop_token stop) {
+        SearchWorker(handOver, search, localAddress, recordBound, onKept, std::move(stop));
+    });
+}
+
+bool SearchRunner::Start(std::function<void(std::stop_token)> job)
+{
     // The previous search has delivered its result already; its thread is
     // at most freeing its buffer.
     if (m_thread.joinable()) {
         m_thread.join();
     }
     try {
-        m_thread = std::jthread([handOver = std::move(handOver), search = std::move(search),
-                                 localAddress = std::move(localAddress), recordBound,
-                                 onKept = std::move(onKept)](std::stop_token stop) {
-            SearchWorker(handOver, search, localAddress, recordBound, onKept, std::move(stop));
-        });
+        m_thread = std::jthread(std::move(job));
     } catch (const std::system_error&) {
         return false;
     }

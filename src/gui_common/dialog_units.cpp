@@ -1,4 +1,4 @@
-#include "main_window/dialog_units.h"
+#include "gui_common/dialog_units.h"
 
 #include <QString>
 

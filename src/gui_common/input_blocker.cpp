@@ -1,4 +1,4 @@
-#include "config_dialog/input_blocker.h"
+#include "gui_common/input_blocker.h"
 
 #include <QApplication>
 #include <QEvent>

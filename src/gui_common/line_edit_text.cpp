@@ -1,4 +1,4 @@
-#include "config_dialog/line_edit_text.h"
+#include "gui_common/line_edit_text.h"
 
 #include "discovery/protocol.h"
 #include "platform/code_page.h"

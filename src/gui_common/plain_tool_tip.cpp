@@ -1,4 +1,4 @@
-#include "i18n/plain_text_qt.h"
+#include "gui_common/plain_tool_tip.h"
 
 #include <QTextDocument>
 

@@ -1,4 +1,4 @@
-#include "config_dialog/message_box.h"
+#include "gui_common/message_box.h"
 
 #include <QMessageBox>
 

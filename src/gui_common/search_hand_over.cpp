@@ -1,4 +1,4 @@
-#include "main_window/search_hand_over.h"
+#include "gui_common/search_hand_over.h"
 
 #include <QMetaObject>
 #include <QObject>
