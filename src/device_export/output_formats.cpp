@@ -44,8 +44,7 @@ FieldValue Number(std::uint16_t value)
 
 bool HasMark(const DeviceRecord& device, MarkKind kind)
 {
-    return std::any_of(device.marks.begin(), device.marks.end(),
-                       [kind](const DeviceMark& mark) { return mark.kind == kind; });
+    return HasMark(device.marks, kind);
 }
 
 struct OutputColumn

@@ -79,6 +79,12 @@ void SetMark(DeviceMarks& marks, DeviceMark mark)
     }
 }
 
+bool HasMark(const DeviceMarks& marks, MarkKind kind)
+{
+    return std::any_of(marks.begin(), marks.end(),
+                       [kind](const DeviceMark& mark) { return mark.kind == kind; });
+}
+
 bool ClearMark(DeviceMarks& marks, MarkKind kind)
 {
     return std::erase_if(marks, [kind](const DeviceMark& mark) { return mark.kind == kind; }) > 0;

@@ -59,6 +59,8 @@ std::string MarksText(const DeviceMarks& marks);
 
 // Puts `mark` in its place among `marks`, replacing one of the same kind.
 void SetMark(DeviceMarks& marks, DeviceMark mark);
+// Whether `marks` holds one of `kind`.
+bool HasMark(const DeviceMarks& marks, MarkKind kind);
 // Removes the mark of `kind`; false when there was none.
 bool ClearMark(DeviceMarks& marks, MarkKind kind);
 

@@ -45,13 +45,41 @@ int DeviceTableModel::rowCount(const QModelIndex& parent) const
 
 int DeviceTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : kColumnCount;
+    return parent.isValid() ? 0 : kColumnCount + (m_siteColumn ? 1 : 0);
+}
+
+void DeviceTableModel::SetSiteColumn(bool shown)
+{
+    if (shown == m_siteColumn) {
+        return;
+    }
+    if (shown) {
+        beginInsertColumns({}, kSiteColumnIndex, kSiteColumnIndex);
+        m_siteColumn = true;
+        endInsertColumns();
+    } else {
+        beginRemoveColumns({}, kSiteColumnIndex, kSiteColumnIndex);
+        m_siteColumn = false;
+        endRemoveColumns();
+    }
 }
 
 QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
+    }
+    if (index.column() == kSiteColumnIndex) {
+        switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(IsolatedDeviceText(m_list.entry(index.row()).site));
+        case Qt::ForegroundRole:
+            return ToQColor(m_list.stateColour(index.row()));
+        case Qt::BackgroundRole:
+            return ToQColor(kRowBackground);
+        default:
+            return {};
+        }
     }
     const Column column = *ColumnAt(index.column());
     if (column == Column::IpAddress) {
@@ -82,9 +110,12 @@ QVariant DeviceTableModel::MarkData(int row, int role) const
     switch (role) {
     case Qt::DecorationRole:
         // Commands to the device are refused: a stronger sign than a warning.
-        return QApplication::style()->standardIcon(m_list.HasMacConflict(row)
-                                                       ? QStyle::SP_MessageBoxCritical
-                                                       : QStyle::SP_MessageBoxWarning);
+        // An offline site's row tells what its agent last said, no fault of
+        // the device.
+        return QApplication::style()->standardIcon(
+            m_list.HasMacConflict(row)              ? QStyle::SP_MessageBoxCritical
+            : HasMark(marks, MarkKind::SiteOffline) ? QStyle::SP_DriveNetIcon
+                                                    : QStyle::SP_MessageBoxWarning);
     // Worked out when asked, so the text follows a language switch. The
     // texts name other devices' MAC texts, which may be markup.
     case Qt::ToolTipRole:
@@ -107,6 +138,9 @@ void DeviceTableModel::RelabelMarks()
 
 QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && section == kSiteColumnIndex && m_siteColumn) {
+        return role == Qt::DisplayRole ? QVariant(UiText(u"IDS_SITE")) : QVariant();
+    }
     const std::optional<Column> column = ColumnAt(section);
     if (orientation != Qt::Horizontal || !column) {
         return {};
@@ -130,13 +164,13 @@ void DeviceTableModel::sort(int column, Qt::SortOrder order)
 
 void DeviceTableModel::RelabelHeaders()
 {
-    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void DeviceTableModel::RefreshRowColours()
 {
     if (m_list.rowCount() > 0) {
-        emit dataChanged(index(0, 0), index(m_list.rowCount() - 1, kColumnCount - 1),
+        emit dataChanged(index(0, 0), index(m_list.rowCount() - 1, columnCount() - 1),
                          {Qt::ForegroundRole, Qt::BackgroundRole});
     }
 }
@@ -163,7 +197,7 @@ void DeviceTableModel::AfterRowsAppended()
 
 void DeviceTableModel::RowsChanged(int first, int last)
 {
-    emit dataChanged(index(first, 0), index(last, kColumnCount - 1));
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
 
 void DeviceTableModel::BeforeRowsReordered()

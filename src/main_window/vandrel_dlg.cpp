@@ -89,6 +89,12 @@ CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dia
         dialog.exec();
         return dialog.sentChanges();
     };
+    services.runSiteModifyDialog = [](std::vector<DeviceInfo> devices,
+                                      CDeviceModifyDlg::Services senders, QWidget* parent) {
+        CDeviceModifyDlg dialog(std::move(devices), std::move(senders), parent);
+        dialog.exec();
+        return dialog.sentChanges();
+    };
     services.askSubnets = [](QWidget* parent, const QString& prompt) -> std::optional<QString> {
         bool accepted = false;
         const QString text = QInputDialog::getText(parent, UiText(u"IDS_SEARCH_SUBNET_TITLE"),
@@ -144,6 +150,7 @@ void CVandrelDlg::InitMainWindow()
 
     FillInterfaceList(*m_interfaceList, m_services.interfaceAddresses());
     SelectStoredInterface();
+    StartSites();
     OnLanguageChanged();
 
     ApplyTemplateSize();
@@ -218,7 +225,8 @@ void CVandrelDlg::FitStatusLabel()
 void CVandrelDlg::ShowStatus()
 {
     // Each change of the text is announced to screen readers: only real ones.
-    const QString text = QString::fromStdU16String(StatusText(m_status));
+    const QString text =
+        showingSites() ? SiteStatusText() : QString::fromStdU16String(StatusText(m_status));
     if (text != m_statusLabel->text()) {
         m_statusLabel->setText(text);
     }
@@ -238,6 +246,10 @@ void CVandrelDlg::OnSearchClicked()
     if (searchRunning()) {
         // One search at a time: this one starts when the running one ends.
         m_searchPending = true;
+        return;
+    }
+    if (showingSites()) {
+        OnSiteSearch();
         return;
     }
     m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
@@ -383,6 +395,9 @@ void CVandrelDlg::OpenDevicePage(int row)
     if (row < 0 || row >= list.rowCount() || list.state(row) == RowState::Stale) {
         return;
     }
+    if (OpenSitePage(row)) {
+        return;
+    }
     // The address and port are the device's own words: only a plain IPv4
     // address and a port number make a page address.
     const std::string ip = list.cell(row, Column::IpAddress);
@@ -415,6 +430,10 @@ void CVandrelDlg::OnModifyClicked()
     // Rows that answered so far are black, but whether the window hears a
     // MAC in two ways is known only when it ends: no command before that.
     if (searchRunning()) {
+        return;
+    }
+    if (showingSites()) {
+        OnSiteModify();
         return;
     }
     std::vector<DeviceInfo> devices = SelectedModifiableDevices();

@@ -81,6 +81,9 @@ void CVandrelDlg::RelabelListTools()
     m_planAction->setText(UiText(u"IDS_APPLY_PLAN"));
     m_diagnoseAction->setText(UiText(u"IDS_DIAGNOSE"));
     m_subnetAction->setText(UiText(u"IDS_SEARCH_SUBNET"));
+    if (m_sitesAction != nullptr) {
+        m_sitesAction->setText(UiText(u"IDS_SITES_MENU"));
+    }
     m_listPane->diagnoseButton()->setText(UiText(u"IDS_DIAGNOSE"));
     m_listPane->searchAgainButton()->setText(UiText(u"IDS_SEARCH_AGAIN"));
 
@@ -189,8 +192,11 @@ void CVandrelDlg::ShowNotice()
     // Offered, not opened: a search that found nothing may have a cause on this host.
     const bool offerDiagnosis = m_services.runDiagnoseDialog &&
                                 m_status.phase == SearchPhase::Finished && m_status.found == 0;
-    m_listPane->ShowNotice(QString::fromStdString(NoticeText(state)), !state.waiting.empty(),
-                           offerDiagnosis);
+    QString notice = QString::fromStdString(NoticeText(state));
+    if (showingSites() && !m_siteNotice.isEmpty()) {
+        notice = notice.isEmpty() ? m_siteNotice : notice + QLatin1Char('\n') + m_siteNotice;
+    }
+    m_listPane->ShowNotice(notice, !state.waiting.empty(), offerDiagnosis && !showingSites());
 }
 
 } // namespace ostrell

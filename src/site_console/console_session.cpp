@@ -149,6 +149,19 @@ std::string ConsoleSession::Send(const std::string& site, sites::SiteCommand& co
     return handed ? command.id : std::string();
 }
 
+CommandView ConsoleSession::Command(const std::string& id) const
+{
+    const State& state = *m_state;
+    const std::lock_guard lock(state.mutex);
+    CommandView view;
+    view.state = state.follow.State(id, Clock::now());
+    if (const CommandProgress* progress = state.follow.Find(id)) {
+        view.progress = *progress;
+    }
+    view.lost = state.lost;
+    return view;
+}
+
 CommandView ConsoleSession::WaitForAnswer(const std::string& id, std::size_t seen)
 {
     State& state = *m_state;
