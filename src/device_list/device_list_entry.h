@@ -28,7 +28,7 @@ struct DeviceListEntry
     ReplyArrival arrival;
     DeviceMarks marks;
     // The site whose agent reported the device; empty for a local search's.
-    std::string site;
+    std::string site{};
 };
 
 // Text colour of a row in each state; the background is always white.

@@ -3,6 +3,7 @@
 // a console session: what the console sees, a command's way to the right
 // device, the broker's refusals, refused commands, and an agent's death.
 #include "lab_support.h"
+#include "site_lab.h"
 #include "sites/paho_session.h"
 #include "sites/site_command.h"
 #include "sites/site_payloads.h"
@@ -10,18 +11,12 @@
 
 #include <condition_variable>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace ostrell::sites {
 namespace {
@@ -29,68 +24,10 @@ namespace {
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
 
-const std::string kBrokerUrl = "mqtts://127.0.0.1:8883";
+const std::string kBrokerUrl = kLabBrokerUrl;
 constexpr int kAgentKeepAliveS = 4;
 
-// A program in the background, its outputs in a file; killed when it goes.
-class Child
-{
-public:
-    Child(std::vector<std::string> argv, const std::filesystem::path& log) : m_log(log)
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<char*> args;
-        for (std::string& word : argv) {
-            args.push_back(word.data());
-        }
-        args.push_back(nullptr);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-            m_pid = pid;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child()
-    {
-        if (m_pid > 0 && !m_status) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    void Signal(int signal) { kill(m_pid, signal); }
-    // The exit status once it ended within `limit` (-1 for a signal), else nullopt.
-    std::optional<int> WaitExit(std::chrono::milliseconds limit)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!m_status && std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                break;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return m_status;
-    }
-    std::string Output() const
-    {
-        std::ifstream in(m_log);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-private:
-    std::filesystem::path m_log;
-    pid_t m_pid = -1;
-    std::optional<int> m_status;
-};
+using Child = LabChild;
 
 // A console's (or a rogue client's) session, keeping what it received.
 class Client
@@ -173,12 +110,8 @@ protected:
         OSTRELL_SKIP_UNLESS_IN_LAB();
         m_dir = UniqueTempPath("sites");
         std::filesystem::create_directories(m_dir);
-        const std::string script =
-            std::string(std::getenv("OSTRELL_SOURCE_DIR")) + "/scripts/site-certs.sh";
-        ASSERT_EQ(RunCommand({script, (m_dir / "certs").string(), "--site", "north", "south",
-                              "--console", "desk", "other"}),
-                  0);
-        ASSERT_EQ(RunCommand({script, (m_dir / "stranger").string(), "--site", "north"}), 0);
+        ASSERT_TRUE(MakeSiteCertificates(m_dir / "certs", {"north", "south"}, {"desk", "other"}));
+        ASSERT_TRUE(MakeSiteCertificates(m_dir / "stranger", {"north"}, {}));
         StartBroker();
         m_northSim = std::make_unique<DevSim>(LabEnv::ADeviceNamespaces()[0],
                                               std::vector<std::string>{"--count", "3"});
@@ -193,22 +126,7 @@ protected:
     void StartBroker()
     {
         const std::filesystem::path certs = m_dir / "certs";
-        std::ofstream conf(m_dir / "mosquitto.conf");
-        // The shipped configuration's settings, on a lab-only address, run
-        // as the test's own user, with the files made here.
-        conf << "user root\nper_listener_settings false\nallow_anonymous false\n"
-             << "listener 8883 127.0.0.1\nprotocol mqtt\n"
-             << "cafile " << (certs / "ca.crt").string() << "\n"
-             << "certfile " << (certs / "broker.crt").string() << "\n"
-             << "keyfile " << (certs / "broker.key").string() << "\n"
-             << "require_certificate true\nuse_identity_as_username true\n"
-             << "acl_file " << (certs / "ostrell.acl").string() << "\n"
-             << "persistence false\nlog_dest stdout\n";
-        conf.close();
-        m_broker =
-            std::make_unique<Child>(std::vector<std::string>{"/usr/sbin/mosquitto", "-c",
-                                                             (m_dir / "mosquitto.conf").string()},
-                                    m_dir / "broker.log");
+        m_broker = StartLabBroker(m_dir, certs);
         ASSERT_TRUE(m_broker->Started());
         for (int i = 0; i < 50; ++i) {
             Client probe(certs, "console-desk");
@@ -223,15 +141,7 @@ protected:
     std::unique_ptr<Child> StartAgent(const std::string& site, const std::string& address,
                                       const std::string& log = {})
     {
-        const std::filesystem::path certs = m_dir / "certs";
-        return std::make_unique<Child>(
-            std::vector<std::string>{LabEnv::BinDir() + "/ostrell-agent", "--broker", kBrokerUrl,
-                                     "--site", site, "--interface", address, "--every", "2",
-                                     "--keep-alive", std::to_string(kAgentKeepAliveS), "--ca",
-                                     (certs / "ca.crt").string(), "--cert",
-                                     (certs / ("agent-" + site + ".crt")).string(), "--key",
-                                     (certs / ("agent-" + site + ".key")).string()},
-            m_dir / (log.empty() ? "agent-" + site + ".log" : log));
+        return StartLabAgent(m_dir, m_dir / "certs", site, address, kAgentKeepAliveS, log);
     }
 
     std::unique_ptr<Client> Console(const std::string& name = "desk")
