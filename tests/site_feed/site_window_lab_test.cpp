@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -331,6 +332,9 @@ private slots:
              {std::pair{kLanguageEnglish, "English"},
               std::pair{kLanguageSimplifiedChinese, "SimpleChinese"}}) {
             LangSwitch(language);
+            // The Site column and the marks in view.
+            QScrollBar* across = Child<QTableView>(*m_window, "deviceList")->horizontalScrollBar();
+            across->setValue(across->maximum());
             QTest::qWait(300);
             const QString stem =
                 QString::fromUtf8(where) + QStringLiteral("/sites-") + QLatin1String(word);
