@@ -100,6 +100,14 @@ bool AnyReachedThrough(std::span<const DeviceRecord> devices)
                                [](const DeviceRecord& d) { return !d.reachedThrough.empty(); });
 }
 
+// Only the sites' records carry it: the window's export of a site's rows.
+constexpr std::string_view kSiteKey = "site";
+
+bool AnySite(std::span<const DeviceRecord> devices)
+{
+    return std::ranges::any_of(devices, [](const DeviceRecord& d) { return !d.site.empty(); });
+}
+
 std::string MarksCell(const DeviceRecord& device)
 {
     std::string words;
@@ -311,6 +319,9 @@ std::string FormatJson(std::span<const DeviceRecord> devices)
             out += ",\n    " + JsonString(kReachedThroughKey) + ": " +
                    JsonString(devices[row].reachedThrough);
         }
+        if (!devices[row].site.empty()) {
+            out += ",\n    " + JsonString(kSiteKey) + ": " + JsonString(devices[row].site);
+        }
         out += row + 1 < devices.size() ? "\n  },\n" : "\n  }\n";
     }
     out += "]\n";
@@ -349,6 +360,7 @@ std::string FormatJsonLine(const DeviceRecord& device)
 std::string FormatCsv(std::span<const DeviceRecord> devices)
 {
     const bool reached = AnyReachedThrough(devices);
+    const bool sites = AnySite(devices);
     std::string out;
     for (std::size_t col = 0; col < kOutputColumns.size(); ++col) {
         out += col == 0 ? "" : ",";
@@ -356,6 +368,9 @@ std::string FormatCsv(std::span<const DeviceRecord> devices)
     }
     if (reached) {
         out += "," + std::string(kReachedThroughKey);
+    }
+    if (sites) {
+        out += "," + std::string(kSiteKey);
     }
     out += '\n';
     for (const DeviceRecord& device : devices) {
@@ -366,6 +381,9 @@ std::string FormatCsv(std::span<const DeviceRecord> devices)
         }
         if (reached) {
             out += "," + CsvTextField(device.reachedThrough);
+        }
+        if (sites) {
+            out += "," + CsvTextField(device.site);
         }
         out += '\n';
     }
@@ -390,6 +408,10 @@ std::string FormatTable(std::span<const DeviceRecord> devices)
     if (reached) {
         rows.back().emplace_back("REACHED THROUGH");
     }
+    const bool sites = AnySite(devices);
+    if (sites) {
+        rows.back().emplace_back("SITE");
+    }
     rows.back().emplace_back(kMarksHeader);
     for (const DeviceRecord& device : devices) {
         rows.emplace_back();
@@ -400,6 +422,9 @@ std::string FormatTable(std::span<const DeviceRecord> devices)
         }
         if (reached) {
             rows.back().push_back(device.reachedThrough);
+        }
+        if (sites) {
+            rows.back().push_back(TableFieldText(device.site));
         }
         rows.back().push_back(MarksCell(device));
     }

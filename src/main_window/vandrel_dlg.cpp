@@ -235,7 +235,8 @@ void CVandrelDlg::ShowStatus()
     FitStatusLabel();
     // The plan dialog searches itself; the engine runs one search at a time.
     if (m_planAction != nullptr) {
-        m_planAction->setEnabled(!searchRunning());
+        // A plan searches this host's segment: not the sites' rows shown.
+        m_planAction->setEnabled(!searchRunning() && !showingSites());
         m_diagnoseAction->setEnabled(!searchRunning());
         m_subnetAction->setEnabled(!searchRunning());
     }

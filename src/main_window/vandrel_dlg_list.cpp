@@ -135,6 +135,7 @@ void CVandrelDlg::OnExportMenu()
             record.interfaceAddress = platform::Ipv4Text(entry->arrival.localAddress);
         }
         record.marks = entry->marks;
+        record.site = entry->site;
     }
     if (const std::optional<QString> reason = ExportList(path, records)) {
         ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_ERROR"),

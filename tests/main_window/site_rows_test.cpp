@@ -16,9 +16,11 @@
 #include "main_window/vandrel_dlg.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ostrell;
@@ -159,6 +161,26 @@ private slots:
         QCOMPARE(List().rowCount(), 1);
         QCOMPARE(List().cell(0, Column::MacAddress), std::string("00:00:00:00:09:09"));
         QCOMPARE(Child<QLabel>(window, "statusLabel")->text(), localStatus);
+    }
+
+    void theExportNamesEachRowsSite()
+    {
+        OpenWithSites(kLanguageEnglish);
+        m_sites->Show(TwoSites());
+        Choose(QStringLiteral("All sites"));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("sites.csv"));
+        m_world->exportPaths.push_back(path);
+        m_window->OnExportMenu();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines[0].endsWith(QStringLiteral(",site")), qPrintable(lines[0]));
+        QVERIFY(lines[1].endsWith(QStringLiteral(",north")));
+        QVERIFY(lines[3].endsWith(QStringLiteral(",south")));
     }
 
     void rowsChangeLiveNewUntilTheNextLookGoneGrey()
