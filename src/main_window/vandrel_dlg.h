@@ -175,6 +175,8 @@ private:
 
     // The sites' side of the window (vandrel_dlg_sites.cpp).
     void StartSites();
+    // A new source for the broker the settings name (none without one).
+    void OpenSiteSource();
     void ShowSiteRows();
     QString SiteStatusText() const;
     void OnSiteSearch();

@@ -44,6 +44,12 @@ void CVandrelDlg::StartSites()
     }
     connect(m_interfaceList, &QComboBox::currentIndexChanged, this,
             &CVandrelDlg::OnInterfaceChosen);
+    OpenSiteSource();
+}
+
+void CVandrelDlg::OpenSiteSource()
+{
+    m_siteNotice.clear();
     m_sites = m_services.makeSiteSource ? m_services.makeSiteSource() : nullptr;
     if (!m_sites) {
         return;
@@ -76,13 +82,7 @@ void CVandrelDlg::OnSitesMenu()
     }
     OnInterfaceChosen();
     m_sites.reset();
-    m_siteNotice.clear();
-    m_sites = m_services.makeSiteSource ? m_services.makeSiteSource() : nullptr;
-    if (m_sites) {
-        connect(m_sites.get(), &SiteSource::pictureChanged, this, &CVandrelDlg::OnSitePicture);
-        SetSiteEntries(*m_interfaceList, {}, true);
-        m_sites->Start();
-    }
+    OpenSiteSource();
     ShowStatus();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "device_fixtures.h"
+#include "device_list/device_list_columns.h"
 #include "main_window/site_source.h"
 
 #include <map>
@@ -44,6 +45,17 @@ inline SiteListDevice SiteDevice(const std::string& site, const std::string& nam
                                  const std::string& ip, const std::string& mac, bool present = true)
 {
     return {site, MakeDevice(name, ip, mac), present, {}};
+}
+
+// The row showing this MAC text, or -1.
+inline int RowOfMac(const DeviceList& list, const std::string& mac)
+{
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (list.cell(row, Column::MacAddress) == mac) {
+            return row;
+        }
+    }
+    return -1;
 }
 
 } // namespace ostrell::test

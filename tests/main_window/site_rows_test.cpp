@@ -15,6 +15,7 @@
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -26,6 +27,7 @@
 using namespace ostrell;
 using ostrell::test::Child;
 using ostrell::test::FakeSites;
+using ostrell::test::RowOfMac;
 using ostrell::test::SiteDevice;
 
 namespace {
@@ -57,16 +59,6 @@ SitesPicture TwoSites(bool southOnline = true)
                 {MarkKind::SiteOffline, {"south", "2027-01-03T09:00:00Z"}});
     }
     return picture;
-}
-
-int RowOf(const DeviceList& list, const std::string& mac)
-{
-    for (int row = 0; row < list.rowCount(); ++row) {
-        if (list.cell(row, Column::MacAddress) == mac) {
-            return row;
-        }
-    }
-    return -1;
 }
 
 } // namespace
@@ -163,6 +155,42 @@ private slots:
         QCOMPARE(Child<QLabel>(window, "statusLabel")->text(), localStatus);
     }
 
+    void anotherBrokerFromTheSitesDialogStartsAfresh()
+    {
+        int sources = 0;
+        bool changed = true;
+        m_world = std::make_unique<test::FakeWorld>();
+        CVandrelDlg::Services services = m_world->Services();
+        services.makeSiteSource = [&, this]() -> std::unique_ptr<SiteSource> {
+            ++sources;
+            auto sites = std::make_unique<FakeSites>();
+            m_sites = sites.get();
+            return sites;
+        };
+        services.runSitesDialog = [&changed](QWidget*) { return changed; };
+        CVandrelDlg& window = ShowWindow(std::move(services), kLanguageEnglish);
+        auto* sitesAction = window.findChild<QAction*>(QStringLiteral("sitesAction"));
+        QVERIFY(sitesAction != nullptr);
+        QCOMPARE(sitesAction->text(), QStringLiteral("Sites\u2026"));
+        m_sites->Show(TwoSites());
+        Choose(QStringLiteral("Site: south"));
+        QCOMPARE(List().rowCount(), 1);
+        sitesAction->trigger();
+        QCOMPARE(sources, 2);
+        QVERIFY(!window.showingSites());
+        QCOMPARE(window.model().columnCount(), kColumnCount);
+        QCOMPARE(Entries(Box()).mid(4), QStringList{u"All sites"_qs});
+        // The new source's answers reach the notice line too.
+        emit m_sites->commandAnswered(QStringLiteral("00:00:00:00:02:01 (site south): sent"));
+        Choose(QStringLiteral("All sites"));
+        QVERIFY(Child<QLabel>(window, "noticeLabel")
+                    ->text()
+                    .contains(QStringLiteral("(site south): sent")));
+        changed = false;
+        sitesAction->trigger();
+        QCOMPARE(sources, 2);
+    }
+
     void theExportNamesEachRowsSite()
     {
         OpenWithSites(kLanguageEnglish);
@@ -189,24 +217,24 @@ private slots:
         m_sites->Show(TwoSites());
         Choose(QStringLiteral("Site: north"));
         // The first picture is what was there: no row is new.
-        QCOMPARE(List().stateColour(RowOf(List(), "00:00:00:00:01:01")), kBlack);
+        QCOMPARE(List().stateColour(RowOfMac(List(), "00:00:00:00:01:01")), kBlack);
 
         SitesPicture next = TwoSites();
         next.devices[0] = SiteDevice("north", "gate renamed", "198.18.1.30", "00:00:00:00:01:01");
         next.devices[1].present = false;
         next.devices.push_back(SiteDevice("north", "new", "198.18.1.22", "00:00:00:00:01:03"));
         m_sites->Show(next);
-        const int gate = RowOf(List(), "00:00:00:00:01:01");
+        const int gate = RowOfMac(List(), "00:00:00:00:01:01");
         QCOMPARE(List().cell(gate, Column::DeviceName), std::string("gate renamed"));
         QCOMPARE(List().cell(gate, Column::IpAddress), std::string("198.18.1.30"));
         QCOMPARE(List().stateColour(gate), kBlack);
-        QCOMPARE(List().stateColour(RowOf(List(), "00:00:00:00:01:02")), kGrey);
-        QCOMPARE(List().stateColour(RowOf(List(), "00:00:00:00:01:03")), kRed);
+        QCOMPARE(List().stateColour(RowOfMac(List(), "00:00:00:00:01:02")), kGrey);
+        QCOMPARE(List().stateColour(RowOfMac(List(), "00:00:00:00:01:03")), kRed);
 
         // Search (and F5) asks this site's agent, and the look ends "new".
         Child<QPushButton>(*m_window, "searchButton")->click();
         QCOMPARE(m_sites->searches, std::vector<std::string>{"north"});
-        QCOMPARE(List().stateColour(RowOf(List(), "00:00:00:00:01:03")), kBlack);
+        QCOMPARE(List().stateColour(RowOfMac(List(), "00:00:00:00:01:03")), kBlack);
         QCOMPARE(m_world->search->searches(), 0);
         Choose(QStringLiteral("All sites"));
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -215,7 +243,7 @@ private slots:
 
         // A device no longer reported goes.
         m_sites->Show(TwoSites());
-        QCOMPARE(RowOf(List(), "00:00:00:00:01:03"), -1);
+        QCOMPARE(RowOfMac(List(), "00:00:00:00:01:03"), -1);
     }
 
     void anOfflineSitesRowsStayMarkedWithTheirLastBirth_data()
@@ -238,7 +266,7 @@ private slots:
         CVandrelDlg& window = OpenWithSites(language);
         m_sites->Show(TwoSites(false));
         Box().setCurrentIndex(Box().count() - 1);
-        const int yard = RowOf(List(), "00:00:00:00:02:01");
+        const int yard = RowOfMac(List(), "00:00:00:00:02:01");
         QVERIFY(yard >= 0);
         const QModelIndex ip = window.model().index(yard, static_cast<int>(Column::IpAddress));
         QCOMPARE(window.model().data(ip, Qt::AccessibleDescriptionRole).toString(), mark);
@@ -258,7 +286,7 @@ private slots:
         m_sites->Show(TwoSites(false));
         Box().setCurrentIndex(Box().count() - 1);
         auto* table = Child<QTableView>(window, "deviceList");
-        table->selectRow(RowOf(List(), "00:00:00:00:01:01"));
+        table->selectRow(RowOfMac(List(), "00:00:00:00:01:01"));
         Child<QPushButton>(window, "modifyButton")->click();
         QCOMPARE(m_sites->routed.size(), std::size_t{1});
         QCOMPARE(m_sites->routed[0],
@@ -271,7 +299,7 @@ private slots:
             warned = request.text;
             return MessageAnswer::Ok;
         });
-        table->selectRow(RowOf(List(), "00:00:00:00:02:01"));
+        table->selectRow(RowOfMac(List(), "00:00:00:00:02:01"));
         Child<QPushButton>(window, "modifyButton")->click();
         QCOMPARE(warned,
                  QStringLiteral("Site south is offline: the command cannot reach its agent."));
@@ -289,13 +317,13 @@ private slots:
             told = request.text;
             return MessageAnswer::Ok;
         });
-        window.OpenDevicePage(RowOf(List(), "00:00:00:00:01:01"));
+        window.OpenDevicePage(RowOfMac(List(), "00:00:00:00:01:01"));
         QCOMPARE(told, QStringLiteral("The device 00:00:00:00:01:01 is at site north, behind its "
                                       "agent: this host has no route to 198.18.1.20, so its page "
                                       "cannot be opened."));
         QVERIFY(m_world->openedUrls.empty());
         m_sites->routes.insert("198.18.1.21");
-        window.OpenDevicePage(RowOf(List(), "00:00:00:00:01:02"));
+        window.OpenDevicePage(RowOfMac(List(), "00:00:00:00:01:02"));
         QCOMPARE(m_world->openedUrls.size(), std::size_t{1});
         QCOMPARE(m_world->openedUrls[0].host(), QStringLiteral("198.18.1.21"));
     }

@@ -8,6 +8,7 @@
 #include "device_list/device_list_columns.h"
 #include "discovery/default_credentials.h"
 #include "fake_search.h"
+#include "fake_sites.h"
 #include "find_child.h"
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"
@@ -33,6 +34,7 @@
 using namespace ostrell;
 using namespace std::chrono_literals;
 using ostrell::test::Child;
+using ostrell::test::RowOfMac;
 
 namespace {
 
@@ -50,16 +52,6 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
         QTest::qWait(50);
     }
     return true;
-}
-
-int RowOfMac(const DeviceList& list, const std::string& mac)
-{
-    for (int row = 0; row < list.rowCount(); ++row) {
-        if (list.cell(row, Column::MacAddress) == mac) {
-            return row;
-        }
-    }
-    return -1;
 }
 
 } // namespace
