@@ -4,9 +4,9 @@
 // says drops or rejects; an open one names no action; "unknown" (a text not
 // shaped as the tool prints, such as a cut one) names its tool and says why.
 #include "fuzz_check.h"
-#include "platform/iptables_rules.h"
-#include "platform/nft_ruleset.h"
-#include "platform/proc_net_udp.h"
+#include "host_check/firewall/iptables_rules.h"
+#include "host_check/firewall/nft_ruleset.h"
+#include "host_check/proc_net_udp.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The agent's reader of a console's command, on any payload. Every payload
 // is a command or a refusal with a reason (and an id no longer than the
-// bound); a command holds only what its verb carries, passes the login and
-// address rules, and written again the way a console writes it, reads back
-// the same.
+// bound); a command holds only what its verb carries (one MAC, or a batch's
+// list within its bound), passes the login and address rules, and written
+// again the way a console writes it, reads back the same.
 #include "addressing/address_rule.h"
 #include "discovery/login_text.h"
 #include "fuzz_check.h"
@@ -32,6 +32,9 @@ void CheckCommand(const SiteCommand& command)
                              command.verb == CommandVerb::Reset ||
                              command.verb == CommandVerb::Reboot;
     FUZZ_REQUIRE(command.mac.empty() != toOneDevice);
+    FUZZ_REQUIRE(command.macs.empty() != (command.verb == CommandVerb::Batch));
+    FUZZ_REQUIRE(command.macs.size() <= kMaxBatchDevices);
+    FUZZ_REQUIRE(!command.batch.begin || IsValidAddress(*command.batch.begin));
     FUZZ_REQUIRE(command.settings.Empty() != (command.verb == CommandVerb::Set));
     FUZZ_REQUIRE(!CheckLoginText(command.user) && !CheckLoginText(command.password));
     for (const auto* address :
@@ -65,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SiteCommand& back = std::get<SiteCommand>(reread);
     FUZZ_REQUIRE(back.id == command.id && back.verb == command.verb && back.mac == command.mac);
     FUZZ_REQUIRE(Same(back.settings, command.settings));
+    FUZZ_REQUIRE(back.macs == command.macs && back.batch.begin == command.batch.begin &&
+                 back.batch.end == command.batch.end &&
+                 back.batch.gateway == command.batch.gateway);
     FUZZ_REQUIRE(back.user == command.user && back.password == command.password);
     FUZZ_REQUIRE(back.confirmS == command.confirmS);
     return 0;

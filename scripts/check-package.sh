@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(realpath -m "${1:-$root/build-package}")
-readonly app_id=com.brenmoor.Ostrell packages=(ostrell ostrell-devsim)
+readonly app_id=com.brenmoor.Ostrell packages=(ostrell ostrell-devsim ostrell-agent)
 
 fail() {
     echo "check-package: $*" >&2
@@ -39,15 +39,30 @@ echo "ok: ostrell-cli --version"
 echo "ok: ostrell --version (offscreen)"
 [[ $(ostrell-devsim --version) == "ostrell-devsim $version" ]] || fail "ostrell-devsim --version"
 echo "ok: ostrell-devsim --version"
-for page in ostrell ostrell-cli ostrell-devsim; do
+[[ $(ostrell-agent --version) == "ostrell-agent $version" ]] || fail "ostrell-agent --version"
+echo "ok: ostrell-agent --version"
+for page in ostrell ostrell-cli ostrell-devsim ostrell-agent; do
     check "man -w $page" man -w "$page"
 done
 desktop=/usr/share/applications/$app_id.desktop
 check "desktop entry" desktop-file-validate "$desktop"
 check "AppStream metainfo" appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
-check "bash completion loads by name" bash -c \
-    'source /usr/share/bash-completion/bash_completion; _completion_loader ostrell-cli
-     complete -p ostrell-cli'
+for program in ostrell-cli ostrell-agent; do
+    check "bash completion of $program loads by name" bash -c \
+        "source /usr/share/bash-completion/bash_completion; _completion_loader $program
+         complete -p $program"
+done
+
+# The agent's unit: where systemd looks, valid, and its sandbox as tight as
+# it was made: systemd's exposure score is 1.1 of 10 (0 is tightest); the
+# check allows up to 2.0 (threshold 20 on its 0-100 scale).
+unit=/usr/lib/systemd/system/ostrell-agent@.service
+[[ -f $unit ]] || fail "$unit is missing"
+check "systemd-analyze verify $unit" systemd-analyze verify --man=no "$unit"
+instance=$(mktemp -d)/ostrell-agent@check.service
+cp "$unit" "$instance"
+check "the agent's sandbox" systemd-analyze security --offline=yes --threshold=20 --no-pager "$instance"
+rm -r "$(dirname "$instance")"
 
 # The icon the menu entry names, looked up the way the freedesktop icon theme standard
 # does: in each directory that hicolor's index.theme lists, under each data

@@ -11,8 +11,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=${OSTRELL_FUZZ_BUILD:-$root/build-fuzz}
-all_targets=(search_reply address_rule batch_plan cli_output cli_args plan_reader fleet_config settings
-    site_state site_command)
+all_targets=(search_reply address_rule batch_plan firewall_rules cli_output cli_args plan_reader fleet_config
+    settings site_state site_command)
 targets=("${@:2}")
 ((${#targets[@]} > 0)) || targets=("${all_targets[@]}")
 

@@ -4,7 +4,8 @@
 # DIR/ca.crt (+ ca.key, kept beside it: guard it), broker.crt/.key for the
 # broker's names (default: localhost, 127.0.0.1), agent-SITE.crt/.key per
 # site, console-NAME.crt/.key per console, and ostrell.acl: each agent writes
-# only its own site's topics and reads only its own commands; each console
+# only its own site's topics and reads only its own commands and birth (to
+# notice a second agent with its certificate); each console
 # reads every site's state and events and its own answers, and writes only
 # commands. A certificate's common name is the client's user name on the
 # broker (use_identity_as_username). An existing CA in DIR is used again, so
@@ -106,7 +107,7 @@ acl=$dir/ostrell.acl
         site=${user#agent-}
         echo
         echo "user $user"
-        echo "topic write ostrell/v1/$site/agent"
+        echo "topic readwrite ostrell/v1/$site/agent"
         echo "topic write ostrell/v1/$site/device/+"
         echo "topic write ostrell/v1/$site/events"
         echo "topic write ostrell/v1/$site/response/+"

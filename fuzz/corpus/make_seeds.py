@@ -265,6 +265,11 @@ def site_command():
     write("site_command", "reset_login", '{"id":"r2","verb":"reset","mac":"aa","user":"root",'
           '"password":"\\u00e9t\\u00e9"}')
     write("site_command", "search", '{"id":"s1","verb":"search"}')
+    write("site_command", "batch", '{"id":"b1","verb":"batch","mac":["02:4F:53:00:00:01",'
+          '"02:4F:53:00:00:02"],"settings":{"begin":"198.18.1.150","end":"198.18.1.160",'
+          '"gateway":"198.18.1.1"},"password":"pw","confirm":10}')
+    write("site_command", "batch_dhcp", '{"id":"b2","verb":"batch","mac":["aa"],'
+          '"settings":{"dhcp":true}}')
     write("site_command", "unknown_field", '{"id":"b1","verb":"reboot","mac":"m","extra":1}')
     write("site_command", "bad_address", '{"id":"b6","verb":"set","mac":"m",'
           '"settings":{"ip":"198.18.1.300"}}')

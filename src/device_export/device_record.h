@@ -39,9 +39,6 @@ struct DeviceRecord
     // A directed search: the range the device was reached through
     // ("198.18.4.0/22"); empty otherwise, and then no format shows it.
     std::string reachedThrough;
-    // The site whose agent reported the device; empty for a local search's,
-    // and then no format shows it.
-    std::string site{};
 
     bool operator==(const DeviceRecord&) const = default;
 };

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrell {
@@ -44,7 +45,8 @@ FieldValue Number(std::uint16_t value)
 
 bool HasMark(const DeviceRecord& device, MarkKind kind)
 {
-    return HasMark(device.marks, kind);
+    return std::any_of(device.marks.begin(), device.marks.end(),
+                       [kind](const DeviceMark& mark) { return mark.kind == kind; });
 }
 
 struct OutputColumn
@@ -98,14 +100,6 @@ bool AnyReachedThrough(std::span<const DeviceRecord> devices)
 {
     return std::ranges::any_of(devices,
                                [](const DeviceRecord& d) { return !d.reachedThrough.empty(); });
-}
-
-// Only the sites' records carry it: the window's export of a site's rows.
-constexpr std::string_view kSiteKey = "site";
-
-bool AnySite(std::span<const DeviceRecord> devices)
-{
-    return std::ranges::any_of(devices, [](const DeviceRecord& d) { return !d.site.empty(); });
 }
 
 std::string MarksCell(const DeviceRecord& device)
@@ -300,7 +294,9 @@ std::string AlignedTable(std::span<const std::vector<std::string>> rows)
     return out;
 }
 
-std::string FormatJson(std::span<const DeviceRecord> devices)
+namespace {
+
+std::string JsonDevices(std::span<const DeviceRecord> devices, const LeadingColumn* leading)
 {
     if (devices.empty()) {
         return "[]\n";
@@ -308,6 +304,10 @@ std::string FormatJson(std::span<const DeviceRecord> devices)
     std::string out = "[\n";
     for (std::size_t row = 0; row < devices.size(); ++row) {
         out += "  {";
+        if (leading != nullptr) {
+            out +=
+                "\n    " + JsonString(leading->key) + ": " + JsonString(leading->values[row]) + ",";
+        }
         for (std::size_t col = 0; col < kOutputColumns.size(); ++col) {
             const FieldValue value = kOutputColumns[col].value(devices[row]);
             out += col == 0 ? "\n    " : ",\n    ";
@@ -319,13 +319,107 @@ std::string FormatJson(std::span<const DeviceRecord> devices)
             out += ",\n    " + JsonString(kReachedThroughKey) + ": " +
                    JsonString(devices[row].reachedThrough);
         }
-        if (!devices[row].site.empty()) {
-            out += ",\n    " + JsonString(kSiteKey) + ": " + JsonString(devices[row].site);
-        }
         out += row + 1 < devices.size() ? "\n  },\n" : "\n  }\n";
     }
     out += "]\n";
     return out;
+}
+
+std::string CsvDevices(std::span<const DeviceRecord> devices, const LeadingColumn* leading)
+{
+    const bool reached = AnyReachedThrough(devices);
+    std::string out = leading != nullptr ? std::string(leading->key) + "," : std::string();
+    for (std::size_t col = 0; col < kOutputColumns.size(); ++col) {
+        out += col == 0 ? "" : ",";
+        out += kOutputColumns[col].key;
+    }
+    if (reached) {
+        out += "," + std::string(kReachedThroughKey);
+    }
+    out += '\n';
+    for (std::size_t row = 0; row < devices.size(); ++row) {
+        const DeviceRecord& device = devices[row];
+        if (leading != nullptr) {
+            out += CsvTextField(leading->values[row]) + ",";
+        }
+        for (std::size_t col = 0; col < kOutputColumns.size(); ++col) {
+            out += col == 0 ? "" : ",";
+            const FieldValue value = kOutputColumns[col].value(device);
+            out += value.kind == ValueKind::Text ? CsvTextField(value.text) : value.text;
+        }
+        if (reached) {
+            out += "," + CsvTextField(device.reachedThrough);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// A key as the table's header shows it: "web_port" as "WEB PORT".
+std::string TableHeader(std::string_view key)
+{
+    std::string header(key);
+    for (char& c : header) {
+        c = c == '_' ? ' ' : static_cast<char>(c - ('a' <= c && c <= 'z' ? 'a' - 'A' : 0));
+    }
+    return header;
+}
+
+std::string TableDevices(std::span<const DeviceRecord> devices, const LeadingColumn* leading)
+{
+    std::vector<std::vector<std::string>> rows;
+    rows.emplace_back();
+    if (leading != nullptr) {
+        rows.back().push_back(TableHeader(leading->key));
+    }
+    for (const OutputColumn& column : kOutputColumns) {
+        if (!column.scriptsOnly) {
+            rows.back().push_back(TableHeader(column.key));
+        }
+    }
+    const bool reached = AnyReachedThrough(devices);
+    if (reached) {
+        rows.back().emplace_back("REACHED THROUGH");
+    }
+    rows.back().emplace_back(kMarksHeader);
+    for (std::size_t row = 0; row < devices.size(); ++row) {
+        const DeviceRecord& device = devices[row];
+        rows.emplace_back();
+        if (leading != nullptr) {
+            rows.back().push_back(TableFieldText(leading->values[row]));
+        }
+        for (const OutputColumn& column : kOutputColumns) {
+            if (!column.scriptsOnly) {
+                rows.back().push_back(TableCell(column, device));
+            }
+        }
+        if (reached) {
+            rows.back().push_back(device.reachedThrough);
+        }
+        rows.back().push_back(MarksCell(device));
+    }
+    return AlignedTable(rows);
+}
+
+std::string Devices(OutputFormat format, std::span<const DeviceRecord> devices,
+                    const LeadingColumn* leading)
+{
+    switch (format) {
+    case OutputFormat::Json:
+        return JsonDevices(devices, leading);
+    case OutputFormat::Csv:
+        return CsvDevices(devices, leading);
+    case OutputFormat::Table:
+        break;
+    }
+    return TableDevices(devices, leading);
+}
+
+} // namespace
+
+std::string FormatJson(std::span<const DeviceRecord> devices)
+{
+    return JsonDevices(devices, nullptr);
 }
 
 std::vector<RecordField> RecordFields(const DeviceRecord& device)
@@ -344,11 +438,12 @@ std::string JsonFieldValue(const RecordField& field)
     return field.isText ? JsonString(field.text) : field.text;
 }
 
-std::string FormatJsonLine(const DeviceRecord& device)
+std::string FormatJsonLine(const DeviceRecord& device, std::string_view leading)
 {
-    std::string out = "{";
+    std::string out = "{" + std::string(leading);
+    bool first = true;
     for (const RecordField& field : RecordFields(device)) {
-        out += out.size() == 1 ? "" : ", ";
+        out += std::exchange(first, false) ? "" : ", ";
         out += JsonString(field.key);
         out += ": ";
         out += JsonFieldValue(field);
@@ -359,94 +454,30 @@ std::string FormatJsonLine(const DeviceRecord& device)
 
 std::string FormatCsv(std::span<const DeviceRecord> devices)
 {
-    const bool reached = AnyReachedThrough(devices);
-    const bool sites = AnySite(devices);
-    std::string out;
-    for (std::size_t col = 0; col < kOutputColumns.size(); ++col) {
-        out += col == 0 ? "" : ",";
-        out += kOutputColumns[col].key;
-    }
-    if (reached) {
-        out += "," + std::string(kReachedThroughKey);
-    }
-    if (sites) {
-        out += "," + std::string(kSiteKey);
-    }
-    out += '\n';
-    for (const DeviceRecord& device : devices) {
-        for (std::size_t col = 0; col < kOutputColumns.size(); ++col) {
-            out += col == 0 ? "" : ",";
-            const FieldValue value = kOutputColumns[col].value(device);
-            out += value.kind == ValueKind::Text ? CsvTextField(value.text) : value.text;
-        }
-        if (reached) {
-            out += "," + CsvTextField(device.reachedThrough);
-        }
-        if (sites) {
-            out += "," + CsvTextField(device.site);
-        }
-        out += '\n';
-    }
-    return out;
+    return CsvDevices(devices, nullptr);
 }
 
 std::string FormatTable(std::span<const DeviceRecord> devices)
 {
-    std::vector<std::vector<std::string>> rows;
-    rows.emplace_back();
-    for (const OutputColumn& column : kOutputColumns) {
-        if (column.scriptsOnly) {
-            continue;
-        }
-        std::string header(column.key);
-        for (char& c : header) {
-            c = c == '_' ? ' ' : static_cast<char>(c - ('a' <= c && c <= 'z' ? 'a' - 'A' : 0));
-        }
-        rows.back().push_back(header);
-    }
-    const bool reached = AnyReachedThrough(devices);
-    if (reached) {
-        rows.back().emplace_back("REACHED THROUGH");
-    }
-    const bool sites = AnySite(devices);
-    if (sites) {
-        rows.back().emplace_back("SITE");
-    }
-    rows.back().emplace_back(kMarksHeader);
-    for (const DeviceRecord& device : devices) {
-        rows.emplace_back();
-        for (const OutputColumn& column : kOutputColumns) {
-            if (!column.scriptsOnly) {
-                rows.back().push_back(TableCell(column, device));
-            }
-        }
-        if (reached) {
-            rows.back().push_back(device.reachedThrough);
-        }
-        if (sites) {
-            rows.back().push_back(TableFieldText(device.site));
-        }
-        rows.back().push_back(MarksCell(device));
-    }
-    return AlignedTable(rows);
+    return TableDevices(devices, nullptr);
 }
 
 std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> devices)
 {
-    switch (format) {
-    case OutputFormat::Json:
-        return FormatJson(devices);
-    case OutputFormat::Csv:
-        return FormatCsv(devices);
-    case OutputFormat::Table:
-        break;
-    }
-    return FormatTable(devices);
+    return Devices(format, devices, nullptr);
 }
 
-std::string FormatExportFile(OutputFormat format, std::span<const DeviceRecord> devices)
+std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> devices,
+                          const LeadingColumn& leading)
 {
-    const std::string text = FormatDevices(format, devices);
+    return Devices(format, devices, &leading);
+}
+
+std::string FormatExportFile(OutputFormat format, std::span<const DeviceRecord> devices,
+                             const LeadingColumn* leading)
+{
+    const std::string text = leading != nullptr ? FormatDevices(format, devices, *leading)
+                                                : FormatDevices(format, devices);
     return format == OutputFormat::Csv ? std::string(kUtf8ByteOrderMark) + text : text;
 }
 

@@ -102,16 +102,31 @@ std::vector<RecordField> RecordFields(const DeviceRecord& device);
 std::string JsonFieldValue(const RecordField& field);
 
 // One device as one line of JSON with the keys and values of FormatJson,
-// ending with a line end ("JSON lines").
-std::string FormatJsonLine(const DeviceRecord& device);
+// ending with a line end ("JSON lines"). `leading` goes first inside the
+// object (a key and value with a comma after them, or nothing).
+std::string FormatJsonLine(const DeviceRecord& device, std::string_view leading = {});
 
 std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> devices);
+
+// A text column before all the others, such as the site each device is at:
+// its key (the table's header is the key in capitals) and one value per
+// device.
+struct LeadingColumn
+{
+    std::string_view key;
+    std::span<const std::string> values;
+};
+
+std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> devices,
+                          const LeadingColumn& leading);
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The window's export file: FormatDevices, CSV with kUtf8ByteOrderMark in
 // front so that a spreadsheet reads it as UTF-8 whatever the system's code
 // page (ostrell-cli's CSV has none: scripts read it).
-std::string FormatExportFile(OutputFormat format, std::span<const DeviceRecord> devices);
+// `leading`, when given, goes first (the sites' rows name their site).
+std::string FormatExportFile(OutputFormat format, std::span<const DeviceRecord> devices,
+                             const LeadingColumn* leading = nullptr);
 
 } // namespace ostrell

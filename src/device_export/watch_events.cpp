@@ -1,5 +1,7 @@
 #include "device_export/watch_events.h"
 
+#include "device_export/terminal_safe.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -19,6 +21,14 @@ std::vector<WatchFieldChange> ChangedFields(const DeviceRecord& before, const De
         }
     }
     return changes;
+}
+
+std::string TableValue(const RecordField& field)
+{
+    if (!field.isText) {
+        return field.text;
+    }
+    return field.text.empty() ? "\"\"" : TableFieldText(field.text);
 }
 
 } // namespace
@@ -109,6 +119,25 @@ std::string WatchEventJson(const std::string& stamp, const WatchEvent& event,
         line += "}";
     }
     return line + ", \"device\": " + device + "}";
+}
+
+std::string WatchEventTableLine(const std::string& stamp, const WatchEvent& event,
+                                std::string_view site)
+{
+    std::string word(EventWord(event.kind));
+    word.resize(std::max<std::size_t>(word.size(), 7), ' ');
+    std::string line = stamp + "  " + (site.empty() ? "" : TableFieldText(site) + "  ") + word +
+                       "  " + TableFieldText(event.device.mac) + "  ";
+    if (event.kind != WatchEventKind::Changed) {
+        return line + TableFieldText(event.device.ip) + "  " + TableFieldText(event.device.name) +
+               '\n';
+    }
+    for (std::size_t i = 0; i < event.changes.size(); ++i) {
+        const WatchFieldChange& change = event.changes[i];
+        line += (i == 0 ? "" : ", ") + std::string(change.before.key) + " " +
+                TableValue(change.before) + " -> " + TableValue(change.after);
+    }
+    return line + '\n';
 }
 
 } // namespace ostrell

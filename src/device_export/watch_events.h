@@ -73,4 +73,10 @@ std::string Timestamp(std::chrono::system_clock::time_point when);
 std::string WatchEventJson(const std::string& stamp, const WatchEvent& event,
                            std::string_view leading = {});
 
+// The line `watch` shows people for one event: the time, the word, the MAC,
+// then the address and name, or each changed field old -> new; device texts
+// made safe for a terminal. A site's name, when given, stands after the time.
+std::string WatchEventTableLine(const std::string& stamp, const WatchEvent& event,
+                                std::string_view site = {});
+
 } // namespace ostrell

@@ -1,6 +1,6 @@
 #include "diagnosis/host_findings.h"
 
-#include "platform/host_firewall.h"
+#include "host_check/firewall/host_firewall.h"
 
 namespace ostrell::diagnosis {
 

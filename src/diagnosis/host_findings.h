@@ -6,10 +6,10 @@
 
 #include "discovery/protocol.h"
 #include "discovery/udp_manager.h"
-#include "platform/firewall_finding.h"
-#include "platform/host_interfaces.h"
-#include "platform/port_checks.h"
-#include "platform/udp_port_holders.h"
+#include "host_check/firewall/firewall_finding.h"
+#include "host_check/host_interfaces.h"
+#include "host_check/port_checks.h"
+#include "host_check/udp_port_holders.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "diagnosis/run_diagnosis.h"
 
 #include "diagnosis/doctor_search.h"
-#include "platform/host_interfaces.h"
+#include "host_check/host_interfaces.h"
 
 namespace ostrell::diagnosis {
 

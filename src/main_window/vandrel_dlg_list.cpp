@@ -129,15 +129,18 @@ void CVandrelDlg::OnExportMenu()
     // Each row as the command-line tool writes a device, with where it
     // answered and its marks.
     std::vector<DeviceRecord> records;
+    std::vector<std::string> sites;
     for (const DeviceListEntry* entry : m_listPane->ShownEntries()) {
+        if (showingSites()) {
+            sites.push_back(entry->site);
+        }
         DeviceRecord& record = records.emplace_back(MakeDeviceRecord(entry->device));
         if (entry->arrival.Known()) {
             record.interfaceAddress = platform::Ipv4Text(entry->arrival.localAddress);
         }
         record.marks = entry->marks;
-        record.site = entry->site;
     }
-    if (const std::optional<QString> reason = ExportList(path, records)) {
+    if (const std::optional<QString> reason = ExportList(path, records, sites)) {
         ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_ERROR"),
                            UiText(u"IDS_EXPORT_FAILED").arg(path, *reason)});
     }

@@ -31,12 +31,6 @@ struct ConsoleSettings
     std::chrono::seconds connectTimeout{10};
 };
 
-struct SiteEvent
-{
-    std::string site;
-    EventReport report;
-};
-
 // A command's answers so far and where it stands.
 struct CommandView
 {

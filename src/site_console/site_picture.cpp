@@ -24,11 +24,7 @@ void TakeAgent(SiteView& view, const AgentReport& report)
         // agent whose count began again.
         view.online = true;
         view.bdSeq = report.bdSeq;
-        view.version = report.version;
-        view.interfaces = report.interfaces;
-        view.everyS = report.everyS;
-        view.started = report.started;
-        view.lastBirth = report.connected.empty() ? report.started : report.connected;
+        view.birth = report;
     } else if (!view.heardAgent || report.bdSeq >= view.bdSeq) {
         view.online = false;
         view.bdSeq = report.bdSeq;
@@ -37,6 +33,11 @@ void TakeAgent(SiteView& view, const AgentReport& report)
 }
 
 } // namespace
+
+const std::string& SiteView::LastBirth() const
+{
+    return birth.connected.empty() ? birth.started : birth.connected;
+}
 
 std::size_t SiteView::Present() const
 {

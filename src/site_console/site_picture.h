@@ -24,14 +24,13 @@ struct SiteView
     bool online = false;
     // The last birth's (or, before any birth, the will's) connection count.
     std::uint64_t bdSeq = 0;
-    // From the last birth this console heard; empty when it heard none.
-    std::string version;
-    std::vector<std::string> interfaces;
-    std::uint32_t everyS = 0;
-    std::string started;
-    std::string lastBirth; // its "connected" time, else the agent's start
+    // The last birth this console heard (version, interfaces, ...); empty
+    // when it heard none, as for an agent that died before this console came.
+    AgentReport birth;
     std::map<std::string, sites::DeviceState> devices; // by MAC text
 
+    // When the agent last came online: its connection's time, else its start.
+    const std::string& LastBirth() const;
     std::size_t Present() const;
     std::size_t Absent() const { return devices.size() - Present(); }
 };
@@ -43,6 +42,13 @@ struct SiteDevice
 {
     std::string site;
     sites::DeviceState state;
+};
+
+// One event of a site's watch.
+struct SiteEvent
+{
+    std::string site;
+    EventReport report;
 };
 
 // What a message turned out to be.

@@ -66,7 +66,7 @@ SitesPicture WindowPicture(const site_console::SitePicture& picture)
     SitesPicture window;
     window.connected = true;
     for (const auto& [name, view] : picture.Sites()) {
-        window.sites.push_back({name, view.online || !view.heardAgent, view.lastBirth});
+        window.sites.push_back({name, view.online || !view.heardAgent, view.LastBirth()});
         std::vector<SiteListDevice> devices;
         for (const site_console::SiteDevice& present : picture.PresentDevices(name)) {
             devices.push_back({name, site_console::DeviceInfoOfRecord(present.state.record), true,
@@ -84,7 +84,7 @@ SitesPicture WindowPicture(const site_console::SitePicture& picture)
         // An offline site's rows say what its agent said before it went.
         if (view.heardAgent && !view.online) {
             for (SiteListDevice& device : devices) {
-                SetMark(device.marks, {MarkKind::SiteOffline, {name, view.lastBirth}});
+                SetMark(device.marks, {MarkKind::SiteOffline, {name, view.LastBirth()}});
             }
         }
         std::move(devices.begin(), devices.end(), std::back_inserter(window.devices));

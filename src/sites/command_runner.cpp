@@ -4,9 +4,8 @@
 #include "addressing/address_texts.h"
 #include "addressing/sent_change.h"
 #include "device_export/terminal_safe.h"
-#include "device_list/change_confirmation.h"
-#include "discovery/mac_lookup.h"
 #include "platform/secure_wipe.h"
+#include "sites/command_steps.h"
 
 #include <array>
 #include <optional>
@@ -30,33 +29,6 @@ constexpr std::array<AddressField, 5> kAddressFields = {{
     {&NetworkSettingsChange::dns2, DeviceInfo::AddressField::SecondaryDns, "secondary DNS"},
 }};
 
-struct Refusal
-{
-    std::string reason;
-};
-
-const FoundDevice& FindTarget(const SearchResult& result, const std::string& mac)
-{
-    if (!result.outcome.Ran()) {
-        throw Refusal{"the search could not start: " + DescribeSearchOutcome(result.outcome)};
-    }
-    const MacLookup lookup = LookUpMac(result.devices, mac);
-    if (lookup.match == MacMatch::Ambiguous) {
-        throw Refusal{"the MAC address '" + EscapedDeviceText(mac) +
-                      "' matches several devices when letter case is ignored"};
-    }
-    if (lookup.match == MacMatch::NotFound) {
-        throw Refusal{"no device with MAC address '" + EscapedDeviceText(mac) +
-                      "' answered the search; nothing was sent"};
-    }
-    if (lookup.device->macConflict) {
-        throw Refusal{EscapedDeviceText(mac) +
-                      " answered differently (a MAC conflict): no command goes to it until a "
-                      "search gets one consistent answer; nothing was sent"};
-    }
-    return *lookup.device;
-}
-
 DeviceInfo WithSettings(DeviceInfo device, const NetworkSettingsChange& settings)
 {
     for (const AddressField& address : kAddressFields) {
@@ -70,36 +42,12 @@ DeviceInfo WithSettings(DeviceInfo device, const NetworkSettingsChange& settings
     // The device's own addresses go back too, so they must pass the same rule.
     const AddressTexts texts = ReadAddressTexts(device);
     if (const auto invalid = FirstInvalidAddress(texts)) {
-        throw Refusal{"the device's " + std::string(kAddressFields[*invalid].label) + " " +
-                      QuotedDeviceText(texts[*invalid]) +
-                      " is not a valid IPv4 address; give it in the settings; nothing was sent"};
+        throw CommandRefused{
+            "the device's " + std::string(kAddressFields[*invalid].label) + " " +
+            QuotedDeviceText(texts[*invalid]) +
+            " is not a valid IPv4 address; give it in the settings; nothing was sent"};
     }
     return device;
-}
-
-bool ChangeShows(const SentChange& change, SegmentLink& link, std::uint32_t seconds,
-                 const std::function<Clock::time_point()>& now)
-{
-    ChangeConfirmation confirmation;
-    confirmation.Begin({change});
-    const Clock::time_point end = now() + std::chrono::seconds(seconds);
-    while (!confirmation.WaitingMacs().empty() && now() < end) {
-        confirmation.SearchStarted();
-        const SearchResult result =
-            link.Search([early = confirmation](const FoundDevice& found) mutable {
-                early.Check({&found.device, 1});
-                return early.WaitingMacs().empty();
-            });
-        if (!result.outcome.Ran()) {
-            break;
-        }
-        std::vector<DeviceInfo> answers;
-        for (const FoundDevice& found : result.devices) {
-            answers.push_back(found.device);
-        }
-        confirmation.Check(answers);
-    }
-    return confirmation.WaitingMacs().empty();
 }
 
 } // namespace
@@ -121,7 +69,7 @@ void RunDeviceCommand(SiteCommand& command, SegmentLink& link, Clock::time_point
             sentDevice = WithSettings(target.device, command.settings);
         }
         if (now() > deadline) {
-            throw Refusal{"the command expired before it could be sent; nothing was sent"};
+            throw CommandRefused{"the command expired before it could be sent; nothing was sent"};
         }
         const Credentials login{command.user, command.password};
         SendOutcome outcome;
@@ -136,7 +84,8 @@ void RunDeviceCommand(SiteCommand& command, SegmentLink& link, Clock::time_point
             change = FactoryResetChange(targetMac);
             break;
         case CommandVerb::Search:
-            throw Refusal{"search is not a device command"};
+        case CommandVerb::Batch:
+            throw CommandRefused{"not a command for one device"};
         case CommandVerb::Reboot:
             outcome = link.SendReboot(targetMac, login);
             change = RebootChange(targetMac);
@@ -144,20 +93,20 @@ void RunDeviceCommand(SiteCommand& command, SegmentLink& link, Clock::time_point
         }
         platform::SecureWipe(command.password);
         if (!outcome.Sent()) {
-            throw Refusal{"the command to " + EscapedDeviceText(targetMac) +
-                          " could not be sent: " + DescribeSendOutcome(outcome)};
+            throw CommandRefused{"the command to " + EscapedDeviceText(targetMac) +
+                                 " could not be sent: " + DescribeSendOutcome(outcome)};
         }
         answer(AnswerState::Sent, {});
         if (!command.confirmS) {
             return;
         }
-        if (ChangeShows(change, link, *command.confirmS, now)) {
+        if (WaitForChanges({change}, link, *command.confirmS, now).empty()) {
             answer(AnswerState::Confirmed, {});
         } else {
             answer(AnswerState::NotConfirmed,
                    "not confirmed within " + std::to_string(*command.confirmS) + " s");
         }
-    } catch (const Refusal& refusal) {
+    } catch (const CommandRefused& refusal) {
         answer(AnswerState::Refused, refusal.reason);
     }
 }

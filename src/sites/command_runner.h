@@ -12,6 +12,7 @@
 #include "sites/site_command.h"
 #include "sites/site_payloads.h"
 
+#include <chrono>
 #include <functional>
 #include <span>
 #include <string>
@@ -37,10 +38,28 @@ public:
 
 using AnswerSink = std::function<void(AnswerState state, const std::string& reason)>;
 
-// Runs a set, reset or reboot (search is the agent's own cycle). Answers
+// Runs a set, reset or reboot (search is the agent's own cycle; batch below). Answers
 // Sent then Confirmed / NotConfirmed, or Refused with the reason; wipes the
 // password once it went out.
 void RunDeviceCommand(SiteCommand& command, SegmentLink& link, Clock::time_point deadline,
                       const std::function<Clock::time_point()>& now, const AnswerSink& answer);
+
+// One answer of a batch: about one device (its MAC as the command listed
+// it), or about the whole command when `mac` is empty.
+using BatchAnswerSink =
+    std::function<void(AnswerState state, const std::string& mac, const std::string& reason)>;
+
+// Runs a batch as the command-line tool does: every listed device must
+// answer one search (one device each, no MAC conflict, no device named twice
+// by letter case) before the first command leaves; device i then gets
+// begin + i and the gateway (or DHCP on), with a pause after each command,
+// and devices past the end get nothing. Each device is answered Sent (then
+// Confirmed / NotConfirmed) or Refused with the reason; the last answer is
+// the whole command's: Sent, Confirmed, NotConfirmed when a change did not
+// show, or Refused when a command could not be sent (or nothing was).
+void RunBatchCommand(SiteCommand& command, SegmentLink& link, Clock::time_point deadline,
+                     const std::function<Clock::time_point()>& now,
+                     const std::function<void(std::chrono::milliseconds)>& pause,
+                     const BatchAnswerSink& answer);
 
 } // namespace ostrell::sites

@@ -3,6 +3,7 @@
 #include "addressing/address_rule.h"
 #include "device_export/output_formats.h"
 #include "discovery/default_credentials.h"
+#include "discovery/device_info.h"
 #include "discovery/login_text.h"
 #include "discovery/protocol.h"
 #include "platform/secure_wipe.h"
@@ -21,8 +22,9 @@ struct Refused
     std::string reason;
 };
 
-constexpr std::array<std::pair<std::string_view, CommandVerb>, 4> kVerbs = {{
+constexpr std::array<std::pair<std::string_view, CommandVerb>, 5> kVerbs = {{
     {"set", CommandVerb::Set},
+    {"batch", CommandVerb::Batch},
     {"reset", CommandVerb::Reset},
     {"reboot", CommandVerb::Reboot},
     {"search", CommandVerb::Search},
@@ -66,6 +68,95 @@ void CheckLogin(std::string_view key, std::string_view text)
     }
 }
 
+// An address as the device's record holds it: valid, and short enough for
+// its field.
+std::string AddressField(const std::string& key, const Json& item)
+{
+    if (!item.is_string()) {
+        throw Refused{"field 'settings." + key + "' must be a string"};
+    }
+    const std::string& text = item.get_ref<const std::string&>();
+    if (!IsValidAddress(text)) {
+        throw Refused{"field 'settings." + key + "' is not a valid IPv4 address"};
+    }
+    if (text.size() >= DeviceInfo::kEditedAddressSize) {
+        throw Refused{"field 'settings." + key + "' is longer than " +
+                      std::to_string(DeviceInfo::kEditedAddressSize - 1) + " characters"};
+    }
+    return text;
+}
+
+std::string MacText(const Json& value, std::string_view field)
+{
+    if (!value.is_string()) {
+        throw Refused{"field '" + std::string(field) + "' must be a string"};
+    }
+    const std::string& mac = value.get_ref<const std::string&>();
+    if (mac.empty() || mac.size() > kMaxTargetMacLength) {
+        throw Refused{"field '" + std::string(field) + "' must hold 1 to " +
+                      std::to_string(kMaxTargetMacLength) + " characters"};
+    }
+    return mac;
+}
+
+std::vector<std::string> ReadMacList(const Json& value)
+{
+    if (!value.is_array()) {
+        throw Refused{"field 'mac' must be a list of MAC addresses for batch"};
+    }
+    if (value.empty() || value.size() > kMaxBatchDevices) {
+        throw Refused{"field 'mac' must name 1 to " + std::to_string(kMaxBatchDevices) +
+                      " devices"};
+    }
+    std::vector<std::string> macs;
+    for (const Json& item : value) {
+        std::string mac = MacText(item, "mac");
+        if (std::ranges::find(macs, mac) != macs.end()) {
+            throw Refused{"the MAC address '" + platform::SanitizeUtf8(mac) + "' is listed twice"};
+        }
+        macs.push_back(std::move(mac));
+    }
+    return macs;
+}
+
+BatchRun ReadBatchRun(const Json& value)
+{
+    if (!value.is_object()) {
+        throw Refused{"field 'settings' must be an object"};
+    }
+    for (const auto& [key, item] : value.items()) {
+        if (key != "begin" && key != "end" && key != "gateway" && key != "dhcp") {
+            throw Refused{"unknown field 'settings." + platform::SanitizeUtf8(key) + "'"};
+        }
+    }
+    BatchRun run;
+    if (value.contains("dhcp")) {
+        if (value.at("dhcp") != true) {
+            throw Refused{"field 'settings.dhcp' must be true: a batch turns DHCP on or gives "
+                          "addresses"};
+        }
+        for (const char* key : {"begin", "end", "gateway"}) {
+            if (value.contains(key)) {
+                throw Refused{std::string("field 'settings.dhcp' cannot be combined with "
+                                          "'settings.") +
+                              key + "'"};
+            }
+        }
+        return run;
+    }
+    if (!value.contains("begin") || !value.contains("gateway")) {
+        throw Refused{"give 'settings.begin' and 'settings.gateway', or 'settings.dhcp'"};
+    }
+    run.begin = AddressField("begin", value.at("begin"));
+    // An end that is given but unusable is refused: a typo must not turn
+    // into a run without a limit.
+    if (value.contains("end")) {
+        run.end = AddressField("end", value.at("end"));
+    }
+    run.gateway = AddressField("gateway", value.at("gateway"));
+    return run;
+}
+
 NetworkSettingsChange ReadSettings(const Json& value)
 {
     if (!value.is_object()) {
@@ -84,14 +175,7 @@ NetworkSettingsChange ReadSettings(const Json& value)
         if (address == kAddressKeys.end()) {
             throw Refused{"unknown field 'settings." + platform::SanitizeUtf8(key) + "'"};
         }
-        if (!item.is_string()) {
-            throw Refused{"field 'settings." + key + "' must be a string"};
-        }
-        const std::string& text = item.get_ref<const std::string&>();
-        if (!IsValidAddress(text)) {
-            throw Refused{"field 'settings." + key + "' is not a valid IPv4 address"};
-        }
-        settings.*(address->field) = text;
+        settings.*(address->field) = AddressField(key, item);
     }
     if (settings.Empty()) {
         throw Refused{"field 'settings' changes nothing"};
@@ -134,19 +218,21 @@ SiteCommand Read(const Json& json, std::string& id)
         throw Refused{toDevice ? "field 'mac' is missing"
                                : "field 'mac' does not belong to search"};
     }
-    if (toDevice) {
-        command.mac = StringField(json, "mac");
-        if (command.mac.empty() || command.mac.size() > kMaxTargetMacLength) {
-            throw Refused{"field 'mac' must hold 1 to " + std::to_string(kMaxTargetMacLength) +
-                          " characters"};
-        }
+    if (command.verb == CommandVerb::Batch) {
+        command.macs = ReadMacList(json.at("mac"));
+    } else if (toDevice) {
+        command.mac = MacText(json.at("mac"), "mac");
     }
-    if (json.contains("settings") != (command.verb == CommandVerb::Set)) {
-        throw Refused{command.verb == CommandVerb::Set ? "field 'settings' is missing"
-                                                       : "field 'settings' belongs to set only"};
+    const bool takesSettings =
+        command.verb == CommandVerb::Set || command.verb == CommandVerb::Batch;
+    if (json.contains("settings") != takesSettings) {
+        throw Refused{takesSettings ? "field 'settings' is missing"
+                                    : "field 'settings' belongs to set and batch only"};
     }
     if (command.verb == CommandVerb::Set) {
         command.settings = ReadSettings(json.at("settings"));
+    } else if (command.verb == CommandVerb::Batch) {
+        command.batch = ReadBatchRun(json.at("settings"));
     }
     if (!toDevice && (json.contains("user") || json.contains("password"))) {
         throw Refused{"a search carries no login"};
@@ -203,7 +289,8 @@ std::string_view VerbWord(CommandVerb verb)
 
 SiteCommand::SiteCommand(SiteCommand&& other) noexcept
     : id(std::move(other.id)), verb(other.verb), mac(std::move(other.mac)),
-      settings(std::move(other.settings)), user(std::move(other.user)),
+      macs(std::move(other.macs)), settings(std::move(other.settings)),
+      batch(std::move(other.batch)), user(std::move(other.user)),
       password(std::move(other.password)), confirmS(other.confirmS)
 {
     platform::SecureWipe(other.password);
@@ -215,7 +302,9 @@ SiteCommand& SiteCommand::operator=(SiteCommand&& other) noexcept
         id = std::move(other.id);
         verb = other.verb;
         mac = std::move(other.mac);
+        macs = std::move(other.macs);
         settings = std::move(other.settings);
+        batch = std::move(other.batch);
         user = std::move(other.user);
         platform::SecureWipe(password);
         password = std::move(other.password);
@@ -258,7 +347,24 @@ std::string SiteCommandJson(const SiteCommand& command)
     if (command.verb == CommandVerb::Search) {
         return json + "}";
     }
-    json += ", \"mac\": " + JsonString(command.mac);
+    if (command.verb == CommandVerb::Batch) {
+        std::string list;
+        for (const std::string& mac : command.macs) {
+            list += (list.empty() ? "" : ", ") + JsonString(mac);
+        }
+        json += ", \"mac\": [" + list + "], \"settings\": ";
+        if (command.batch.begin) {
+            json += "{\"begin\": " + JsonString(*command.batch.begin);
+            if (!command.batch.end.empty()) {
+                json += ", \"end\": " + JsonString(command.batch.end);
+            }
+            json += ", \"gateway\": " + JsonString(command.batch.gateway) + "}";
+        } else {
+            json += "{\"dhcp\": true}";
+        }
+    } else {
+        json += ", \"mac\": " + JsonString(command.mac);
+    }
     if (command.verb == CommandVerb::Set) {
         std::string settings;
         for (const AddressKey& address : kAddressKeys) {

@@ -54,10 +54,14 @@ std::string_view AnswerWord(AnswerState state)
     return "refused";
 }
 
-std::string AnswerJson(std::string_view id, AnswerState state, std::string_view reason)
+std::string AnswerJson(std::string_view id, AnswerState state, std::string_view reason,
+                       std::string_view mac)
 {
     std::string json =
         "{\"id\": " + JsonString(id) + ", \"state\": " + JsonString(AnswerWord(state));
+    if (!mac.empty()) {
+        json += ", \"mac\": " + JsonString(mac);
+    }
     if (!reason.empty()) {
         json += ", \"reason\": " + JsonString(reason);
     }

@@ -58,7 +58,9 @@ enum class AnswerState
 
 std::string_view AnswerWord(AnswerState state);
 
-// {"id": ..., "state": ..., "reason": ...}; no "reason" when it is empty.
-std::string AnswerJson(std::string_view id, AnswerState state, std::string_view reason = {});
+// {"id": ..., "state": ..., "mac": ..., "reason": ...}; no "reason" when it
+// is empty, and "mac" only in a batch's answer about one of its devices.
+std::string AnswerJson(std::string_view id, AnswerState state, std::string_view reason = {},
+                       std::string_view mac = {});
 
 } // namespace ostrell::sites

@@ -427,30 +427,5 @@ TEST(ExportFormatOf, ReadsTheExtensionInAnyCase)
     }
 }
 
-TEST(SiteOutput, ASitesRecordsNameTheirSiteInEveryFormatAndLocalOnesDoNot)
-{
-    DeviceRecord local = Fixture();
-    const std::string csvBefore = FormatCsv(std::vector<DeviceRecord>{local});
-    const std::string jsonBefore = FormatJson(std::vector<DeviceRecord>{local});
-    EXPECT_EQ(csvBefore.find("site"), std::string::npos);
-    EXPECT_EQ(jsonBefore.find("\"site\""), std::string::npos);
-
-    DeviceRecord north = Fixture();
-    north.site = "north";
-    // A site name that a spreadsheet would run is guarded as every text is.
-    DeviceRecord odd = Fixture();
-    odd.site = "=west";
-    const std::vector<DeviceRecord> records{north, odd};
-    const std::string csv = FormatCsv(records);
-    const std::string header = csv.substr(0, csv.find('\n'));
-    EXPECT_TRUE(header.ends_with(",site")) << header;
-    EXPECT_NE(csv.find(",north\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",'=west\n"), std::string::npos) << csv;
-    EXPECT_NE(FormatJson(records).find("\"site\": \"north\""), std::string::npos);
-    const std::string table = FormatTable(records);
-    EXPECT_NE(table.find("SITE"), std::string::npos);
-    EXPECT_NE(table.find("north"), std::string::npos);
-}
-
 } // namespace
 } // namespace ostrell

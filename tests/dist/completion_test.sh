@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The bash completion of ostrell-cli, driven as bash drives it (words split at
-# "=" too), inside the lab so that the host's addresses are known. Each
-# command's options must be exactly those its --help names, so the completion
-# cannot drift from the program.
-#   completion_test.sh BIN_DIR COMPLETION_FILE
+# The bash completion of ostrell-cli (and of ostrell-agent when its file is
+# given), driven as bash drives it (words split at "=" too), inside the lab so
+# that the host's addresses are known. Each command's options must be exactly
+# those its --help names, so the completion cannot drift from the program.
+#   completion_test.sh BIN_DIR COMPLETION_FILE [AGENT_COMPLETION_FILE]
 set -uo pipefail
 bin=$1
 # shellcheck source=/dev/null
 source /usr/share/bash-completion/bash_completion
 # shellcheck source=/dev/null
 source "$2"
+agent_completion=${3:-}
 
 failed=0
 
@@ -29,7 +30,8 @@ candidates() {
     [[ $line == *" " || $line == *= ]] && COMP_WORDS+=("")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMPREPLY=()
-    _comp_ostrell_cli ostrell-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    local program=${COMP_WORDS[0]}
+    "_comp_${program//-/_}" "$program" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     printf '%s\n' "${COMPREPLY[@]}" | sort | xargs
 }
 
@@ -44,9 +46,9 @@ expect() {
     fi
 }
 
-expect "ostrell-cli " "search watch set batch reset reboot doctor plan help --help --version"
+expect "ostrell-cli " "search watch set batch reset reboot doctor plan sites help --help --version"
 expect "ostrell-cli re" "reset reboot"
-expect "ostrell-cli help " "search watch set batch reset reboot doctor plan"
+expect "ostrell-cli help " "search watch set batch reset reboot doctor plan sites"
 expect "ostrell-cli plan " "check apply"
 expect "ostrell-cli plan apply site.csv --skip-invalid --g" "--gap"
 expect "ostrell-cli plan check site.csv --format " "table json csv"
@@ -58,7 +60,9 @@ expect "ostrell-cli search --format=j" "json jsonl"
 expect "ostrell-cli set --dhcp " "on off"
 expect "ostrell-cli batch --dhcp --g" "--gateway"
 expect "ostrell-cli set --mac 02:4F:53:00:00:01 --m" "--mask"
-expect "ostrell-cli reboot --mac=A --wait 100 --" "--help --interface --user --password-file --confirm"
+expect "ostrell-cli reboot --mac=A --wait 100 --" "--help --interface --user --password-file --confirm
+    --site --expiry --broker --ca --cert --key --sites-config"
+expect "ostrell-cli sites --format " "table json csv"
 expect "ostrell-cli reset --mac=A --confirm --w" "--wait"
 expect "ostrell-cli set --ip " ""
 expect "ostrell-cli search --interface " \
@@ -68,12 +72,23 @@ expect "ostrell-cli doctor --format " "table json"
 expect "ostrell-cli doctor --interface lab" "lab-a lab-b"
 
 # Every option of each command, as its own help names them.
-for command in search watch set batch reset reboot doctor "plan check" "plan apply"; do
+for command in search watch set batch reset reboot doctor "plan check" "plan apply" sites; do
     # shellcheck disable=SC2086 # "plan check" is two words
     options=$("$bin/ostrell-cli" $command --help | grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u)
     file=""
     [[ $command == plan* ]] && file=" site.csv"
     expect "ostrell-cli $command$file --" "--help $options"
 done
+
+if [[ -n $agent_completion ]]; then
+    # shellcheck source=/dev/null
+    source "$agent_completion"
+    expect "ostrell-agent --c" "--ca --cert --config"
+    expect "ostrell-agent --site north --k" "--keep-alive --key"
+    expect "ostrell-agent --every " ""
+    expect "ostrell-agent --interface=198.18.1" "$OSTRELL_LAB_A_ADDR $OSTRELL_LAB_A2_ADDR"
+    options=$("$bin/ostrell-agent" --help | grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u)
+    expect "ostrell-agent --broker mqtts://b --" "$options"
+fi
 
 exit $failed

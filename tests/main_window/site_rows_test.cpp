@@ -206,9 +206,10 @@ private slots:
         const QStringList lines =
             QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
-        QVERIFY2(lines[0].endsWith(QStringLiteral(",site")), qPrintable(lines[0]));
-        QVERIFY(lines[1].endsWith(QStringLiteral(",north")));
-        QVERIFY(lines[3].endsWith(QStringLiteral(",south")));
+        // The site first, before the device's own columns.
+        QVERIFY2(lines[0].startsWith(QStringLiteral("site,name,")), qPrintable(lines[0]));
+        QVERIFY(lines[1].startsWith(QStringLiteral("north,gate,")));
+        QVERIFY(lines[3].startsWith(QStringLiteral("south,yard,")));
     }
 
     void rowsChangeLiveNewUntilTheNextLookGoneGrey()

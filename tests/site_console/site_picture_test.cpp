@@ -70,8 +70,8 @@ TEST(SitePictureTest, KeepsEachSitesDevicesThroughAnOutage)
 
     const SiteView& north = *picture.Find("north");
     EXPECT_FALSE(north.online);
-    EXPECT_EQ(north.version, "2.1");
-    EXPECT_EQ(north.lastBirth, "C");
+    EXPECT_EQ(north.birth.version, "2.1");
+    EXPECT_EQ(north.LastBirth(), "C");
     EXPECT_EQ(north.Present(), 2u);
     EXPECT_EQ(north.Absent(), 1u);
     // Known by a device only: no agent has spoken for it.

@@ -4,6 +4,7 @@
 #include "site_console/state_reader.h"
 
 #include <gtest/gtest.h>
+#include <span>
 
 namespace ostrell::site_console {
 namespace {
@@ -98,6 +99,23 @@ TEST(StateReaderTest, PassesOverFieldsItDoesNotKnow)
     EXPECT_EQ(std::get<AgentReport>(birth).connected, "");
 }
 
+struct Case
+{
+    std::string payload;
+    std::string reason;
+};
+
+// Each payload refused by `read`, with its reason.
+template <typename Read> void ExpectRefused(std::span<const Case> cases, Read read)
+{
+    for (const Case& c : cases) {
+        const auto result = read(c.payload);
+        ASSERT_TRUE(std::holds_alternative<ReadFault>(result)) << c.payload.substr(0, 80);
+        EXPECT_NE(std::get<ReadFault>(result).reason.find(c.reason), std::string::npos)
+            << std::get<ReadFault>(result).reason;
+    }
+}
+
 TEST(StateReaderTest, RefusesWhatDoesNotReadWithTheReason)
 {
     const std::string state = StateJson(Record("a", "198.18.1.20", "00:11:22:33:44:55"));
@@ -105,11 +123,6 @@ TEST(StateReaderTest, RefusesWhatDoesNotReadWithTheReason)
         std::string changed = state;
         changed.replace(changed.find(from), from.size(), to);
         return changed;
-    };
-    struct Case
-    {
-        std::string payload;
-        std::string reason;
     };
     const Case deviceCases[] = {
         {std::string(kMaxStatePayloadBytes + 1, ' '), "larger than 16384 bytes"},
@@ -128,12 +141,7 @@ TEST(StateReaderTest, RefusesWhatDoesNotReadWithTheReason)
         {replaced("\"mac\": \"00:11:22:33:44:55\"", "\"mac\": \"\""), "field 'mac' is empty"},
         {replaced("\"present\": true", "\"present\": \"yes\""), "'present' must be true or false"},
     };
-    for (const Case& c : deviceCases) {
-        const auto read = ReadDeviceState(c.payload);
-        ASSERT_TRUE(std::holds_alternative<ReadFault>(read)) << c.payload.substr(0, 80);
-        EXPECT_NE(std::get<ReadFault>(read).reason.find(c.reason), std::string::npos)
-            << std::get<ReadFault>(read).reason;
-    }
+    ExpectRefused(deviceCases, ReadDeviceState);
 
     const Case agentCases[] = {
         {R"({"state":"asleep","bd_seq":1})", "'state' must be online or offline"},
@@ -144,12 +152,7 @@ TEST(StateReaderTest, RefusesWhatDoesNotReadWithTheReason)
         {R"({"state":"online","bd_seq":1,"version":"v","interfaces":[1],"every":1,"started":"S"})",
          "'interfaces' must be a list of texts"},
     };
-    for (const Case& c : agentCases) {
-        const auto read = ReadAgentReport(c.payload);
-        ASSERT_TRUE(std::holds_alternative<ReadFault>(read)) << c.payload;
-        EXPECT_NE(std::get<ReadFault>(read).reason.find(c.reason), std::string::npos)
-            << std::get<ReadFault>(read).reason;
-    }
+    ExpectRefused(agentCases, ReadAgentReport);
 
     const std::string& device = state;
     const Case eventCases[] = {
@@ -172,24 +175,14 @@ TEST(StateReaderTest, RefusesWhatDoesNotReadWithTheReason)
              device + "}",
          "'changes' belongs to a change only"},
     };
-    for (const Case& c : eventCases) {
-        const auto read = ReadEventReport(c.payload);
-        ASSERT_TRUE(std::holds_alternative<ReadFault>(read)) << c.payload.substr(0, 80);
-        EXPECT_NE(std::get<ReadFault>(read).reason.find(c.reason), std::string::npos)
-            << std::get<ReadFault>(read).reason;
-    }
+    ExpectRefused(eventCases, ReadEventReport);
 
     const Case answerCases[] = {
         {R"({"id":"c1","state":"maybe"})", "'state' names no answer"},
         {R"({"id":")" + std::string(65, 'i') + R"(","state":"sent"})", "'id' is longer than 64"},
         {R"({"id":"c1","state":"refused","reason":7})", "'reason' must be a string"},
     };
-    for (const Case& c : answerCases) {
-        const auto read = ReadAnswerReport(c.payload);
-        ASSERT_TRUE(std::holds_alternative<ReadFault>(read)) << c.payload;
-        EXPECT_NE(std::get<ReadFault>(read).reason.find(c.reason), std::string::npos)
-            << std::get<ReadFault>(read).reason;
-    }
+    ExpectRefused(answerCases, ReadAnswerReport);
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
 #include "site_feed/console_feed.h"
-#include "site_lab.h"
+#include "site_lab_support.h"
 #include "sites_dialog/sites_dlg.h"
 
 #include <QComboBox>
@@ -38,7 +38,6 @@ using ostrell::test::RowOfMac;
 
 namespace {
 
-constexpr int kAgentKeepAliveS = 4;
 const sites::BrokerUrl kBroker{true, "127.0.0.1", 8883};
 
 // Waits, handling the window's events, until `done` holds; false after `limit`.
@@ -60,18 +59,17 @@ class SiteWindowLabTest : public QObject
 {
     Q_OBJECT
 
-    std::filesystem::path m_dir;
-    std::unique_ptr<LabChild> m_broker;
+    std::unique_ptr<site_lab::SiteLab> m_lab;
     std::unique_ptr<DevSim> m_northSim;
     std::unique_ptr<DevSim> m_southSim;
-    std::unique_ptr<LabChild> m_north;
-    std::unique_ptr<LabChild> m_south;
+    std::unique_ptr<site_lab::Child> m_north;
+    std::unique_ptr<site_lab::Child> m_south;
     test::FakeWorld m_world;
     std::unique_ptr<CVandrelDlg> m_window;
     // Commands the stand-in configuration dialog gives, in its place.
     std::function<void(std::vector<DeviceInfo>&, CDeviceModifyDlg::Services&)> m_dialogDoes;
 
-    std::filesystem::path Certs() const { return m_dir / "certs"; }
+    std::filesystem::path Certs() const { return m_lab->Certs(); }
     sites::TlsFiles ConsoleFiles(const std::string& ca = "ca.crt") const
     {
         return {(Certs() / ca).string(), (Certs() / "console-desk.crt").string(),
@@ -121,29 +119,21 @@ private slots:
         if (!LabEnv::Inside()) {
             QSKIP("needs the network lab: run through scripts/lab.sh run");
         }
-        m_dir = UniqueTempPath("site-window");
-        std::filesystem::create_directories(m_dir);
-        // Only the address in the broker's certificate: "localhost" is a wrong name.
-        QVERIFY(MakeSiteCertificates(Certs(), {"north", "south", "west"}, {"desk"}, {"127.0.0.1"}));
-        QVERIFY(MakeSiteCertificates(m_dir / "stranger", {}, {"desk"}));
-        m_broker = StartLabBroker(m_dir, Certs());
-        QVERIFY(m_broker->Started());
-        QVERIFY2(
-            WaitUntil(
-                [&] {
-                    return site_console::CheckConnection(kBroker, ConsoleFiles(), 2s).failure ==
-                           site_console::ConnectFailure::None;
-                },
-                10s),
-            m_broker->Output().c_str());
+        // The broker's certificate names 127.0.0.1 only: "localhost" is a wrong name.
+        m_lab = std::make_unique<site_lab::SiteLab>(
+            std::vector<std::string>{"north", "south", "west"}, std::vector<std::string>{"desk"});
+        QVERIFY2(m_lab->Problem().empty(), m_lab->Problem().c_str());
+        QCOMPARE(RunCommand({site_lab::SiteLab::CertScript(), (m_lab->Dir() / "stranger").string(),
+                             "--console", "desk"}),
+                 0);
         m_northSim = std::make_unique<DevSim>(LabEnv::ADeviceNamespaces()[0],
                                               std::vector<std::string>{"--count", "3"});
         m_southSim = std::make_unique<DevSim>(LabEnv::BDeviceNamespace(),
                                               std::vector<std::string>{"--count", "2"});
         QVERIFY2(m_northSim->Running(), m_northSim->Output().c_str());
         QVERIFY2(m_southSim->Running(), m_southSim->Output().c_str());
-        m_north = StartLabAgent(m_dir, Certs(), "north", LabEnv::AAddress(), kAgentKeepAliveS);
-        m_south = StartLabAgent(m_dir, Certs(), "south", LabEnv::BAddress(), kAgentKeepAliveS);
+        m_north = m_lab->StartAgent({"north", LabEnv::AAddress()});
+        m_south = m_lab->StartAgent({"south", LabEnv::BAddress()});
         OpenWindow(kLanguageEnglish);
     }
 
@@ -232,7 +222,8 @@ private slots:
         QTest::addColumn<QString>("broker");
         QTest::addColumn<QString>("ca");
         QTest::addColumn<QString>("words");
-        const QString stranger = QString::fromStdString((m_dir / "stranger" / "ca.crt").string());
+        const QString stranger =
+            QString::fromStdString((m_lab->Dir() / "stranger" / "ca.crt").string());
         const QString ca = QString::fromStdString((Certs() / "ca.crt").string());
         QTest::newRow("unknown CA") << kLanguageEnglish << u"mqtts://127.0.0.1:8883"_qs << stranger
                                     << u"TLS: the broker's certificate is not signed by the CA "
@@ -309,9 +300,10 @@ private slots:
             QSKIP("OSTRELL_SCREENSHOT_DIR names no folder");
         }
         // A third site that goes offline beside the two above (north is down).
-        auto west = StartLabAgent(m_dir, Certs(), "west", LabEnv::A2Address(), kAgentKeepAliveS);
-        m_north = StartLabAgent(m_dir, Certs(), "north", LabEnv::AAddress(), kAgentKeepAliveS,
-                                "agent-north-again.log");
+        auto west = m_lab->StartAgent({"west", LabEnv::A2Address()});
+        site_lab::AgentStart north{"north", LabEnv::AAddress()};
+        north.log = "agent-north-again.log";
+        m_north = m_lab->StartAgent(north);
         QVERIFY(WaitUntil([&] { return Box().findText(QStringLiteral("Site: west")) >= 0; }));
         QVERIFY(WaitUntil(
             [&] { return Status() == QStringLiteral("3 sites (0 offline), 8 devices"); }, 30s));

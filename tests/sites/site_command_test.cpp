@@ -24,6 +24,15 @@ TEST(SiteCommandTest, ReadsWellFormedCommands)
     EXPECT_EQ(command.password, "pw");
     EXPECT_EQ(command.confirmS, 20u);
 
+    auto batch = ReadSiteCommand(
+        R"({"id":"c3","verb":"batch","mac":["aa","bb"],"settings":{"begin":"198.18.1.60","gateway":"198.18.1.1"}})");
+    ASSERT_TRUE(std::holds_alternative<SiteCommand>(batch))
+        << std::get<CommandRefusal>(batch).reason;
+    EXPECT_EQ(std::get<SiteCommand>(batch).macs, (std::vector<std::string>{"aa", "bb"}));
+    EXPECT_EQ(std::get<SiteCommand>(batch).batch.begin, "198.18.1.60");
+    EXPECT_EQ(std::get<SiteCommand>(batch).batch.end, "");
+    EXPECT_EQ(std::get<SiteCommand>(batch).batch.gateway, "198.18.1.1");
+
     auto reboot = ReadSiteCommand(R"({"id":"c2","verb":"reboot","mac":"aa"})");
     ASSERT_TRUE(std::holds_alternative<SiteCommand>(reboot));
     EXPECT_EQ(std::get<SiteCommand>(reboot).user, "admin");
@@ -32,13 +41,24 @@ TEST(SiteCommandTest, ReadsWellFormedCommands)
 
 TEST(SiteCommandTest, WritesWhatItReads)
 {
-    auto read = ReadSiteCommand(
-        R"({"id":"c1","verb":"set","mac":"m","settings":{"mask":"255.255.0.0","dhcp":true},"user":"u","password":"p","confirm":5})");
-    ASSERT_TRUE(std::holds_alternative<SiteCommand>(read));
-    const std::string json = SiteCommandJson(std::get<SiteCommand>(read));
-    auto again = ReadSiteCommand(json);
-    ASSERT_TRUE(std::holds_alternative<SiteCommand>(again)) << json;
-    EXPECT_EQ(SiteCommandJson(std::get<SiteCommand>(again)), json);
+    for (
+        const char* payload : {
+            R"({"id":"c1","verb":"set","mac":"m","settings":{"mask":"255.255.0.0","dhcp":true},"user":"u","password":"p","confirm":5})",
+            R"({"id":"c2","verb":"batch","mac":["a","b"],"settings":{"begin":"10.0.0.9","end":"10.0.0.12","gateway":"10.0.0.1"},"confirm":5})",
+            R"({"id":"c3","verb":"batch","mac":["a"],"settings":{"dhcp":true}})",
+        }) {
+        auto read = ReadSiteCommand(payload);
+        ASSERT_TRUE(std::holds_alternative<SiteCommand>(read)) << payload;
+        const std::string json = SiteCommandJson(std::get<SiteCommand>(read));
+        auto again = ReadSiteCommand(json);
+        ASSERT_TRUE(std::holds_alternative<SiteCommand>(again)) << json;
+        EXPECT_EQ(SiteCommandJson(std::get<SiteCommand>(again)), json);
+        // The devices and the settings go out as the console gave them.
+        const nlohmann::json written = nlohmann::json::parse(json);
+        const nlohmann::json given = nlohmann::json::parse(payload);
+        EXPECT_EQ(written["mac"], given["mac"]) << json;
+        EXPECT_EQ(written["settings"], given["settings"]) << json;
+    }
 }
 
 TEST(SiteCommandTest, RefusesEveryFaultWithItsReason)
@@ -59,7 +79,26 @@ TEST(SiteCommandTest, RefusesEveryFaultWithItsReason)
         {R"({"id":7,"verb":"reboot","mac":"m"})", "", "'id' must be a string"},
         {R"({"id":"","verb":"reboot","mac":"m"})", "", "'id' must hold 1 to 64"},
         {R"({"id":"c","verb":"format","mac":"m"})", "c", "unknown verb 'format'"},
-        {R"({"id":"c","verb":"batch","mac":"m"})", "c", "unknown verb 'batch'"},
+        {R"({"id":"c","verb":"batch","mac":"m","settings":{"dhcp":true}})", "c",
+         "'mac' must be a list"},
+        {R"({"id":"c","verb":"batch","mac":[],"settings":{"dhcp":true}})", "c", "1 to 128 devices"},
+        {R"({"id":"c","verb":"batch","mac":["a",7],"settings":{"dhcp":true}})", "c",
+         "'mac' must be a string"},
+        {R"({"id":"c","verb":"batch","mac":["a","b","a"],"settings":{"dhcp":true}})", "c",
+         "'a' is listed twice"},
+        {R"({"id":"c","verb":"batch","mac":["a"]})", "c", "'settings' is missing"},
+        {R"({"id":"c","verb":"batch","mac":["a"],"settings":{"gateway":"198.18.1.1"}})", "c",
+         "give 'settings.begin' and 'settings.gateway'"},
+        {R"({"id":"c","verb":"batch","mac":["a"],"settings":{"dhcp":true,"begin":"198.18.1.5"}})",
+         "c", "cannot be combined with 'settings.begin'"},
+        {R"({"id":"c","verb":"batch","mac":["a"],"settings":{"dhcp":false}})", "c",
+         "'settings.dhcp' must be true"},
+        {R"({"id":"c","verb":"batch","mac":["a"],"settings":{"begin":"198.18.1.5","end":"x","gateway":"198.18.1.1"}})",
+         "c", "'settings.end' is not a valid IPv4"},
+        {R"({"id":"c","verb":"batch","mac":["a"],"settings":{"begin":"198.18.1.5","gateway":"198.18.1.1","ip":"1.2.3.4"}})",
+         "c", "unknown field 'settings.ip'"},
+        {R"({"id":"c","verb":"set","mac":"m","settings":{"ip":"0x0a.0x00.0x00.0x01"}})", "c",
+         "'settings.ip' is longer than 15"},
         {R"({"id":"c","verb":"reboot"})", "c", "'mac' is missing"},
         {R"({"id":"c","verb":"reboot","mac":"00:11:22:33:44:55:66:77"})", "c", "'mac' must hold"},
         {R"({"id":"c","verb":"reboot","mac":true})", "c", "'mac' must be a string"},
@@ -72,7 +111,7 @@ TEST(SiteCommandTest, RefusesEveryFaultWithItsReason)
         {R"({"id":"c","verb":"set","mac":"m","settings":{"port":80}})", "c",
          "unknown field 'settings.port'"},
         {R"({"id":"c","verb":"reset","mac":"m","settings":{"ip":"1.2.3.4"}})", "c",
-         "belongs to set only"},
+         "belongs to set and batch only"},
         {R"({"id":"c","verb":"reboot","mac":"m","user":""})", "c", "'user' cannot be empty"},
         {R"({"id":"c","verb":"reboot","mac":"m","password":"0123456789abcdef"})", "c",
          "'password' is longer than 15"},

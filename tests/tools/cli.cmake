@@ -68,3 +68,16 @@ else()
                      LIBS ostrell_discovery nlohmann_json::nlohmann_json GTest::gtest_main LAB TIMEOUT 120)
     add_dependencies(cli_plan_lab_test ostrell-cli ostrell-devsim)
 endif()
+
+# The console: three sites, each an agent with a simulated fleet, and a
+# broker of the test's own. Each case waits for three agents and their first
+# searches (about 8 s), and some for changes and confirmations at the agents'
+# pace (searches every 2 s): about 95 s in all, beside the other lab tests.
+if(OSTRELL_BUILD_SITES AND NOT WIN32)
+    ostrell_add_test(NAME cli_site_commands_test SOURCES ${cli_test_dir}/site_commands_test.cpp
+                     LIBS ostrell_cli_lib GTest::gtest_main)
+    ostrell_add_test(NAME cli_sites_lab_test
+                     SOURCES ${cli_test_dir}/cli_sites_lab_test.cpp ${cli_process_source}
+                     LIBS ostrell_site_lab_support GTest::gtest_main LAB TIMEOUT 300)
+    add_dependencies(cli_sites_lab_test ostrell-cli ostrell-agent ostrell-devsim)
+endif()

@@ -1,49 +1,146 @@
 #include "agent_options.h"
 
+#include "option_help.h"
 #include "option_table.h"
 #include "platform/private_file.h"
 #include "sites/site_topics.h"
-
-#include <cctype>
-#include <sstream>
 
 namespace ostrell::agent {
 namespace {
 
 using tool_options::OptionRow;
 using tool_options::OptionValue;
+using tool_options::ValueCompletion;
+using tool_options::ValueKind;
 
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+// Where the help lines begin beside the options.
+constexpr std::size_t kHelpColumn = 22;
 
 void ReadConfig(OptionValue& value, AgentOptions& options);
 
 constexpr OptionRow<AgentOptions> kOptions[] = {
-    {"--broker", [](OptionValue& v, AgentOptions& o) { o.brokerText = v.Text(); }},
-    {"--site",
+    {{.name = "--broker",
+      .value = ValueKind::Required,
+      .valueName = "URL",
+      .help = "mqtts://HOST[:PORT]; mqtt:// only to a loopback address",
+      .man = R"(.BI \-\-broker " URL"
+The broker:
+.BI mqtts:// HOST\fR[\fB:\fIPORT\fR]
+(port 8883 unless given; an IPv6 address in brackets).
+Plain
+.BI mqtt:// HOST
+(port 1883) only to a loopback address, or with
+.BR \-\-allow\-plaintext .)"},
+     [](OptionValue& v, AgentOptions& o) { o.brokerText = v.Text(); }},
+    {{.name = "--site",
+      .value = ValueKind::Required,
+      .valueName = "NAME",
+      .help = "the site's name (no '/', '+', '#'; at most 64 bytes)",
+      .man = R"(.BI \-\-site " NAME"
+The site's name: at most 64 bytes of UTF\-8, without
+.BR / ,
+.BR + ,
+.B #
+or control characters.
+Its topics are under
+.BI ostrell/v1/ NAME /\fR,
+and the agent's MQTT client id is
+.BI ostrell\-agent\- NAME\fR.)"},
      [](OptionValue& v, AgentOptions& o) {
          o.site = v.Text();
          if (const auto fault = sites::NameFault(o.site)) {
              v.Refuse("'" + o.site + "' " + *fault);
          }
      }},
-    {"--interface", [](OptionValue& v, AgentOptions& o) { o.interfaceWord = v.Text(); }},
-    {"--every", [](OptionValue& v, AgentOptions& o) { o.everyS = v.Number(kMaxEveryS, 1); }},
-    {"--missed", [](OptionValue& v, AgentOptions& o) { o.missed = v.Number(1000, 1); }},
-    {"--keep-alive", [](OptionValue& v, AgentOptions& o) { o.keepAliveS = v.Number(3600, 2); }},
-    {"--ca", [](OptionValue& v, AgentOptions& o) { o.tls.caFile = v.Text(); }},
-    {"--cert", [](OptionValue& v, AgentOptions& o) { o.tls.certFile = v.Text(); }},
-    {"--key", [](OptionValue& v, AgentOptions& o) { o.tls.keyFile = v.Text(); }},
-    {"--allow-plaintext", [](OptionValue&, AgentOptions& o) { o.allowPlaintext = true; }},
-    {"--config", ReadConfig},
+    {{.name = "--interface",
+      .value = ValueKind::Required,
+      .valueName = "ADDR",
+      .help = "search on this IPv4 address, or 'all' (default: the first)",
+      .man = R"(.BI \-\-interface " ADDR"
+The IPv4 address of the local interface to search on, or
+.B all
+for every interface that is up (default: the host's first IPv4 address).)",
+      .completion = ValueCompletion::Addresses},
+     [](OptionValue& v, AgentOptions& o) { o.interfaceWord = v.Text(); }},
+    {{.name = "--every",
+      .value = ValueKind::Required,
+      .valueName = "SECONDS",
+      .help = "one search every so many seconds (default 10)",
+      .man = R"(.BI \-\-every " SECONDS"
+One search every so many seconds, 1 to 86400 (default 10).)"},
+     [](OptionValue& v, AgentOptions& o) { o.everyS = v.Number(kMaxEveryS, 1); }},
+    {{.name = "--missed",
+      .value = ValueKind::Required,
+      .valueName = "N",
+      .help = "a device left after missing N searches (default 2)",
+      .man = R"(.BI \-\-missed " N"
+A device has left after missing
+.I N
+searches in a row, 1 to 1000 (default 2).)"},
+     [](OptionValue& v, AgentOptions& o) { o.missed = v.Number(1000, 1); }},
+    {{.name = "--keep-alive",
+      .value = ValueKind::Required,
+      .valueName = "S",
+      .help = "MQTT keep-alive in seconds (default 10)",
+      .man = R"(.BI \-\-keep\-alive " S"
+The MQTT keep\-alive in seconds, 2 to 3600 (default 10): the broker gives the
+agent up, and publishes its will, after about one and a half of them without
+a word.)"},
+     [](OptionValue& v, AgentOptions& o) { o.keepAliveS = v.Number(3600, 2); }},
+    {{.name = "--ca",
+      .value = ValueKind::Required,
+      .valueName = "FILE",
+      .help = "the CA that signed the broker's certificate",
+      .man = R"(.BI \-\-ca " FILE"
+The certificate of the CA that signed the broker's certificate.)",
+      .completion = ValueCompletion::Files},
+     [](OptionValue& v, AgentOptions& o) { o.tls.caFile = v.Text(); }},
+    {{.name = "--cert",
+      .value = ValueKind::Required,
+      .valueName = "FILE",
+      .help = "this agent's certificate (its name is the site's)",
+      .man = R"(.BI \-\-cert " FILE"
+This agent's certificate; the broker takes its name as the agent's user name,
+which its ACL ties to the site.)",
+      .completion = ValueCompletion::Files},
+     [](OptionValue& v, AgentOptions& o) { o.tls.certFile = v.Text(); }},
+    {{.name = "--key",
+      .value = ValueKind::Required,
+      .valueName = "FILE",
+      .help = "this agent's private key",
+      .man = R"(.BI \-\-key " FILE"
+This agent's private key.)",
+      .completion = ValueCompletion::Files},
+     [](OptionValue& v, AgentOptions& o) { o.tls.keyFile = v.Text(); }},
+    {{.name = "--allow-plaintext",
+      .help = R"(allow mqtt:// to any host: commands and their passwords go
+unencrypted)",
+      .man = R"(.B \-\-allow\-plaintext
+Allow
+.B mqtt://
+to any host.
+Commands and their passwords then cross the network unencrypted; the agent
+says so on standard error when it starts.)"},
+     [](OptionValue&, AgentOptions& o) { o.allowPlaintext = true; }},
+    {{.name = "--config",
+      .value = ValueKind::Required,
+      .valueName = "FILE",
+      .help = "the same keys, one 'key = value' a line",
+      .man = R"(.BI \-\-config " FILE"
+Read options from
+.I FILE
+(at most 64 KiB): one
+.IB key " = " value
+a line, the keys being the options' names without their dashes, a flag's
+line without
+.BR "= " value ;
+.B #
+starts a comment.
+The file's options stand where
+.B \-\-config
+stands, so options after it override it; a config file may not name another.)",
+      .completion = ValueCompletion::Files},
+     ReadConfig},
 };
 
 // A config file may not name another.
@@ -73,30 +170,6 @@ void ReadConfig(OptionValue& value, AgentOptions& options)
 }
 
 } // namespace
-
-std::optional<std::vector<std::string>> ConfigWords(const std::string& text, std::string& error)
-{
-    std::vector<std::string> words;
-    std::istringstream lines(text);
-    std::string line;
-    for (std::size_t number = 1; std::getline(lines, line); ++number) {
-        const std::string_view content = Trimmed(std::string_view(line).substr(0, line.find('#')));
-        if (content.empty()) {
-            continue;
-        }
-        const std::size_t equals = content.find('=');
-        const std::string key(Trimmed(content.substr(0, equals)));
-        if (key.empty() || key.front() == '-') {
-            error = "line " + std::to_string(number) + " is not 'key = value'";
-            return std::nullopt;
-        }
-        words.push_back("--" + key);
-        if (equals != std::string_view::npos) {
-            words.emplace_back(Trimmed(content.substr(equals + 1)));
-        }
-    }
-    return words;
-}
 
 ParsedAgentOptions ParseAgentOptions(std::span<const std::string> arguments)
 {
@@ -129,26 +202,20 @@ ParsedAgentOptions ParseAgentOptions(std::span<const std::string> arguments)
     return parsed;
 }
 
+std::vector<tool_options::Option> AgentOptionRows()
+{
+    return tool_options::Options<AgentOptions>(kOptions);
+}
+
 std::string AgentUsage()
 {
     return "usage: ostrell-agent --broker mqtts://HOST[:8883] --site NAME --ca FILE --cert FILE\n"
            "                     --key FILE [options]\n"
            "       ostrell-agent --config FILE\n"
            "Watches this segment's devices and publishes them under ostrell/v1/SITE/ on the\n"
-           "broker; carries out the set, reset and reboot commands the site's consoles send.\n"
-           "  --broker URL        mqtts://HOST[:PORT]; mqtt:// only to a loopback address\n"
-           "  --site NAME         the site's name (no '/', '+', '#'; at most 64 bytes)\n"
-           "  --interface ADDR    search on this IPv4 address, or 'all' (default: the first)\n"
-           "  --every SECONDS     one search every so many seconds (default 10)\n"
-           "  --missed N          a device left after missing N searches (default 2)\n"
-           "  --keep-alive S      MQTT keep-alive in seconds (default 10)\n"
-           "  --ca FILE           the CA that signed the broker's certificate\n"
-           "  --cert FILE         this agent's certificate (its name is the site's)\n"
-           "  --key FILE          this agent's private key\n"
-           "  --allow-plaintext   allow mqtt:// to any host: commands and their passwords go\n"
-           "                      unencrypted\n"
-           "  --config FILE       the same keys, one 'key = value' a line\n"
-           "  --help, --version\n";
+           "broker; carries out the set, batch, reset and reboot commands the site's\n"
+           "consoles send.\n" +
+           tool_options::OptionHelp(AgentOptionRows(), kHelpColumn) + "  --help, --version\n";
 }
 
 } // namespace ostrell::agent

@@ -3,6 +3,8 @@
 // comment): a systemd unit runs one agent per site config.
 #pragma once
 
+#include "config_words.h"
+#include "option.h"
 #include "sites/broker_url.h"
 #include "sites/paho_session.h"
 
@@ -10,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace ostrell::agent {
 
@@ -45,10 +48,12 @@ struct ParsedAgentOptions
 // stands, so later words override it.
 ParsedAgentOptions ParseAgentOptions(std::span<const std::string> arguments);
 
-// A config file's text as the words of a command line; the reason in
-// `error` for a line that is not "key = value".
-std::optional<std::vector<std::string>> ConfigWords(const std::string& text, std::string& error);
+// A config file's text as the words of a command line (config_words.h).
+using tool_options::ConfigWords;
 
 std::string AgentUsage();
+
+// The option rows, for the man page and the completion.
+std::vector<tool_options::Option> AgentOptionRows();
 
 } // namespace ostrell::agent

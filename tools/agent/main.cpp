@@ -9,6 +9,7 @@
 #include "sites/command_runner.h"
 #include "sites/paho_session.h"
 #include "sites/site_topics.h"
+#include "takeover_check.h"
 #include "version.h"
 
 #include <atomic>
@@ -17,6 +18,8 @@
 #include <iostream>
 #include <mutex>
 #include <pthread.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +103,7 @@ int main(int argc, char** argv)
     std::chrono::seconds backoff{1};
     Clock::time_point nextSearch = Clock::now();
     std::string lastSearchError;
+    bool toldNotAllowed = false;
     while (true) {
         ++bdSeq;
         Inbox inbox;
@@ -158,6 +162,17 @@ int main(int argc, char** argv)
                     agent.Answer(*accepted, sites::AnswerState::Sent, {});
                     continue;
                 }
+                if (accepted->command.verb == sites::CommandVerb::Batch) {
+                    sites::RunBatchCommand(
+                        accepted->command, *segment, accepted->deadline,
+                        [] { return Clock::now(); },
+                        [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
+                        [&](sites::AnswerState state, const std::string& mac,
+                            const std::string& reason) {
+                            agent.Answer(*accepted, state, reason, mac);
+                        });
+                    continue;
+                }
                 sites::RunDeviceCommand(
                     accepted->command, *segment, accepted->deadline, [] { return Clock::now(); },
                     [&](sites::AnswerState state, const std::string& reason) {
@@ -187,14 +202,39 @@ int main(int argc, char** argv)
             session.Disconnect();
             return 0;
         }
-        const std::lock_guard lock(inbox.mutex);
-        if (inbox.end.takenOver) {
+        sites::SessionEnd end;
+        {
+            const std::lock_guard lock(inbox.mutex);
+            end = inbox.end;
+        }
+        if (!end.takenOver && !agent.LastBirth().empty()) {
+            sites::SessionSettings look = settings;
+            look.clientId += "-look-" + std::to_string(getpid());
+            look.will.reset();
+            switch (LookForAnotherAgent(look, site, agent.LastBirth(), kTakeoverLook)) {
+            case TakeoverLook::AnotherAgentServes:
+                end.takenOver = true;
+                break;
+            case TakeoverLook::NotAllowed:
+                if (!toldNotAllowed) {
+                    std::cerr << "ostrell-agent: site " << site
+                              << ": the broker does not let this agent read "
+                              << sites::AgentTopic(site)
+                              << ", so a second agent with its certificate goes unnoticed (the "
+                                 "ACL of scripts/site-certs.sh allows it)\n";
+                    toldNotAllowed = true;
+                }
+                break;
+            case TakeoverLook::NoOtherAgent:
+                break;
+            }
+        }
+        if (end.takenOver) {
             std::cerr << "ostrell-agent: site " << site
                       << ": another agent connected with this site's client id and took its "
                          "place; this one stops (two agents must not serve one site)\n";
             return kExitTakenOver;
         }
-        std::cerr << "ostrell-agent: site " << site << ": " << inbox.end.reason
-                  << "; connecting again\n";
+        std::cerr << "ostrell-agent: site " << site << ": " << end.reason << "; connecting again\n";
     }
 }

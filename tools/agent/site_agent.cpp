@@ -20,7 +20,8 @@ void SiteAgent::Connected(const Birth& birth)
     if (born.connected.empty()) {
         born.connected = m_stamp();
     }
-    m_link.Publish({AgentTopic(m_site), BirthJson(born), 1, true});
+    m_lastBirth = BirthJson(born);
+    m_link.Publish({AgentTopic(m_site), m_lastBirth, 1, true});
     for (const auto& [mac, state] : m_states) {
         PublishState(state);
     }
@@ -83,15 +84,17 @@ std::optional<AcceptedCommand> SiteAgent::TakeCommand(const MqttMessage& message
 }
 
 void SiteAgent::Answer(const AcceptedCommand& accepted, AnswerState state,
-                       const std::string& reason)
+                       const std::string& reason, const std::string& mac)
 {
-    Reply(accepted.responseTopic, accepted.correlationData, accepted.command.id, state, reason);
+    Reply(accepted.responseTopic, accepted.correlationData, accepted.command.id, state, reason,
+          mac);
 }
 
 void SiteAgent::Reply(const std::string& topic, const std::string& correlation,
-                      const std::string& id, AnswerState state, const std::string& reason)
+                      const std::string& id, AnswerState state, const std::string& reason,
+                      const std::string& mac)
 {
-    MqttMessage answer{topic, AnswerJson(id, state, reason), 1, false};
+    MqttMessage answer{topic, AnswerJson(id, state, reason, mac), 1, false};
     answer.correlationData = correlation;
     m_link.Publish(answer);
 }

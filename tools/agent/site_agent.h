@@ -43,21 +43,25 @@ public:
     // dropped; an accepted one is answered "accepted" and handed back.
     std::optional<AcceptedCommand> TakeCommand(const sites::MqttMessage& message,
                                                sites::Clock::time_point arrival);
+    // `mac` names one device of a batch; empty for the command itself.
     void Answer(const AcceptedCommand& accepted, sites::AnswerState state,
-                const std::string& reason);
+                const std::string& reason, const std::string& mac = {});
 
     std::size_t KnownDevices() const { return m_states.size(); }
+    // The birth of the latest connection as published; empty before one.
+    const std::string& LastBirth() const { return m_lastBirth; }
 
 private:
     void PublishState(const sites::DeviceState& state);
     void Reply(const std::string& topic, const std::string& correlation, const std::string& id,
-               sites::AnswerState state, const std::string& reason);
+               sites::AnswerState state, const std::string& reason, const std::string& mac = {});
 
     std::string m_site;
     sites::MqttLink& m_link;
     std::function<std::string()> m_stamp;
     WatchEvents m_events;
     std::uint64_t m_seq = 0;
+    std::string m_lastBirth;
     std::map<std::string, sites::DeviceState> m_states; // by MAC text
     sites::SeenCommandIds m_seenIds;
 };

@@ -1,7 +1,5 @@
-#include "addressing/address_rule.h"
-#include "addressing/batch_assignment.h"
-#include "addressing/batch_plan.h"
 #include "addressing/sent_change.h"
+#include "cli/batch_run.h"
 #include "cli/change_check.h"
 #include "cli/cli_error.h"
 #include "cli/command_options.h"
@@ -18,57 +16,35 @@
 namespace ostrell::cli {
 namespace {
 
-struct AddressRun
+// What the run was asked for, every value checked and the password read
+// before anything is sent.
+struct BatchRequest
 {
-    std::uint32_t begin;
-    std::string endText;
-    std::string gateway;
+    std::vector<std::string> macs;
+    std::optional<AddressRun> run;
+    std::string interfaceAddress;
+    std::uint32_t waitMs = 0;
+    std::optional<std::uint32_t> confirmS;
+    Credentials credentials;
 };
 
-std::optional<AddressRun> ReadAddressRun(const CommandLine& commandLine)
+BatchRequest ReadBatchRequest(const CommandLine& commandLine, const CliContext& context)
 {
-    if (commandLine.Has("dhcp")) {
-        for (const char* option : {"begin", "end", "gateway"}) {
-            if (commandLine.Has(option)) {
-                throw CliError(std::string("batch: --dhcp cannot be combined with --") + option);
-            }
-        }
-        return std::nullopt;
-    }
-    if (!commandLine.Has("begin")) {
-        throw CliError("batch: give --begin and --gateway, or --dhcp");
-    }
-    AddressRun run;
-    const std::string begin = RequiredOption(commandLine, "begin");
-    CheckAddressOption("--begin", begin);
-    run.begin = *ParseInetAddr(begin);
-    // An end that is given but unusable is an error here: a script's typo must
-    // not turn into a run without a limit.
-    if (const auto end = commandLine.Get("end")) {
-        if (!IsValidAddress(*end)) {
-            throw CliError("--end '" + *end + "' is not a valid IPv4 address");
-        }
-        run.endText = *end;
-    }
-    run.gateway = RequiredOption(commandLine, "gateway");
-    CheckAddressOption("--gateway", run.gateway);
-    return run;
+    BatchRequest request;
+    request.macs = MacListOption(commandLine);
+    request.run = ReadAddressRun(commandLine);
+    request.interfaceAddress = InterfaceOption(commandLine);
+    request.waitMs = WaitOption(commandLine);
+    request.confirmS = ConfirmOption(commandLine);
+    request.credentials = ReadCredentials(commandLine, context.passwordSources);
+    return request;
 }
 
-} // namespace
-
-int RunBatch(const CommandLine& commandLine, CliContext& context)
+// The listed devices in their order. Every device must have answered, and may
+// be sent to, before the first command leaves.
+std::vector<DeviceInfo> FindListedDevices(const std::vector<FoundDevice>& found,
+                                          const std::vector<std::string>& macs)
 {
-    const std::vector<std::string> macs = MacListOption(commandLine);
-    const std::optional<AddressRun> run = ReadAddressRun(commandLine);
-    const std::string interfaceAddress = InterfaceOption(commandLine);
-    const std::uint32_t waitMs = WaitOption(commandLine);
-    const std::optional<std::uint32_t> confirmS = ConfirmOption(commandLine);
-    const Credentials credentials = ReadCredentials(commandLine, context.passwordSources);
-
-    const std::vector<FoundDevice> found = context.link.Search(interfaceAddress, waitMs);
-    // Every device must have answered, and may be sent to, before the first
-    // command leaves.
     std::vector<DeviceInfo> devices;
     for (std::size_t i = 0; i < macs.size(); ++i) {
         devices.push_back(FindDevice(found, macs[i]).device);
@@ -84,14 +60,26 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
     for (const std::string& mac : macs) {
         RefuseMacConflict(FindDevice(found, mac));
     }
+    return devices;
+}
 
-    const BatchAssignment assignment =
-        run ? BatchAssignment::Addresses(BatchPlan(run->begin, run->endText), run->gateway)
-            : BatchAssignment::Dhcp();
+struct BatchSends
+{
+    std::vector<SentChange> sent;
+    // As shown, for the closing error.
+    std::vector<std::string> notSent;
+};
+
+// One command to each device in turn, a pause after each, progress on
+// standard error. A command the system refused is reported and the run goes
+// on.
+BatchSends SendToEach(std::vector<DeviceInfo>& devices, const BatchRequest& request,
+                      CliContext& context)
+{
+    const BatchAssignment assignment = Assignment(request.run);
     const std::size_t affected = assignment.DevicesAffected(devices.size());
     const std::string total = std::to_string(devices.size());
-    std::vector<std::string> notSent;
-    std::vector<SentChange> sentChanges;
+    BatchSends sends;
     for (std::size_t i = 0; i < devices.size(); ++i) {
         DeviceInfo& device = devices[i];
         const std::string targetMac = device.MacAddress();
@@ -102,43 +90,66 @@ int RunBatch(const CommandLine& commandLine, CliContext& context)
             continue;
         }
         assignment.ApplyTo(device, i);
-        const std::string change = run ? "IP " + EscapedDeviceText(device.IpAddress()) +
-                                             ", gateway " +
-                                             EscapedDeviceText(device.DefaultGateway())
-                                       : "DHCP on";
-        // A command the system refused is reported and the run goes on.
+        const std::string change = ChangeWords(request.run, device);
         const SendOutcome outcome =
-            context.link.SendSetNetwork(targetMac, device.NetworkSettings(), credentials);
+            context.link.SendSetNetwork(targetMac, device.NetworkSettings(), request.credentials);
         if (outcome.Sent()) {
-            sentChanges.push_back(SetNetworkChange(device));
+            sends.sent.push_back(SetNetworkChange(device));
             context.err << prefix << ": " << change << ": sent\n" << std::flush;
         } else {
-            notSent.push_back(shownMac);
+            sends.notSent.push_back(shownMac);
             context.err << prefix << ": " << change
                         << ": could not be sent: " << DescribeSendOutcome(outcome) << '\n'
                         << std::flush;
         }
         context.pause(kBatchPauseMs);
     }
+    return sends;
+}
+
+// With --confirm: one line per device sent to; 1 when any did not show its
+// change in time.
+int ConfirmSent(const std::vector<SentChange>& sent, const BatchRequest& request,
+                CliContext& context)
+{
+    if (!request.confirmS || sent.empty()) {
+        return kExitSuccess;
+    }
+    const std::vector<std::string> waiting =
+        WaitForChanges(sent, request.interfaceAddress, request.waitMs, *request.confirmS, context);
     int status = kExitSuccess;
-    if (confirmS && !sentChanges.empty()) {
-        const std::vector<std::string> waiting =
-            WaitForChanges(sentChanges, interfaceAddress, waitMs, *confirmS, context);
-        for (const SentChange& change : sentChanges) {
-            const bool shown = std::ranges::find(waiting, change.mac) == waiting.end();
-            context.out << EscapedDeviceText(change.mac) << ": "
-                        << (shown ? "confirmed" : NotConfirmedWords(*confirmS)) << '\n';
-            status = shown ? status : kExitNoDevice;
-        }
+    for (const SentChange& change : sent) {
+        const bool shown = std::ranges::find(waiting, change.mac) == waiting.end();
+        context.out << EscapedDeviceText(change.mac) << ": "
+                    << (shown ? "confirmed" : NotConfirmedWords(*request.confirmS)) << '\n';
+        status = shown ? status : kExitNoDevice;
     }
-    if (!notSent.empty()) {
-        std::string list;
-        for (const std::string& mac : notSent) {
-            list += (list.empty() ? "" : ", ") + mac;
-        }
-        throw CliError(std::to_string(notSent.size()) + " of " + total +
-                       " commands could not be sent, to " + list);
+    return status;
+}
+
+void RefuseUnsent(const std::vector<std::string>& notSent, std::size_t total)
+{
+    if (notSent.empty()) {
+        return;
     }
+    std::string list;
+    for (const std::string& mac : notSent) {
+        list += (list.empty() ? "" : ", ") + mac;
+    }
+    throw CliError(std::to_string(notSent.size()) + " of " + std::to_string(total) +
+                   " commands could not be sent, to " + list);
+}
+
+} // namespace
+
+int RunBatch(const CommandLine& commandLine, CliContext& context)
+{
+    const BatchRequest request = ReadBatchRequest(commandLine, context);
+    std::vector<DeviceInfo> devices = FindListedDevices(
+        context.link.Search(request.interfaceAddress, request.waitMs), request.macs);
+    const BatchSends sends = SendToEach(devices, request, context);
+    const int status = ConfirmSent(sends.sent, request, context);
+    RefuseUnsent(sends.notSent, devices.size());
     return status;
 }
 

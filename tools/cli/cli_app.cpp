@@ -3,6 +3,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_error.h"
 #include "cli/cli_help.h"
+#include "cli/command_table.h"
 #include "cli/commands.h"
 #include "version.h"
 
@@ -10,6 +11,18 @@
 
 namespace ostrell::cli {
 namespace {
+
+// A site option given without --site is an error: nothing would use it.
+void RefuseSiteOptionsAlone(const CommandRow& row, const CommandLine& commandLine)
+{
+    for (const tool_options::Option& option : row.atSite.options) {
+        const std::string_view name = option.name.substr(2);
+        if (commandLine.Has(name)) {
+            throw CliError(commandLine.command + ": " + std::string(option.name) +
+                           " goes with --site");
+        }
+    }
+}
 
 int RunParsed(const CommandLine& commandLine, CliContext& context)
 {
@@ -25,28 +38,12 @@ int RunParsed(const CommandLine& commandLine, CliContext& context)
     context.passwordSources.warn = [&context](std::string_view message) {
         context.err << "ostrell-cli: warning: " << message << '\n';
     };
-    if (commandLine.command == "search") {
-        return RunSearch(commandLine, context);
+    const CommandRow& row = *FindCommand(commandLine.command);
+    if (commandLine.Has("site") && row.atSite.run != nullptr) {
+        return row.atSite.run(commandLine, context);
     }
-    if (commandLine.command == "watch") {
-        return RunWatch(commandLine, context);
-    }
-    if (commandLine.command == "set") {
-        return RunSet(commandLine, context);
-    }
-    if (commandLine.command == "batch") {
-        return RunBatch(commandLine, context);
-    }
-    if (commandLine.command == "doctor") {
-        return RunDoctor(commandLine, context);
-    }
-    if (commandLine.command == "plan check") {
-        return RunPlanCheck(commandLine, context);
-    }
-    if (commandLine.command == "plan apply") {
-        return RunPlanApply(commandLine, context);
-    }
-    return RunDeviceCommand(commandLine, context);
+    RefuseSiteOptionsAlone(row, commandLine);
+    return row.run(commandLine, context);
 }
 
 } // namespace

@@ -1,130 +1,150 @@
 #include "cli/cli_args.h"
 
 #include "cli/cli_error.h"
-
-#include <array>
+#include "cli/command_table.h"
+#include "option_words.h"
 
 namespace ostrell::cli {
 namespace {
 
-struct OptionSpec
+using tool_options::IsHelpWord;
+
+// The command named at the start of the words: its row, or its group alone
+// (for the group's help), and how many words name it.
+struct NamedCommand
 {
-    std::string_view name;
-    bool takesValue;
-    // The value may be left out ("--confirm" or "--confirm 60"): the next
-    // word is its value unless it starts with '-'; left out, it is empty.
-    bool valueOptional = false;
+    const CommandRow* row = nullptr;
+    const CommandGroup* group = nullptr;
+    std::size_t words = 1;
 };
 
-struct CommandSpec
+// "check or apply": what a group's second word may be.
+std::string GroupChoices(const CommandGroup& group)
 {
-    std::string_view name;
-    std::span<const OptionSpec> options;
-    // How many words that are not options the command takes.
-    std::size_t arguments = 0;
-};
-
-constexpr OptionSpec kSearchOptions[] = {
-    {"interface", true}, {"wait", true},   {"format", true}, {"mac", true},
-    {"count", true},     {"stats", false}, {"target", true},
-};
-constexpr OptionSpec kWatchOptions[] = {
-    {"interface", true}, {"wait", true},   {"format", true},
-    {"every", true},     {"missed", true}, {"count", true},
-};
-constexpr OptionSpec kConfirm = {"confirm", false, true};
-constexpr OptionSpec kSetOptions[] = {
-    {"mac", true},  {"ip", true},   {"mask", true},      {"gateway", true}, {"dns1", true},
-    {"dns2", true}, {"dhcp", true}, {"interface", true}, {"user", true},    {"password-file", true},
-    {"wait", true}, kConfirm,
-};
-constexpr OptionSpec kBatchOptions[] = {
-    {"mac", true},     {"begin", true},         {"end", true},
-    {"gateway", true}, {"dhcp", false},         {"interface", true},
-    {"user", true},    {"password-file", true}, {"wait", true},
-    kConfirm,
-};
-constexpr OptionSpec kDeviceCommandOptions[] = {
-    {"mac", true},           {"interface", true}, {"user", true},
-    {"password-file", true}, {"wait", true},      kConfirm,
-};
-
-constexpr OptionSpec kDoctorOptions[] = {
-    {"interface", true},
-    {"wait", true},
-    {"format", true},
-};
-constexpr OptionSpec kPlanCheckOptions[] = {
-    {"interface", true},
-    {"wait", true},
-    {"format", true},
-};
-constexpr OptionSpec kPlanApplyOptions[] = {
-    {"interface", true}, {"user", true},          {"password-file", true}, {"wait", true},
-    {"report", true},    {"skip-invalid", false}, {"gap", true},           {"verify-timeout", true},
-};
-
-// The plan commands are two words: "plan" and what to do with the plan.
-constexpr std::string_view kPlanGroup = "plan";
-
-constexpr std::array kCommands = {
-    CommandSpec{"search", kSearchOptions},
-    CommandSpec{"watch", kWatchOptions},
-    CommandSpec{"set", kSetOptions},
-    CommandSpec{"batch", kBatchOptions},
-    CommandSpec{"reset", kDeviceCommandOptions},
-    CommandSpec{"reboot", kDeviceCommandOptions},
-    CommandSpec{"doctor", kDoctorOptions},
-    CommandSpec{"plan check", kPlanCheckOptions, 1},
-    CommandSpec{"plan apply", kPlanApplyOptions, 1},
-};
-
-bool IsHelp(std::string_view arg)
-{
-    return arg == "--help" || arg == "-h";
-}
-
-const CommandSpec& FindCommand(std::string_view name)
-{
-    for (const CommandSpec& command : kCommands) {
-        if (command.name == name && name.find(' ') == std::string_view::npos) {
-            return command;
+    std::vector<std::string_view> choices;
+    for (const CommandRow* command : Commands()) {
+        const std::string_view name = command->name;
+        if (name.size() > group.name.size() && name.starts_with(group.name) &&
+            name[group.name.size()] == ' ') {
+            choices.push_back(name.substr(group.name.size() + 1));
         }
     }
-    throw CliError("unknown command '" + std::string(name) + "' (see 'ostrell-cli --help')");
+    std::string text;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ");
+        text += choices[i];
+    }
+    return text;
 }
 
-const OptionSpec& FindOption(const CommandSpec& command, std::string_view name)
+std::string GroupHelpHint(const CommandGroup& group)
 {
-    for (const OptionSpec& option : command.options) {
-        if (option.name == name) {
-            return option;
+    return "(see 'ostrell-cli " + std::string(group.name) + " --help')";
+}
+
+NamedCommand NameCommand(std::span<const std::string> args)
+{
+    NamedCommand named;
+    const CommandGroup* group = FindGroup(args[0]);
+    if (group == nullptr) {
+        const CommandRow* row =
+            args[0].find(' ') == std::string::npos ? FindCommand(args[0]) : nullptr;
+        if (row == nullptr) {
+            throw CliError("unknown command '" + args[0] + "' (see 'ostrell-cli --help')");
         }
+        named.row = row;
+        return named;
     }
-    throw CliError(std::string(command.name) + ": unknown option '--" + std::string(name) +
-                   "' (see 'ostrell-cli " + std::string(command.name) + " --help')");
-}
-
-// The command named at the start of `args` and how many words name it; the
-// plan group alone (for its help) has no CommandSpec of its own.
-const CommandSpec* FindNamedCommand(std::span<const std::string> args, std::size_t& words)
-{
-    words = 1;
-    if (args[0] != kPlanGroup) {
-        return &FindCommand(args[0]);
-    }
+    named.group = group;
     if (args.size() < 2 || args[1].starts_with("-")) {
-        return nullptr;
+        return named;
     }
-    words = 2;
-    const std::string name = std::string(kPlanGroup) + " " + args[1];
-    for (const CommandSpec& command : kCommands) {
-        if (command.name == name) {
-            return &command;
+    named.words = 2;
+    named.row = FindCommand(std::string(group->name) + " " + args[1]);
+    if (named.row == nullptr) {
+        throw CliError("unknown command '" + std::string(group->name) + " " + args[1] +
+                       "': " + std::string(group->name) + " takes " + GroupChoices(*group) + " " +
+                       GroupHelpHint(*group));
+    }
+    return named;
+}
+
+CommandLine HelpOf(std::string_view command)
+{
+    CommandLine line;
+    line.command = std::string(command);
+    line.help = true;
+    return line;
+}
+
+// "help [COMMAND]", "--help [COMMAND]".
+CommandLine ProgramHelpLine(std::span<const std::string> named)
+{
+    if (named.empty()) {
+        return HelpOf("");
+    }
+    const NamedCommand command = NameCommand(named);
+    return HelpOf(command.row != nullptr ? command.row->name : command.group->name);
+}
+
+// A group's word alone names none of its commands: "plan --help" asks for
+// the group's help, "plan" alone is an error.
+CommandLine GroupLine(const CommandGroup& group, std::span<const std::string> args)
+{
+    if (args.size() < 2 || !IsHelpWord(args[1])) {
+        throw CliError(std::string(group.name) + ": give " + GroupChoices(group) + " " +
+                       GroupHelpHint(group));
+    }
+    return HelpOf(group.name);
+}
+
+void TakeArgument(const CommandRow& command, std::string_view word, CommandLine& line)
+{
+    const std::size_t room = command.TakesArgument() ? 1 : 0;
+    if (!word.starts_with("--") && line.arguments.size() < room) {
+        line.arguments.emplace_back(word);
+        return;
+    }
+    throw CliError(line.command + ": unexpected argument '" + std::string(word) + "'");
+}
+
+void TakeOption(const CommandRow& command, std::span<const std::string> words, std::size_t& next,
+                CommandLine& line)
+{
+    const tool_options::OptionWord word = tool_options::ReadOptionWord(
+        words, next, [&command](std::string_view name) { return FindOption(command, name); });
+    const std::string quoted = "'" + std::string(word.name) + "'";
+    switch (word.fault) {
+    case tool_options::WordFault::UnknownOption:
+        throw CliError(line.command + ": unknown option " + quoted + " (see 'ostrell-cli " +
+                       line.command + " --help')");
+    case tool_options::WordFault::NeedsValue:
+        throw CliError(line.command + ": option " + quoted + " needs a value");
+    case tool_options::WordFault::TakesNoValue:
+        throw CliError(line.command + ": option " + quoted + " takes no value");
+    case tool_options::WordFault::None:
+        break;
+    }
+    if (!line.options.emplace(std::string(word.name.substr(2)), word.value).second) {
+        throw CliError(line.command + ": option " + quoted + " is given more than once");
+    }
+}
+
+// The words after the command's name: its options and its argument.
+CommandLine CommandWords(const CommandRow& command, std::span<const std::string> words)
+{
+    CommandLine line;
+    line.command = std::string(command.name);
+    for (std::size_t next = 0; next < words.size();) {
+        const std::string& word = words[next];
+        if (word.starts_with("--") && word.size() > 2) {
+            TakeOption(command, words, next, line);
+        } else {
+            TakeArgument(command, word, line);
+            ++next;
         }
     }
-    throw CliError("unknown command 'plan " + args[1] +
-                   "': plan takes check or apply (see 'ostrell-cli plan --help')");
+    return line;
 }
 
 } // namespace
@@ -140,85 +160,26 @@ std::optional<std::string> CommandLine::Get(std::string_view name) const
 
 CommandLine ParseCommandLine(std::span<const std::string> args)
 {
-    CommandLine result;
     if (args.empty()) {
         throw CliError("no command given (see 'ostrell-cli --help')");
     }
     if (args[0] == "--version" && args.size() == 1) {
-        result.version = true;
-        return result;
+        CommandLine line;
+        line.version = true;
+        return line;
     }
-    if (IsHelp(args[0]) || args[0] == "help") {
-        result.help = true;
-        if (args.size() > 1) {
-            std::size_t words = 0;
-            const CommandSpec* named = FindNamedCommand(args.subspan(1), words);
-            result.command = named != nullptr ? std::string(named->name) : std::string(kPlanGroup);
-        }
-        return result;
+    if (IsHelpWord(args[0]) || args[0] == "help") {
+        return ProgramHelpLine(args.subspan(1));
     }
-    std::size_t words = 0;
-    const CommandSpec* named = FindNamedCommand(args, words);
-    if (named == nullptr) {
-        // "plan --help" names the two commands; "plan" alone names neither.
-        if (args.size() < 2 || !IsHelp(args[1])) {
-            throw CliError("plan: give check or apply (see 'ostrell-cli plan --help')");
-        }
-        result.command = std::string(kPlanGroup);
-        result.help = true;
-        return result;
+    const NamedCommand named = NameCommand(args);
+    if (named.row == nullptr) {
+        return GroupLine(*named.group, args);
     }
-    const CommandSpec& command = *named;
-    result.command = command.name;
-    for (const std::string& arg : args.subspan(words)) {
-        if (IsHelp(arg)) {
-            result.help = true;
-            return result;
-        }
+    const std::span<const std::string> words = args.subspan(named.words);
+    if (tool_options::AsksForHelp(words)) {
+        return HelpOf(named.row->name);
     }
-
-    for (std::size_t i = words; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (!arg.starts_with("--") && result.arguments.size() < command.arguments) {
-            result.arguments.emplace_back(arg);
-            continue;
-        }
-        if (!arg.starts_with("--") || arg.size() == 2) {
-            throw CliError(result.command + ": unexpected argument '" + std::string(arg) + "'");
-        }
-        std::string_view name = arg.substr(2);
-        std::optional<std::string> inlineValue;
-        if (const auto equals = name.find('='); equals != std::string_view::npos) {
-            inlineValue = std::string(name.substr(equals + 1));
-            name = name.substr(0, equals);
-        }
-        const OptionSpec& option = FindOption(command, name);
-        std::string value;
-        if (option.valueOptional) {
-            if (inlineValue) {
-                value = *inlineValue;
-            } else if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
-                value = args[++i];
-            }
-        } else if (option.takesValue) {
-            if (inlineValue) {
-                value = *inlineValue;
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                throw CliError(result.command + ": option '--" + std::string(name) +
-                               "' needs a value");
-            }
-        } else if (inlineValue) {
-            throw CliError(result.command + ": option '--" + std::string(name) +
-                           "' takes no value");
-        }
-        if (!result.options.emplace(std::string(name), std::move(value)).second) {
-            throw CliError(result.command + ": option '--" + std::string(name) +
-                           "' is given more than once");
-        }
-    }
-    return result;
+    return CommandWords(*named.row, words);
 }
 
 } // namespace ostrell::cli

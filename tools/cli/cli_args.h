@@ -1,5 +1,5 @@
 // Splits the command line into a command and its "--name value" options,
-// checking every option against the command's own list.
+// checking every option against the command's row in the command table.
 #pragma once
 
 #include <map>

@@ -1,14 +1,16 @@
-// The --help texts of the program and of each command.
+// The --help texts of the program and of each command, made from the
+// command table.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace ostrell::cli {
 
-std::string_view ProgramHelp();
+std::string ProgramHelp();
 
-// The help of a command named by ParseCommandLine; the program's help for an
-// empty name.
-std::string_view CommandHelp(std::string_view command);
+// The help of a command or group named by ParseCommandLine; the program's
+// help for an empty name.
+std::string CommandHelp(std::string_view command);
 
 } // namespace ostrell::cli

@@ -4,7 +4,7 @@
 #include "cli/doctor_output.h"
 #include "diagnosis/doctor_report.h"
 #include "diagnosis/run_diagnosis.h"
-#include "platform/host_interfaces.h"
+#include "host_check/host_interfaces.h"
 
 #include <chrono>
 

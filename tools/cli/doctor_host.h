@@ -4,7 +4,7 @@
 #pragma once
 
 #include "diagnosis/host_findings.h"
-#include "platform/host_interfaces.h"
+#include "host_check/host_interfaces.h"
 
 #include <functional>
 #include <vector>

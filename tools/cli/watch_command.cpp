@@ -2,7 +2,6 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "device_export/output_formats.h"
-#include "device_export/terminal_safe.h"
 #include "device_export/watch_events.h"
 #include "platform/clock.h"
 #include "platform/process_signals.h"
@@ -74,31 +73,6 @@ WatchOptions ReadWatchOptions(const CommandLine& commandLine)
     return options;
 }
 
-std::string TableValue(const RecordField& field)
-{
-    if (!field.isText) {
-        return field.text;
-    }
-    return field.text.empty() ? "\"\"" : TableFieldText(field.text);
-}
-
-std::string TableLine(const std::string& stamp, const WatchEvent& event)
-{
-    std::string word(EventWord(event.kind));
-    word.resize(std::max<std::size_t>(word.size(), 7), ' ');
-    std::string line = stamp + "  " + word + "  " + TableFieldText(event.device.mac) + "  ";
-    if (event.kind != WatchEventKind::Changed) {
-        return line + TableFieldText(event.device.ip) + "  " + TableFieldText(event.device.name) +
-               '\n';
-    }
-    for (std::size_t i = 0; i < event.changes.size(); ++i) {
-        const WatchFieldChange& change = event.changes[i];
-        line += (i == 0 ? "" : ", ") + std::string(change.before.key) + " " +
-                TableValue(change.before) + " -> " + TableValue(change.after);
-    }
-    return line + '\n';
-}
-
 bool Interrupted(const CliContext& context)
 {
     return context.interrupted && context.interrupted();
@@ -147,7 +121,7 @@ int RunWatch(const CommandLine& commandLine, CliContext& context)
         for (const WatchEvent& event : events.Next(records)) {
             errno = 0;
             context.out << (options.jsonLines ? WatchEventJson(stamp, event) + '\n'
-                                              : TableLine(stamp, event));
+                                              : WatchEventTableLine(stamp, event));
         }
         context.out << std::flush;
         if (!context.out) {

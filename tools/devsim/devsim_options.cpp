@@ -2,6 +2,7 @@
 
 #include "discovery/login_text.h"
 #include "discovery/protocol.h"
+#include "option_help.h"
 #include "option_table.h"
 #include "platform/private_file.h"
 
@@ -11,6 +12,11 @@ namespace {
 using tool_options::OptionRow;
 using tool_options::OptionValue;
 using tool_options::UsageError;
+using tool_options::ValueCompletion;
+using tool_options::ValueKind;
+
+// Where the help lines begin beside the options.
+constexpr std::size_t kHelpColumn = 25;
 
 // What the command line gives: the options, and what is settled only once
 // every word is read.
@@ -28,15 +34,55 @@ std::chrono::milliseconds Milliseconds(OptionValue& value, std::uint32_t max, st
 }
 
 constexpr OptionRow<CommandLine> kOptions[] = {
-    {"--count",
+    {{.name = "--count",
+      .value = ValueKind::Required,
+      .valueName = "N",
+      .help = "generate N devices (default 4)",
+      .man = R"(.BI \-\-count " N"
+Generate
+.I N
+devices (default 4): distinct MAC addresses (02:4F:53:...), English and Chinese
+names, several models, firmware versions, DHCP states and ports.)",
+      .section = "Devices:",
+      .manSection = R"(Devices)"},
      [](OptionValue& v, CommandLine& c) {
          c.options.fleet.count = v.Number(100000);
          c.countGiven = true;
      }},
-    {"--config", [](OptionValue& v, CommandLine& c) { c.options.configPath = v.Text(); }},
-    {"--id-base",
+    {{.name = "--config",
+      .value = ValueKind::Required,
+      .valueName = "FILE",
+      .help = "take the devices from a JSON file (see README.md)",
+      .man = R"(.BI \-\-config " FILE"
+Take the devices from a JSON file instead: an object whose
+.B devices
+array holds one object per device; every key is optional and falls back to the
+generated value at that position.
+Keys:
+.BR name ", " name_hex ", " ip ", " mac ", " mask ", " gateway ", " dns1 ", "
+.BR dns2 ", " dhcp ", " serial ", " model ", " firmware ", " release_date ", "
+.BR activated ", " data_port ", " web_port ", " user ", " password ", " reply ", "
+.BR delay_ms ", " jitter_ms ", " reply_size ", " ignores_commands ", " factory .
+A device with
+.B ignores_commands
+set to 1 takes commands with the right login and changes nothing.
+A file larger than 16 MiB is refused.
+Excludes
+.BR \-\-count .)"},
+     [](OptionValue& v, CommandLine& c) { c.options.configPath = v.Text(); }},
+    {{.name = "--id-base",
+      .value = ValueKind::Required,
+      .valueName = "N",
+      .help = "first identity number: keeps MACs distinct across simulators",
+      .man = R"(.BI \-\-id\-base " N"
+First identity number; keeps MAC addresses distinct between simulators.)"},
      [](OptionValue& v, CommandLine& c) { c.options.fleet.idBase = v.Number(0xFFFFFF); }},
-    {"--ip-base",
+    {{.name = "--ip-base",
+      .value = ValueKind::Required,
+      .valueName = "A.B.C.D",
+      .help = "address stated by the first device (default: this host's)",
+      .man = R"(.BI \-\-ip\-base " A.B.C.D"
+Address stated by the first device (default: this host's own).)"},
      [](OptionValue& v, CommandLine& c) {
          const auto address = ParseDottedAddress(v.Text());
          if (!address) {
@@ -45,7 +91,48 @@ constexpr OptionRow<CommandLine> kOptions[] = {
          c.options.fleet.ipBase = *address;
          c.options.ipBaseGiven = true;
      }},
-    {"--reply",
+    {{.name = "--user",
+      .value = ValueKind::Required,
+      .valueName = "NAME",
+      .help = "user name of generated devices (default admin)",
+      .man = R"(.BI \-\-user " NAME"
+User name of generated devices (default
+.BR admin ).)"},
+     [](OptionValue& v, CommandLine& c) { c.options.fleet.userName = v.Text(); }},
+    {{.name = "--password",
+      .value = ValueKind::Required,
+      .valueName = "TEXT",
+      .help = R"(password of generated devices (default ruvek); visible to
+other users of this machine, so prefer:)",
+      .man = R"(.BI \-\-password " TEXT"
+Password of generated devices (default
+.BR ruvek ).
+Other users of the machine can read it on the command line, so prefer:)"},
+     [](OptionValue& v, CommandLine& c) { c.password = v.Text(); }},
+    {{.name = "--password-file",
+      .value = ValueKind::Required,
+      .valueName = "FILE",
+      .help = R"(the password is the file's first line
+(else $OSTRELL_DEVSIM_PASSWORD, else the default))",
+      .man = R"(.BI \-\-password\-file " FILE"
+The password is the file's first line.
+Without either option the password comes from
+.BR OSTRELL_DEVSIM_PASSWORD ,
+else the default applies.)"},
+     [](OptionValue& v, CommandLine& c) { c.passwordFile = v.Text(); }},
+    {{.name = "--reserved-pattern",
+      .help = "fill reserved bytes with a non-zero pattern",
+      .man = R"(.B \-\-reserved\-pattern
+Fill reserved bytes of the replies with a non\-zero pattern.)"},
+     [](OptionValue&, CommandLine& c) { c.options.fleet.reservedPattern = true; }},
+    {{.name = "--reply",
+      .value = ValueKind::Required,
+      .valueName = "unicast|broadcast",
+      .help = " answer to the searcher, or to 255.255.255.255 (default unicast)",
+      .man = R"(.BR \-\-reply " unicast" | broadcast
+Answer to the searcher (default) or to 255.255.255.255.)",
+      .section = "Answers:",
+      .manSection = R"(Answers)"},
      [](OptionValue& v, CommandLine& c) {
          const std::string& mode = v.Text();
          if (mode != "unicast" && mode != "broadcast") {
@@ -54,49 +141,158 @@ constexpr OptionRow<CommandLine> kOptions[] = {
          c.options.fleet.replyMode =
              mode == "broadcast" ? ReplyMode::Broadcast : ReplyMode::Unicast;
      }},
-    {"--delay-ms",
+    {{.name = "--delay-ms",
+      .value = ValueKind::Required,
+      .valueName = "N",
+      .help = "every device answers N ms after the request",
+      .man = R"(.BI \-\-delay\-ms " N"
+Every device answers
+.I N
+milliseconds after the request.)"},
      [](OptionValue& v, CommandLine& c) { c.options.fleet.delayMs = v.Number(60000); }},
-    {"--jitter-ms",
+    {{.name = "--jitter-ms",
+      .value = ValueKind::Required,
+      .valueName = "N",
+      .help = "plus a random 0..N ms per device",
+      .man = R"(.BI \-\-jitter\-ms " N"
+Plus a random 0 to
+.I N
+milliseconds per device.)"},
      [](OptionValue& v, CommandLine& c) { c.options.fleet.jitterMs = v.Number(60000); }},
-    {"--seed",
+    {{.name = "--seed",
+      .value = ValueKind::Required,
+      .valueName = "N",
+      .help = "seed of that randomness (default 1)",
+      .man = R"(.BI \-\-seed " N"
+Seed of that randomness (default 1).)"},
      [](OptionValue& v, CommandLine& c) { c.options.simulator.seed = v.Number(0xFFFFFFFFu); }},
-    {"--reboot-silence-ms",
+    {{.name = "--reboot-silence-ms",
+      .value = ValueKind::Required,
+      .valueName = "N",
+      .help = "a rebooted device is silent this long (default 5000)",
+      .man = R"(.BI \-\-reboot\-silence\-ms " N"
+A rebooted device is silent this long (default 5000).)"},
      [](OptionValue& v, CommandLine& c) {
          c.options.simulator.rebootSilence = Milliseconds(v, 600000);
      }},
-    {"--user", [](OptionValue& v, CommandLine& c) { c.options.fleet.userName = v.Text(); }},
-    {"--password", [](OptionValue& v, CommandLine& c) { c.password = v.Text(); }},
-    {"--password-file", [](OptionValue& v, CommandLine& c) { c.passwordFile = v.Text(); }},
-    {"--record", [](OptionValue& v, CommandLine& c) { c.options.simulator.recordPath = v.Text(); }},
-    {"--ready-file",
-     [](OptionValue& v, CommandLine& c) { c.options.simulator.readyPath = v.Text(); }},
-    {"--reserved-pattern",
-     [](OptionValue&, CommandLine& c) { c.options.fleet.reservedPattern = true; }},
-    {"--burst", [](OptionValue& v, CommandLine& c) { c.options.fleet.burst = v.Number(100000); }},
-    {"--duplicate-mac",
+    {{.name = "--burst",
+      .value = ValueKind::Required,
+      .valueName = "N",
+      .help = "N more devices that answer at once, back to back",
+      .man = R"(.BI \-\-burst " N"
+.I N
+more devices that answer at once, back to back (for example 600 for a full
+result buffer).)"},
+     [](OptionValue& v, CommandLine& c) { c.options.fleet.burst = v.Number(100000); }},
+    {{.name = "--duplicate-mac",
+      .help = "a device with the first device's MAC but another address",
+      .man = R"(.B \-\-duplicate\-mac
+A device with the first device's MAC address but another address.)",
+      .section = "Hostile devices and datagrams, for tests (each adds devices after the others):",
+      .manSection = R"("Hostile devices and datagrams"
+For receiver tests; each adds devices after the others.)"},
      [](OptionValue&, CommandLine& c) { c.options.hostile.duplicateMac = true; }},
-    {"--empty-mac", [](OptionValue&, CommandLine& c) { c.options.hostile.emptyMac = true; }},
-    {"--size",
+    {{.name = "--empty-mac",
+      .help = "two devices whose MAC text is empty",
+      .man = R"(.B \-\-empty\-mac
+Two devices whose MAC text is empty.)"},
+     [](OptionValue&, CommandLine& c) { c.options.hostile.emptyMac = true; }},
+    {{.name = "--size",
+      .value = ValueKind::Required,
+      .valueName = "N",
+      .help = "a device whose reply is N bytes long instead of 736",
+      .man = R"(.BI \-\-size " N"
+A device whose reply is
+.I N
+bytes long instead of 736.)"},
      [](OptionValue& v, CommandLine& c) { c.options.hostile.replySize = v.Number(8192); }},
-    {"--bad-magic", [](OptionValue&, CommandLine& c) { c.options.hostile.badMagic = true; }},
-    {"--bad-command", [](OptionValue&, CommandLine& c) { c.options.hostile.badCommand = true; }},
-    {"--name-32-no-nul",
+    {{.name = "--bad-magic",
+      .help = R"(a device whose reply starts with "TCCI")",
+      .man = R"(.B \-\-bad\-magic
+A device whose reply starts with the wrong magic.)"},
+     [](OptionValue&, CommandLine& c) { c.options.hostile.badMagic = true; }},
+    {{.name = "--bad-command",
+      .help = "a device whose reply carries command word 0x00010001",
+      .man = R"(.B \-\-bad\-command
+A device whose reply carries the wrong command word.)"},
+     [](OptionValue&, CommandLine& c) { c.options.hostile.badCommand = true; }},
+    {{.name = "--name-32-no-nul",
+      .help = "a device whose UTF-8 name fills all 32 bytes, no NUL",
+      .man = R"(.B \-\-name\-32\-no\-nul
+A device whose UTF\-8 name fills all 32 bytes without a terminating NUL.)"},
      [](OptionValue&, CommandLine& c) { c.options.hostile.name32NoNul = true; }},
-    {"--broken-utf8", [](OptionValue&, CommandLine& c) { c.options.hostile.brokenUtf8 = true; }},
-    {"--control-texts",
+    {{.name = "--broken-utf8",
+      .help = "a device whose name is not valid UTF-8",
+      .man = R"(.B \-\-broken\-utf8
+A device whose name is not valid UTF\-8.)"},
+     [](OptionValue&, CommandLine& c) { c.options.hostile.brokenUtf8 = true; }},
+    {{.name = "--control-texts",
+      .help = R"(a device whose name, model and subnet mask carry terminal
+control sequences (C0, C1, DEL); the mask is no address)",
+      .man = R"(.B \-\-control\-texts
+A device whose name, model and subnet mask carry terminal control sequences
+(C0, C1, DEL); the mask is no address.)"},
      [](OptionValue&, CommandLine& c) { c.options.hostile.controlTexts = true; }},
-    {"--stray-empty-every-ms",
-     [](OptionValue& v, CommandLine& c) {
-         c.options.simulator.strayEmptyEvery = Milliseconds(v, 60000, 1);
-     }},
-    {"--send-empty-datagram",
+    {{.name = "--send-empty-datagram",
+      .help = "after answering a search, send the searcher an empty datagram",
+      .man = R"(.B \-\-send\-empty\-datagram
+After answering a search, send the searcher an empty datagram.)"},
      [](OptionValue&, CommandLine& c) { c.options.simulator.sendEmptyDatagram = true; }},
-    {"--empty-delay-ms",
+    {{.name = "--empty-delay-ms",
+      .value = ValueKind::Required,
+      .valueName = "N",
+      .help = "... N ms after the last reply",
+      .man = R"(.BI \-\-empty\-delay\-ms " N"
+\&... that many milliseconds after the last reply.)"},
      [](OptionValue& v, CommandLine& c) {
          c.options.simulator.emptyDelay = Milliseconds(v, 60000);
      }},
-    {"--quiet", [](OptionValue&, CommandLine& c) { c.options.quiet = true; }},
-    {"--allow-host-network",
+    {{.name = "--stray-empty-every-ms",
+      .value = ValueKind::Required,
+      .valueName = "N",
+      .help = R"(
+after each search request, send the searcher an empty
+datagram every N ms for 3 s, as a noisy host might)",
+      .man = R"(.BI \-\-stray\-empty\-every\-ms " N"
+After each search request, send the searcher an empty datagram every N
+milliseconds for 3 seconds, as a noisy host might.)"},
+     [](OptionValue& v, CommandLine& c) {
+         c.options.simulator.strayEmptyEvery = Milliseconds(v, 60000, 1);
+     }},
+    {{.name = "--record",
+      .value = ValueKind::Required,
+      .valueName = "FILE",
+      .help = R"(one JSON line per received datagram (kind, raw hex,
+accepted or why not); holds credentials, mode 0600)",
+      .man = R"(.BI \-\-record " FILE"
+Write one JSON line per received datagram (the file starts empty): kind, raw bytes in hex, accepted
+or why not.
+The bytes include credentials, so the file is created with mode 0600.)",
+      .section = "Output:",
+      .manSection = R"(Output)"},
+     [](OptionValue& v, CommandLine& c) { c.options.simulator.recordPath = v.Text(); }},
+    {{.name = "--ready-file",
+      .value = ValueKind::Required,
+      .valueName = "FILE",
+      .help = "written once the simulator listens",
+      .man = R"(.BI \-\-ready\-file " FILE"
+Written once the simulator listens.)"},
+     [](OptionValue& v, CommandLine& c) { c.options.simulator.readyPath = v.Text(); }},
+    {{.name = "--quiet",
+      .help = "no line per received datagram on standard output",
+      .man = R"(.B \-\-quiet
+No line per received datagram on standard output.)"},
+     [](OptionValue&, CommandLine& c) { c.options.quiet = true; }},
+    {{.name = "--allow-host-network",
+      .help = R"(run outside a named network namespace; by default the
+simulator runs only inside one (as scripts/lab.sh makes
+them), away from real networks)",
+      .man = R"(.B \-\-allow\-host\-network
+Run outside a named network namespace.
+Only for a network namespace made otherwise, such as one from
+.BR "unshare \-\-net" .)",
+      .section = "Safety:",
+      .manSection = R"(Safety)"},
      [](OptionValue&, CommandLine& c) { c.options.allowHostNetwork = true; }},
 };
 
@@ -173,60 +369,19 @@ ParsedOptions ParseDevsimOptions(std::span<const std::string> arguments,
     return parsed;
 }
 
+std::vector<tool_options::Option> DevsimOptionRows()
+{
+    return tool_options::Options<CommandLine>(kOptions);
+}
+
 std::string DevsimUsage()
 {
     return R"(Usage: ostrell-devsim [OPTIONS]
 Simulates network devices behind this host's interfaces: answers searches on
 UDP port 16258 and acts on set-network, factory-reset and reboot commands whose
 target MAC, user name and password match a device. Stops on SIGINT/SIGTERM.
-
-Devices:
-  --count N              generate N devices (default 4)
-  --config FILE          take the devices from a JSON file (see README.md)
-  --id-base N            first identity number: keeps MACs distinct across simulators
-  --ip-base A.B.C.D      address stated by the first device (default: this host's)
-  --user NAME            user name of generated devices (default admin)
-  --password TEXT        password of generated devices (default ruvek); visible to
-                         other users of this machine, so prefer:
-  --password-file FILE   the password is the file's first line
-                         (else $OSTRELL_DEVSIM_PASSWORD, else the default)
-  --reserved-pattern     fill reserved bytes with a non-zero pattern
-
-Answers:
-  --reply unicast|broadcast   answer to the searcher, or to 255.255.255.255 (default unicast)
-  --delay-ms N           every device answers N ms after the request
-  --jitter-ms N          plus a random 0..N ms per device
-  --seed N               seed of that randomness (default 1)
-  --reboot-silence-ms N  a rebooted device is silent this long (default 5000)
-  --burst N              N more devices that answer at once, back to back
-
-Hostile devices and datagrams, for tests (each adds devices after the others):
-  --duplicate-mac        a device with the first device's MAC but another address
-  --empty-mac            two devices whose MAC text is empty
-  --size N               a device whose reply is N bytes long instead of 736
-  --bad-magic            a device whose reply starts with "TCCI"
-  --bad-command          a device whose reply carries command word 0x00010001
-  --name-32-no-nul       a device whose UTF-8 name fills all 32 bytes, no NUL
-  --broken-utf8          a device whose name is not valid UTF-8
-  --control-texts        a device whose name, model and subnet mask carry terminal
-                         control sequences (C0, C1, DEL); the mask is no address
-  --send-empty-datagram  after answering a search, send the searcher an empty datagram
-  --empty-delay-ms N     ... N ms after the last reply
-  --stray-empty-every-ms N
-                         after each search request, send the searcher an empty
-                         datagram every N ms for 3 s, as a noisy host might
-
-Output:
-  --record FILE          one JSON line per received datagram (kind, raw hex,
-                         accepted or why not); holds credentials, mode 0600
-  --ready-file FILE      written once the simulator listens
-  --quiet                no line per received datagram on standard output
-
-Safety:
-  --allow-host-network   run outside a named network namespace; by default the
-                         simulator runs only inside one (as scripts/lab.sh makes
-                         them), away from real networks
-
+)" + tool_options::OptionHelp(DevsimOptionRows(), kHelpColumn) +
+           R"(
   -h, --help             print this help and stop
   --version              print the version and stop
 )";

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "fleet_generator.h"
+#include "option.h"
 #include "simulator.h"
 
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace ostrell::devsim {
 
@@ -45,5 +47,8 @@ ParsedOptions ParseDevsimOptions(std::span<const std::string> arguments,
                                  const EnvironmentLookup& environment);
 
 std::string DevsimUsage();
+
+// The option rows, for the man page.
+std::vector<tool_options::Option> DevsimOptionRows();
 
 } // namespace ostrell::devsim

@@ -4,20 +4,13 @@
 
 namespace ostrell::tool_options {
 
-const std::string& OptionValue::Text()
+std::uint32_t OptionValue::Number(std::uint32_t max, std::uint32_t min) const
 {
-    if (m_next >= m_arguments.size()) {
-        Refuse("needs a value");
-    }
-    return m_arguments[m_next++];
-}
-
-std::uint32_t OptionValue::Number(std::uint32_t max, std::uint32_t min)
-{
-    const std::string& text = Text();
     std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value < min || value > max) {
+    const auto [end, error] =
+        std::from_chars(m_value.data(), m_value.data() + m_value.size(), value);
+    if (error != std::errc{} || end != m_value.data() + m_value.size() || value < min ||
+        value > max) {
         Refuse("needs a whole number from " + std::to_string(min) + " to " + std::to_string(max));
     }
     return value;
@@ -29,24 +22,33 @@ void OptionValue::Refuse(std::string_view what) const
 }
 
 ReadOutcome ReadOptionWords(std::span<const std::string> arguments, VersionOption version,
-                            const RowReader& readRow)
+                            const OptionLookup& find, const RowReader& readRow)
 {
     ReadOutcome outcome;
+    if (AsksForHelp(arguments)) {
+        outcome.help = true;
+        return outcome;
+    }
     try {
         for (std::size_t next = 0; next < arguments.size();) {
-            const std::string& option = arguments[next++];
-            if (option == "-h" || option == "--help") {
-                outcome.help = true;
-                return outcome;
-            }
-            if (option == "--version" && version == VersionOption::Offered) {
+            if (arguments[next] == "--version" && version == VersionOption::Offered) {
                 outcome.version = true;
                 return outcome;
             }
-            OptionValue value(option, arguments, next);
-            if (!readRow(option, value)) {
-                throw UsageError{"unknown option " + option};
+            OptionWord word = ReadOptionWord(arguments, next, find);
+            const std::string name(word.name);
+            switch (word.fault) {
+            case WordFault::UnknownOption:
+                throw UsageError{"unknown option " + name};
+            case WordFault::NeedsValue:
+                throw UsageError{name + " needs a value"};
+            case WordFault::TakesNoValue:
+                throw UsageError{name + " takes no value"};
+            case WordFault::None:
+                break;
             }
+            OptionValue value(word.option->name, std::move(word.value));
+            readRow(*word.option, value);
         }
     } catch (const UsageError& fault) {
         outcome.error = fault.message;

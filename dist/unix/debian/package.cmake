@@ -1,6 +1,7 @@
 # The Debian packages, made by CPack (scripts/package.sh runs it):
 #   ostrell         the desktop program and ostrell-cli, with the desktop files
 #   ostrell-devsim  the device simulator, a test and demonstration tool
+#   ostrell-agent   the site agent with its systemd unit (where it is built)
 # Library dependencies come from dpkg-shlibdeps; only what the programs may
 # load or run at run time is named here.
 set(CPACK_GENERATOR DEB)
@@ -12,6 +13,9 @@ set(CPACK_PACKAGE_CONTACT ${OSTRELL_PACKAGE_MAINTAINER})
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL ostrell devsim)
+if(TARGET ostrell-agent)
+    list(APPEND CPACK_COMPONENTS_ALL agent)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
@@ -50,5 +54,22 @@ ostrell-cli can be tried and tested without hardware.
 
 It is a test and demonstration tool: it runs only inside a network namespace
 made for the purpose and refuses to answer on the machine's own network.")
+
+set(CPACK_DEBIAN_AGENT_PACKAGE_NAME ostrell-agent)
+set(CPACK_DEBIAN_AGENT_PACKAGE_SUGGESTS "mosquitto, openssl")
+set(CPACK_DEBIAN_AGENT_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_CURRENT_LIST_DIR}/agent/postinst ${CMAKE_CURRENT_LIST_DIR}/agent/prerm
+    ${CMAKE_CURRENT_LIST_DIR}/agent/postrm)
+set(CPACK_DEBIAN_AGENT_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_AGENT_DESCRIPTION
+    "watch a network segment's appliances for Ostrell's sites over MQTT
+ostrell-agent runs on each site's network segment: it finds the segment's
+network appliances with Ostrell's search, publishes them on an MQTT broker
+(Mosquitto, TLS with client certificates) and carries out the set, batch,
+reset and reboot commands that Ostrell's consoles send it, with every rule the
+command-line tool applies.
+
+The package holds the program and a sandboxed systemd unit,
+ostrell-agent@.service, run once per site config in /etc/ostrell.")
 
 include(CPack)

@@ -1,6 +1,7 @@
 // UTF-16 text of the Windows API as the UTF-8 the rest of the program uses,
 // and back.
-// Windows only (the build puts this folder on the include path there).
+// Windows only: the platform's own files find it on their include path, the
+// host checks by its folder (platform/win/).
 #pragma once
 
 #include <string>

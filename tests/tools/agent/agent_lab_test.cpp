@@ -1,220 +1,15 @@
 // Two sites in the lab, each an agent on its own segment with a simulated
-// fleet, a broker started here with certificates made by site-certs.sh, and
-// a console session: what the console sees, a command's way to the right
-// device, the broker's refusals, refused commands, and an agent's death.
-#include "lab_support.h"
+// fleet, a broker and console sessions: what the console sees, a command's
+// way to the right device, a batch, the broker's refusals, refused commands,
+// an agent's death, and a second agent with the same certificate.
+#include "discovery/default_credentials.h"
 #include "site_lab.h"
-#include "sites/paho_session.h"
-#include "sites/site_command.h"
-#include "sites/site_payloads.h"
-#include "sites/site_topics.h"
-
-#include <condition_variable>
-#include <csignal>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <map>
-#include <mutex>
-#include <nlohmann/json.hpp>
-#include <thread>
 
 namespace ostrell::sites {
 namespace {
 
-using Json = nlohmann::json;
-using namespace std::chrono_literals;
-
-const std::string kBrokerUrl = kLabBrokerUrl;
-constexpr int kAgentKeepAliveS = 4;
-
-using Child = LabChild;
-
-// A console's (or a rogue client's) session, keeping what it received.
-class Client
-{
-public:
-    Client(const std::filesystem::path& certs, const std::string& name,
-           const std::string& url = kBrokerUrl, const std::string& ca = "ca.crt")
-    {
-        SessionSettings settings;
-        settings.broker = std::get<BrokerUrl>(ReadBrokerUrl(url, true));
-        // No name: no client certificate at all.
-        settings.tls = {(certs / ca).string(),
-                        name.empty() ? "" : (certs / (name + ".crt")).string(),
-                        name.empty() ? "" : (certs / (name + ".key")).string()};
-        settings.clientId =
-            "test-" +
-            (name.empty() ? "anonymous" : std::filesystem::path(name).filename().string()) + "-" +
-            std::to_string(++s_clients);
-        settings.connectTimeout = 5s;
-        m_session = std::make_unique<PahoSession>(
-            settings, SessionHandlers{[this](const MqttMessage& message) {
-                                          {
-                                              const std::lock_guard lock(m_mutex);
-                                              m_received.push_back(message);
-                                          }
-                                          m_arrived.notify_all();
-                                      },
-                                      {}});
-    }
-
-    std::string Connect() { return m_session->Connect(); }
-    PahoSession& Session() { return *m_session; }
-
-    // Waits until `done` holds for the messages so far, or `limit` ends.
-    bool WaitFor(const std::function<bool(const std::vector<MqttMessage>&)>& done,
-                 std::chrono::milliseconds limit)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_arrived.wait_for(lock, limit, [&] { return done(m_received); });
-    }
-    std::vector<MqttMessage> Received()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_received;
-    }
-    // The last retained-or-live payload of each topic.
-    std::map<std::string, Json> Latest()
-    {
-        std::map<std::string, Json> latest;
-        for (const MqttMessage& message : Received()) {
-            latest[message.topic] = Json::parse(message.payload, nullptr, false);
-        }
-        return latest;
-    }
-
-private:
-    static inline int s_clients = 0;
-    std::unique_ptr<PahoSession> m_session;
-    std::mutex m_mutex;
-    std::condition_variable m_arrived;
-    std::vector<MqttMessage> m_received;
-};
-
-std::size_t CountDevices(const std::map<std::string, Json>& latest, const std::string& site)
-{
-    std::size_t count = 0;
-    for (const auto& [topic, json] : latest) {
-        const auto read = ReadSiteTopic(topic);
-        count += read && read->site == site && read->kind == TopicKind::Device &&
-                 json.value("present", false);
-    }
-    return count;
-}
-
-class AgentLabTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        OSTRELL_SKIP_UNLESS_IN_LAB();
-        m_dir = UniqueTempPath("sites");
-        std::filesystem::create_directories(m_dir);
-        ASSERT_TRUE(MakeSiteCertificates(m_dir / "certs", {"north", "south"}, {"desk", "other"}));
-        ASSERT_TRUE(MakeSiteCertificates(m_dir / "stranger", {"north"}, {}));
-        StartBroker();
-        m_northSim = std::make_unique<DevSim>(LabEnv::ADeviceNamespaces()[0],
-                                              std::vector<std::string>{"--count", "3"});
-        m_southSim = std::make_unique<DevSim>(LabEnv::BDeviceNamespace(),
-                                              std::vector<std::string>{"--count", "2"});
-        ASSERT_TRUE(m_northSim->Running()) << m_northSim->Output();
-        ASSERT_TRUE(m_southSim->Running()) << m_southSim->Output();
-        m_north = StartAgent("north", LabEnv::AAddress());
-        m_south = StartAgent("south", LabEnv::BAddress());
-    }
-
-    void StartBroker()
-    {
-        const std::filesystem::path certs = m_dir / "certs";
-        m_broker = StartLabBroker(m_dir, certs);
-        ASSERT_TRUE(m_broker->Started());
-        for (int i = 0; i < 50; ++i) {
-            Client probe(certs, "console-desk");
-            if (probe.Connect().empty()) {
-                return;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        FAIL() << "the broker did not start: " << m_broker->Output();
-    }
-
-    std::unique_ptr<Child> StartAgent(const std::string& site, const std::string& address,
-                                      const std::string& log = {})
-    {
-        return StartLabAgent(m_dir, m_dir / "certs", site, address, kAgentKeepAliveS, log);
-    }
-
-    std::unique_ptr<Client> Console(const std::string& name = "desk")
-    {
-        auto console = std::make_unique<Client>(m_dir / "certs", "console-" + name);
-        EXPECT_EQ(console->Connect(), "");
-        for (const char* filter : {"ostrell/v1/+/agent", "ostrell/v1/+/device/+"}) {
-            EXPECT_EQ(console->Session().Subscribe(filter), "");
-        }
-        EXPECT_EQ(console->Session().Subscribe("ostrell/v1/+/response/" + name), "");
-        return console;
-    }
-
-    // Waits for both sites' births and devices; the MAC of one north device.
-    std::string WaitForFleet(Client& console)
-    {
-        const auto end = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < end) {
-            const auto latest = console.Latest();
-            if (CountDevices(latest, "north") == 3 && CountDevices(latest, "south") == 2) {
-                for (const auto& [topic, json] : latest) {
-                    const auto read = ReadSiteTopic(topic);
-                    if (read && read->site == "north" && read->kind == TopicKind::Device) {
-                        return read->last;
-                    }
-                }
-            }
-            std::this_thread::sleep_for(200ms);
-        }
-        ADD_FAILURE() << "the fleet did not show: north " << m_north->Output() << "\nsouth "
-                      << m_south->Output();
-        return {};
-    }
-
-    // Sends a command to `site` and waits for its last answer.
-    std::vector<Json> Command(Client& console, const std::string& site, const std::string& payload,
-                              std::optional<std::uint32_t> expiryS = 60,
-                              std::chrono::milliseconds limit = 20s)
-    {
-        static int correlation = 0;
-        MqttMessage message{CommandTopic(site), payload, 1, false};
-        message.responseTopic = ResponseTopic(site, "desk");
-        message.correlationData = "corr-" + std::to_string(++correlation);
-        message.expiryS = expiryS;
-        EXPECT_TRUE(console.Session().Publish(message));
-        std::vector<Json> answers;
-        console.WaitFor(
-            [&](const std::vector<MqttMessage>& received) {
-                answers.clear();
-                for (const MqttMessage& m : received) {
-                    if (m.correlationData == message.correlationData) {
-                        answers.push_back(Json::parse(m.payload));
-                    }
-                }
-                if (answers.empty()) {
-                    return false;
-                }
-                const std::string last = answers.back().value("state", "");
-                const bool confirming = payload.find("\"confirm\"") != std::string::npos;
-                return last == "refused" || last == "confirmed" || last == "not confirmed" ||
-                       (last == "sent" && !confirming);
-            },
-            limit);
-        return answers;
-    }
-
-    std::filesystem::path m_dir;
-    std::unique_ptr<Child> m_broker;
-    std::unique_ptr<DevSim> m_northSim;
-    std::unique_ptr<DevSim> m_southSim;
-    std::unique_ptr<Child> m_north;
-    std::unique_ptr<Child> m_south;
-};
+using namespace test;
+using AgentLabTest = SiteLabTest;
 
 std::vector<std::string> States(const std::vector<Json>& answers)
 {
@@ -364,6 +159,86 @@ TEST_F(AgentLabTest, AKilledAgentsSiteGoesOfflineByItsWillAndKeepsItsDevices)
               std::chrono::milliseconds(kAgentKeepAliveS * 1500 + 1000));
     EXPECT_EQ(CountDevices(latest, "north"), 3u);
     EXPECT_EQ(latest.at(AgentTopic("south"))["state"], "online");
+}
+
+TEST_F(AgentLabTest, ABatchThroughAnAgentGivesEachListedDeviceItsAddress)
+{
+    auto console = Console();
+    ASSERT_FALSE(WaitForFleet(*console).empty());
+    const std::vector<std::string> macs = SiteMacs(*console, "north");
+    ASSERT_EQ(macs.size(), 3u);
+    const auto answers =
+        Command(*console, "north",
+                R"({"id":"batch1","verb":"batch","mac":[")" + macs[2] + R"(",")" + macs[0] +
+                    R"("],"settings":{"begin":"198.18.1.60","gateway":"198.18.1.1"},"password":")" +
+                    kDefaultPassword + R"(","confirm":10})");
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (const Json& answer : answers) {
+        seen.emplace_back(answer.value("state", ""), answer.value("mac", ""));
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{
+                        {"accepted", ""},
+                        {"sent", macs[2]},
+                        {"sent", macs[0]},
+                        {"confirmed", macs[2]},
+                        {"confirmed", macs[0]},
+                        {"confirmed", ""},
+                    }));
+    const auto sets = m_northSim->Received("set-network");
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0].targetMac, macs[2]);
+    EXPECT_EQ(sets[1].targetMac, macs[0]);
+    EXPECT_TRUE(m_southSim->Received("set-network").empty());
+    // The agent's watch publishes the new addresses.
+    EXPECT_TRUE(console->WaitFor(
+        [&](const std::vector<MqttMessage>& received) {
+            std::map<std::string, std::string> ips;
+            for (const MqttMessage& m : received) {
+                if (m.topic == DeviceTopic("north", macs[2]) ||
+                    m.topic == DeviceTopic("north", macs[0])) {
+                    ips[m.topic] = Json::parse(m.payload).value("ip", "");
+                }
+            }
+            return ips[DeviceTopic("north", macs[2])] == "198.18.1.60" &&
+                   ips[DeviceTopic("north", macs[0])] == "198.18.1.61";
+        },
+        10s));
+}
+
+TEST_F(AgentLabTest, ASecondAgentWithTheSameCertificateMakesTheFirstExit)
+{
+    auto console = Console();
+    ASSERT_FALSE(WaitForFleet(*console).empty());
+    const Json firstBirth = console->Latest().at(AgentTopic("north"));
+    auto second = StartAgent("north", LabEnv::AAddress(), "agent-north-second.log");
+    const std::optional<int> exit = m_north->WaitExit(15s);
+    ASSERT_TRUE(exit) << m_north->Output();
+    EXPECT_EQ(*exit, 3);
+    EXPECT_NE(m_north->Output().find("another agent connected with this site's client id and "
+                                     "took its place; this one stops"),
+              std::string::npos)
+        << m_north->Output();
+
+    // The second one keeps the site: online with its own birth, and no more
+    // births once the first is gone (no flapping).
+    std::this_thread::sleep_for(1s);
+    const auto births = [&] {
+        std::size_t count = 0;
+        for (const MqttMessage& m : console->Received()) {
+            count += m.topic == AgentTopic("north");
+        }
+        return count;
+    };
+    const std::size_t settled = births();
+    std::this_thread::sleep_for(std::chrono::seconds(2 * kAgentKeepAliveS));
+    EXPECT_EQ(births(), settled);
+    EXPECT_FALSE(second->WaitExit(0ms)) << second->Output();
+    const Json birth = console->Latest().at(AgentTopic("north"));
+    EXPECT_EQ(birth["state"], "online");
+    EXPECT_NE(birth["started"], firstBirth["started"]);
+    const auto answers = Command(*console, "north", R"({"id":"after","verb":"search"})");
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.back()["state"], "sent");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "device_fixtures.h"
 #include "site_agent.h"
 #include "sites/site_topics.h"
+#include "takeover_check.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -116,6 +117,34 @@ TEST(SiteAgentTest, ARepeatedIdIsRefused)
     const Json second = Json::parse(link.published[1].payload);
     EXPECT_EQ(second["state"], "refused");
     EXPECT_EQ(second["reason"], "a command with this id was already taken");
+}
+
+TEST(SiteAgentTest, AnotherAgentShowsByAnOnlineBirthThatIsNotItsOwn)
+{
+    RecordingLink link;
+    SiteAgent agent("north", 1, link, [] { return std::string("T"); });
+    agent.Connected({3, "2.0", {"198.18.1.1"}, 10, "2027-01-03T12:00:00.001Z"});
+    const std::string own = agent.LastBirth();
+    EXPECT_EQ(own, link.published[0].payload);
+    struct Case
+    {
+        std::string what;
+        std::string payload;
+        bool another;
+    };
+    const Case cases[] = {
+        {"its own birth", own, false},
+        {"its will", WillJson(3), false},
+        {"another start", BirthJson({3, "2.0", {"198.18.1.1"}, 10, "2027-01-03T12:00:00.002Z"}),
+         true},
+        {"another connection count",
+         BirthJson({1, "2.0", {"198.18.1.1"}, 10, "2027-01-03T12:00:00.001Z"}), true},
+        {"not JSON", "online", false},
+        {"cleared", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsAnotherAgentsBirth(c.payload, own), c.another) << c.what;
+    }
 }
 
 } // namespace

@@ -1,0 +1,10 @@
+// The man page of ostrell-agent around its option rows' entries.
+#pragma once
+
+#include "tool_manual.h"
+
+namespace ostrell::agent {
+
+const tool_options::ToolManual& AgentManual();
+
+} // namespace ostrell::agent
