@@ -92,6 +92,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The table of the captioned fields (device_modify_layout.cpp) names them.
+    friend struct DeviceModifyControls;
+
     void BuildControls();
     void SetTabOrder();
     void OnInitDialog();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <string>
 
 namespace ostrell {
 namespace {
@@ -65,8 +66,78 @@ void AddRow(QGridLayout* grid, int row, int column, QLabel* caption, QLineEdit* 
 
 } // namespace
 
+// The captioned fields of the dialog, area by area in the order they are made
+// (which is the order of each area's children): caption and edit (object
+// names "<name>Caption" and "<name>Edit"), their row and column in the area's
+// grid, and whether the user may edit the field.
+struct DeviceModifyControls
+{
+    enum class Area
+    {
+        Identity,
+        Single,
+        Batch,
+        Credentials
+    };
+
+    struct Field
+    {
+        Area area;
+        QLabel* CDeviceModifyDlg::*caption;
+        QLineEdit* CDeviceModifyDlg::*edit;
+        const char* name;
+        int row;
+        int column;
+        bool editable;
+    };
+
+    using D = CDeviceModifyDlg;
+    static constexpr Field kFields[] = {
+        {Area::Identity, &D::m_deviceNameCaption, &D::m_deviceNameEdit, "deviceName", 1, 0, false},
+        {Area::Identity, &D::m_deviceModelCaption, &D::m_deviceModelEdit, "deviceModel", 1, 2,
+         false},
+        {Area::Identity, &D::m_serialNumberCaption, &D::m_serialNumberEdit, "serialNumber", 2, 0,
+         false},
+        {Area::Identity, &D::m_firmwareCaption, &D::m_firmwareEdit, "firmware", 2, 2, false},
+        {Area::Identity, &D::m_releaseDateCaption, &D::m_releaseDateEdit, "releaseDate", 3, 0,
+         false},
+        {Area::Identity, &D::m_activatedCaption, &D::m_activatedEdit, "activated", 3, 2, false},
+        {Area::Single, &D::m_ipCaption, &D::m_ipEdit, "ip", 2, 0, true},
+        {Area::Single, &D::m_macCaption, &D::m_macEdit, "mac", 3, 0, false},
+        {Area::Single, &D::m_maskCaption, &D::m_maskEdit, "mask", 4, 0, true},
+        {Area::Single, &D::m_gatewayCaption, &D::m_gatewayEdit, "gateway", 5, 0, true},
+        {Area::Single, &D::m_primaryDnsCaption, &D::m_primaryDnsEdit, "primaryDns", 6, 0, true},
+        {Area::Single, &D::m_secondaryDnsCaption, &D::m_secondaryDnsEdit, "secondaryDns", 7, 0,
+         true},
+        {Area::Batch, &D::m_beginCaption, &D::m_beginEdit, "begin", 2, 0, true},
+        {Area::Batch, &D::m_endCaption, &D::m_endEdit, "end", 3, 0, true},
+        {Area::Batch, &D::m_batchGatewayCaption, &D::m_batchGatewayEdit, "batchGateway", 4, 0,
+         true},
+        {Area::Credentials, &D::m_userNameCaption, &D::m_userNameEdit, "userName", 0, 0, true},
+        {Area::Credentials, &D::m_passwordCaption, &D::m_passwordEdit, "password", 1, 0, true},
+    };
+
+    // Makes the fields of `area` on `widget`, in the table's order, and places
+    // them in its grid.
+    static void AddFields(D& dialog, Area area, QWidget* widget, QGridLayout* grid)
+    {
+        for (const Field& field : kFields) {
+            if (field.area != area) {
+                continue;
+            }
+            const std::string name = field.name;
+            QLabel* caption = MakeLabel(widget, (name + "Caption").c_str());
+            QLineEdit* edit = MakeEdit(widget, (name + "Edit").c_str(), field.editable);
+            dialog.*field.caption = caption;
+            dialog.*field.edit = edit;
+            AddRow(grid, field.row, field.column, caption, edit);
+        }
+    }
+};
+
 void CDeviceModifyDlg::BuildControls()
 {
+    using Area = DeviceModifyControls::Area;
     // Identity panel: a frame whose inside is painted in the panel colour; the
     // heading and captions stand on that grey, the read-only fields keep their
     // normal look because they paint their own base.
@@ -83,27 +154,12 @@ void CDeviceModifyDlg::BuildControls()
     frameLayout->addWidget(panel);
 
     m_basicInfoLabel = MakeLabel(panel, "basicInfoLabel");
-    m_deviceNameCaption = MakeLabel(panel, "deviceNameCaption");
-    m_deviceNameEdit = MakeEdit(panel, "deviceNameEdit", false);
-    m_deviceModelCaption = MakeLabel(panel, "deviceModelCaption");
-    m_deviceModelEdit = MakeEdit(panel, "deviceModelEdit", false);
-    m_serialNumberCaption = MakeLabel(panel, "serialNumberCaption");
-    m_serialNumberEdit = MakeEdit(panel, "serialNumberEdit", false);
-    m_firmwareCaption = MakeLabel(panel, "firmwareCaption");
-    m_firmwareEdit = MakeEdit(panel, "firmwareEdit", false);
-    m_releaseDateCaption = MakeLabel(panel, "releaseDateCaption");
-    m_releaseDateEdit = MakeEdit(panel, "releaseDateEdit", false);
-    m_activatedCaption = MakeLabel(panel, "activatedCaption");
-    m_activatedEdit = MakeEdit(panel, "activatedEdit", false);
-
-    auto* panelGrid = new QGridLayout(panel);
+    // The grid is set on the panel once its controls exist, so that they come
+    // first among the panel's children, as they were made.
+    auto* panelGrid = new QGridLayout;
     panelGrid->addWidget(m_basicInfoLabel, 0, 0, 1, 4);
-    AddRow(panelGrid, 1, 0, m_deviceNameCaption, m_deviceNameEdit);
-    AddRow(panelGrid, 1, 2, m_deviceModelCaption, m_deviceModelEdit);
-    AddRow(panelGrid, 2, 0, m_serialNumberCaption, m_serialNumberEdit);
-    AddRow(panelGrid, 2, 2, m_firmwareCaption, m_firmwareEdit);
-    AddRow(panelGrid, 3, 0, m_releaseDateCaption, m_releaseDateEdit);
-    AddRow(panelGrid, 3, 2, m_activatedCaption, m_activatedEdit);
+    DeviceModifyControls::AddFields(*this, Area::Identity, panel, panelGrid);
+    panel->setLayout(panelGrid);
     panelGrid->setColumnMinimumWidth(1, kFieldWidth);
     panelGrid->setHorizontalSpacing(8);
     panelGrid->setColumnStretch(1, 1);
@@ -115,28 +171,11 @@ void CDeviceModifyDlg::BuildControls()
     m_singleModeRadio = new QRadioButton(singleArea);
     m_singleModeRadio->setObjectName(QStringLiteral("singleModeRadio"));
     m_dhcpCheck = MakeLeftTextCheck(singleArea, "dhcpCheck");
-    m_ipCaption = MakeLabel(singleArea, "ipCaption");
-    m_ipEdit = MakeEdit(singleArea, "ipEdit", true);
-    m_macCaption = MakeLabel(singleArea, "macCaption");
-    m_macEdit = MakeEdit(singleArea, "macEdit", false);
-    m_maskCaption = MakeLabel(singleArea, "maskCaption");
-    m_maskEdit = MakeEdit(singleArea, "maskEdit", true);
-    m_gatewayCaption = MakeLabel(singleArea, "gatewayCaption");
-    m_gatewayEdit = MakeEdit(singleArea, "gatewayEdit", true);
-    m_primaryDnsCaption = MakeLabel(singleArea, "primaryDnsCaption");
-    m_primaryDnsEdit = MakeEdit(singleArea, "primaryDnsEdit", true);
-    m_secondaryDnsCaption = MakeLabel(singleArea, "secondaryDnsCaption");
-    m_secondaryDnsEdit = MakeEdit(singleArea, "secondaryDnsEdit", true);
-
-    auto* singleGrid = new QGridLayout(singleArea);
+    auto* singleGrid = new QGridLayout;
     singleGrid->addWidget(m_singleModeRadio, 0, 0, 1, 2);
     singleGrid->addWidget(m_dhcpCheck, 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
-    AddRow(singleGrid, 2, 0, m_ipCaption, m_ipEdit);
-    AddRow(singleGrid, 3, 0, m_macCaption, m_macEdit);
-    AddRow(singleGrid, 4, 0, m_maskCaption, m_maskEdit);
-    AddRow(singleGrid, 5, 0, m_gatewayCaption, m_gatewayEdit);
-    AddRow(singleGrid, 6, 0, m_primaryDnsCaption, m_primaryDnsEdit);
-    AddRow(singleGrid, 7, 0, m_secondaryDnsCaption, m_secondaryDnsEdit);
+    DeviceModifyControls::AddFields(*this, Area::Single, singleArea, singleGrid);
+    singleArea->setLayout(singleGrid);
     singleGrid->setRowStretch(8, 1);
 
     // Batch area.
@@ -145,19 +184,11 @@ void CDeviceModifyDlg::BuildControls()
     m_batchModeRadio = new QRadioButton(batchArea);
     m_batchModeRadio->setObjectName(QStringLiteral("batchModeRadio"));
     m_batchDhcpCheck = MakeLeftTextCheck(batchArea, "batchDhcpCheck");
-    m_beginCaption = MakeLabel(batchArea, "beginCaption");
-    m_beginEdit = MakeEdit(batchArea, "beginEdit", true);
-    m_endCaption = MakeLabel(batchArea, "endCaption");
-    m_endEdit = MakeEdit(batchArea, "endEdit", true);
-    m_batchGatewayCaption = MakeLabel(batchArea, "batchGatewayCaption");
-    m_batchGatewayEdit = MakeEdit(batchArea, "batchGatewayEdit", true);
-
-    auto* batchGrid = new QGridLayout(batchArea);
+    auto* batchGrid = new QGridLayout;
     batchGrid->addWidget(m_batchModeRadio, 0, 0, 1, 2);
     batchGrid->addWidget(m_batchDhcpCheck, 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
-    AddRow(batchGrid, 2, 0, m_beginCaption, m_beginEdit);
-    AddRow(batchGrid, 3, 0, m_endCaption, m_endEdit);
-    AddRow(batchGrid, 4, 0, m_batchGatewayCaption, m_batchGatewayEdit);
+    DeviceModifyControls::AddFields(*this, Area::Batch, batchArea, batchGrid);
+    batchArea->setLayout(batchGrid);
     batchGrid->setRowStretch(5, 1);
 
     // The two mode buttons sit in different frames but form one group. They
@@ -172,14 +203,10 @@ void CDeviceModifyDlg::BuildControls()
     // Credentials.
     m_credentialsGroup = new QGroupBox(this);
     m_credentialsGroup->setObjectName(QStringLiteral("credentialsGroup"));
-    m_userNameCaption = MakeLabel(m_credentialsGroup, "userNameCaption");
-    m_userNameEdit = MakeEdit(m_credentialsGroup, "userNameEdit", true);
-    m_passwordCaption = MakeLabel(m_credentialsGroup, "passwordCaption");
-    m_passwordEdit = MakeEdit(m_credentialsGroup, "passwordEdit", true);
+    auto* credentialsGrid = new QGridLayout;
+    DeviceModifyControls::AddFields(*this, Area::Credentials, m_credentialsGroup, credentialsGrid);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
-    auto* credentialsGrid = new QGridLayout(m_credentialsGroup);
-    AddRow(credentialsGrid, 0, 0, m_userNameCaption, m_userNameEdit);
-    AddRow(credentialsGrid, 1, 0, m_passwordCaption, m_passwordEdit);
+    m_credentialsGroup->setLayout(credentialsGrid);
 
     // Command row.
     m_factoryResetButton = MakeButton(this, "factoryResetButton");

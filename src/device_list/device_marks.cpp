@@ -3,6 +3,7 @@
 #include "addressing/held_addresses.h"
 #include "discovery/device_text.h"
 #include "i18n/lang.h"
+#include "i18n/lang_args.h"
 #include "platform/ipv4_text.h"
 
 #include <algorithm>
@@ -10,28 +11,6 @@
 #include <unordered_map>
 
 namespace ostrell {
-namespace {
-
-// %1..%9 of `text` replaced by the arguments, each isolated as a device text
-// (it may be one, or a list of MAC texts); other characters as they are.
-std::string FillArguments(const std::string& text, const std::vector<std::string>& arguments)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-            const auto index = static_cast<std::size_t>(text[i + 1] - '1');
-            if (index < arguments.size()) {
-                out += IsolatedDeviceText(arguments[index]);
-                ++i;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
-} // namespace
 
 std::u16string_view MarkTextKey(MarkKind kind)
 {
@@ -52,7 +31,12 @@ std::u16string_view MarkTextKey(MarkKind kind)
 
 std::string MarkText(const DeviceMark& mark)
 {
-    return FillArguments(LangTextUtf8(MarkTextKey(mark.kind)), mark.arguments);
+    // Each value is isolated as a device text (it may be one, or a list of MAC texts).
+    std::vector<std::string> values;
+    for (const std::string& argument : mark.arguments) {
+        values.push_back(IsolatedDeviceText(argument));
+    }
+    return FillArgs(LangTextUtf8(MarkTextKey(mark.kind)), values);
 }
 
 std::string MarksText(const DeviceMarks& marks)

@@ -1,7 +1,7 @@
 #include "diagnose_dialog/diagnose_dlg.h"
 
-#include "diagnose_dialog/diagnose_words.h"
 #include "diagnosis/run_diagnosis.h"
+#include "diagnosis/verdict_words.h"
 #include "gui_common/message_box.h"
 #include "i18n/lang_qt.h"
 

@@ -1,7 +1,8 @@
 // The findings and the search turned into a verdict per interface (and a
 // few for the host), each a kind and the data its words need, so that the
 // command-line tool and the window can say it in their own words and
-// languages. VerdictWords says it in plain English.
+// languages. VerdictWords says it in plain English (verdict_words.cpp, with
+// the window's words).
 #pragma once
 
 #include "diagnosis/host_findings.h"

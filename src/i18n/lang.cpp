@@ -4,6 +4,7 @@
 #include "i18n/lang_table.h"
 #include "i18n/utf16.h"
 
+#include <array>
 #include <list>
 #include <utility>
 
@@ -79,6 +80,26 @@ const std::u16string& LangText(std::u16string_view key)
 std::string LangTextUtf8(std::u16string_view key)
 {
     return Utf16ToUtf8(LangText(key));
+}
+
+const std::u16string& LangTextIn(int index, std::u16string_view key)
+{
+    // Both tables loaded once, thread-safely, and never changed.
+    static const std::array<LangMap, kLanguageCount> maps = [] {
+        std::array<LangMap, kLanguageCount> loaded;
+        for (int i = 0; i < kLanguageCount; ++i) {
+            loaded[static_cast<std::size_t>(i)] =
+                LoadLangTable(kLangTables[static_cast<std::size_t>(i)]);
+        }
+        return loaded;
+    }();
+    static const std::u16string empty;
+    if (index < 0 || index >= kLanguageCount) {
+        return empty;
+    }
+    const LangMap& map = maps[static_cast<std::size_t>(index)];
+    const auto found = map.find(key);
+    return found == map.end() ? empty : found->second;
 }
 
 std::size_t LangMapSize()

@@ -27,6 +27,11 @@ const std::u16string& LangText(std::u16string_view key);
 // LangText as UTF-8, for code that does not speak UTF-16.
 std::string LangTextUtf8(std::u16string_view key);
 
+// The text for a key in the language with the given index, whichever language
+// is current (the command-line tool speaks English and never switches); an
+// empty text for an unknown key or index. Safe from any thread.
+const std::u16string& LangTextIn(int index, std::u16string_view key);
+
 // Number of keys currently loaded (0 before the first switch).
 std::size_t LangMapSize();
 

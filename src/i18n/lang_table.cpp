@@ -277,6 +277,7 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
      u"接收缓冲区：申请%2字节，已分配%1字节；%3台设备的突发（%4个应答）约占%5字节"},
     {u"IDS_VERDICT_BUFFER_CHARGED", u"接收缓冲区为%1字节；%2台设备的突发发送%3个应答，约占用其中%"
                                     u"4字节（每个应答约%5字节），大型现场的应答可能丢失"},
+    {u"IDS_PLAN_IGNORED_ONE", u"导出列表的列%1不属于方案，已忽略"},
     {u"IDS_SITES_MENU", u"站点…"},
     {u"IDS_SITES_TITLE", u"站点"},
     {u"IDS_SITES_BROKER", u"代理服务器地址："},
@@ -309,7 +310,6 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_SITES_STATUS", u"%1个站点（%2个离线），%3台设备"},
     {u"IDS_SITES_LOST", u"与代理服务器的连接已断开：%1"},
     {u"IDS_SITES_CONNECTING_STATUS", u"正在连接代理服务器…"},
-    {u"IDS_SITE_RESULTS_TITLE", u"站点命令"},
     {u"IDS_SITE_ANSWER_ACCEPTED", u"已接受"},
     {u"IDS_SITE_ANSWER_SENT", u"已发送"},
     {u"IDS_SITE_ANSWER_CONFIRMED", u"已确认"},
@@ -317,7 +317,6 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_SITE_ANSWER_REFUSED", u"已拒绝：%1"},
     {u"IDS_SITE_ANSWER_NONE", u"代理无应答"},
     {u"IDS_SITE_ANSWER_NOT_SENT", u"未能发出：%1"},
-    {u"IDS_SITE_ANSWER_WAITING", u"等待代理应答…"},
     {u"IDS_SITE_DEVICE_ANSWER", u"%1（站点%2）：%3"},
     {u"IDS_SITE_PAGE_BEHIND",
      u"设备%1位于站点%2，在其代理之后；本机没有到%3的路由，无法打开其网页。"},
@@ -629,6 +628,8 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_VERDICT_BUFFER_CHARGED",
      u"the receive buffer is %1 bytes; a burst of %2 devices sends %3 replies, which take about "
      u"%4 bytes of it (about %5 per reply), so replies of a large site may be lost"},
+    {u"IDS_PLAN_IGNORED_ONE",
+     u"The exported list's column %1 is not part of a plan and is ignored"},
     {u"IDS_SITES_MENU", u"Sites…"},
     {u"IDS_SITES_TITLE", u"Sites"},
     {u"IDS_SITES_BROKER", u"Broker address:"},
@@ -666,7 +667,6 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_SITES_STATUS", u"%1 sites (%2 offline), %3 devices"},
     {u"IDS_SITES_LOST", u"The connection to the broker ended: %1"},
     {u"IDS_SITES_CONNECTING_STATUS", u"Connecting to the broker…"},
-    {u"IDS_SITE_RESULTS_TITLE", u"Site commands"},
     {u"IDS_SITE_ANSWER_ACCEPTED", u"accepted"},
     {u"IDS_SITE_ANSWER_SENT", u"sent"},
     {u"IDS_SITE_ANSWER_CONFIRMED", u"confirmed"},
@@ -674,7 +674,6 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_SITE_ANSWER_REFUSED", u"refused: %1"},
     {u"IDS_SITE_ANSWER_NONE", u"no answer from the agent"},
     {u"IDS_SITE_ANSWER_NOT_SENT", u"not sent: %1"},
-    {u"IDS_SITE_ANSWER_WAITING", u"waiting for the agent…"},
     {u"IDS_SITE_DEVICE_ANSWER", u"%1 (site %2): %3"},
     {u"IDS_SITE_PAGE_BEHIND", u"The device %1 is at site %2, behind its agent: this host has no "
                               u"route to %3, so its page cannot be opened."},

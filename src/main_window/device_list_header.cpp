@@ -1,6 +1,7 @@
 #include "main_window/device_list_header.h"
 
 #include "device_list/device_list_columns.h"
+#include "main_window/device_table_model.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,8 +20,8 @@ DeviceListHeader::DeviceListHeader(QWidget* parent)
     m_theme->RefreshMetrics(palette());
     setSectionsClickable(true);
     setHighlightSections(false);
-    // The triangle is ours, drawn from the indicator that a sort sets; a
-    // click alone never flips it. No sort before the first click.
+    // The triangle is ours, drawn from the model's sort; Qt's own indicator
+    // stays off, so a click alone never flips anything.
     setSortIndicatorShown(false);
     setSortIndicator(-1, Qt::AscendingOrder);
     setStretchLastSection(false);
@@ -45,10 +46,27 @@ void DeviceListHeader::ApplyColumnSettings()
     ApplyAutomaticWidths();
 }
 
+std::optional<Qt::SortOrder> DeviceListHeader::SortOrderOf(int section) const
+{
+    const QVariant order =
+        model() ? model()->headerData(section, orientation(), kSortOrderRole) : QVariant();
+    return order.isValid() ? std::optional(order.value<Qt::SortOrder>()) : std::nullopt;
+}
+
 int DeviceListHeader::sortTriangleColumn() const
 {
-    const int section = sortIndicatorSection();
-    return section >= 0 && section < count() ? section : -1;
+    for (int section = 0; section < count(); ++section) {
+        if (SortOrderOf(section)) {
+            return section;
+        }
+    }
+    return -1;
+}
+
+bool DeviceListHeader::sortTriangleAscending() const
+{
+    const int section = sortTriangleColumn();
+    return section < 0 || SortOrderOf(section) == Qt::AscendingOrder;
 }
 
 QSize DeviceListHeader::sizeHint() const
@@ -85,8 +103,9 @@ void DeviceListHeader::paintSection(QPainter* painter, const QRect& rect, int lo
     section.alignment = alignment.isValid()
                             ? alignment.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask
                             : Qt::AlignLeft;
-    section.sorted = logicalIndex == sortTriangleColumn();
-    section.ascending = sortTriangleAscending();
+    const std::optional<Qt::SortOrder> order = SortOrderOf(logicalIndex);
+    section.sorted = order.has_value();
+    section.ascending = order != Qt::DescendingOrder;
     painter->save();
     m_theme->DrawSection(*painter, section);
     painter->restore();

@@ -1,13 +1,15 @@
 // The device list's header: fixed and resizable columns with a minimum width
 // that holds for drags and divider double-clicks, automatic widths on a wide
 // header, drawing through CustomHeaderCtrlTheme with a sort triangle, no hover
-// highlight and no context menu.
+// highlight and no context menu. The triangle shows the model's sort, read
+// through kSortOrderRole; the header keeps none of its own.
 #pragma once
 
 #include "main_window/header_theme.h"
 
 #include <QHeaderView>
 #include <memory>
+#include <optional>
 
 namespace ostrell {
 
@@ -22,10 +24,9 @@ public:
     // Widths and resize modes of the columns; call once the model is set.
     void ApplyColumnSettings();
 
-    // The triangle is drawn where the sort indicator is (setSortIndicator,
-    // after the model sorted): -1 for nowhere.
+    // Where the model says its rows are sorted: -1 for nowhere.
     int sortTriangleColumn() const;
-    bool sortTriangleAscending() const { return sortIndicatorOrder() == Qt::AscendingOrder; }
+    bool sortTriangleAscending() const;
 
     const HeaderTheme& theme() const { return *m_theme; }
 
@@ -41,6 +42,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The model's sort order of a section, when that section is sorted.
+    std::optional<Qt::SortOrder> SortOrderOf(int section) const;
     void OnSectionResized(int logicalIndex, int oldSize, int newSize);
     void ApplyAutomaticWidths();
 

@@ -1,6 +1,5 @@
 #include "main_window/device_list_pane.h"
 
-#include "device_list/device_list_columns.h"
 #include "main_window/device_list_header.h"
 #include "main_window/device_table_model.h"
 
@@ -109,15 +108,8 @@ DeviceListPane::DeviceListPane(QWidget* parent) : QWidget(parent)
 
 void DeviceListPane::SortByHeaderClick(int section)
 {
-    const std::optional<Column> column = ColumnAt(section);
-    if (!column) {
-        return;
-    }
-    const Qt::SortOrder order = m_model->list().sortState().DirectionForClick(*column)
-                                    ? Qt::AscendingOrder
-                                    : Qt::DescendingOrder;
-    m_model->sort(section, order);
-    m_header->setSortIndicator(section, order);
+    // The header redraws its triangle from the model's new order.
+    m_model->SortByHeaderClick(section);
 }
 
 int DeviceListPane::SourceRow(const QModelIndex& shownIndex) const

@@ -1,6 +1,6 @@
 // The device list pane below the search bar: the filter field, the table
-// with its themed header over DeviceTableModel, and the notice line. It sorts
-// through the model and shows the sort on the header's indicator; what the
+// with its themed header over DeviceTableModel, and the notice line. A header
+// click sorts through the model, whose order the header shows; what the
 // notice line says and what Search again does are the window's business.
 #pragma once
 
@@ -34,7 +34,7 @@ public:
     QLineEdit* filterEdit() const { return m_filterEdit; }
 
     // A click on a column header: sorts by its column in the direction the
-    // list's click rule chooses, and shows that on the header.
+    // list's click rule chooses.
     void SortByHeaderClick(int section);
 
     // Source rows of the device list model for rows of the view.

@@ -150,6 +150,12 @@ QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, 
         return UiText(SpecOf(*column).titleKey);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(AlignmentFlags(*column));
+    case kSortOrderRole:
+        if (m_list.sortState().column() != column) {
+            return {};
+        }
+        return QVariant::fromValue(m_list.sortState().ascending() ? Qt::AscendingOrder
+                                                                  : Qt::DescendingOrder);
     default:
         return {};
     }
@@ -159,6 +165,13 @@ void DeviceTableModel::sort(int column, Qt::SortOrder order)
 {
     if (const std::optional<Column> sorted = ColumnAt(column)) {
         m_list.SortByColumn(*sorted, order == Qt::AscendingOrder);
+    }
+}
+
+void DeviceTableModel::SortByHeaderClick(int column)
+{
+    if (const std::optional<Column> clicked = ColumnAt(column)) {
+        m_list.SortByHeaderClick(*clicked);
     }
 }
 
@@ -220,6 +233,8 @@ void DeviceTableModel::AfterRowsReordered(const std::vector<int>& formerRow)
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Rows move only by a sort, which the header shows.
+    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
 }
 
 } // namespace ostrell

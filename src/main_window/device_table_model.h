@@ -3,7 +3,8 @@
 // state as its text colour on white, and a row's marks on its IP address
 // cell: a warning icon, and the mark texts as the cell's accessible
 // description and as its tooltip, which shows them as written
-// (PlainToolTip).
+// (PlainToolTip). The sort is the list's: the model sorts it and tells the
+// header which column is sorted, and how, through kSortOrderRole.
 #pragma once
 
 #include "device_list/device_list.h"
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace ostrell {
+
+// headerData of the sorted column under this role: its Qt::SortOrder; other
+// columns, and every column before the first sort, have none.
+inline constexpr int kSortOrderRole = Qt::UserRole;
 
 class DeviceTableModel : public QAbstractTableModel, private DeviceListObserver
 {
@@ -30,6 +35,9 @@ public:
     // Sorts the list by the column's comparison (DeviceList::SortByColumn);
     // views keep their selections on the rows that move.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // A click on a column's header: sorts by it in the direction the list's
+    // click rule chooses.
+    void SortByHeaderClick(int column);
 
     // Changes go through the list; the model hears of them as they happen.
     DeviceList& list() { return m_list; }

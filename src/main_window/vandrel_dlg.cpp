@@ -7,18 +7,16 @@
 #include "device_list/status_text.h"
 #include "discovery/device_text.h"
 #include "discovery/search.h"
-#include "gui_common/dialog_units.h"
-#include "gui_common/kept_reply_queue.h"
 #include "gui_common/message_box.h"
 #include "gui_common/plain_tool_tip.h"
 #include "gui_common/save_file.h"
-#include "gui_common/search_hand_over.h"
 #include "i18n/about_dlg.h"
 #include "i18n/lang_qt.h"
-#include "main_window/device_list_header.h"
 #include "main_window/device_list_pane.h"
 #include "main_window/device_table_model.h"
 #include "main_window/interface_list.h"
+#include "main_window/search_session.h"
+#include "main_window/sent_change_follower.h"
 #include "platform/neighbour_cache.h"
 
 #include <QAction>
@@ -50,14 +48,6 @@ namespace ostrell {
 namespace {
 
 constexpr int kProgressStep = 3;
-constexpr int kProgressPeriodMs = 100;
-// About one frame: devices appear without delay that anyone sees, and a burst
-// of thousands changes the list once per frame at most.
-constexpr int kKeptPeriodMs = 16;
-// Devices merged per tick: about 10 ms of the window's thread at most, so a
-// burst never stalls it; a burst of 5,000 is listed within about 0.8 s, and
-// whatever still waits when the window ends goes in with the result.
-constexpr std::size_t kKeptPerTick = 100;
 const QColor kBackground(79, 75, 76);
 
 // A caption that starts with a Latin letter takes that letter as its
@@ -108,30 +98,18 @@ CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dia
 }
 
 CVandrelDlg::CVandrelDlg(Services services, QWidget* parent)
-    : QDialog(parent), m_services(std::move(services)),
-      m_handOver(SearchHandOver::Create(this, [this](const SearchResult& result) {
-          m_lastCounters = result.counters;
-          if (result.outcome.Ran()) {
-              OnSearchDone(result.devices);
-          } else {
-              OnSearchNotStarted(result.outcome);
-          }
-      }))
+    : QDialog(parent), m_services(std::move(services))
 {
-    m_progressTimer.setInterval(kProgressPeriodMs);
-    connect(&m_progressTimer, &QTimer::timeout, this, &CVandrelDlg::OnProgressTick);
-    m_keptTimer.setInterval(kKeptPeriodMs);
-    connect(&m_keptTimer, &QTimer::timeout, this, &CVandrelDlg::OnKeptTick);
     InitMainWindow();
 }
 
-CVandrelDlg::~CVandrelDlg()
+// The search session goes first (its member is declared last): no result
+// reaches the window after that, and a running search has ended.
+CVandrelDlg::~CVandrelDlg() = default;
+
+const ChangeConfirmation& CVandrelDlg::changes() const
 {
-    // In this order: no result reaches the window from now on, which also
-    // releases a worker waiting to hand one over; then a running search is
-    // told to stop and its thread ends (within about 100 ms).
-    m_handOver->Detach();
-    m_searchRunner.Stop();
+    return m_sentChanges->changes();
 }
 
 void CVandrelDlg::InitMainWindow()
@@ -144,6 +122,20 @@ void CVandrelDlg::InitMainWindow()
     m_backgroundBrush = QBrush(kBackground);
 
     BuildControls();
+    m_sentChanges = std::make_unique<SentChangeFollower>(m_model->list());
+    m_search = std::make_unique<SearchSession>(m_model->list(), [this](const SearchResult& result) {
+        m_lastCounters = result.counters;
+        if (result.outcome.Ran()) {
+            OnSearchDone(result.devices);
+        } else {
+            OnSearchNotStarted(result.outcome);
+        }
+    });
+    connect(m_search.get(), &SearchSession::progressTick, this, &CVandrelDlg::OnProgressTick);
+    connect(m_search.get(), &SearchSession::keptListed, this, [this](std::size_t listed) {
+        // Shown at the next progress tick.
+        m_status.keptSoFar = static_cast<std::uint32_t>(listed);
+    });
     BuildMenu();
     BuildListTools();
     SetLanguageChecks(LangIndex());
@@ -246,7 +238,7 @@ void CVandrelDlg::OnSearchClicked()
 {
     if (searchRunning()) {
         // One search at a time: this one starts when the running one ends.
-        m_searchPending = true;
+        m_search->AskAgain();
         return;
     }
     if (showingSites()) {
@@ -261,18 +253,11 @@ void CVandrelDlg::OnSearchClicked()
     m_statusBeforeSearch = m_status;
     m_searchButton->setEnabled(false);
     m_progressBar->setValue(0);
-    m_progressTimer.start();
     m_status.phase = SearchPhase::Searching;
     m_status.keptSoFar = 0;
     ShowStatus();
     m_deviceList->clearSelection();
     m_services.flushNeighbourCache(m_localAddress.value_or(std::string()));
-    // Kept until the search has started: one that never does leaves the
-    // list as it was.
-    m_listBeforeSearch = m_model->list().Rows();
-    m_model->list().BeginSearch();
-    m_liveMerge.Start();
-    m_keptReplies = std::make_shared<KeptReplyQueue>();
 
     SearchFunction search = m_services.search;
     if (!m_nextTargets.empty()) {
@@ -283,13 +268,12 @@ void CVandrelDlg::OnSearchClicked()
             return search(request);
         };
     }
-    if (!m_searchRunner.Start(m_handOver, search, m_localAddress, m_services.searchRecordBound,
-                              KeptReplyQueue::SinkInto(m_keptReplies))) {
+    if (!m_search->Start(search, m_localAddress, m_services.searchRecordBound,
+                         m_successfulSearches > 0)) {
         RestoreListBeforeSearch();
         return;
     }
-    m_keptTimer.start();
-    m_changes.SearchStarted();
+    m_sentChanges->SearchStarted();
     ShowNotice();
 }
 
@@ -307,63 +291,33 @@ void CVandrelDlg::OnProgressTick()
     ShowStatus();
 }
 
-void CVandrelDlg::OnKeptTick()
-{
-    MergeKept(kKeptPerTick);
-}
-
-void CVandrelDlg::MergeKept(std::size_t most)
-{
-    if (!m_keptReplies) {
-        return;
-    }
-    const std::vector<FoundDevice> kept = m_keptReplies->Take(most);
-    if (kept.empty()) {
-        return;
-    }
-    m_liveMerge.MergeBatch(m_model->list(), kept, m_successfulSearches > 0);
-    // Shown at the next progress tick.
-    m_status.keptSoFar = static_cast<std::uint32_t>(m_liveMerge.merged());
-}
-
 void CVandrelDlg::OnSearchDone(std::span<const FoundDevice> found)
 {
-    // Whatever the search kept and is not listed yet first, then the result.
-    MergeKept(SIZE_MAX);
-    m_keptTimer.stop();
-    m_keptReplies.reset();
-    m_listBeforeSearch = {};
-    m_progressTimer.stop();
+    // The list first: the status and notice below tell of it.
+    m_search->Finish(found);
     m_progressBar->setValue(kProgressMaximum);
     m_searchButton->setEnabled(true);
     const auto count = static_cast<std::uint32_t>(found.size());
     m_status = {SearchPhase::Finished, count, count > 0 && count >= m_services.searchRecordBound};
-    m_liveMerge.Finish(m_model->list(), found, m_successfulSearches > 0);
     if (count > 0) {
         ++m_successfulSearches;
     }
-    CheckChanges(found);
+    m_sentChanges->Check(found);
     ShowStatus();
     ShowNotice();
     m_deviceList->viewport()->update();
     emit searchFinished();
 
-    if (m_searchPending) {
-        m_searchPending = false;
+    if (m_search->TakeAskedAgain()) {
         QTimer::singleShot(0, this, &CVandrelDlg::OnSearchClicked);
     }
 }
 
 void CVandrelDlg::RestoreListBeforeSearch()
 {
-    m_keptTimer.stop();
-    m_keptReplies.reset();
-    m_progressTimer.stop();
+    m_search->Restore();
     m_progressBar->setValue(0);
     m_searchButton->setEnabled(true);
-    m_searchPending = false;
-    // Nothing was asked of the devices, so nothing turns grey or goes.
-    m_model->list().RestoreRows(std::exchange(m_listBeforeSearch, {}));
     m_status = m_statusBeforeSearch;
     ShowStatus();
     m_deviceList->viewport()->update();
@@ -451,8 +405,8 @@ void CVandrelDlg::OnModifyClicked()
 void CVandrelDlg::FollowSentChanges(const std::vector<SentChange>& sent)
 {
     if (!sent.empty()) {
-        m_changes.Begin(sent);
-        ShowChanges();
+        m_sentChanges->Begin(sent);
+        ShowNotice();
         OnSearchClicked();
     }
 }

@@ -1,13 +1,12 @@
 // The main window: progress bar, status label, interface choice, Search and
 // Modify above the device list; the language menu and the About box; the
-// search workflow and the list actions.
+// list actions. Its search runs in a SearchSession and the changes its
+// dialogs send are followed by a SentChangeFollower; the window shows both.
 #pragma once
 
 #include "addressing/sent_change.h"
 #include "config_dialog/device_modify_dlg.h"
 #include "device_list/change_confirmation.h"
-#include "device_list/device_list.h"
-#include "device_list/live_merge.h"
 #include "device_list/status_text.h"
 #include "discovery/device_info.h"
 #include "discovery/search.h"
@@ -18,7 +17,6 @@
 
 #include <QBrush>
 #include <QDialog>
-#include <QTimer>
 #include <QUrl>
 #include <cstddef>
 #include <cstdint>
@@ -44,8 +42,8 @@ namespace ostrell {
 class DeviceListHeader;
 class DeviceListPane;
 class DeviceTableModel;
-class KeptReplyQueue;
-class SearchHandOver;
+class SearchSession;
+class SentChangeFollower;
 
 class CVandrelDlg : public QDialog, public LangTrigger
 {
@@ -120,10 +118,6 @@ public:
     // warning with the reason, and the list as it was before Search.
     void OnSearchNotStarted(const SearchOutcome& outcome);
     void OnProgressTick();
-    // While a search runs: devices it kept since the last tick go into the
-    // list, a bounded share per tick; the status label counts them at the
-    // progress bar's ticks.
-    void OnKeptTick();
     void OnModifyClicked();
     void OnColumnClick(int section);
     void OpenDevicePage(int row);
@@ -152,7 +146,7 @@ public:
     // The records of the rows the filter shows, top first.
     std::vector<DeviceInfo> ShownDevices() const;
     // Whether the changes sent from the configuration dialog took.
-    const ChangeConfirmation& changes() const { return m_changes; }
+    const ChangeConfirmation& changes() const;
 
     bool searchRunning() const { return m_status.phase == SearchPhase::Searching; }
     std::uint32_t successfulSearches() const { return m_successfulSearches; }
@@ -202,9 +196,6 @@ private:
     void ShowNotice();
     // The notice and the marks of the devices whose change is not confirmed.
     void ShowChanges();
-    void CheckChanges(std::span<const FoundDevice> found);
-    // At most `most` of the devices the running search kept into the list.
-    void MergeKept(std::size_t most);
     // Sent changes from a dialog: followed on the notice line and searched for.
     void FollowSentChanges(const std::vector<SentChange>& sent);
     // A search that did not start: the list, status and controls as they were
@@ -219,13 +210,7 @@ private:
     void WarnIfNotSaved(const std::optional<QString>& failure);
 
     Services m_services;
-    std::shared_ptr<SearchHandOver> m_handOver;
 
-    QTimer m_progressTimer;
-    QTimer m_keptTimer;
-    // Where the running search puts the devices it keeps; a new one per search.
-    std::shared_ptr<KeptReplyQueue> m_keptReplies;
-    LiveMerge m_liveMerge;
     QLabel* m_statusLabel = nullptr;
     int m_statusBaseWidth = 0;
     QProgressBar* m_progressBar = nullptr;
@@ -253,16 +238,16 @@ private:
     QAction* m_subnetAction = nullptr;
     // The ranges the next search asks by unicast (List -> "Search a subnet...").
     std::vector<TargetRange> m_nextTargets;
-    ChangeConfirmation m_changes;
     bool m_settingsWarned = false;
 
-    // The list and status as they were when Search was pressed, until the
-    // search has started.
-    DeviceList::Snapshot m_listBeforeSearch;
+    // The status as it was when Search was pressed, until the search has
+    // started.
     SearchStatus m_statusBeforeSearch;
     SearchStatus m_status;
     // The last search's counters, told by the status label's tooltip.
     SearchCounters m_lastCounters;
+    // Both over the list, made with it.
+    std::unique_ptr<SentChangeFollower> m_sentChanges;
     // The sites, while a broker is configured; the local rows and status
     // wait while a site entry is chosen.
     std::unique_ptr<SiteSource> m_sites;
@@ -274,10 +259,7 @@ private:
     QString m_siteNotice;
 
     // Declared last: it goes first, so its thread never outlives what it uses.
-    SearchRunner m_searchRunner;
-    // A search asked for while one ran (the re-search after a change): started
-    // as soon as the running one ends.
-    bool m_searchPending = false;
+    std::unique_ptr<SearchSession> m_search;
 };
 
 } // namespace ostrell

@@ -5,14 +5,13 @@
 // readers announce.
 #include "device_export/device_record.h"
 #include "device_list/notice_text.h"
-#include "discovery/device_text.h"
-#include "discovery/readings.h"
 #include "gui_common/message_box.h"
 #include "i18n/lang_qt.h"
 #include "main_window/device_list_pane.h"
 #include "main_window/device_table_model.h"
 #include "main_window/interface_list.h"
 #include "main_window/list_export.h"
+#include "main_window/sent_change_follower.h"
 #include "main_window/vandrel_dlg.h"
 #include "platform/ipv4_text.h"
 
@@ -156,31 +155,10 @@ void CVandrelDlg::HideFilter()
     m_listPane->HideFilter();
 }
 
-void CVandrelDlg::CheckChanges(std::span<const FoundDevice> found)
-{
-    if (m_changes.WaitingMacs().empty()) {
-        return;
-    }
-    std::vector<DeviceInfo> answers;
-    answers.reserve(found.size());
-    for (const FoundDevice& device : found) {
-        answers.push_back(device.device);
-    }
-    m_changes.Check(answers);
-    ShowChanges();
-}
-
 void CVandrelDlg::ShowChanges()
 {
     // Never from ShowNotice: that runs while the filter changes its rows.
-    DeviceList& list = m_model->list();
-    for (int row = 0; row < list.rowCount(); ++row) {
-        if (m_changes.IsWaiting(list.entry(row).device.MacAddress())) {
-            list.SetRowMark(row, {MarkKind::ChangeUnconfirmed, {}});
-        } else {
-            list.ClearRowMark(row, MarkKind::ChangeUnconfirmed);
-        }
-    }
+    m_sentChanges->MarkRows();
     ShowNotice();
 }
 
@@ -188,11 +166,7 @@ void CVandrelDlg::ShowNotice()
 {
     NoticeState state;
     state.filter = m_listPane->Filtered();
-    state.changes = m_changes.total();
-    state.confirmed = m_changes.confirmed();
-    for (const std::string& mac : m_changes.WaitingMacs()) {
-        state.waiting.push_back(IsolatedDeviceText(LocalText(mac)));
-    }
+    m_sentChanges->AddToNotice(state);
     // Offered, not opened: a search that found nothing may have a cause on this host.
     const bool offerDiagnosis = m_services.runDiagnoseDialog &&
                                 m_status.phase == SearchPhase::Finished && m_status.found == 0;

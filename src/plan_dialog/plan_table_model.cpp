@@ -23,6 +23,38 @@ constexpr std::array<PlanField, 6> kFieldColumns = {PlanField::Ip,      PlanFiel
                                                     PlanField::Gateway, PlanField::Dns1,
                                                     PlanField::Dns2,    PlanField::Dhcp};
 
+// Each column's title key, in the order of PlanTableModel::Column.
+struct ColumnTitle
+{
+    PlanTableModel::Column column;
+    std::u16string_view key;
+};
+
+constexpr ColumnTitle kColumnTitles[] = {
+    {PlanTableModel::LineColumn, u"IDS_PLAN_LINE"},
+    {PlanTableModel::MacColumn, u"IDS_MAC_ADDRESS"},
+    {PlanTableModel::NameColumn, u"IDS_DEVICE_NAME"},
+    {PlanTableModel::StatusColumn, u"IDS_PLAN_STATUS"},
+    {PlanTableModel::IpColumn, u"IDS_IP_ADDRESS"},
+    {PlanTableModel::MaskColumn, u"IDS_SUBNET_MASK"},
+    {PlanTableModel::GatewayColumn, u"IDS_DEFAULT_GATEWAY"},
+    {PlanTableModel::Dns1Column, u"IDS_PRIMARY_DNS"},
+    {PlanTableModel::Dns2Column, u"IDS_SECONDARY_DNS"},
+    {PlanTableModel::DhcpColumn, u"IDS_DHCP"},
+    {PlanTableModel::ReasonColumn, u"IDS_PLAN_REASON"},
+};
+
+constexpr bool TitlesInColumnOrder()
+{
+    for (std::size_t i = 0; i < std::size(kColumnTitles); ++i) {
+        if (kColumnTitles[i].column != static_cast<int>(i)) {
+            return false;
+        }
+    }
+    return std::size(kColumnTitles) == PlanTableModel::ColumnCount;
+}
+static_assert(TitlesInColumnOrder(), "one title per column, in the columns' order");
+
 // Device and plan texts as every window shows them (escapes, isolated).
 QString FromUtf8(const std::string& text)
 {
@@ -240,32 +272,10 @@ QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    switch (section) {
-    case LineColumn:
-        return UiText(u"IDS_PLAN_LINE");
-    case MacColumn:
-        return UiText(u"IDS_MAC_ADDRESS");
-    case NameColumn:
-        return UiText(u"IDS_DEVICE_NAME");
-    case StatusColumn:
-        return UiText(u"IDS_PLAN_STATUS");
-    case IpColumn:
-        return UiText(u"IDS_IP_ADDRESS");
-    case MaskColumn:
-        return UiText(u"IDS_SUBNET_MASK");
-    case GatewayColumn:
-        return UiText(u"IDS_DEFAULT_GATEWAY");
-    case Dns1Column:
-        return UiText(u"IDS_PRIMARY_DNS");
-    case Dns2Column:
-        return UiText(u"IDS_SECONDARY_DNS");
-    case DhcpColumn:
-        return UiText(u"IDS_DHCP");
-    case ReasonColumn:
-        return UiText(u"IDS_PLAN_REASON");
-    default:
+    if (section < 0 || section >= ColumnCount) {
         return {};
     }
+    return UiText(kColumnTitles[static_cast<std::size_t>(section)].key);
 }
 
 } // namespace ostrell

@@ -443,14 +443,7 @@ void SitePlanDlg::ShowPhase()
 {
     m_fileLabel->setText(m_plan ? QString::fromStdString(m_plan->file)
                                 : UiText(u"IDS_PLAN_NO_FILE"));
-    QString notice;
-    if (m_plan && !m_plan->ignoredColumns.empty()) {
-        QStringList names;
-        for (const std::string& name : m_plan->ignoredColumns) {
-            names << QString::fromStdString(name);
-        }
-        notice = UiText(u"IDS_PLAN_IGNORED").arg(names.join(QStringLiteral(", ")));
-    }
+    const QString notice = m_plan ? IgnoredColumnsUiText(*m_plan) : QString();
     m_noticeLabel->setText(notice);
     m_noticeLabel->setVisible(!notice.isEmpty());
 

@@ -281,72 +281,61 @@ std::vector<FieldChange> ChangesOf(const DeviceInfo& current, const DeviceInfo& 
     return changes;
 }
 
-} // namespace
-
-std::size_t PlanCheck::Count(RowStatus status) const
+// The check as it goes: the rows' results so far and which are decided.
+struct Checking
 {
-    return static_cast<std::size_t>(std::count_if(
-        rows.begin(), rows.end(), [status](const RowCheck& row) { return row.status == status; }));
-}
-
-bool PlanCheck::Blocked() const
-{
-    return Count(RowStatus::Invalid) > 0 || Count(RowStatus::Conflict) > 0;
-}
-
-std::optional<bool> ParseDhcpWord(std::string_view text)
-{
-    const std::string word = AsciiFolded(text);
-    if (word == "on" || word == "true" || word == "1") {
-        return true;
+    explicit Checking(std::size_t rowCount) : decided(rowCount, false)
+    {
+        check.rows.resize(rowCount);
     }
-    if (word == "off" || word == "false" || word == "0") {
-        return false;
-    }
-    return std::nullopt;
-}
 
-PlanCheck CheckPlan(std::span<const PlanRow> rows, std::span<const ListedDevice> devices)
-{
-    PlanCheck check;
-    check.rows.resize(rows.size());
-    std::vector<bool> decided(rows.size(), false);
-    const auto decide = [&](std::size_t i, RowStatus status, std::optional<RowProblem> problem) {
+    void Decide(std::size_t i, RowStatus status, std::optional<RowProblem> problem)
+    {
         check.rows[i].status = status;
         check.rows[i].problem = std::move(problem);
         decided[i] = true;
-    };
-
-    // The row's own texts.
-    std::vector<bool> cellsValid(rows.size(), false);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (std::optional<RowProblem> problem = CellProblem(rows[i])) {
-            decide(i, RowStatus::Invalid, std::move(problem));
-        } else {
-            cellsValid[i] = true;
-        }
     }
 
-    // Which device each row names.
-    const DeviceIndex index(devices);
+    PlanCheck check;
+    std::vector<bool> decided;
+};
+
+// The rows' own texts.
+void CheckCells(std::span<const PlanRow> rows, Checking& checking)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (std::optional<RowProblem> problem = CellProblem(rows[i])) {
+            checking.Decide(i, RowStatus::Invalid, std::move(problem));
+        }
+    }
+}
+
+// Which devices each row names; a row that names exactly one gets it.
+std::vector<std::vector<std::size_t>> MatchDevices(std::span<const PlanRow> rows,
+                                                   const DeviceIndex& index, Checking& checking)
+{
     std::vector<std::vector<std::size_t>> matches(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!rows[i].Mac().empty()) {
             matches[i] = index.Find(rows[i].Mac());
         }
         if (matches[i].size() == 1) {
-            check.rows[i].device = matches[i].front();
+            checking.check.rows[i].device = matches[i].front();
         }
     }
+    return matches;
+}
 
-    // Rows that clash among themselves: one device named twice, one address
-    // given twice (unless the row switches DHCP on, which leaves it unused).
+// Rows that clash among themselves: one device named twice, one address
+// given twice (unless the row switches DHCP on, which leaves it unused).
+void MarkClashes(std::span<const PlanRow> rows, Checking& checking)
+{
     std::map<std::string, std::vector<std::size_t>> byDevice;
     std::map<std::string, std::vector<std::size_t>> byAddress;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string mac = rows[i].Mac();
         if (!mac.empty()) {
-            const auto& device = check.rows[i].device;
+            const auto& device = checking.check.rows[i].device;
             byDevice[device ? "#" + std::to_string(*device) : "=" + mac].push_back(i);
         }
         const std::optional<std::string>& ip = rows[i].Cell(PlanField::Ip);
@@ -358,17 +347,74 @@ PlanCheck CheckPlan(std::span<const PlanRow> rows, std::span<const ListedDevice>
             }
         }
     }
-    MarkGroups(byDevice, rows, check, decided, ProblemKind::MacTwice, PlanField::Mac);
-    MarkGroups(byAddress, rows, check, decided, ProblemKind::IpTwice, PlanField::Ip);
+    MarkGroups(byDevice, rows, checking.check, checking.decided, ProblemKind::MacTwice,
+               PlanField::Mac);
+    MarkGroups(byAddress, rows, checking.check, checking.decided, ProblemKind::IpTwice,
+               PlanField::Ip);
+}
 
-    // Rows against their devices.
+// One undecided row against the one device it names: unchanged, invalid,
+// in conflict, or ready to send (then the candidate it makes).
+std::optional<Candidate> CheckAgainstDevice(std::size_t i, const PlanRow& planRow, std::size_t d,
+                                            const ListedDevice& device, Checking& checking)
+{
+    if (device.macConflict) {
+        checking.Decide(i, RowStatus::Conflict, Problem(ProblemKind::MacConflict, PlanField::Mac));
+        return std::nullopt;
+    }
+    RowCheck& row = checking.check.rows[i];
+    row.target = TargetOf(planRow, device.info);
+    const bool finalDhcp = row.target.DhcpEnabled();
+    std::vector<FieldChange> changes = ChangesOf(device.info, row.target);
+    const bool dhcpChanges = device.info.DhcpEnabled() != finalDhcp;
+    if (!dhcpChanges && (finalDhcp || changes.empty())) {
+        // With DHCP on the addresses are the DHCP server's business.
+        if (!changes.empty()) {
+            row.warnings.push_back({WarningKind::DhcpKeepsAddresses, {}});
+        }
+        checking.Decide(i, RowStatus::Unchanged, std::nullopt);
+        return std::nullopt;
+    }
+    // The device's own addresses go back too, so they must pass the same rule.
+    const AddressTexts texts = ReadAddressTexts(row.target);
+    if (const auto invalid = FirstInvalidAddress(texts)) {
+        checking.Decide(i, RowStatus::Invalid,
+                        Problem(ProblemKind::DeviceAddressBad, kPlanAddressFields[*invalid],
+                                {LocalText(texts[*invalid])}));
+        return std::nullopt;
+    }
+    if (std::optional<RowProblem> problem = UnusableAddressProblem(row.target)) {
+        checking.Decide(i, RowStatus::Invalid, std::move(problem));
+        return std::nullopt;
+    }
+    row.changes = std::move(changes);
+    row.status = RowStatus::Ready;
+    Candidate candidate{i, d, std::nullopt, false};
+    const auto present = HeldAddressValue(device.info.IpAddress());
+    if (finalDhcp) {
+        candidate.leavesAddress = present.has_value();
+    } else if (const auto next = HeldAddressValue(row.target.IpAddress()); next != present) {
+        candidate.newAddress = next;
+        candidate.leavesAddress = present.has_value();
+    }
+    return candidate;
+}
+
+// Every undecided row against the devices: not found, ambiguous, or checked
+// against its one device.
+std::vector<Candidate> CheckAgainstDevices(std::span<const PlanRow> rows,
+                                           std::span<const ListedDevice> devices,
+                                           const DeviceIndex& index,
+                                           const std::vector<std::vector<std::size_t>>& matches,
+                                           Checking& checking)
+{
     std::vector<Candidate> candidates;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (decided[i]) {
+        if (checking.decided[i]) {
             continue;
         }
         if (matches[i].empty()) {
-            decide(i, RowStatus::NotFound, std::nullopt);
+            checking.Decide(i, RowStatus::NotFound, std::nullopt);
             continue;
         }
         if (matches[i].size() > 1) {
@@ -376,57 +422,25 @@ PlanCheck CheckPlan(std::span<const PlanRow> rows, std::span<const ListedDevice>
             for (const std::size_t d : matches[i]) {
                 macs.push_back(index.macs[d]);
             }
-            decide(i, RowStatus::Invalid,
-                   Problem(ProblemKind::MacAmbiguous, PlanField::Mac, {Joined(macs)}));
+            checking.Decide(i, RowStatus::Invalid,
+                            Problem(ProblemKind::MacAmbiguous, PlanField::Mac, {Joined(macs)}));
             continue;
         }
         const std::size_t d = matches[i].front();
-        const ListedDevice& device = devices[d];
-        if (device.macConflict) {
-            decide(i, RowStatus::Conflict, Problem(ProblemKind::MacConflict, PlanField::Mac));
-            continue;
+        if (std::optional<Candidate> candidate =
+                CheckAgainstDevice(i, rows[i], d, devices[d], checking)) {
+            candidates.push_back(*candidate);
         }
-        RowCheck& row = check.rows[i];
-        row.target = TargetOf(rows[i], device.info);
-        const bool finalDhcp = row.target.DhcpEnabled();
-        std::vector<FieldChange> changes = ChangesOf(device.info, row.target);
-        const bool dhcpChanges = device.info.DhcpEnabled() != finalDhcp;
-        if (!dhcpChanges && (finalDhcp || changes.empty())) {
-            // With DHCP on the addresses are the DHCP server's business.
-            if (!changes.empty()) {
-                row.warnings.push_back({WarningKind::DhcpKeepsAddresses, {}});
-            }
-            decide(i, RowStatus::Unchanged, std::nullopt);
-            continue;
-        }
-        // The device's own addresses go back too, so they must pass the same rule.
-        const AddressTexts texts = ReadAddressTexts(row.target);
-        if (const auto invalid = FirstInvalidAddress(texts)) {
-            decide(i, RowStatus::Invalid,
-                   Problem(ProblemKind::DeviceAddressBad, kPlanAddressFields[*invalid],
-                           {LocalText(texts[*invalid])}));
-            continue;
-        }
-        if (std::optional<RowProblem> problem = UnusableAddressProblem(row.target)) {
-            decide(i, RowStatus::Invalid, std::move(problem));
-            continue;
-        }
-        row.changes = std::move(changes);
-        row.status = RowStatus::Ready;
-        Candidate candidate{i, d, std::nullopt, false};
-        const auto present = HeldAddressValue(device.info.IpAddress());
-        if (finalDhcp) {
-            candidate.leavesAddress = present.has_value();
-        } else if (const auto next = HeldAddressValue(row.target.IpAddress()); next != present) {
-            candidate.newAddress = next;
-            candidate.leavesAddress = present.has_value();
-        }
-        candidates.push_back(candidate);
     }
+    return candidates;
+}
 
-    // A new address another listed device holds, unless the plan moves that
-    // device away. A row that cannot go out moves nothing, so its device's
-    // address may block another row in turn: repeat until nothing changes.
+// A new address another listed device holds, unless the plan moves that
+// device away. A row that cannot go out moves nothing, so its device's
+// address may block another row in turn: repeat until nothing changes.
+void MarkHeldAddresses(std::span<const ListedDevice> devices, const DeviceIndex& index,
+                       const std::vector<Candidate>& candidates, PlanCheck& check)
+{
     std::unordered_map<std::uint32_t, std::vector<std::size_t>> holders;
     for (std::size_t d = 0; d < devices.size(); ++d) {
         if (const auto address = HeldAddressValue(devices[d].info.IpAddress())) {
@@ -464,14 +478,57 @@ PlanCheck CheckPlan(std::span<const PlanRow> rows, std::span<const ListedDevice>
             }
         }
     }
+}
 
+// The warnings of every row that is still ready to go out.
+void AddReadyRowWarnings(const std::vector<Candidate>& candidates,
+                         std::span<const ListedDevice> devices, PlanCheck& check)
+{
     for (const Candidate& candidate : candidates) {
         RowCheck& row = check.rows[candidate.row];
         if (row.status == RowStatus::Ready) {
             AddWarnings(row, devices[candidate.device]);
         }
     }
-    return check;
+}
+
+} // namespace
+
+std::size_t PlanCheck::Count(RowStatus status) const
+{
+    return static_cast<std::size_t>(std::count_if(
+        rows.begin(), rows.end(), [status](const RowCheck& row) { return row.status == status; }));
+}
+
+bool PlanCheck::Blocked() const
+{
+    return Count(RowStatus::Invalid) > 0 || Count(RowStatus::Conflict) > 0;
+}
+
+std::optional<bool> ParseDhcpWord(std::string_view text)
+{
+    const std::string word = AsciiFolded(text);
+    if (word == "on" || word == "true" || word == "1") {
+        return true;
+    }
+    if (word == "off" || word == "false" || word == "0") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+PlanCheck CheckPlan(std::span<const PlanRow> rows, std::span<const ListedDevice> devices)
+{
+    Checking checking(rows.size());
+    CheckCells(rows, checking);
+    const DeviceIndex index(devices);
+    const std::vector<std::vector<std::size_t>> matches = MatchDevices(rows, index, checking);
+    MarkClashes(rows, checking);
+    const std::vector<Candidate> candidates =
+        CheckAgainstDevices(rows, devices, index, matches, checking);
+    MarkHeldAddresses(devices, index, candidates, checking.check);
+    AddReadyRowWarnings(candidates, devices, checking.check);
+    return std::move(checking.check);
 }
 
 } // namespace ostrell

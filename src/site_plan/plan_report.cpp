@@ -132,25 +132,6 @@ std::string FormatJsonReport(std::span<const PlanReportRow> rows)
 
 } // namespace
 
-std::string OutcomeWord(RowOutcome outcome)
-{
-    switch (outcome) {
-    case RowOutcome::Confirmed:
-        return "confirmed";
-    case RowOutcome::NotConfirmed:
-        return "not confirmed";
-    case RowOutcome::Refused:
-        return "refused";
-    case RowOutcome::Skipped:
-        return "skipped";
-    case RowOutcome::Unchanged:
-        return "unchanged";
-    case RowOutcome::NotFound:
-        return "not found";
-    }
-    return {};
-}
-
 std::string OutcomeReason(const RowResult& result)
 {
     if (result.problem) {

@@ -9,6 +9,7 @@
 #include "site_plan/plan_check.h"
 #include "site_plan/plan_reader.h"
 #include "site_plan/plan_run.h"
+#include "site_plan/plan_words.h"
 
 #include <span>
 #include <string>
@@ -21,14 +22,12 @@ struct PlanReportRow
     std::size_t line = 0;
     std::string mac;    // as the plan gives it
     std::string name;   // the device's, when it answered
-    std::string status; // a StatusWord or OutcomeWord
+    std::string status; // a StatusWord or OutcomeWord (plan_words.h)
     std::vector<FieldChange> changes;
     std::string reason; // why it is invalid, in conflict, refused or skipped
     std::vector<std::string> warnings;
 };
 
-// "confirmed", "not confirmed", "refused", "skipped", "unchanged", "not found".
-std::string OutcomeWord(RowOutcome outcome);
 // Why a row ended as it did, in words; empty when there is nothing to say.
 std::string OutcomeReason(const RowResult& result);
 

@@ -107,6 +107,40 @@ private slots:
         QVERIFY(!list.sortState().ascending());
     }
 
+    void tellsTheHeaderItsSortOrder()
+    {
+        DeviceTableModel model;
+        auto& list = model.list();
+        list.MergeDevice(MakeDevice("x", "10.0.0.10", "m1"), false);
+        list.MergeDevice(MakeDevice("y", "10.0.0.2", "m2"), false);
+        const auto orderOf = [&](Column column) {
+            return model.headerData(ColumnIndex(column), Qt::Horizontal, ostrell::kSortOrderRole);
+        };
+        QSignalSpy headerChanged(&model, &QAbstractItemModel::headerDataChanged);
+        // Nothing is sorted before the first sort.
+        for (int section = 0; section < ostrell::kColumnCount; ++section) {
+            QVERIFY(!model.headerData(section, Qt::Horizontal, ostrell::kSortOrderRole).isValid());
+        }
+
+        // A click sorts ascending, a second on the same column descending.
+        model.SortByHeaderClick(ColumnIndex(Column::IpAddress));
+        QCOMPARE(orderOf(Column::IpAddress).value<Qt::SortOrder>(), Qt::AscendingOrder);
+        QCOMPARE(Cell(model, 0, Column::DeviceName), QStringLiteral("y"));
+        model.SortByHeaderClick(ColumnIndex(Column::IpAddress));
+        QCOMPARE(orderOf(Column::IpAddress).value<Qt::SortOrder>(), Qt::DescendingOrder);
+        QCOMPARE(headerChanged.count(), 2);
+
+        // A sort of the list itself is shown too, on its column alone.
+        list.SortByColumn(Column::DeviceName, true);
+        QCOMPARE(headerChanged.count(), 3);
+        QCOMPARE(orderOf(Column::DeviceName).value<Qt::SortOrder>(), Qt::AscendingOrder);
+        QVERIFY(!orderOf(Column::IpAddress).isValid());
+        QVERIFY(
+            !model
+                 .headerData(ColumnIndex(Column::DeviceName), Qt::Vertical, ostrell::kSortOrderRole)
+                 .isValid());
+    }
+
     void showsCellsColoursAlignmentAndTitles()
     {
         DeviceTableModel model;

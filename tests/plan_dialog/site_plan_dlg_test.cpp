@@ -200,8 +200,8 @@ private slots:
         QCOMPARE(Text(*dialog, "countsLabel"),
                  QStringLiteral("3 ready, 1 unchanged, 1 not found, 1 invalid, 0 conflict"));
         QCOMPARE(Text(*dialog, "noticeLabel"),
-                 QStringLiteral("The exported list's columns name are not part of a plan and "
-                                "are ignored"));
+                 QStringLiteral("The exported list's column name is not part of a plan and "
+                                "is ignored"));
         // An invalid row blocks Apply until such rows are skipped explicitly.
         auto* apply = Child<QPushButton>(*dialog, "applyButton");
         QVERIFY(!apply->isEnabled());
