@@ -3,7 +3,8 @@
 // and at the sites' bound: the first full picture, the stale pass, a live
 // update of 1,000 changed rows spread over the list (with and without a
 // filter typed), 1,000 rows appended, a header sort by every column, a
-// filter typed and cleared, and the memory the rows take. Each figure is
+// filter typed (then a sort and the stale pass under it) and cleared, and
+// the memory the rows take. Each figure is
 // wall-clock time of the call and of the call with the repaint that
 // follows, and the thread's own CPU time for both (on a loaded machine it
 // leaves out the time the thread waited for a processor). Nothing is sent.
@@ -174,6 +175,8 @@ void RunFor(int count)
     Timing appended;
     Timing filterTyped;
     Timing filterCleared;
+    Timing sortFiltered;
+    Timing stalePassFiltered;
     std::vector<Timing> sorts(static_cast<std::size_t>(ostrell::kColumnCount));
     std::vector<double> residentKiB;
     for (int round = 0; round < rounds; ++round) {
@@ -202,6 +205,10 @@ void RunFor(int count)
             }
             filterTyped.Measure(
                 [&] { pane->filterEdit()->setText(QStringLiteral("camera 4711")); });
+            sortFiltered.Measure([&] {
+                pane->SortByHeaderClick(ostrell::ColumnIndex(ostrell::Column::DeviceName));
+            });
+            stalePassFiltered.Measure([&] { ListOf(*pane).BeginSearch(); });
             filterCleared.Measure([&] { pane->filterEdit()->clear(); });
         }
         {
@@ -240,6 +247,8 @@ void RunFor(int count)
                 "(column %d)\n",
                 Median(sortMedians), slowest, slowestSection);
     filterTyped.Print("filter typed:");
+    sortFiltered.Print("... then a header sort by device name:");
+    stalePassFiltered.Print("... then the stale pass:");
     filterCleared.Print("filter cleared:");
     std::printf("  memory of the rows (resident, after the first picture): %.0f KiB\n",
                 Median(residentKiB));

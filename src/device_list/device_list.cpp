@@ -5,6 +5,7 @@
 #include "discovery/readings.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <stdexcept>
 #include <unordered_set>
@@ -75,8 +76,7 @@ void DeviceList::RemoveRows(int first, int last)
 {
     DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
     observer.BeforeRowsRemoved(first, last);
-    m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
-    m_indexesValid = false;
+    m_rows.erase(Index(first), Index(last) + 1);
     observer.AfterRowsRemoved();
 }
 
@@ -85,18 +85,19 @@ void DeviceList::RestoreRows(Snapshot snapshot)
     if (rowCount() > 0) {
         RemoveRows(0, rowCount() - 1);
     }
+    m_indexesValid = false;
     if (snapshot.rows.empty()) {
         return;
     }
     DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
     observer.BeforeRowsAppended(0, static_cast<int>(snapshot.rows.size()) - 1);
     m_rows = std::move(snapshot.rows);
-    m_indexesValid = false;
     observer.AfterRowsAppended();
 }
 
 void DeviceList::BeginSearch()
 {
+    EnsureIndexes();
     // From the bottom up, so each removal leaves the indices above it valid;
     // neighbouring Stale rows go in one removal.
     for (int row = rowCount() - 1; row >= 0;) {
@@ -109,16 +110,27 @@ void DeviceList::BeginSearch()
         while (first > 0 && At(first - 1).entry.state == RowState::Stale) {
             --first;
         }
+        for (int removed = first; removed <= row; ++removed) {
+            UnindexRow(removed);
+        }
         RemoveRows(first, row);
         row = first - 1;
     }
     // No row has answered yet, so no address is shared; the subnet marks
     // stay with the arrivals.
     m_holders.clear();
+    m_sharedAddresses.clear();
     for (int row = 0; row < rowCount(); ++row) {
         Row& changed = At(row);
         changed.cells[CellIndex(Column::Number)] = std::to_string(row + 1);
         ClearMark(changed.entry.marks, MarkKind::AddressConflict);
+        m_rowOfId[static_cast<std::size_t>(changed.id)] = row;
+    }
+    // The ids of deleted rows are holes; when they outnumber the rows, the
+    // indexes start again from ids equal to the rows' places.
+    if (m_rowOfId.size() > 2 * m_rows.size() + 1024) {
+        m_indexesValid = false;
+        EnsureIndexes();
     }
     if (rowCount() > 0 && m_observer) {
         m_observer->RowsChanged(0, rowCount() - 1);
@@ -145,35 +157,100 @@ void DeviceList::ReportChanged(std::vector<int>& rows)
     }
 }
 
+std::size_t DeviceList::KeyHash(std::string_view ip, std::string_view mac)
+{
+    const std::size_t ipHash = std::hash<std::string_view>{}(ip);
+    return ipHash ^ (std::hash<std::string_view>{}(mac) + 0x9E3779B97F4A7C15ULL + (ipHash << 6) +
+                     (ipHash >> 2));
+}
+
+int DeviceList::RowOf(int id) const
+{
+    return m_rowOfId[static_cast<std::size_t>(id)];
+}
+
 void DeviceList::EnsureIndexes()
 {
     if (m_indexesValid) {
         return;
     }
-    m_rowByKey.clear();
+    m_rowOfId.resize(m_rows.size());
+    m_idsByKey.clear();
     m_holders.clear();
-    m_rowsByMac.clear();
-    m_macConflictRows.clear();
-    m_rowByKey.reserve(m_rows.size());
+    m_sharedAddresses.clear();
+    m_idsByMac.clear();
+    m_macConflictIds.clear();
+    ReserveIndexes(m_rows.size());
     for (int row = 0; row < rowCount(); ++row) {
-        IndexRow(row);
+        At(row).id = row;
+        m_rowOfId[Index(row)] = row;
+        IndexRow(row, At(row).entry.state != RowState::Stale);
     }
     m_indexesValid = true;
 }
 
-void DeviceList::IndexRow(int row)
+void DeviceList::IndexRow(int row, bool answered)
 {
     const Row& indexed = At(row);
-    // emplace keeps the first row of a key, as a scan from the top finds it.
-    m_rowByKey.emplace(RowKey(indexed.cells[CellIndex(Column::IpAddress)],
-                              indexed.cells[CellIndex(Column::MacAddress)]),
-                       row);
-    if (indexed.heldAddress != 0 && indexed.entry.state != RowState::Stale) {
-        m_holders[indexed.heldAddress].push_back(row);
+    m_idsByKey[KeyHash(indexed.cells[CellIndex(Column::IpAddress)],
+                       indexed.cells[CellIndex(Column::MacAddress)])]
+        .Add(indexed.id);
+    IndexRowBeyondKey(row, answered);
+}
+
+void DeviceList::IndexRowBeyondKey(int row, bool answered)
+{
+    const Row& indexed = At(row);
+    m_idsByMac[MacTextHash{}(indexed.entry.device.MacAddress())].Add(indexed.id);
+    if (answered) {
+        AddHolder(indexed);
     }
-    m_rowsByMac[indexed.entry.device.MacAddress()].push_back(row);
     if (HasMacConflict(row)) {
-        m_macConflictRows.push_back(row);
+        m_macConflictIds.push_back(indexed.id);
+    }
+}
+
+void DeviceList::UnindexRow(int row)
+{
+    const Row& removed = At(row);
+    const auto forget = [id = removed.id](auto& index, std::size_t key) {
+        const auto found = index.find(key);
+        if (found != index.end()) {
+            found->second.Remove(id);
+            if (found->second.empty()) {
+                index.erase(found);
+            }
+        }
+    };
+    forget(m_idsByKey, KeyHash(removed.cells[CellIndex(Column::IpAddress)],
+                               removed.cells[CellIndex(Column::MacAddress)]));
+    forget(m_idsByMac, MacTextHash{}(removed.entry.device.MacAddress()));
+    std::erase(m_macConflictIds, removed.id);
+    m_rowOfId[static_cast<std::size_t>(removed.id)] = -1;
+}
+
+void DeviceList::ReserveIndexes(std::size_t rows)
+{
+    // Grown in large steps: a merge of a few rows must not rehash a full index.
+    const auto reserve = [rows](auto& index) {
+        if (rows > index.bucket_count()) {
+            index.reserve(std::max(rows, 2 * index.size()));
+        }
+    };
+    reserve(m_idsByKey);
+    reserve(m_idsByMac);
+    reserve(m_holders);
+}
+
+void DeviceList::AddHolder(const Row& row)
+{
+    if (row.heldAddress == 0) {
+        return;
+    }
+    RowIds& holders = m_holders[row.heldAddress];
+    holders.Add(row.id);
+    if (holders.size() == 2) {
+        m_sharedAddresses.insert(row.heldAddress);
     }
 }
 
@@ -185,9 +262,7 @@ bool DeviceList::MarkAnswered(int row)
     if (!wasStale || answered.heldAddress == 0) {
         return false;
     }
-    // Rows join an address's holders in any order; the list keeps them top first.
-    std::vector<int>& holders = m_holders[answered.heldAddress];
-    holders.insert(std::upper_bound(holders.begin(), holders.end(), row), row);
+    AddHolder(answered);
     return true;
 }
 
@@ -216,7 +291,20 @@ void DeviceList::RefreshConflicts(std::uint32_t address, std::vector<int>& chang
     if (found == m_holders.end()) {
         return;
     }
-    const std::vector<int>& holders = found->second;
+    if (found->second.size() == 1) {
+        // The usual case, quickly: one holder shares with nobody.
+        found->second.ForEach([&](int id) {
+            if (ClearMark(At(RowOf(id)).entry.marks, MarkKind::AddressConflict)) {
+                changed.push_back(RowOf(id));
+            }
+        });
+        return;
+    }
+    // The others are named top first.
+    std::vector<int> holders;
+    holders.reserve(found->second.size());
+    found->second.ForEach([&](int id) { holders.push_back(RowOf(id)); });
+    std::sort(holders.begin(), holders.end());
     std::vector<std::string_view> macs;
     macs.reserve(holders.size());
     for (const int row : holders) {
@@ -245,11 +333,13 @@ void DeviceList::RefreshAddressMarks(std::span<const int> touched,
             changed.push_back(row);
         }
     }
-    std::vector<std::uint32_t> addresses(joined.begin(), joined.end());
-    std::sort(addresses.begin(), addresses.end());
-    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
-    for (const std::uint32_t address : addresses) {
-        RefreshConflicts(address, changed);
+    // An address held by one row is quick to look at again; a shared one
+    // is worked out once however many of its holders joined.
+    std::unordered_set<std::uint32_t> shared;
+    for (const std::uint32_t address : joined) {
+        if (!m_sharedAddresses.contains(address) || shared.insert(address).second) {
+            RefreshConflicts(address, changed);
+        }
     }
 }
 
@@ -262,30 +352,22 @@ void DeviceList::RemapIndexes(const std::vector<int>& formerRow)
     for (std::size_t row = 0; row < formerRow.size(); ++row) {
         newRow[Index(formerRow[row])] = static_cast<int>(row);
     }
-    const auto remap = [&newRow](int& row) { row = newRow[static_cast<std::size_t>(row)]; };
-    for (auto& [key, row] : m_rowByKey) {
-        remap(row);
-    }
-    for (auto& [mac, rows] : m_rowsByMac) {
-        std::ranges::for_each(rows, remap);
-    }
-    std::ranges::for_each(m_macConflictRows, remap);
-    // The holders stay top first, and the conflict texts name the others in
-    // their new order.
-    std::vector<int> unused;
-    for (auto& [address, rows] : m_holders) {
-        std::ranges::for_each(rows, remap);
-        std::sort(rows.begin(), rows.end());
-        if (rows.size() > 1) {
-            RefreshConflicts(address, unused);
+    for (int& row : m_rowOfId) {
+        if (row >= 0) {
+            row = newRow[Index(row)];
         }
+    }
+    // The conflict texts name the others in their new order.
+    std::vector<int> unused;
+    for (const std::uint32_t address : m_sharedAddresses) {
+        RefreshConflicts(address, unused);
     }
 }
 
 void DeviceList::SetRowMark(int row, DeviceMark mark)
 {
     if (mark.kind == MarkKind::MacConflict && m_indexesValid && !HasMacConflict(row)) {
-        m_macConflictRows.push_back(row);
+        m_macConflictIds.push_back(At(row).id);
     }
     SetMark(At(row).entry.marks, std::move(mark));
     if (m_observer) {
@@ -296,7 +378,7 @@ void DeviceList::SetRowMark(int row, DeviceMark mark)
 void DeviceList::ClearRowMark(int row, MarkKind kind)
 {
     if (kind == MarkKind::MacConflict) {
-        std::erase(m_macConflictRows, row);
+        std::erase(m_macConflictIds, At(row).id);
     }
     if (ClearMark(At(row).entry.marks, kind) && m_observer) {
         m_observer->RowsChanged(row, row);
@@ -311,29 +393,31 @@ void DeviceList::MarkMacConflicts(std::span<const std::string> macs)
                                                                                  macs.end());
     std::vector<int> changed;
     std::vector<int> marked;
-    for (const int row : m_macConflictRows) {
-        const DeviceListEntry& entry = At(row).entry;
+    for (const int id : m_macConflictIds) {
+        const int row = RowOf(id);
+        DeviceListEntry& entry = At(row).entry;
         if (entry.state == RowState::Stale || conflicting.contains(entry.device.MacAddress())) {
-            marked.push_back(row);
+            marked.push_back(id);
         } else {
-            ClearMark(At(row).entry.marks, MarkKind::MacConflict);
+            ClearMark(entry.marks, MarkKind::MacConflict);
             changed.push_back(row);
         }
     }
     for (const std::string& mac : conflicting) {
-        const auto rows = m_rowsByMac.find(mac);
-        if (rows == m_rowsByMac.end()) {
+        const auto ids = m_idsByMac.find(MacTextHash{}(mac));
+        if (ids == m_idsByMac.end()) {
             continue;
         }
-        for (const int row : rows->second) {
-            if (!HasMacConflict(row)) {
+        ids->second.ForEach([&](int id) {
+            const int row = RowOf(id);
+            if (SameMacText(At(row).entry.device.MacAddress(), mac) && !HasMacConflict(row)) {
                 SetMark(At(row).entry.marks, {MarkKind::MacConflict, {}});
-                marked.push_back(row);
+                marked.push_back(id);
                 changed.push_back(row);
             }
-        }
+        });
     }
-    m_macConflictRows = std::move(marked);
+    m_macConflictIds = std::move(marked);
     ReportChanged(changed);
 }
 
@@ -348,9 +432,8 @@ std::vector<HeldAddress> DeviceList::HeldAddresses() const
 {
     std::vector<HeldAddress> held;
     held.reserve(m_rows.size());
-    for (const RowBox& row : m_rows) {
-        held.push_back(
-            {row->cells[CellIndex(Column::IpAddress)], row->cells[CellIndex(Column::MacAddress)]});
+    for (int row = 0; row < rowCount(); ++row) {
+        held.push_back({cell(row, Column::IpAddress), cell(row, Column::MacAddress)});
     }
     return held;
 }
@@ -361,11 +444,28 @@ std::string DeviceList::RowKey(const std::string& ip, const std::string& mac)
     return std::to_string(ip.size()) + ':' + ip + mac;
 }
 
-int DeviceList::FindRow(const std::string& ip, const std::string& mac)
+int DeviceList::FindRow(const std::string& ip, const std::string& mac,
+                        std::span<const RowTexts> coming)
 {
     EnsureIndexes();
-    const auto found = m_rowByKey.find(RowKey(ip, mac));
-    return found == m_rowByKey.end() ? -1 : found->second;
+    const auto found = m_idsByKey.find(KeyHash(ip, mac));
+    if (found == m_idsByKey.end()) {
+        return -1;
+    }
+    // The top row of these texts, as a scan from the top finds it.
+    int top = -1;
+    found->second.ForEach([&](int id) {
+        const int row = RowOf(id);
+        const bool listed = row < rowCount();
+        const std::string& rowIp = listed ? At(row).cells[CellIndex(Column::IpAddress)]
+                                          : coming[Index(row - rowCount())].ip;
+        const std::string& rowMac = listed ? At(row).cells[CellIndex(Column::MacAddress)]
+                                           : coming[Index(row - rowCount())].mac;
+        if ((top < 0 || row < top) && rowIp == ip && rowMac == mac) {
+            top = row;
+        }
+    });
+    return top;
 }
 
 void DeviceList::FillRow(Row& row, const DeviceInfo& device, int index,
@@ -383,11 +483,7 @@ void DeviceList::FillRow(Row& row, const DeviceInfo& device, int index,
 
 void DeviceList::ReserveRows(std::size_t count)
 {
-    // Geometric growth, so that searches that each add a few rows do not copy
-    // the whole list every time.
-    if (count > m_rows.capacity()) {
-        m_rows.reserve(std::max(count, 2 * m_rows.capacity()));
-    }
+    m_rows.reserve(count);
 }
 
 int DeviceList::MergeDevice(const DeviceInfo& device, bool anySuccessfulSearchBefore,
@@ -412,16 +508,20 @@ std::size_t DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt,
         return i < arrivals.size() ? arrivals[i] : ReplyArrival{};
     };
     const int firstAdded = rowCount();
-    std::vector<std::size_t> added;
+    // The devices to be appended, each with the id its row will have.
+    std::vector<std::pair<std::size_t, int>> added;
     std::vector<std::pair<int, std::size_t>> confirmed;
-    // Row keys left out for the bound: a repeat of one is not counted again.
+    // The texts of the rows to be appended, whose keys are in the index
+    // already, so that a repeat later in the result finds its row; and the
+    // texts left out for the bound (a repeat counts once).
+    std::vector<RowTexts> coming;
     std::unordered_set<std::string> leftOut;
+    ReserveIndexes(m_rows.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
         const DeviceInfo& device = deviceAt(i);
-        const std::string ip = LocalText(device.IpAddress());
-        const std::string mac = LocalText(device.MacAddress());
-        // Rows to be added for earlier devices of this result are in the index already.
-        const int found = FindRow(ip, mac);
+        std::string ip = LocalText(device.IpAddress());
+        std::string mac = LocalText(device.MacAddress());
+        const int found = FindRow(ip, mac, coming);
         if (found >= 0) {
             confirmed.emplace_back(found, i);
             continue;
@@ -431,8 +531,11 @@ std::size_t DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt,
             leftOut.insert(RowKey(ip, mac));
             continue;
         }
-        m_rowByKey.emplace(RowKey(ip, mac), firstAdded + static_cast<int>(added.size()));
-        added.push_back(i);
+        const int id = static_cast<int>(m_rowOfId.size());
+        m_rowOfId.push_back(firstAdded + static_cast<int>(added.size()));
+        m_idsByKey[KeyHash(ip, mac)].Add(id);
+        added.emplace_back(i, id);
+        coming.push_back({std::move(ip), std::move(mac)});
     }
     // The rows whose arrival or state changed, and the addresses that gained
     // an answered holder: only their marks can have changed.
@@ -443,14 +546,13 @@ std::size_t DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt,
         DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
         observer.BeforeRowsAppended(firstAdded, firstAdded + static_cast<int>(added.size()) - 1);
         ReserveRows(m_rows.size() + added.size());
-        for (const std::size_t i : added) {
+        for (const auto& [i, id] : added) {
             const int row = rowCount();
-            Row& appended = *m_rows.emplace_back();
+            Row& appended = m_rows.emplace_back();
             FillRow(appended, deviceAt(i), row, anySuccessfulSearchBefore, arrivalOf(i));
-            // Its key went into the index above.
-            m_rowsByMac[appended.entry.device.MacAddress()].push_back(row);
+            appended.id = id;
+            IndexRowBeyondKey(row, true);
             if (appended.heldAddress != 0) {
-                m_holders[appended.heldAddress].push_back(row);
                 joined.push_back(appended.heldAddress);
             }
             touched.push_back(row);
@@ -541,23 +643,7 @@ void DeviceList::SortByColumn(Column column, bool ascending)
 
     DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
     observer.BeforeRowsReordered();
-    // In place, one cycle of the permutation at a time: no second copy of
-    // the rows.
-    std::vector<bool> placed(m_rows.size(), false);
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (placed[start] || Index(order[start]) == start) {
-            continue;
-        }
-        RowBox held = std::move(m_rows[start]);
-        std::size_t slot = start;
-        while (Index(order[slot]) != start) {
-            m_rows[slot] = std::move(m_rows[Index(order[slot])]);
-            placed[slot] = true;
-            slot = Index(order[slot]);
-        }
-        m_rows[slot] = std::move(held);
-        placed[slot] = true;
-    }
+    m_rows.Permute(order);
     RemapIndexes(order);
     observer.AfterRowsReordered(order);
 }

@@ -7,17 +7,19 @@
 #include "addressing/held_addresses.h"
 #include "device_list/cell_texts.h"
 #include "device_list/device_list_entry.h"
+#include "device_list/row_ids.h"
+#include "device_list/row_sequence.h"
 #include "device_list/sort_direction.h"
-#include "discovery/mac_text.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -88,8 +90,10 @@ public:
                     ReplyArrival arrival = {});
 
     // A whole search result, as MergeDevice on each device in turn would leave
-    // the list, told to the observer as one append and one change (and one
-    // change of the rows whose marks changed). `arrivals` holds one entry per
+    // the list, told to the observer as one append and the rows that changed
+    // (confirmed, or their marks), each run of neighbours as one change; so a
+    // view hears of about as many rows as the result holds, wherever they
+    // are in the list. `arrivals` holds one entry per
     // device, or none when the search did not say. Returns how many devices
     // got no row for the row bound (each row key once).
     std::size_t MergeDevices(std::span<const DeviceInfo> devices, bool anySuccessfulSearchBefore,
@@ -151,31 +155,7 @@ private:
         DeviceListEntry entry;
         // The address the IP cell names (HeldAddressValue), 0 for none.
         std::uint32_t heldAddress = 0;
-    };
-
-    // A row on the heap: growing and sorting the list move pointers, not
-    // rows of a few kilobytes each; a copy of the list copies its rows.
-    class RowBox
-    {
-    public:
-        RowBox() : m_row(std::make_unique<Row>()) {}
-        RowBox(const RowBox& other) : m_row(std::make_unique<Row>(*other.m_row)) {}
-        RowBox(RowBox&&) noexcept = default;
-        RowBox& operator=(const RowBox& other)
-        {
-            m_row = std::make_unique<Row>(*other.m_row);
-            return *this;
-        }
-        RowBox& operator=(RowBox&&) noexcept = default;
-        ~RowBox() = default;
-
-        Row& operator*() { return *m_row; }
-        const Row& operator*() const { return *m_row; }
-        Row* operator->() { return m_row.get(); }
-        const Row* operator->() const { return m_row.get(); }
-
-    private:
-        std::unique_ptr<Row> m_row;
+        int id = -1; // in the indexes
     };
 
 public:
@@ -183,15 +163,15 @@ public:
     // prepared for never started.
     struct Snapshot
     {
-        std::vector<RowBox> rows;
+        RowSequence<Row> rows;
     };
     Snapshot Rows() const { return {m_rows}; }
     void RestoreRows(Snapshot snapshot);
 
 private:
     std::size_t Index(int row) const { return static_cast<std::size_t>(row); }
-    Row& At(int row) { return *m_rows.at(Index(row)); }
-    const Row& At(int row) const { return *m_rows.at(Index(row)); }
+    Row& At(int row) { return m_rows.at(Index(row)); }
+    const Row& At(int row) const { return m_rows.at(Index(row)); }
     void RemoveRows(int first, int last);
     // MergeDevices over `count` devices, the i-th given by deviceAt(i).
     template <typename DeviceAt>
@@ -200,13 +180,30 @@ private:
     static void FillRow(Row& row, const DeviceInfo& device, int index,
                         bool anySuccessfulSearchBefore, ReplyArrival arrival);
     void ReserveRows(std::size_t count);
-    // The first row showing these IP and MAC texts, or -1.
-    int FindRow(const std::string& ip, const std::string& mac);
+    // The IP and MAC texts of a row about to be appended.
+    struct RowTexts
+    {
+        std::string ip;
+        std::string mac;
+    };
+    // The first row showing these IP and MAC texts, or -1; rows from
+    // rowCount() on are those about to be appended, `coming`.
+    int FindRow(const std::string& ip, const std::string& mac,
+                std::span<const RowTexts> coming = {});
     static std::string RowKey(const std::string& ip, const std::string& mac);
 
-    // The indexes below, rebuilt from the rows when rows were removed.
+    // The indexes below; rebuilt from the rows after RestoreRows.
     void EnsureIndexes();
-    void IndexRow(int row);
+    // Puts a row (given its id) into the indexes, among the holders of its
+    // address when it has `answered`; UnindexRow takes a row out before it is
+    // deleted.
+    void IndexRow(int row, bool answered);
+    void IndexRowBeyondKey(int row, bool answered);
+    void UnindexRow(int row);
+    void AddHolder(const Row& row);
+    void ReserveIndexes(std::size_t rows);
+    int RowOf(int id) const;
+    static std::size_t KeyHash(std::string_view ip, std::string_view mac);
     // Turns the row Current; true when it had been Stale, so that it now
     // holds its address among the answered rows.
     bool MarkAnswered(int row);
@@ -219,21 +216,29 @@ private:
     // The AddressConflict marks of the rows holding `address`; adds the rows
     // whose marks changed to `changed`.
     void RefreshConflicts(std::uint32_t address, std::vector<int>& changed);
-    // Moves every index to the rows' places after a sort.
+    // After a sort: each id's new place, and the conflict texts of the
+    // shared addresses in the rows' new order.
     void RemapIndexes(const std::vector<int>& formerRow);
     // Tells the observer of the changed rows (in any order, repeats
     // allowed), each run of neighbours as one change.
     void ReportChanged(std::vector<int>& rows);
 
-    std::vector<RowBox> m_rows;
-    // Row of each (IP, MAC) text pair, so that a merge does not scan the list.
-    std::unordered_map<std::string, int> m_rowByKey;
-    // The answered rows holding each address, top first.
-    std::unordered_map<std::uint32_t, std::vector<int>> m_holders;
-    // The rows of each raw MAC text, letter case ignored (mac_text).
-    std::unordered_map<std::string, std::vector<int>, MacTextHash, MacTextEqual> m_rowsByMac;
+    RowSequence<Row> m_rows;
+    // Every row has an id while it is listed (Row::id), so that sorts and
+    // deletions move no entry of the indexes; m_rowOfId gives each id's
+    // place, -1 once its row is deleted.
+    std::vector<int> m_rowOfId;
+    // The rows of each (IP, MAC) text pair by the pair's hash, so that a
+    // merge does not scan the list.
+    std::unordered_map<std::size_t, RowIds> m_idsByKey;
+    // The answered rows holding each address, and the addresses two or more
+    // of them hold.
+    std::unordered_map<std::uint32_t, RowIds> m_holders;
+    std::unordered_set<std::uint32_t> m_sharedAddresses;
+    // The rows of each raw MAC text by its hash, letter case ignored (mac_text).
+    std::unordered_map<std::size_t, RowIds> m_idsByMac;
     // The rows with a MacConflict mark.
-    std::vector<int> m_macConflictRows;
+    std::vector<int> m_macConflictIds;
     bool m_indexesValid = true;
     int m_rowBound = std::numeric_limits<int>::max();
     SortState m_sort;

@@ -88,7 +88,7 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
         for (const std::size_t i : added) {
             const SiteListDevice& device = devices[i];
             const int row = rowCount();
-            Row& appended = *m_rows.emplace_back();
+            Row& appended = m_rows.emplace_back();
             FillRow(appended, device.device, row, anyLookBefore, {});
             appended.entry.state = device.present ? appended.entry.state : RowState::Stale;
             appended.entry.marks = device.marks;
