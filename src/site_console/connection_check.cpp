@@ -5,6 +5,7 @@
 #include "site_console/console_session.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -13,7 +14,6 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
-#include <regex>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -186,14 +186,21 @@ void CheckTls(int fd, const sites::BrokerUrl& broker, const sites::TlsFiles& tls
     SSL_shutdown(ssl);
 }
 
+// The broker's reason code in the client's words: "... (reason 135)".
 std::optional<int> ReasonIn(const std::string& text)
 {
-    static const std::regex reason(R"(reason (\d+))");
-    std::smatch match;
-    if (std::regex_search(text, match, reason)) {
-        return std::stoi(match[1].str());
+    constexpr std::string_view kWord = "reason ";
+    const std::size_t at = text.find(kWord);
+    if (at == std::string::npos) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    int code = 0;
+    const char* first = text.data() + at + kWord.size();
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), code);
+    if (error != std::errc() || end == first) {
+        return std::nullopt;
+    }
+    return code;
 }
 
 } // namespace
