@@ -316,7 +316,6 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_SITE_ANSWER_NOT_CONFIRMED", u"未确认"},
     {u"IDS_SITE_ANSWER_REFUSED", u"已拒绝：%1"},
     {u"IDS_SITE_ANSWER_NONE", u"代理无应答"},
-    {u"IDS_SITE_ANSWER_NOT_SENT", u"未能发出：%1"},
     {u"IDS_SITE_DEVICE_ANSWER", u"%1（站点%2）：%3"},
     {u"IDS_SITE_PAGE_BEHIND",
      u"设备%1位于站点%2，在其代理之后；本机没有到%3的路由，无法打开其网页。"},
@@ -673,7 +672,6 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_SITE_ANSWER_NOT_CONFIRMED", u"not confirmed"},
     {u"IDS_SITE_ANSWER_REFUSED", u"refused: %1"},
     {u"IDS_SITE_ANSWER_NONE", u"no answer from the agent"},
-    {u"IDS_SITE_ANSWER_NOT_SENT", u"not sent: %1"},
     {u"IDS_SITE_DEVICE_ANSWER", u"%1 (site %2): %3"},
     {u"IDS_SITE_PAGE_BEHIND", u"The device %1 is at site %2, behind its agent: this host has no "
                               u"route to %3, so its page cannot be opened."},

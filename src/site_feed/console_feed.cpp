@@ -247,17 +247,19 @@ SendOutcome ConsoleFeed::SendCommand(const std::string& site, sites::SiteCommand
     const std::string mac = command.mac;
     const bool confirming = command.confirmS.has_value();
     const auto refused = [](const QString& why) {
-        return SendOutcome{SendEnd::Refused, why.toStdString()};
+        return SendOutcome{SendEnd::AgentRefused, why.toStdString()};
     };
     if (!session) {
-        return refused(
-            UiText(u"IDS_SITE_ANSWER_NOT_SENT").arg(UiText(u"IDS_SITES_CONNECTING_STATUS")));
+        return refused(UiText(u"IDS_SITES_CONNECTING_STATUS"));
+    }
+    if (site.empty()) {
+        // The dialog named a device that none of the chosen rows is.
+        return refused(QString::fromStdString("no site lists " + mac));
     }
     // Sent once: a command that got no answer is the user's to send again.
     const std::string id = session->Send(site, command, kCommandExpiryS);
     if (id.empty()) {
-        return refused(
-            UiText(u"IDS_SITE_ANSWER_NOT_SENT").arg(QString::fromStdString(session->Lost())));
+        return refused(QString::fromStdString(session->Lost()));
     }
     std::size_t seen = 0;
     while (true) {
@@ -268,7 +270,7 @@ SendOutcome ConsoleFeed::SendCommand(const std::string& site, sites::SiteCommand
                                      .arg(QString::fromStdString(mac), QString::fromStdString(site),
                                           AnswerWords(answer)));
             if (answer.state == AnswerState::Refused) {
-                return {SendEnd::Refused, answer.reason};
+                return {SendEnd::AgentRefused, answer.reason};
             }
             if (answer.state == AnswerState::Sent || Ends(answer.state, confirming)) {
                 if (!Ends(answer.state, confirming)) {

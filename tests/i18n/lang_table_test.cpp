@@ -939,19 +939,17 @@ constexpr ExpectedEntry kExpected[] = {
     {288, u"IDS_SITE_ANSWER_REFUSED", u"refused: %1", u"\u5DF2\u62D2\u7EDD\uFF1A%1"},
     // 代理无应答
     {289, u"IDS_SITE_ANSWER_NONE", u"no answer from the agent", u"\u4EE3\u7406\u65E0\u5E94\u7B54"},
-    // 未能发出：%1
-    {290, u"IDS_SITE_ANSWER_NOT_SENT", u"not sent: %1", u"\u672A\u80FD\u53D1\u51FA\uFF1A%1"},
     // %1（站点%2）：%3
-    {291, u"IDS_SITE_DEVICE_ANSWER", u"%1 (site %2): %3", u"%1\uFF08\u7AD9\u70B9%2\uFF09\uFF1A%3"},
+    {290, u"IDS_SITE_DEVICE_ANSWER", u"%1 (site %2): %3", u"%1\uFF08\u7AD9\u70B9%2\uFF09\uFF1A%3"},
     // 设备%1位于站点%2，在其代理之后；本机没有到%3的路由，无法打开其网页。
-    {292, u"IDS_SITE_PAGE_BEHIND",
+    {291, u"IDS_SITE_PAGE_BEHIND",
      u"The device %1 is at site %2, behind its agent: this host has no route to %3, so its page "
      u"cannot be opened.",
      u"\u8BBE\u5907%1\u4F4D\u4E8E\u7AD9\u70B9%"
      u"2\uFF0C\u5728\u5176\u4EE3\u7406\u4E4B\u540E\uFF1B\u672C\u673A\u6CA1\u6709\u5230%"
      u"3\u7684\u8DEF\u7531\uFF0C\u65E0\u6CD5\u6253\u5F00\u5176\u7F51\u9875\u3002"},
     // 站点%1离线，命令无法送达其代理。
-    {293, u"IDS_SITE_OFFLINE_REFUSED", u"Site %1 is offline: the command cannot reach its agent.",
+    {292, u"IDS_SITE_OFFLINE_REFUSED", u"Site %1 is offline: the command cannot reach its agent.",
      u"\u7AD9\u70B9%"
      u"1\u79BB\u7EBF\uFF0C\u547D\u4EE4\u65E0\u6CD5\u9001\u8FBE\u5176\u4EE3\u7406\u3002"},
 };

@@ -213,6 +213,20 @@ private slots:
         // Sent once: no retry goes out behind the user's back.
         QTest::qWait(2000);
         QCOMPARE(m_northSim->Received("reboot").size(), std::size_t{1});
+
+        // The agent's refusal comes back with its reason, and nothing is sent.
+        m_dialogDoes = [&](std::vector<DeviceInfo>& devices, CDeviceModifyDlg::Services& senders) {
+            DeviceInfo changed = devices.at(0);
+            changed.StoreAddressText(DeviceInfo::AddressField::IpAddress, "198.18.1.300");
+            outcome = senders.sendSetNetwork(changed.MacAddress(), changed.NetworkSettings(),
+                                             {kDefaultUserName, kDefaultPassword});
+        };
+        Child<QPushButton>(*m_window, "modifyButton")->click();
+        QCOMPARE(outcome.status, SendEnd::AgentRefused);
+        QVERIFY2(DescribeSendOutcome(outcome).starts_with("the site's agent did not send it: ") &&
+                     outcome.systemError.size() > 0,
+                 DescribeSendOutcome(outcome).c_str());
+        QVERIFY(m_northSim->Received("set-network").empty());
         m_dialogDoes = {};
     }
 
