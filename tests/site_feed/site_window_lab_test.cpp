@@ -330,7 +330,8 @@ private slots:
              {std::pair{kLanguageEnglish, "English"},
               std::pair{kLanguageSimplifiedChinese, "SimpleChinese"}}) {
             LangSwitch(language);
-            // The Site column and the marks in view.
+            // The Site column and the IP column's marks in view.
+            m_window->resize(1400, 420);
             QScrollBar* across = Child<QTableView>(*m_window, "deviceList")->horizontalScrollBar();
             across->setValue(across->maximum());
             QTest::qWait(300);
