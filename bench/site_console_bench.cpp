@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -157,6 +158,8 @@ int main(int argc, char** argv)
         std::cerr << "usage (inside the lab): site_console_bench SITES DEVICES [--agent]\n";
         return 2;
     }
+    setenv("OSTRELL_SOURCE_DIR", OSTRELL_BENCH_SOURCE_DIR, 0);
+    std::cout << std::unitbuf;
     const int siteCount = std::clamp(std::atoi(argv[1]), 1, 200);
     const int deviceCount = std::clamp(std::atoi(argv[2]), 1, 5000);
     const bool withAgent = argc > 3 && std::string(argv[3]) == "--agent";
@@ -173,8 +176,8 @@ int main(int argc, char** argv)
         std::cerr << "site_console_bench: " << lab.Problem() << '\n';
         return 1;
     }
-    std::cout << "certificates for " << names.size() << " sites and the broker: "
-              << Ms(Clock::now() - certsStart) / 1000 << " s\n";
+    std::cout << "certificates for " << names.size()
+              << " sites and the broker: " << Ms(Clock::now() - certsStart) / 1000 << " s\n";
 
     // The publishers: each site's birth and device states, retained.
     const Clock::time_point publishStart = Clock::now();
@@ -198,18 +201,14 @@ int main(int argc, char** argv)
     }
     const long states = static_cast<long>(siteCount) * deviceCount;
     std::cout << states << " retained device states (" << siteCount << " sites x " << deviceCount
-              << ") published in " << Ms(Clock::now() - publishStart) / 1000
-              << " s; broker memory " << RssKiB(lab.BrokerPid()) / 1024.0 << " MiB\n";
+              << ") published in " << Ms(Clock::now() - publishStart) / 1000 << " s; broker memory "
+              << RssKiB(lab.BrokerPid()) / 1024.0 << " MiB\n";
 
     const std::filesystem::path certs = lab.Certs();
-    const std::vector<std::string> connection = {"--broker",
-                                                 site_lab::SiteLab::BrokerUrl(),
-                                                 "--ca",
-                                                 (certs / "ca.crt").string(),
-                                                 "--cert",
-                                                 (certs / "console-desk.crt").string(),
-                                                 "--key",
-                                                 (certs / "console-desk.key").string()};
+    const std::vector<std::string> connection = {"--broker", site_lab::SiteLab::BrokerUrl(),
+                                                 "--ca",     (certs / "ca.crt").string(),
+                                                 "--cert",   (certs / "console-desk.crt").string(),
+                                                 "--key",    (certs / "console-desk.key").string()};
     const std::string cli = LabEnv::BinDir() + "/ostrell-cli";
     for (int round = 0; round < 3; ++round) {
         std::vector<std::string> args = {cli, "search", "--site", "all", "--format", "jsonl"};
@@ -223,8 +222,8 @@ int main(int argc, char** argv)
 
     // In process: connect to the whole picture, and a change's way.
     site_console::ConsoleSettings settings;
-    settings.broker = std::get<sites::BrokerUrl>(
-        sites::ReadBrokerUrl(site_lab::SiteLab::BrokerUrl(), false));
+    settings.broker =
+        std::get<sites::BrokerUrl>(sites::ReadBrokerUrl(site_lab::SiteLab::BrokerUrl(), false));
     settings.tls = {(certs / "ca.crt").string(), (certs / "console-desk.crt").string(),
                     (certs / "console-desk.key").string()};
     settings.name = "desk";
@@ -252,9 +251,12 @@ int main(int argc, char** argv)
         agent.Session().Publish({sites::DeviceTopic(SiteName(0), moved.record.mac),
                                  sites::DeviceStateJson(moved), 1, true});
         while (Clock::now() - sent < 5s) {
-            const auto devices = console.Picture().Find(SiteName(0));
-            if (devices != nullptr && devices->devices.at(moved.record.mac).record.ip ==
-                                          moved.record.ip) {
+            const site_console::SitePicture picture = console.Picture();
+            const site_console::SiteView* site = picture.Find(SiteName(0));
+            const auto device = site != nullptr ? site->devices.find(moved.record.mac)
+                                                : decltype(site->devices.end()){};
+            if (site != nullptr && device != site->devices.end() &&
+                device->second.record.ip == moved.record.ip) {
                 changeMs.push_back(Ms(Clock::now() - sent));
                 break;
             }
@@ -269,8 +271,12 @@ int main(int argc, char** argv)
     if (!withAgent) {
         return 0;
     }
-    DevSim sim(LabEnv::ADeviceNamespaces()[0], {"--count", "3"});
+    // A device that answers again at once after a reboot: the next reboot finds it.
+    DevSim sim(LabEnv::ADeviceNamespaces()[0], {"--count", "3", "--reboot-silence-ms", "0"});
     site_lab::AgentStart start{"lab", LabEnv::AAddress()};
+    // The agent's usual pace: a command that comes during its watch search
+    // waits for that search to end.
+    start.everyS = 10;
     const auto labAgent = lab.StartAgent(start);
     std::string mac;
     for (int i = 0; i < 100 && mac.empty(); ++i) {
@@ -284,16 +290,22 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<double> throughAgent;
-    std::vector<double> onSegment;
+    setenv("OSTRELL_PASSWORD", "ruvek", 1);
     for (int k = 0; k < 10; ++k) {
         std::vector<std::string> args = {cli, "reboot", "--site", "lab", "--mac", mac};
         args.insert(args.end(), connection.begin(), connection.end());
-        setenv("OSTRELL_PASSWORD", "ruvek", 1);
         throughAgent.push_back(RunTimed(args, "command sent").markMs);
-        onSegment.push_back(RunTimed({cli, "reboot", "--interface", LabEnv::AAddress(), "--mac",
-                                      mac},
-                                     "command sent")
-                                .markMs);
+    }
+    // The local tool's search would share the segment's port with the
+    // agent's: the agent goes first.
+    labAgent->Signal(SIGTERM);
+    labAgent->WaitExit(5s);
+    std::vector<double> onSegment;
+    for (int k = 0; k < 10; ++k) {
+        onSegment.push_back(
+            RunTimed({cli, "reboot", "--interface", LabEnv::AAddress(), "--mac", mac},
+                     "command sent")
+                .markMs);
     }
     std::cout << "reboot, process start to \"sent\": through the site's agent median "
               << Median(throughAgent) << " ms; ostrell-cli on the segment itself median "

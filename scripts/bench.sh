@@ -30,6 +30,18 @@ echo "== directed search of a /22 across a router: total time (in the lab)"
 OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/directed_search.sh" "$bin"
 echo "== ostrell-cli: search --mac against the end of the window, watch events against changes (in the lab)"
 OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$root/bench/cli_live.sh" "$bin"
+if [[ -x $bin/site_console_bench ]]; then
+    echo "== sites: the console against 20 sites x 500 devices through one broker, and a reboot through an agent against the CLI on the segment (in the lab)"
+    OSTRELL_BIN_DIR=$bin "$root/scripts/lab.sh" run -- "$bin/site_console_bench" 20 500 --agent
+fi
+if [[ -x $bin/site_publisher_bench ]]; then
+    echo "== sites: 100 agents x 1,000 retained device states through the broker, a console's resync, broker memory (in the lab)"
+    "$root/scripts/lab.sh" run -- "$root/bench/site_broker.sh" "$bin"
+fi
+if [[ -x $bin/ostrell-agent ]]; then
+    echo "== the agent at rest: CPU and memory watching 500 devices for 60 s (bench/agent_at_rest.sh --full: 10 minutes; in the lab)"
+    "$root/scripts/lab.sh" run -- "$root/bench/agent_at_rest.sh" "$bin"
+fi
 echo "== engine: replies kept against burst size (in the lab)"
 "$root/scripts/lab.sh" run -- "$bin/engine_burst_bench"
 if [[ -x $bin/startup_bench ]]; then

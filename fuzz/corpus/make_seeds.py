@@ -258,23 +258,22 @@ def site_state():
 
 
 def site_command():
-    write("site_command", "set", '{"id": "c1", "verb": "set", "mac": "00:11:22:33:44:55", '
-          '"settings": {"ip": "198.18.1.50", "mask": "255.255.255.0", "dhcp": false}, '
-          '"user": "admin", "password": "pw", "confirm": 20}')
-    write("site_command", "reboot", '{"id":"r1","verb":"reboot","mac":"00:11:22:33:44:55"}')
-    write("site_command", "reset_login", '{"id":"r2","verb":"reset","mac":"aa","user":"root",'
-          '"password":"\\u00e9t\\u00e9"}')
-    write("site_command", "search", '{"id":"s1","verb":"search"}')
-    write("site_command", "batch", '{"id":"b1","verb":"batch","mac":["02:4F:53:00:00:01",'
-          '"02:4F:53:00:00:02"],"settings":{"begin":"198.18.1.150","end":"198.18.1.160",'
-          '"gateway":"198.18.1.1"},"password":"pw","confirm":10}')
-    write("site_command", "batch_dhcp", '{"id":"b2","verb":"batch","mac":["aa"],'
-          '"settings":{"dhcp":true}}')
-    write("site_command", "unknown_field", '{"id":"b1","verb":"reboot","mac":"m","extra":1}')
-    write("site_command", "bad_address", '{"id":"b6","verb":"set","mac":"m",'
-          '"settings":{"ip":"198.18.1.300"}}')
-    write("site_command", "nul_password", '{"id":"b7","verb":"reset","mac":"m",'
-          '"password":"a\\u0000b"}')
+    files = {
+        "set": '{"id": "c1", "verb": "set", "mac": "02:4F:53:00:00:01", "settings": {"ip": "198.18.1.50",'
+               ' "mask": "255.255.255.0", "dhcp": false}, "user": "admin", "password": "pw", "confirm": 20}',
+        "batch": '{"id": "c2", "verb": "batch", "mac": ["02:4F:53:00:00:01", "02:4f:53:00:00:02"],'
+                 ' "settings": {"begin": "198.18.1.60", "end": "198.18.1.70", "gateway": "198.18.1.1"},'
+                 ' "password": "pw", "confirm": 10}',
+        "batch_dhcp": '{"id": "c3", "verb": "batch", "mac": ["a"], "settings": {"dhcp": true}}',
+        "reboot": '{"id": "c4", "verb": "reboot", "mac": "02:4F:53:00:00:01"}',
+        "search": '{"id": "c5", "verb": "search"}',
+        "unknown_field": '{"id": "c6", "verb": "reset", "mac": "m", "extra": 1}',
+        "bad_type": '{"id": "c7", "verb": "batch", "mac": "m", "settings": {"dhcp": true}}',
+        "twice": '{"id": "c8", "verb": "batch", "mac": ["a", "a"], "settings": {"dhcp": true}}',
+        "not_json": '{"id": "c9", "verb": ',
+    }
+    for name, text in files.items():
+        write("site_command", name, text)
 
 
 for make in (search_reply, address_rule, batch_plan, cli_output, cli_args, plan_reader, fleet_config,

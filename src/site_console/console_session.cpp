@@ -91,10 +91,19 @@ std::string ConsoleSession::Connect()
     if (std::string error = state.session->Connect(); !error.empty()) {
         return error;
     }
-    const std::string root(sites::kTopicRoot);
-    for (const std::string& filter : {root + "+/agent", root + "+/device/+", root + "+/events",
-                                      sites::ResponseTopic("+", state.settings.name)}) {
-        if (std::string error = state.session->Subscribe(filter); !error.empty()) {
+    // QoS 1 throughout: the kept state comes paced by the acknowledgements
+    // (at QoS 0 a burst of 50,000 over TLS stalled the client). The broker
+    // must queue a whole picture per console: the shipped configuration
+    // raises Mosquitto's 1,000 (max_queued_messages).
+    const std::string scope = state.settings.site.empty() ? "+" : state.settings.site;
+    const std::pair<std::string, int> filters[] = {
+        {sites::AgentTopic(scope), 1},
+        {sites::DeviceTopic(scope, "+"), 1},
+        {sites::EventsTopic(scope), 1},
+        {sites::ResponseTopic(scope, state.settings.name), 1},
+    };
+    for (const auto& [filter, qos] : filters) {
+        if (std::string error = state.session->Subscribe(filter, qos); !error.empty()) {
             return error;
         }
     }
@@ -110,7 +119,10 @@ void ConsoleSession::WaitForRetained(std::chrono::milliseconds quiet,
     const Clock::time_point end = Clock::now() + limit;
     std::unique_lock lock(state.mutex);
     while (state.lost.empty()) {
-        const Clock::time_point settled = state.lastMessage + quiet;
+        const SiteView* site =
+            state.settings.site.empty() ? nullptr : state.picture.Find(state.settings.site);
+        const bool heard = site != nullptr && site->heardAgent;
+        const Clock::time_point settled = state.lastMessage + (heard ? kOneSiteSettle : quiet);
         const Clock::time_point now = Clock::now();
         if (now >= settled || now >= end) {
             return;

@@ -21,6 +21,9 @@ namespace ostrell::site_console {
 // Events waiting for a caller that follows them; past this the oldest go
 // (and are counted), so a stalled reader cannot grow the process without end.
 inline constexpr std::size_t kMaxQueuedEvents = 65536;
+// With one site's topics, its state is whole this soon after its agent's
+// message came and nothing followed: it all comes in one burst.
+inline constexpr std::chrono::milliseconds kOneSiteSettle{50};
 
 struct ConsoleSettings
 {
@@ -28,6 +31,8 @@ struct ConsoleSettings
     sites::TlsFiles tls;
     // The console's name, as its certificate gives it (certificate_name.h).
     std::string name;
+    // One site's topics only; empty: every site's.
+    std::string site{};
     std::chrono::seconds connectTimeout{10};
 };
 
@@ -54,7 +59,8 @@ public:
 
     // Waits until the state the broker keeps has come in: the broker sends
     // it at once on subscribing, so once nothing came for `quiet` it is
-    // whole (at most `limit` in all).
+    // whole (at most `limit` in all); for one site, kOneSiteSettle once its
+    // agent's message is in.
     void WaitForRetained(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
 
     // A copy of the picture as it is now.

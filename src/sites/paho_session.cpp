@@ -139,7 +139,11 @@ std::string PahoSession::Subscribe(const std::string& filter, int qos)
 {
     try {
         mqtt::token_ptr token = m_state->client.subscribe(filter, qos);
-        token->wait();
+        // A grant that never comes must not hold the caller for ever.
+        if (!token->wait_for(m_state->settings.connectTimeout)) {
+            return "the broker did not grant the subscription to " + filter + " within " +
+                   std::to_string(m_state->settings.connectTimeout.count()) + " s";
+        }
         const mqtt::subscribe_response response = token->get_subscribe_response();
         for (const mqtt::ReasonCode code : response.get_reason_codes()) {
             if (static_cast<int>(code) >= 0x80) {

@@ -117,6 +117,14 @@ void WriteBrokerConfig(const std::filesystem::path& path, const std::filesystem:
                        const std::vector<std::string>& addresses)
 {
     std::ofstream conf(path);
+    // The shipped limits (the queue a console's whole picture needs).
+    std::ifstream shipped(std::string(std::getenv("OSTRELL_SOURCE_DIR")) +
+                          "/dist/mosquitto/mosquitto.conf");
+    for (std::string line; std::getline(shipped, line);) {
+        if (line.starts_with("max_")) {
+            conf << line << "\n";
+        }
+    }
     conf << "user root\nper_listener_settings false\nallow_anonymous false\n"
          << "acl_file " << (certs / "ostrell.acl").string() << "\n"
          << "persistence false\nlog_dest stdout\n";

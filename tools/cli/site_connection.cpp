@@ -108,9 +108,10 @@ site_console::ConsoleSettings ReadConsoleSettings(const CommandLine& commandLine
 }
 
 std::unique_ptr<site_console::ConsoleSession> OpenConsole(const CommandLine& commandLine,
-                                                          bool keepEvents)
+                                                          bool keepEvents, const std::string& site)
 {
     site_console::ConsoleSettings settings = ReadConsoleSettings(commandLine);
+    settings.site = site;
     const std::string broker = settings.broker.ClientUri();
     auto console = std::make_unique<site_console::ConsoleSession>(std::move(settings));
     if (keepEvents) {

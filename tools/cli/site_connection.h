@@ -25,11 +25,12 @@ inline constexpr std::chrono::milliseconds kRetainedLimit{20000};
 // wrong.
 site_console::ConsoleSettings ReadConsoleSettings(const CommandLine& commandLine);
 
-// Connected, subscribed, and the broker's kept state taken in; with
-// `keepEvents` every site's events are kept from the start. CliError naming
-// the broker and the reason when it cannot connect.
-std::unique_ptr<site_console::ConsoleSession> OpenConsole(const CommandLine& commandLine,
-                                                          bool keepEvents = false);
+// Connected, subscribed (to `site`'s topics, or every site's when empty),
+// and the broker's kept state taken in; with `keepEvents` the events are
+// kept from the start. CliError naming the broker and the reason when it
+// cannot connect.
+std::unique_ptr<site_console::ConsoleSession>
+OpenConsole(const CommandLine& commandLine, bool keepEvents = false, const std::string& site = {});
 
 // --site's value: a site's name (checked) or, where allowed, "all" (then
 // empty).

@@ -97,7 +97,7 @@ int RunSiteSearch(const CommandLine& commandLine, CliContext& context)
     const OutputFormat format = SearchFormat(commandLine, jsonLines);
     const std::string site = SiteOption(commandLine, true);
     platform::IgnoreBrokenPipeSignal();
-    const auto console = OpenConsole(commandLine);
+    const auto console = OpenConsole(commandLine, false, site);
     const SitePicture picture = console->Picture();
     if (!site.empty()) {
         KnownSite(picture, site);
@@ -135,7 +135,7 @@ int RunSiteWatch(const CommandLine& commandLine, CliContext& context)
     if (context.catchInterrupts) {
         context.catchInterrupts();
     }
-    std::unique_ptr<ConsoleSession> console = OpenConsole(commandLine, true);
+    std::unique_ptr<ConsoleSession> console = OpenConsole(commandLine, true, site);
     const SitePicture picture = console->Picture();
     if (!site.empty()) {
         if (const std::string offline = OfflineWords(site, KnownSite(picture, site));
@@ -162,7 +162,7 @@ int RunSiteWatch(const CommandLine& commandLine, CliContext& context)
             console.reset();
             while (!console && !Interrupted(context)) {
                 try {
-                    console = OpenConsole(commandLine, true);
+                    console = OpenConsole(commandLine, true, site);
                     context.err << "ostrell-cli: connected again\n";
                 } catch (const CliError& error) {
                     context.err << "ostrell-cli: " << error.what() << "\n";

@@ -38,7 +38,7 @@ SiteRunner::SiteRunner(const CommandLine& commandLine, CliContext& context)
 
 std::optional<int> SiteRunner::Open()
 {
-    m_console = OpenConsole(m_commandLine);
+    m_console = OpenConsole(m_commandLine, false, m_site);
     m_picture = m_console->Picture();
     const std::string offline = OfflineWords(m_site, KnownSite(m_picture, m_site));
     if (!offline.empty()) {

@@ -48,10 +48,11 @@ protected:
     void SetUp() override
     {
         OSTRELL_SKIP_UNLESS_IN_LAB();
-        // The remote segment's agent reaches the broker on segment B's host address.
+        // The remote segment's agent reaches the broker on segment B's host
+        // address. "bulk" has a certificate and no agent: a test publishes for it.
         m_lab = std::make_unique<site_lab::SiteLab>(
-            std::vector<std::string>{"north", "south", "east"}, std::vector<std::string>{"desk"},
-            std::vector<std::string>{LabEnv::BAddress()});
+            std::vector<std::string>{"north", "south", "east", "bulk"},
+            std::vector<std::string>{"desk"}, std::vector<std::string>{LabEnv::BAddress()});
         ASSERT_EQ(m_lab->Problem(), "");
         const std::vector<std::string> remote = LabEnv::RemoteDeviceNamespaces();
         const std::string simNamespaces[] = {LabEnv::ADeviceNamespaces()[0],
@@ -246,6 +247,37 @@ TEST_F(CliSitesLabTest, TheConsoleBelievesNothingOutsideASitesOwnTopics)
     }
     EXPECT_EQ(after.at(southMac)["site"], "south");
     EXPECT_EQ(after.at(southMac)["ip"], before.at(southMac)["ip"]);
+}
+
+TEST_F(CliSitesLabTest, AConsoleSeesEveryKeptDeviceOfABigSite)
+{
+    // More kept states than Mosquitto queues for a client by default (1,000;
+    // the shipped configuration raises it).
+    constexpr int kBulk = 1500;
+    site_lab::Client bulk(m_lab->Certs(), "agent-bulk");
+    ASSERT_EQ(bulk.Connect(), "");
+    bulk.Session().Publish(
+        {sites::AgentTopic("bulk"), sites::BirthJson({1, "v", {"10.0.0.2"}, 10, "T"}), 1, true});
+    for (int i = 0; i < kBulk; ++i) {
+        sites::DeviceState state;
+        state.record.mac = "02:42:00:00:" + std::string(1, "0123456789ABCDEF"[i / 256 % 16]) +
+                           std::string(1, "0123456789ABCDEF"[i / 16 % 16]) + ":" +
+                           std::string(1, "0123456789ABCDEF"[i % 16]) + "0";
+        state.record.ip = "10.0." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 2);
+        state.firstSeen = state.lastSeen = "T";
+        while (!bulk.Session().Publish({sites::DeviceTopic("bulk", state.record.mac),
+                                        sites::DeviceStateJson(state), 1, true})) {
+            bulk.Session().Flush(1s);
+        }
+    }
+    ASSERT_TRUE(bulk.Session().Flush(30s));
+    const ProcessResult all = Cli({"search", "--site", "all", "--format", "jsonl"});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(std::ranges::count(all.out, '\n'), kBulk + 7);
+    const Json sites = Json::parse(Cli({"sites", "--format", "json"}).out);
+    ASSERT_EQ(sites.size(), 4u);
+    EXPECT_EQ(sites[0]["site"], "bulk");
+    EXPECT_EQ(sites[0]["present"], kBulk);
 }
 
 TEST_F(CliSitesLabTest, ADeviceChangedAtItsSiteShowsChanged)
