@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# The bash completion of ostrell-cli (and of ostrell-agent when its file is
-# given), driven as bash drives it (words split at "=" too), inside the lab so
-# that the host's addresses are known. Each command's options must be exactly
-# those its --help names, so the completion cannot drift from the program.
-#   completion_test.sh BIN_DIR COMPLETION_FILE [AGENT_COMPLETION_FILE]
+# The bash completion of ostrell-cli and of the lab tools whose files are
+# given (PROGRAM.bash), driven as bash drives it (words split at "=" too),
+# inside the lab so that the host's addresses are known. Each command's
+# options must be exactly those its --help names, so the completion cannot
+# drift from the program.
+#   completion_test.sh BIN_DIR COMPLETION_FILE [TOOL_COMPLETION_FILE...]
 set -uo pipefail
 bin=$1
 # shellcheck source=/dev/null
 source /usr/share/bash-completion/bash_completion
 # shellcheck source=/dev/null
 source "$2"
-agent_completion=${3:-}
+tool_completions=("${@:3}")
 
 failed=0
 
@@ -80,15 +81,25 @@ for command in search watch set batch reset reboot doctor "plan check" "plan app
     expect "ostrell-cli $command$file --" "--help $options"
 done
 
-if [[ -n $agent_completion ]]; then
+for completion in "${tool_completions[@]}"; do
+    program=$(basename "$completion" .bash)
     # shellcheck source=/dev/null
-    source "$agent_completion"
-    expect "ostrell-agent --c" "--ca --cert --config"
-    expect "ostrell-agent --site north --k" "--keep-alive --key"
-    expect "ostrell-agent --every " ""
-    expect "ostrell-agent --interface=198.18.1" "$OSTRELL_LAB_A_ADDR $OSTRELL_LAB_A2_ADDR"
-    options=$("$bin/ostrell-agent" --help | grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u)
-    expect "ostrell-agent --broker mqtts://b --" "$options"
-fi
+    source "$completion"
+    options=$("$bin/$program" --help | grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u)
+    expect "$program --" "$options"
+    case $program in
+        ostrell-agent)
+            expect "ostrell-agent --c" "--ca --cert --config"
+            expect "ostrell-agent --site north --k" "--keep-alive --key"
+            expect "ostrell-agent --every " ""
+            expect "ostrell-agent --interface=198.18.1" "$OSTRELL_LAB_A_ADDR $OSTRELL_LAB_A2_ADDR"
+            ;;
+        ostrell-devsim)
+            expect "ostrell-devsim --reply " "unicast broadcast"
+            expect "ostrell-devsim --count " ""
+            expect "ostrell-devsim --bad-" "--bad-magic --bad-command"
+            ;;
+    esac
+done
 
 exit $failed

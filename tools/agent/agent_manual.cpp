@@ -2,11 +2,9 @@
 
 namespace ostrell::agent {
 
-const tool_options::ToolManual& AgentManual()
-{
-    static constexpr tool_options::ToolManual kManual{
-        .program = "ostrell-agent",
-        .head = R"(.TH OSTRELL-AGENT 1 "January 2027" "Ostrell 2.0" "User Commands"
+constinit const tool_options::ToolManual kAgentManual{
+    .program = "ostrell-agent",
+    .head = R"(.TH OSTRELL-AGENT 1 "January 2027" "Ostrell 2.0" "User Commands"
 .SH NAME
 ostrell-agent \- watch one segment's network appliances for a site and carry out its consoles' commands over an MQTT broker
 .SH SYNOPSIS
@@ -108,14 +106,7 @@ topic, which the ACL of
 gives; without it the agent says once that a second agent would go
 unnoticed.
 )",
-        .optionsTail = R"(.TP
-.BR \-h ", " \-\-help
-Print the options and exit.
-.TP
-.B \-\-version
-Print the version and exit.
-)",
-        .tail = R"(.SH EXIT STATUS
+    .tail = R"(.SH EXIT STATUS
 0 after a clean stop on SIGINT or SIGTERM (the agent publishes its offline
 state first); 2 for bad arguments or an unreadable config file; 3 when
 another agent took this site's client id.
@@ -166,8 +157,6 @@ key = /etc/ostrell/agent\-north.key
 .BR ostrell\-devsim (1),
 .BR mosquitto (8)
 )",
-    };
-    return kManual;
-}
+};
 
 } // namespace ostrell::agent

@@ -5,6 +5,6 @@
 
 namespace ostrell::agent {
 
-const tool_options::ToolManual& AgentManual();
+extern const tool_options::ToolManual kAgentManual;
 
 } // namespace ostrell::agent

@@ -23,7 +23,7 @@ constexpr auto kCommands = std::to_array<const CommandRow*>({
 #endif
 });
 
-constexpr std::array<const CommandGroup*, 1> kGroups = {&kPlanGroup};
+constexpr std::array kGroups = {&kPlanGroup};
 
 } // namespace
 

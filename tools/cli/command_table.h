@@ -95,7 +95,10 @@ std::vector<tool_options::Option> AllOptions(const CommandRow& command);
 // included; nullptr when it has none.
 const tool_options::Option* FindOption(const CommandRow& command, std::string_view name);
 
-// The rows the table is made of, each defined in rows/.
+// The rows the table is made of, each defined in rows/. A new command is a
+// new row there, declared here and placed in the table's order in
+// command_table.cpp; its man page entries go on its rows (`man`, and on the
+// first row of each option the page does not describe yet).
 extern const ProgramRow kProgramRow;
 extern const CommandGroup kPlanGroup;
 extern const CommandRow kSearchRow;

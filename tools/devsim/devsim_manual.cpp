@@ -2,11 +2,9 @@
 
 namespace ostrell::devsim {
 
-const tool_options::ToolManual& DevsimManual()
-{
-    static constexpr tool_options::ToolManual kManual{
-        .program = "ostrell-devsim",
-        .head = R"(.TH OSTRELL-DEVSIM 1 "December 2026" "Ostrell 2.0" "User Commands"
+constinit const tool_options::ToolManual kDevsimManual{
+    .program = "ostrell-devsim",
+    .head = R"(.TH OSTRELL-DEVSIM 1 "December 2026" "Ostrell 2.0" "User Commands"
 .SH NAME
 ostrell-devsim \- simulated network appliances for trying and testing Ostrell
 .SH SYNOPSIS
@@ -54,15 +52,9 @@ does) and refuses to start elsewhere unless given
 .BR \-\-allow\-host\-network .
 Never run it on a real network.
 )",
-        .optionsTail = R"(.SS Information
-.TP
-.BR \-h ", " \-\-help
-Print the options and exit.
-.TP
-.B \-\-version
-Print the version and exit.
+    .optionsTail = R"(.SS Information
 )",
-        .tail = R"(.SH ENVIRONMENT
+    .tail = R"(.SH ENVIRONMENT
 .TP
 .B OSTRELL_DEVSIM_PASSWORD
 Password of the generated devices when neither
@@ -88,8 +80,6 @@ ip netns exec devsim\-demo ostrell\-devsim \-\-count 5
 .BR ostrell\-cli (1),
 .BR ip\-netns (8)
 )",
-    };
-    return kManual;
-}
+};
 
 } // namespace ostrell::devsim

@@ -5,6 +5,6 @@
 
 namespace ostrell::devsim {
 
-const tool_options::ToolManual& DevsimManual();
+extern const tool_options::ToolManual kDevsimManual;
 
 } // namespace ostrell::devsim

@@ -68,7 +68,9 @@ A device with
 set to 1 takes commands with the right login and changes nothing.
 A file larger than 16 MiB is refused.
 Excludes
-.BR \-\-count .)"},
+.BR \-\-count .)",
+      .completion = ValueCompletion::Files,
+      .words = "@(json|JSON)"},
      [](OptionValue& v, CommandLine& c) { c.options.configPath = v.Text(); }},
     {{.name = "--id-base",
       .value = ValueKind::Required,
@@ -118,7 +120,8 @@ Other users of the machine can read it on the command line, so prefer:)"},
 The password is the file's first line.
 Without either option the password comes from
 .BR OSTRELL_DEVSIM_PASSWORD ,
-else the default applies.)"},
+else the default applies.)",
+      .completion = ValueCompletion::Files},
      [](OptionValue& v, CommandLine& c) { c.passwordFile = v.Text(); }},
     {{.name = "--reserved-pattern",
       .help = "fill reserved bytes with a non-zero pattern",
@@ -131,6 +134,8 @@ Fill reserved bytes of the replies with a non\-zero pattern.)"},
       .help = " answer to the searcher, or to 255.255.255.255 (default unicast)",
       .man = R"(.BR \-\-reply " unicast" | broadcast
 Answer to the searcher (default) or to 255.255.255.255.)",
+      .completion = ValueCompletion::Words,
+      .words = "unicast broadcast",
       .section = "Answers:",
       .manSection = R"(Answers)"},
      [](OptionValue& v, CommandLine& c) {
@@ -268,6 +273,7 @@ accepted or why not); holds credentials, mode 0600)",
 Write one JSON line per received datagram (the file starts empty): kind, raw bytes in hex, accepted
 or why not.
 The bytes include credentials, so the file is created with mode 0600.)",
+      .completion = ValueCompletion::Files,
       .section = "Output:",
       .manSection = R"(Output)"},
      [](OptionValue& v, CommandLine& c) { c.options.simulator.recordPath = v.Text(); }},
@@ -276,7 +282,8 @@ The bytes include credentials, so the file is created with mode 0600.)",
       .valueName = "FILE",
       .help = "written once the simulator listens",
       .man = R"(.BI \-\-ready\-file " FILE"
-Written once the simulator listens.)"},
+Written once the simulator listens.)",
+      .completion = ValueCompletion::Files},
      [](OptionValue& v, CommandLine& c) { c.options.simulator.readyPath = v.Text(); }},
     {{.name = "--quiet",
       .help = "no line per received datagram on standard output",

@@ -178,6 +178,7 @@ std::string CliBashCompletion()
            "    if [[ -n $takes_argument && $cur != -* ]]; then\n"
            "        local given=\"\" j\n"
            "        for ((j = i + 1; j < cword; j++)); do\n"
+           "            # shellcheck disable=SC2053 # value_options is a pattern\n"
            "            [[ ${words[j]} != -* && ${words[j - 1]} != $value_options ]] && given=yes\n"
            "        done\n"
            "        if [[ -z $given ]]; then\n"

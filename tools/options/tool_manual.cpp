@@ -20,8 +20,16 @@ std::string ManOptions(std::span<const Option> options)
 
 std::string ManPage(const ToolManual& manual, std::span<const Option> options)
 {
+    constexpr std::string_view kHelpAndVersion = R"(.TP
+.BR \-h ", " \-\-help
+Print the options and exit.
+.TP
+.B \-\-version
+Print the version and exit.
+)";
     return std::string(manual.head) + ".SH OPTIONS\n" + ManOptions(options) +
-           std::string(manual.optionsTail) + std::string(manual.tail);
+           std::string(manual.optionsTail) + std::string(kHelpAndVersion) +
+           std::string(manual.tail);
 }
 
 std::string BashCompletion(std::string_view program, std::span<const Option> options,

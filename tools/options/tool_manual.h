@@ -15,7 +15,8 @@ struct ToolManual
     std::string_view program{};
     // From .TH to the end of DESCRIPTION.
     std::string_view head{};
-    // After the options' entries in OPTIONS (roff).
+    // After the options' entries in OPTIONS (roff), before those of -h,
+    // --help and --version, which every tool with a man page answers.
     std::string_view optionsTail{};
     // The sections after OPTIONS.
     std::string_view tail{};
