@@ -112,6 +112,10 @@ public:
     std::size_t ApplySiteDevices(std::span<const SiteListDevice> devices, bool anyLookBefore);
     // A fresh look at the sites: New rows turn Current.
     void BeginSiteLook();
+    // A sort by the rows' site, as a column's sort (New rows stay where they
+    // are); the click rule of the columns, and the direction it chose.
+    void SortBySite(bool ascending);
+    bool SortBySiteClick();
 
     // The most rows a merge may leave in the list: a device it would append
     // beyond them gets no row, while listed rows are still confirmed. Rows

@@ -139,7 +139,14 @@ void DeviceTableModel::RelabelMarks()
 QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section == kSiteColumnIndex && m_siteColumn) {
-        return role == Qt::DisplayRole ? QVariant(UiText(u"IDS_SITE")) : QVariant();
+        if (role == Qt::DisplayRole) {
+            return UiText(u"IDS_SITE");
+        }
+        if (role == kSortOrderRole && m_list.sortState().site()) {
+            return QVariant::fromValue(m_list.sortState().ascending() ? Qt::AscendingOrder
+                                                                      : Qt::DescendingOrder);
+        }
+        return {};
     }
     const std::optional<Column> column = ColumnAt(section);
     if (orientation != Qt::Horizontal || !column) {
@@ -165,6 +172,8 @@ void DeviceTableModel::sort(int column, Qt::SortOrder order)
 {
     if (const std::optional<Column> sorted = ColumnAt(column)) {
         m_list.SortByColumn(*sorted, order == Qt::AscendingOrder);
+    } else if (column == kSiteColumnIndex && m_siteColumn) {
+        m_list.SortBySite(order == Qt::AscendingOrder);
     }
 }
 
@@ -172,6 +181,8 @@ void DeviceTableModel::SortByHeaderClick(int column)
 {
     if (const std::optional<Column> clicked = ColumnAt(column)) {
         m_list.SortByHeaderClick(*clicked);
+    } else if (column == kSiteColumnIndex && m_siteColumn) {
+        m_list.SortBySiteClick();
     }
 }
 

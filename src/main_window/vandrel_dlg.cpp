@@ -333,7 +333,7 @@ void CVandrelDlg::OnSearchNotStarted(const SearchOutcome& outcome)
 
 void CVandrelDlg::OnColumnClick(int section)
 {
-    if (ColumnAt(section)) {
+    if (ColumnAt(section) || (section == DeviceTableModel::kSiteColumnIndex && showingSites())) {
         m_listPane->SortByHeaderClick(section);
         ApplyRowColours();
     }

@@ -101,5 +101,38 @@ TEST(SiteRowsTest, MarksAreThePicturesAndTheBoundHolds)
     EXPECT_TRUE(list.marks(0).empty());
 }
 
+TEST(SiteRowsTest, ASortBySiteKeepsNewRowsInPlaceAndClicksReverseIt)
+{
+    DeviceList list;
+    list.ApplySiteDevices(std::vector<SiteListDevice>{At("south", "a", "00:00:00:00:00:01"),
+                                                      At("north", "b", "00:00:00:00:00:02")},
+                          false);
+    std::vector<SiteListDevice> more{
+        At("south", "a", "00:00:00:00:00:01"), At("north", "b", "00:00:00:00:00:02"),
+        At("east", "c", "00:00:00:00:00:03"), At("west", "d", "00:00:00:00:00:04")};
+    list.ApplySiteDevices(more, true);
+    list.BeginSiteLook();
+    more.push_back(At("alpha", "e", "00:00:00:00:00:05"));
+    list.ApplySiteDevices(more, true);
+    // e is new: it keeps its place at the bottom.
+    EXPECT_TRUE(list.SortBySiteClick());
+    EXPECT_TRUE(list.sortState().site());
+    EXPECT_FALSE(list.sortState().column().has_value());
+    const auto sites = [&list] {
+        std::vector<std::string> order;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            order.push_back(list.entry(row).site);
+        }
+        return order;
+    };
+    EXPECT_EQ(sites(), (std::vector<std::string>{"east", "north", "south", "west", "alpha"}));
+    EXPECT_FALSE(list.SortBySiteClick());
+    EXPECT_EQ(sites(), (std::vector<std::string>{"west", "south", "north", "east", "alpha"}));
+    // A device column's sort after it is that column's again.
+    list.SortByColumn(Column::DeviceName, true);
+    EXPECT_FALSE(list.sortState().site());
+    EXPECT_EQ(list.sortState().column(), Column::DeviceName);
+}
+
 } // namespace
 } // namespace ostrell

@@ -148,6 +148,12 @@ private slots:
         QCOMPARE(List().rowCount(), 3);
         QCOMPARE(Child<QLabel>(window, "statusLabel")->text(),
                  QStringLiteral("2 sites (0 offline), 3 devices"));
+        // A click on the Site header sorts by site, and the header says so.
+        window.OnColumnClick(kColumnCount);
+        window.OnColumnClick(kColumnCount);
+        QCOMPARE(List().entry(0).site, std::string("south"));
+        QCOMPARE(window.model().headerData(kColumnCount, Qt::Horizontal, kSortOrderRole),
+                 QVariant::fromValue(Qt::DescendingOrder));
         Choose(QStringLiteral("Interface 0: 198.18.1.1"));
         QCOMPARE(window.model().columnCount(), kColumnCount);
         QCOMPARE(List().rowCount(), 1);
