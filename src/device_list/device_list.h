@@ -223,6 +223,11 @@ private:
     // After a sort: each id's new place, and the conflict texts of the
     // shared addresses in the rows' new order.
     void RemapIndexes(const std::vector<int>& formerRow);
+    // A sort's rows: every row but the New ones, which keep their places;
+    // then `sorted` (those rows in their new order) put into `slots`, the
+    // places they held.
+    std::vector<int> SortableRows() const;
+    void PlaceSorted(const std::vector<int>& slots, const std::vector<int>& sorted);
     // Tells the observer of the changed rows (in any order, repeats
     // allowed), each run of neighbours as one change.
     void ReportChanged(std::vector<int>& rows);

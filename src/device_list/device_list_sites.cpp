@@ -4,7 +4,6 @@
 #include "device_list/device_list.h"
 
 #include <algorithm>
-#include <numeric>
 #include <unordered_map>
 
 namespace ostrell {
@@ -119,28 +118,14 @@ void DeviceList::BeginSiteLook()
 void DeviceList::SortBySite(bool ascending)
 {
     m_sort.RecordSite(ascending);
-    std::vector<int> sortable;
-    for (int row = 0; row < rowCount(); ++row) {
-        if (At(row).entry.state != RowState::New) {
-            sortable.push_back(row);
-        }
-    }
+    std::vector<int> sortable = SortableRows();
     const std::vector<int> slots = sortable;
     std::stable_sort(sortable.begin(), sortable.end(), [&](int a, int b) {
         const std::string& first = At(a).entry.site;
         const std::string& second = At(b).entry.site;
         return ascending ? first < second : second < first;
     });
-    std::vector<int> order(m_rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        order[Index(slots[i])] = sortable[i];
-    }
-    DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
-    observer.BeforeRowsReordered();
-    m_rows.Permute(order);
-    RemapIndexes(order);
-    observer.AfterRowsReordered(order);
+    PlaceSorted(slots, sortable);
 }
 
 bool DeviceList::SortBySiteClick()
