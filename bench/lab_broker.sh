@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the sites benchmarks: Mosquitto with the shipped configuration
 # (dist/mosquitto/mosquitto.conf) and the certificates in CERT_DIR, on
 # loopback inside the lab, as root, without a log.
@@ -12,6 +13,7 @@ start_lab_broker() {
         echo "log_dest none"
     } >"$work/mosquitto.conf"
     /usr/sbin/mosquitto -c "$work/mosquitto.conf" 2>/dev/null &
+    # shellcheck disable=SC2034 # the caller's
     broker_pid=$!
     local _
     for _ in $(seq 50); do

@@ -164,6 +164,8 @@ if ((shell == 1)); then
     echo
     echo "sites-demo: a shell at the console for at most $seconds s (exit to end);"
     echo "  ostrell-cli sites --sites-config \"\$OSTRELL_SITES_CONFIG\""
-    PS1='sites-demo$ ' timeout --foreground "$seconds" bash --norc -i || true
+    # An interactive shell leaves SIGTERM alone: it is hung up on.
+    PATH=$bin:$PATH PS1='sites-demo$ ' timeout --foreground --signal=HUP --kill-after=2 "$seconds" \
+        bash --norc -i || true
 fi
 echo "sites-demo: done; the lab goes away"

@@ -68,10 +68,12 @@ public:
     LatestOf(const std::vector<sites::MqttMessage>& received);
 
 private:
-    std::unique_ptr<sites::PahoSession> m_session;
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::vector<sites::MqttMessage> m_received;
+    // Last, so that it goes first: messages arrive on Paho's thread until the
+    // session is gone, and they land in the members above.
+    std::unique_ptr<sites::PahoSession> m_session;
 };
 
 // The shipped configuration's settings, on lab-only addresses (a listener

@@ -103,8 +103,10 @@ This needs read access to its own
 .B agent
 topic, which the ACL of
 .B scripts/site\-certs.sh
-gives; without it the agent says once that a second agent would go
-unnoticed.
+gives (running it again rewrites an older ACL).
+Without that access Mosquitto grants the subscription and delivers nothing,
+so a second agent goes unnoticed; a broker that refuses the subscription
+is named once on standard error.
 )",
     .tail = R"(.SH EXIT STATUS
 0 after a clean stop on SIGINT or SIGTERM (the agent publishes its offline

@@ -27,7 +27,10 @@ enum class TakeoverLook
 {
     NoOtherAgent, // or the broker could not be reached: nothing to tell
     AnotherAgentServes,
-    NotAllowed, // the broker does not let the agent read its own birth
+    // The broker refused the subscription to the agent's own birth.
+    // Mosquitto 2.0 grants it whatever the ACL and delivers nothing instead,
+    // which cannot be told from no other agent.
+    NotAllowed,
 };
 
 // Connects with `settings` (its client id must differ from the agent's) and
