@@ -14,6 +14,8 @@ packages=(
     # Mosquitto broker and its clients for the lab tests, openssl for
     # scripts/site-certs.sh
     libpaho-mqttpp-dev libpaho-mqtt-dev mosquitto mosquitto-clients openssl
+    # The window's console keeps a key's passphrase in the desktop's secret store
+    qtkeychain-qt6-dev
     clang-14 libclang-rt-14-dev # the fuzz targets (scripts/fuzz.sh) and their FuzzedDataProvider.h
     xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-noto-cjk fonts-dejavu-core
     # The window's labels read through AT-SPI as a screen reader reads them

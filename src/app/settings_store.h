@@ -16,6 +16,11 @@ inline constexpr char kCommonSection[] = "Common";
 inline constexpr char kLanguageName[] = "Language";
 inline constexpr char kDefaultPasswordName[] = "DefaultPassword";
 inline constexpr char kInterfaceName[] = "Interface";
+// The sites' broker and the console's files (never the key's passphrase).
+inline constexpr char kBrokerName[] = "Broker";
+inline constexpr char kBrokerCaName[] = "BrokerCa";
+inline constexpr char kBrokerCertName[] = "BrokerCertificate";
+inline constexpr char kBrokerKeyName[] = "BrokerKey";
 
 class SettingsStore
 {

@@ -3,6 +3,9 @@
 #include "app/stored_settings.h"
 #include "diagnose_dialog/diagnose_dlg.h"
 #include "plan_dialog/site_plan_dlg.h"
+#ifdef OSTRELL_WITH_SITES
+#include "app/site_settings.h"
+#endif
 
 namespace ostrell {
 
@@ -36,6 +39,9 @@ CVandrelDlg::Services MainWindowServices(const SettingsStore& store)
     services.storeInterface = [store](const std::string& address) {
         return StoreInterface(store, address);
     };
+#ifdef OSTRELL_WITH_SITES
+    AddSiteServices(services, store, dialog.defaultPassword);
+#endif
     return services;
 }
 

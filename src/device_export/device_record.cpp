@@ -69,6 +69,8 @@ std::string MarkWords(const DeviceMark& mark)
         return "sent change not confirmed yet";
     case MarkKind::MacConflict:
         return "MAC conflict: answered in two ways, commands refused";
+    case MarkKind::SiteOffline:
+        return "site " + argument(0) + " offline; its agent last came online at " + argument(1);
     }
     return {};
 }

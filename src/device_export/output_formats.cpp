@@ -473,9 +473,11 @@ std::string FormatDevices(OutputFormat format, std::span<const DeviceRecord> dev
     return Devices(format, devices, &leading);
 }
 
-std::string FormatExportFile(OutputFormat format, std::span<const DeviceRecord> devices)
+std::string FormatExportFile(OutputFormat format, std::span<const DeviceRecord> devices,
+                             const LeadingColumn* leading)
 {
-    const std::string text = FormatDevices(format, devices);
+    const std::string text = leading != nullptr ? FormatDevices(format, devices, *leading)
+                                                : FormatDevices(format, devices);
     return format == OutputFormat::Csv ? std::string(kUtf8ByteOrderMark) + text : text;
 }
 

@@ -125,6 +125,8 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // The window's export file: FormatDevices, CSV with kUtf8ByteOrderMark in
 // front so that a spreadsheet reads it as UTF-8 whatever the system's code
 // page (ostrell-cli's CSV has none: scripts read it).
-std::string FormatExportFile(OutputFormat format, std::span<const DeviceRecord> devices);
+// `leading`, when given, goes first (the sites' rows name their site).
+std::string FormatExportFile(OutputFormat format, std::span<const DeviceRecord> devices,
+                             const LeadingColumn* leading = nullptr);
 
 } // namespace ostrell

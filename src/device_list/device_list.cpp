@@ -614,13 +614,8 @@ void DeviceList::SortByColumn(Column column, bool ascending)
     // pairs at once by moving them. So they keep their places, and the other
     // rows are sorted stably into the remaining places: every pair that
     // compares unequal then ends up in its order.
-    std::vector<int> sortable;
-    for (int row = 0; row < rowCount(); ++row) {
-        if (At(row).entry.state != RowState::New) {
-            sortable.push_back(row);
-        }
-    }
-    std::vector<int> slots = sortable;
+    std::vector<int> sortable = SortableRows();
+    const std::vector<int> slots = sortable;
     // Sortable rows are never level with each other (no New row, a
     // direction), so each comparison is the order of its sort keys.
     const auto text = [&](int row) -> const std::string& { return At(row).cells[c]; };
@@ -635,12 +630,27 @@ void DeviceList::SortByColumn(Column column, bool ascending)
         SortByKeys(sortable, rowCount(), text, &TextSortKey, &OrderTextKeys, direction);
         break;
     }
+    PlaceSorted(slots, sortable);
+}
+
+std::vector<int> DeviceList::SortableRows() const
+{
+    std::vector<int> sortable;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (At(row).entry.state != RowState::New) {
+            sortable.push_back(row);
+        }
+    }
+    return sortable;
+}
+
+void DeviceList::PlaceSorted(const std::vector<int>& slots, const std::vector<int>& sorted)
+{
     std::vector<int> order(m_rows.size());
     std::iota(order.begin(), order.end(), 0);
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        order[Index(slots[i])] = sortable[i];
+        order[Index(slots[i])] = sorted[i];
     }
-
     DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
     observer.BeforeRowsReordered();
     m_rows.Permute(order);

@@ -52,6 +52,16 @@ public:
 // answered); a change of K rows works out only their marks and those of the
 // rows that share an address with them, so a live update costs about K, not
 // the length of the list.
+// A device of a site as the console last heard of it: present or gone,
+// with the marks the site's own picture gives it.
+struct SiteListDevice
+{
+    std::string site;
+    DeviceInfo device;
+    bool present = true;
+    DeviceMarks marks;
+};
+
 class DeviceList
 {
 public:
@@ -91,6 +101,21 @@ public:
     // The same for a search result as the engine gives it, with the
     // MacConflict marks it tells (MarkMacConflicts).
     std::size_t MergeFound(std::span<const FoundDevice> found, bool anySuccessfulSearchBefore);
+
+    // The list as the sites' rows: one row per site and MAC text, showing
+    // the device as last heard. A present device that gets its row after an
+    // earlier look is New (red) until the next look, one that is gone is
+    // Stale (grey) and stays listed; rows of devices no longer in `devices`
+    // go. The marks are the devices' own (a site's address conflicts are
+    // the site's, never across sites). Rows beyond the row bound are left
+    // out; returns how many.
+    std::size_t ApplySiteDevices(std::span<const SiteListDevice> devices, bool anyLookBefore);
+    // A fresh look at the sites: New rows turn Current.
+    void BeginSiteLook();
+    // A sort by the rows' site, as a column's sort (New rows stay where they
+    // are); the click rule of the columns, and the direction it chose.
+    void SortBySite(bool ascending);
+    bool SortBySiteClick();
 
     // The most rows a merge may leave in the list: a device it would append
     // beyond them gets no row, while listed rows are still confirmed. Rows
@@ -198,6 +223,11 @@ private:
     // After a sort: each id's new place, and the conflict texts of the
     // shared addresses in the rows' new order.
     void RemapIndexes(const std::vector<int>& formerRow);
+    // A sort's rows: every row but the New ones, which keep their places;
+    // then `sorted` (those rows in their new order) put into `slots`, the
+    // places they held.
+    std::vector<int> SortableRows() const;
+    void PlaceSorted(const std::vector<int>& slots, const std::vector<int>& sorted);
     // Tells the observer of the changed rows (in any order, repeats
     // allowed), each run of neighbours as one change.
     void ReportChanged(std::vector<int>& rows);

@@ -8,6 +8,7 @@
 #include "discovery/search.h"
 
 #include <cstdint>
+#include <string>
 
 namespace ostrell {
 
@@ -26,6 +27,8 @@ struct DeviceListEntry
     // commands go out); unknown when the search did not say.
     ReplyArrival arrival;
     DeviceMarks marks;
+    // The site whose agent reported the device; empty for a local search's.
+    std::string site{};
 };
 
 // Text colour of a row in each state; the background is always white.

@@ -23,6 +23,8 @@ std::u16string_view MarkTextKey(MarkKind kind)
         return u"IDS_CHANGE_UNCONFIRMED";
     case MarkKind::MacConflict:
         return u"IDS_MARK_MAC_CONFLICT";
+    case MarkKind::SiteOffline:
+        return u"IDS_MARK_SITE_OFFLINE";
     }
     return u"";
 }
@@ -59,6 +61,12 @@ void SetMark(DeviceMarks& marks, DeviceMark mark)
     } else {
         marks.insert(place, std::move(mark));
     }
+}
+
+bool HasMark(const DeviceMarks& marks, MarkKind kind)
+{
+    return std::any_of(marks.begin(), marks.end(),
+                       [kind](const DeviceMark& mark) { return mark.kind == kind; });
 }
 
 bool ClearMark(DeviceMarks& marks, MarkKind kind)

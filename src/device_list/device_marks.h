@@ -31,6 +31,9 @@ enum class MarkKind
     // The latest search heard the device's MAC in two different ways (see
     // FoundDevice::macConflict); commands to it are refused. No arguments.
     MacConflict,
+    // The device's site is offline: its row shows what the agent last said.
+    // Arguments: the site, the time its agent last came online.
+    SiteOffline,
 };
 
 struct DeviceMark
@@ -56,6 +59,8 @@ std::string MarksText(const DeviceMarks& marks);
 
 // Puts `mark` in its place among `marks`, replacing one of the same kind.
 void SetMark(DeviceMarks& marks, DeviceMark mark);
+// Whether `marks` holds one of `kind`.
+bool HasMark(const DeviceMarks& marks, MarkKind kind);
 // Removes the mark of `kind`; false when there was none.
 bool ClearMark(DeviceMarks& marks, MarkKind kind);
 

@@ -54,6 +54,8 @@ std::string DescribeSendOutcome(const SendOutcome& outcome)
     case SendEnd::MacConflict:
         return "the last search that heard this MAC address got two different answers for it "
                "(a MAC conflict); search again";
+    case SendEnd::AgentRefused:
+        return "the site's agent did not send it: " + outcome.systemError;
     case SendEnd::SocketFailed:
     case SendEnd::Refused:
         break;

@@ -33,6 +33,9 @@ enum class SendEnd
     MacConflict,  // the last search that heard the MAC got two answers for it
     SocketFailed, // no socket could carry it
     Refused,      // the system refused the datagram (a firewall rule, for one)
+    // Sent through a site's agent, which refused it or never answered; the
+    // reason is the agent's (or the console's) in systemError.
+    AgentRefused,
 };
 
 struct SendOutcome

@@ -144,6 +144,14 @@ std::optional<FilterCount> DeviceListPane::Filtered() const
     return FilterCount{m_shownRows->rowCount(), m_model->rowCount()};
 }
 
+void DeviceListPane::ResizeSiteColumn()
+{
+    constexpr int kSiteColumnWidth = 110;
+    if (m_model->siteColumn()) {
+        m_deviceList->setColumnWidth(DeviceTableModel::kSiteColumnIndex, kSiteColumnWidth);
+    }
+}
+
 void DeviceListPane::ShowFilter()
 {
     m_filterEdit->show();

@@ -45,6 +45,8 @@ public:
     // The filter's count when a filter is typed, else nothing.
     std::optional<FilterCount> Filtered() const;
 
+    // Gives the Site column its width while the model shows it.
+    void ResizeSiteColumn();
     void ShowFilter();
     void HideFilter();
     // Empty text hides the notice line unless `diagnose` offers the Diagnose

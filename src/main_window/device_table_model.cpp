@@ -45,13 +45,41 @@ int DeviceTableModel::rowCount(const QModelIndex& parent) const
 
 int DeviceTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : kColumnCount;
+    return parent.isValid() ? 0 : kColumnCount + (m_siteColumn ? 1 : 0);
+}
+
+void DeviceTableModel::SetSiteColumn(bool shown)
+{
+    if (shown == m_siteColumn) {
+        return;
+    }
+    if (shown) {
+        beginInsertColumns({}, kSiteColumnIndex, kSiteColumnIndex);
+        m_siteColumn = true;
+        endInsertColumns();
+    } else {
+        beginRemoveColumns({}, kSiteColumnIndex, kSiteColumnIndex);
+        m_siteColumn = false;
+        endRemoveColumns();
+    }
 }
 
 QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
+    }
+    if (index.column() == kSiteColumnIndex) {
+        switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(IsolatedDeviceText(m_list.entry(index.row()).site));
+        case Qt::ForegroundRole:
+            return ToQColor(m_list.stateColour(index.row()));
+        case Qt::BackgroundRole:
+            return ToQColor(kRowBackground);
+        default:
+            return {};
+        }
     }
     const Column column = *ColumnAt(index.column());
     if (column == Column::IpAddress) {
@@ -82,9 +110,12 @@ QVariant DeviceTableModel::MarkData(int row, int role) const
     switch (role) {
     case Qt::DecorationRole:
         // Commands to the device are refused: a stronger sign than a warning.
-        return QApplication::style()->standardIcon(m_list.HasMacConflict(row)
-                                                       ? QStyle::SP_MessageBoxCritical
-                                                       : QStyle::SP_MessageBoxWarning);
+        // An offline site's row tells what its agent last said, no fault of
+        // the device.
+        return QApplication::style()->standardIcon(
+            m_list.HasMacConflict(row)              ? QStyle::SP_MessageBoxCritical
+            : HasMark(marks, MarkKind::SiteOffline) ? QStyle::SP_DriveNetIcon
+                                                    : QStyle::SP_MessageBoxWarning);
     // Worked out when asked, so the text follows a language switch. The
     // texts name other devices' MAC texts, which may be markup.
     case Qt::ToolTipRole:
@@ -107,6 +138,16 @@ void DeviceTableModel::RelabelMarks()
 
 QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && section == kSiteColumnIndex && m_siteColumn) {
+        if (role == Qt::DisplayRole) {
+            return UiText(u"IDS_SITE");
+        }
+        if (role == kSortOrderRole && m_list.sortState().site()) {
+            return QVariant::fromValue(m_list.sortState().ascending() ? Qt::AscendingOrder
+                                                                      : Qt::DescendingOrder);
+        }
+        return {};
+    }
     const std::optional<Column> column = ColumnAt(section);
     if (orientation != Qt::Horizontal || !column) {
         return {};
@@ -131,6 +172,8 @@ void DeviceTableModel::sort(int column, Qt::SortOrder order)
 {
     if (const std::optional<Column> sorted = ColumnAt(column)) {
         m_list.SortByColumn(*sorted, order == Qt::AscendingOrder);
+    } else if (column == kSiteColumnIndex && m_siteColumn) {
+        m_list.SortBySite(order == Qt::AscendingOrder);
     }
 }
 
@@ -138,18 +181,20 @@ void DeviceTableModel::SortByHeaderClick(int column)
 {
     if (const std::optional<Column> clicked = ColumnAt(column)) {
         m_list.SortByHeaderClick(*clicked);
+    } else if (column == kSiteColumnIndex && m_siteColumn) {
+        m_list.SortBySiteClick();
     }
 }
 
 void DeviceTableModel::RelabelHeaders()
 {
-    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void DeviceTableModel::RefreshRowColours()
 {
     if (m_list.rowCount() > 0) {
-        emit dataChanged(index(0, 0), index(m_list.rowCount() - 1, kColumnCount - 1),
+        emit dataChanged(index(0, 0), index(m_list.rowCount() - 1, columnCount() - 1),
                          {Qt::ForegroundRole, Qt::BackgroundRole});
     }
 }
@@ -176,7 +221,7 @@ void DeviceTableModel::AfterRowsAppended()
 
 void DeviceTableModel::RowsChanged(int first, int last)
 {
-    emit dataChanged(index(first, 0), index(last, kColumnCount - 1));
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
 
 void DeviceTableModel::BeforeRowsReordered()

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "device_list/device_list.h"
+#include "device_list/device_list_columns.h"
 
 #include <QAbstractTableModel>
 #include <vector>
@@ -42,6 +43,12 @@ public:
     DeviceList& list() { return m_list; }
     const DeviceList& list() const { return m_list; }
 
+    // The Site column after the device columns, while the rows are sites'.
+    void SetSiteColumn(bool shown);
+    bool siteColumn() const { return m_siteColumn; }
+    // The view's index of the Site column (valid only while it is shown).
+    static constexpr int kSiteColumnIndex = kColumnCount;
+
     // The header texts follow the language; cells keep theirs.
     void RelabelHeaders();
     // Tells the views that the mark texts changed language.
@@ -63,6 +70,7 @@ private:
     void AfterRowsReordered(const std::vector<int>& formerRow) override;
 
     DeviceList m_list;
+    bool m_siteColumn = false;
 };
 
 } // namespace ostrell

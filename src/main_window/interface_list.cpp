@@ -6,7 +6,10 @@
 
 #include <QByteArray>
 #include <QComboBox>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <QVariant>
+#include <algorithm>
 
 namespace ostrell {
 namespace {
@@ -27,6 +30,21 @@ QString EntryText(int position, const QByteArray& address)
         .arg(QString::fromLocal8Bit(address));
 }
 
+// A site entry's site, and the entry of every site's marker, which no site
+// name can be (site_topics' rule keeps '+' out of them).
+constexpr int kSiteRole = Qt::UserRole + 1;
+const QString kAllSitesData = QStringLiteral("+");
+
+QString SiteEntryText(const QString& site)
+{
+    return site == kAllSitesData ? UiText(u"IDS_ALL_SITES") : UiText(u"IDS_SITE_ENTRY").arg(site);
+}
+
+bool IsSiteEntry(const QComboBox& list, int entry)
+{
+    return list.itemData(entry, kSiteRole).isValid();
+}
+
 } // namespace
 
 void FillInterfaceList(QComboBox& list, const std::vector<std::string>& addresses)
@@ -42,17 +60,72 @@ void FillInterfaceList(QComboBox& list, const std::vector<std::string>& addresse
 
 void RelabelInterfaceList(QComboBox& list)
 {
-    const int selected = list.currentIndex();
-    std::vector<QByteArray> addresses;
+    // In place: entries keep their data and the selection stays.
     for (int i = 0; i < list.count(); ++i) {
-        addresses.push_back(list.itemData(i).toByteArray());
+        list.setItemText(i, IsSiteEntry(list, i)
+                                ? SiteEntryText(list.itemData(i, kSiteRole).toString())
+                                : EntryText(i, list.itemData(i).toByteArray()));
     }
-    list.clear();
-    for (int i = 0; i < static_cast<int>(addresses.size()); ++i) {
-        list.addItem(EntryText(i, addresses[static_cast<std::size_t>(i)]),
-                     addresses[static_cast<std::size_t>(i)]);
+}
+
+void SetSiteEntries(QComboBox& list, const std::vector<std::string>& sites, bool always)
+{
+    QStringList wanted;
+    for (const std::string& site : sites) {
+        wanted << QString::fromStdString(site);
     }
-    list.setCurrentIndex(selected);
+    if (!wanted.isEmpty() || always) {
+        wanted << kAllSitesData;
+    }
+    QStringList present;
+    int firstSite = list.count();
+    for (int i = 0; i < list.count(); ++i) {
+        if (IsSiteEntry(list, i)) {
+            firstSite = std::min(firstSite, i);
+            present << list.itemData(i, kSiteRole).toString();
+        }
+    }
+    if (present == wanted) {
+        return;
+    }
+    const QVariant selected =
+        IsSiteEntry(list, list.currentIndex()) ? list.currentData(kSiteRole) : QVariant();
+    const QSignalBlocker quiet(list);
+    while (list.count() > firstSite) {
+        list.removeItem(list.count() - 1);
+    }
+    for (const QString& site : wanted) {
+        list.addItem(SiteEntryText(site));
+        list.setItemData(list.count() - 1, site, kSiteRole);
+    }
+    if (selected.isValid()) {
+        const int again = list.findData(selected, kSiteRole);
+        // A site gone from the broker: every site's entry is the nearest.
+        list.setCurrentIndex(again >= 0 ? again : list.count() - 1);
+    }
+}
+
+std::optional<SiteChoice> SelectedSite(const QComboBox& list)
+{
+    if (!IsSiteEntry(list, list.currentIndex())) {
+        return std::nullopt;
+    }
+    const QString site = list.currentData(kSiteRole).toString();
+    if (site == kAllSitesData) {
+        return SiteChoice{true, {}};
+    }
+    return SiteChoice{false, site.toStdString()};
+}
+
+bool SelectSite(QComboBox& list, const SiteChoice& choice)
+{
+    const int entry =
+        list.findData(choice.all ? kAllSitesData : QString::fromStdString(choice.site), kSiteRole);
+    if (entry < 0) {
+        return false;
+    }
+    list.setCurrentIndex(entry);
+    return true;
 }
 
 bool SelectInterfaceAddress(QComboBox& list, const std::string& address)
@@ -67,7 +140,7 @@ bool SelectInterfaceAddress(QComboBox& list, const std::string& address)
 
 std::optional<std::string> SelectedInterfaceAddress(const QComboBox& list)
 {
-    if (list.currentIndex() < 0) {
+    if (list.currentIndex() < 0 || IsSiteEntry(list, list.currentIndex())) {
         return std::nullopt;
     }
     return list.currentData().toByteArray().toStdString();

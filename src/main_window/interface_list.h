@@ -25,8 +25,26 @@ void RelabelInterfaceList(QComboBox& list);
 bool SelectInterfaceAddress(QComboBox& list, const std::string& address);
 
 // The address of the selected entry (kAllInterfaces for the entry of every
-// interface); nothing when no entry is selected.
+// interface); nothing when no entry or a site entry is selected.
 std::optional<std::string> SelectedInterfaceAddress(const QComboBox& list);
+
+// The site entries after the local ones: "Site: NAME" for each of `sites`
+// (in order), then "All sites"; none when `sites` is empty and `always` is
+// false. The selection stays on its entry while that is there.
+void SetSiteEntries(QComboBox& list, const std::vector<std::string>& sites, bool always);
+
+// A site entry's choice: one site, or every site.
+struct SiteChoice
+{
+    bool all = false;
+    std::string site;
+    friend bool operator==(const SiteChoice&, const SiteChoice&) = default;
+};
+
+// The selected site entry's choice; nothing when a local entry (or none)
+// is selected.
+std::optional<SiteChoice> SelectedSite(const QComboBox& list);
+bool SelectSite(QComboBox& list, const SiteChoice& choice);
 
 // Every IPv4 address of every adapter of this host, loopback left out.
 std::vector<std::string> HostInterfaceAddresses();

@@ -5,10 +5,12 @@
 
 namespace ostrell {
 
-std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> records)
+std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> records,
+                                  std::span<const std::string> sites)
 {
     const OutputFormat format = ExportFormatOf(path.toStdString()).value_or(OutputFormat::Csv);
-    return WriteWholeFile(path, FormatExportFile(format, records));
+    const LeadingColumn site{"site", sites};
+    return WriteWholeFile(path, FormatExportFile(format, records, sites.empty() ? nullptr : &site));
 }
 
 } // namespace ostrell

@@ -7,12 +7,15 @@
 #include <QString>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace ostrell {
 
 // ".json" gives JSON, any other name CSV, which starts with a UTF-8
 // byte-order mark for spreadsheets; written whole or not at all
-// (WriteWholeFile). The reason when the write failed, else nothing.
-std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> devices);
+// (WriteWholeFile). With `sites` (one per device), a "site" column goes
+// first. The reason when the write failed, else nothing.
+std::optional<QString> ExportList(const QString& path, std::span<const DeviceRecord> devices,
+                                  std::span<const std::string> sites = {});
 
 } // namespace ostrell

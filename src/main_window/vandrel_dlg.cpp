@@ -79,6 +79,12 @@ CVandrelDlg::Services CVandrelDlg::Services::Real(CDeviceModifyDlg::Services dia
         dialog.exec();
         return dialog.sentChanges();
     };
+    services.runSiteModifyDialog = [](std::vector<DeviceInfo> devices,
+                                      CDeviceModifyDlg::Services senders, QWidget* parent) {
+        CDeviceModifyDlg dialog(std::move(devices), std::move(senders), parent);
+        dialog.exec();
+        return dialog.sentChanges();
+    };
     services.askSubnets = [](QWidget* parent, const QString& prompt) -> std::optional<QString> {
         bool accepted = false;
         const QString text = QInputDialog::getText(parent, UiText(u"IDS_SEARCH_SUBNET_TITLE"),
@@ -136,6 +142,7 @@ void CVandrelDlg::InitMainWindow()
 
     FillInterfaceList(*m_interfaceList, m_services.interfaceAddresses());
     SelectStoredInterface();
+    StartSites();
     OnLanguageChanged();
 
     ApplyTemplateSize();
@@ -210,7 +217,8 @@ void CVandrelDlg::FitStatusLabel()
 void CVandrelDlg::ShowStatus()
 {
     // Each change of the text is announced to screen readers: only real ones.
-    const QString text = QString::fromStdU16String(StatusText(m_status));
+    const QString text =
+        showingSites() ? SiteStatusText() : QString::fromStdU16String(StatusText(m_status));
     if (text != m_statusLabel->text()) {
         m_statusLabel->setText(text);
     }
@@ -219,7 +227,8 @@ void CVandrelDlg::ShowStatus()
     FitStatusLabel();
     // The plan dialog searches itself; the engine runs one search at a time.
     if (m_planAction != nullptr) {
-        m_planAction->setEnabled(!searchRunning());
+        // A plan searches this host's segment: not the sites' rows shown.
+        m_planAction->setEnabled(!searchRunning() && !showingSites());
         m_diagnoseAction->setEnabled(!searchRunning());
         m_subnetAction->setEnabled(!searchRunning());
     }
@@ -230,6 +239,10 @@ void CVandrelDlg::OnSearchClicked()
     if (searchRunning()) {
         // One search at a time: this one starts when the running one ends.
         m_search->AskAgain();
+        return;
+    }
+    if (showingSites()) {
+        OnSiteSearch();
         return;
     }
     m_localAddress = SelectedInterfaceAddress(*m_interfaceList);
@@ -320,7 +333,7 @@ void CVandrelDlg::OnSearchNotStarted(const SearchOutcome& outcome)
 
 void CVandrelDlg::OnColumnClick(int section)
 {
-    if (ColumnAt(section)) {
+    if (ColumnAt(section) || (section == DeviceTableModel::kSiteColumnIndex && showingSites())) {
         m_listPane->SortByHeaderClick(section);
         ApplyRowColours();
     }
@@ -335,6 +348,9 @@ void CVandrelDlg::OpenDevicePage(int row)
 {
     const DeviceList& list = m_model->list();
     if (row < 0 || row >= list.rowCount() || list.state(row) == RowState::Stale) {
+        return;
+    }
+    if (OpenSitePage(row)) {
         return;
     }
     // The address and port are the device's own words: only a plain IPv4
@@ -369,6 +385,10 @@ void CVandrelDlg::OnModifyClicked()
     // Rows that answered so far are black, but whether the window hears a
     // MAC in two ways is known only when it ends: no command before that.
     if (searchRunning()) {
+        return;
+    }
+    if (showingSites()) {
+        OnSiteModify();
         return;
     }
     std::vector<DeviceInfo> devices = SelectedModifiableDevices();

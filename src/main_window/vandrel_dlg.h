@@ -12,6 +12,8 @@
 #include "discovery/search.h"
 #include "gui_common/search_worker.h"
 #include "i18n/lang.h"
+#include "main_window/interface_list.h"
+#include "main_window/site_source.h"
 
 #include <QBrush>
 #include <QDialog>
@@ -82,6 +84,17 @@ public:
         // Asks which subnets a directed search should ask (CIDR text, `prompt`
         // above the field); nothing when the user cancels.
         std::function<std::optional<QString>(QWidget*, const QString& prompt)> askSubnets;
+        // The sites: a new source for the broker the settings name, or
+        // nothing when none is configured (then the window is as without
+        // sites). May be empty (a build without sites).
+        std::function<std::unique_ptr<SiteSource>()> makeSiteSource;
+        // Runs the sites dialog modally; true when the user changed the
+        // settings. Empty: no List entry.
+        std::function<bool(QWidget*)> runSitesDialog;
+        // Runs the configuration dialog with the senders given (a site's).
+        std::function<std::vector<SentChange>(std::vector<DeviceInfo>, CDeviceModifyDlg::Services,
+                                              QWidget*)>
+            runSiteModifyDialog;
         // The most records one search keeps; smaller only in tests.
         std::uint32_t searchRecordBound = kSearchRecordBound;
 
@@ -118,6 +131,14 @@ public:
     void OnSearchSubnetMenu();
     void ShowFilter();
     void HideFilter();
+    // The sites: the List menu's dialog, the interface box's site entries,
+    // and a new picture from the source.
+    void OnSitesMenu();
+    void OnInterfaceChosen();
+    void OnSitePicture();
+    // Whether the rows shown are sites' (a site entry is chosen).
+    bool showingSites() const { return m_siteChoice.has_value(); }
+    SiteSource* siteSource() const { return m_sites.get(); }
 
     // The devices Modify hands to the configuration dialog: selected rows in
     // list order, Stale rows left out.
@@ -145,6 +166,17 @@ protected:
 
 private:
     static constexpr int kProgressMaximum = 100;
+
+    // The sites' side of the window (vandrel_dlg_sites.cpp).
+    void StartSites();
+    // A new source for the broker the settings name (none without one).
+    void OpenSiteSource();
+    void ShowSiteRows();
+    QString SiteStatusText() const;
+    void OnSiteSearch();
+    void OnSiteModify();
+    // Double-click on a site's row: true when it was one (and was handled).
+    bool OpenSitePage(int row);
 
     // Building the window, once; the controls and the menu are made in
     // vandrel_dlg_layout.cpp.
@@ -216,6 +248,16 @@ private:
     SearchCounters m_lastCounters;
     // Both over the list, made with it.
     std::unique_ptr<SentChangeFollower> m_sentChanges;
+    // The sites, while a broker is configured; the local rows and status
+    // wait while a site entry is chosen.
+    std::unique_ptr<SiteSource> m_sites;
+    std::optional<SiteChoice> m_siteChoice;
+    DeviceList::Snapshot m_localRows;
+    SearchStatus m_localStatus;
+    bool m_siteLookBefore = false;
+    QAction* m_sitesAction = nullptr;
+    QString m_siteNotice;
+
     // Declared last: it goes first, so its thread never outlives what it uses.
     std::unique_ptr<SearchSession> m_search;
 };

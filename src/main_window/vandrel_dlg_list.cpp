@@ -80,6 +80,9 @@ void CVandrelDlg::RelabelListTools()
     m_planAction->setText(UiText(u"IDS_APPLY_PLAN"));
     m_diagnoseAction->setText(UiText(u"IDS_DIAGNOSE"));
     m_subnetAction->setText(UiText(u"IDS_SEARCH_SUBNET"));
+    if (m_sitesAction != nullptr) {
+        m_sitesAction->setText(UiText(u"IDS_SITES_MENU"));
+    }
     m_listPane->diagnoseButton()->setText(UiText(u"IDS_DIAGNOSE"));
     m_listPane->searchAgainButton()->setText(UiText(u"IDS_SEARCH_AGAIN"));
 
@@ -125,14 +128,18 @@ void CVandrelDlg::OnExportMenu()
     // Each row as the command-line tool writes a device, with where it
     // answered and its marks.
     std::vector<DeviceRecord> records;
+    std::vector<std::string> sites;
     for (const DeviceListEntry* entry : m_listPane->ShownEntries()) {
+        if (showingSites()) {
+            sites.push_back(entry->site);
+        }
         DeviceRecord& record = records.emplace_back(MakeDeviceRecord(entry->device));
         if (entry->arrival.Known()) {
             record.interfaceAddress = platform::Ipv4Text(entry->arrival.localAddress);
         }
         record.marks = entry->marks;
     }
-    if (const std::optional<QString> reason = ExportList(path, records)) {
+    if (const std::optional<QString> reason = ExportList(path, records, sites)) {
         ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_ERROR"),
                            UiText(u"IDS_EXPORT_FAILED").arg(path, *reason)});
     }
@@ -163,8 +170,11 @@ void CVandrelDlg::ShowNotice()
     // Offered, not opened: a search that found nothing may have a cause on this host.
     const bool offerDiagnosis = m_services.runDiagnoseDialog &&
                                 m_status.phase == SearchPhase::Finished && m_status.found == 0;
-    m_listPane->ShowNotice(QString::fromStdString(NoticeText(state)), !state.waiting.empty(),
-                           offerDiagnosis);
+    QString notice = QString::fromStdString(NoticeText(state));
+    if (showingSites() && !m_siteNotice.isEmpty()) {
+        notice = notice.isEmpty() ? m_siteNotice : notice + QLatin1Char('\n') + m_siteNotice;
+    }
+    m_listPane->ShowNotice(notice, !state.waiting.empty(), offerDiagnosis && !showingSites());
 }
 
 } // namespace ostrell

@@ -22,6 +22,7 @@ struct ConsoleSession::State
     std::deque<SiteEvent> events;
     std::size_t droppedEvents = 0;
     std::string lost;
+    std::uint64_t changes = 0;
     // Last: its callbacks touch the members above, so it goes first.
     std::unique_ptr<sites::PahoSession> session;
 
@@ -36,6 +37,7 @@ struct ConsoleSession::State
             const Clock::time_point now = Clock::now();
             lastMessage = now;
             Taken taken = picture.Take(message);
+            changes += taken.kind == Taken::Kind::Agent || taken.kind == Taken::Kind::Device;
             if (taken.kind == Taken::Kind::Answer) {
                 follow.Take(taken.site, taken.correlation, *taken.answer, now);
             } else if (taken.kind == Taken::Kind::Event && keepEvents) {
@@ -54,6 +56,7 @@ struct ConsoleSession::State
         {
             const std::lock_guard lock(mutex);
             lost = end.reason.empty() ? "the connection to the broker ended" : end.reason;
+            ++changes;
         }
         changed.notify_all();
     }
@@ -134,6 +137,15 @@ SitePicture ConsoleSession::Picture() const
     return m_state->picture;
 }
 
+std::uint64_t ConsoleSession::WaitForChange(std::uint64_t seen,
+                                            std::chrono::milliseconds limit) const
+{
+    State& state = *m_state;
+    std::unique_lock lock(state.mutex);
+    state.changed.wait_for(lock, limit, [&] { return state.changes != seen; });
+    return state.changes;
+}
+
 std::string ConsoleSession::Send(const std::string& site, sites::SiteCommand& command,
                                  std::uint32_t expiryS)
 {
@@ -147,6 +159,19 @@ std::string ConsoleSession::Send(const std::string& site, sites::SiteCommand& co
     const bool handed = state.session->Publish(message);
     platform::SecureWipe(message.payload);
     return handed ? command.id : std::string();
+}
+
+CommandView ConsoleSession::Command(const std::string& id) const
+{
+    const State& state = *m_state;
+    const std::lock_guard lock(state.mutex);
+    CommandView view;
+    view.state = state.follow.State(id, Clock::now());
+    if (const CommandProgress* progress = state.follow.Find(id)) {
+        view.progress = *progress;
+    }
+    view.lost = state.lost;
+    return view;
 }
 
 CommandView ConsoleSession::WaitForAnswer(const std::string& id, std::size_t seen)

@@ -65,10 +65,15 @@ public:
 
     // A copy of the picture as it is now.
     SitePicture Picture() const;
+    // Counts the picture's changes (and the connection's end): waits up to
+    // `limit` for the count to pass `seen` and gives it.
+    std::uint64_t WaitForChange(std::uint64_t seen, std::chrono::milliseconds limit) const;
 
     // Sends a command to `site`'s agent; its id, or empty when the client
     // would not take it (the connection is gone).
     std::string Send(const std::string& site, sites::SiteCommand& command, std::uint32_t expiryS);
+    // Where the command stands now, without waiting.
+    CommandView Command(const std::string& id) const;
     // Waits until the command has more than `seen` answers, has ended, or
     // the connection is lost.
     CommandView WaitForAnswer(const std::string& id, std::size_t seen);

@@ -122,6 +122,7 @@ std::string PahoSession::Connect()
         ssl.trust_store(state.settings.tls.caFile)
             .key_store(state.settings.tls.certFile)
             .private_key(state.settings.tls.keyFile)
+            .private_keypassword(state.settings.tls.keyPassword)
             .enable_server_cert_auth(true)
             .verify(true);
         builder.ssl(ssl.finalize());

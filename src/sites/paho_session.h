@@ -20,6 +20,8 @@ struct TlsFiles
     std::string caFile;
     std::string certFile;
     std::string keyFile;
+    // The key's passphrase; empty for a key kept in the clear.
+    std::string keyPassword{};
 };
 
 struct SessionSettings

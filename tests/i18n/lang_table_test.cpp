@@ -824,6 +824,134 @@ constexpr ExpectedEntry kExpected[] = {
      u"The exported list's column %1 is not part of a plan and is ignored",
      u"\u5BFC\u51FA\u5217\u8868\u7684\u5217%"
      u"1\u4E0D\u5C5E\u4E8E\u65B9\u6848\uFF0C\u5DF2\u5FFD\u7565"},
+    // 站点…
+    {252, u"IDS_SITES_MENU", u"Sites\u2026", u"\u7AD9\u70B9\u2026"},
+    // 站点
+    {253, u"IDS_SITES_TITLE", u"Sites", u"\u7AD9\u70B9"},
+    // 代理服务器地址：
+    {254, u"IDS_SITES_BROKER", u"Broker address:",
+     u"\u4EE3\u7406\u670D\u52A1\u5668\u5730\u5740\uFF1A"},
+    // CA证书：
+    {255, u"IDS_SITES_CA", u"CA certificate:", u"CA\u8BC1\u4E66\uFF1A"},
+    // 客户端证书：
+    {256, u"IDS_SITES_CERT", u"Client certificate:", u"\u5BA2\u6237\u7AEF\u8BC1\u4E66\uFF1A"},
+    // 私钥：
+    {257, u"IDS_SITES_KEY", u"Private key:", u"\u79C1\u94A5\uFF1A"},
+    // 私钥口令：
+    {258, u"IDS_SITES_PASSPHRASE", u"Key passphrase:", u"\u79C1\u94A5\u53E3\u4EE4\uFF1A"},
+    // 浏览…
+    {259, u"IDS_SITES_BROWSE", u"Browse\u2026", u"\u6D4F\u89C8\u2026"},
+    // 连接
+    {260, u"IDS_SITES_CONNECT", u"Connect", u"\u8FDE\u63A5"},
+    // 正在连接…
+    {261, u"IDS_SITES_CONNECTING", u"Connecting\u2026", u"\u6B63\u5728\u8FDE\u63A5\u2026"},
+    // 已连接，控制台名称为%1。
+    {262, u"IDS_SITES_CONNECTED", u"Connected as the console %1.",
+     u"\u5DF2\u8FDE\u63A5\uFF0C\u63A7\u5236\u53F0\u540D\u79F0\u4E3A%1\u3002"},
+    // 尚未填写代理服务器地址。
+    {263, u"IDS_SITES_NO_BROKER", u"No broker address is filled in.",
+     u"\u5C1A\u672A\u586B\u5199\u4EE3\u7406\u670D\u52A1\u5668\u5730\u5740\u3002"},
+    // 代理服务器地址无效：%1
+    {264, u"IDS_SITES_BAD_URL", u"The broker address is not valid: %1",
+     u"\u4EE3\u7406\u670D\u52A1\u5668\u5730\u5740\u65E0\u6548\uFF1A%1"},
+    // 设置无法使用：%1
+    {265, u"IDS_SITES_FAIL_SETTINGS", u"The settings cannot be used: %1",
+     u"\u8BBE\u7F6E\u65E0\u6CD5\u4F7F\u7528\uFF1A%1"},
+    // 无法解析代理服务器的名称%1。
+    {266, u"IDS_SITES_FAIL_NAME", u"The broker's name %1 cannot be resolved.",
+     u"\u65E0\u6CD5\u89E3\u6790\u4EE3\u7406\u670D\u52A1\u5668\u7684\u540D\u79F0%1\u3002"},
+    // %1的端口%2拒绝连接：那里没有代理服务器在监听。
+    {267, u"IDS_SITES_FAIL_REFUSED",
+     u"%1 refused the connection on port %2: no broker listens there.",
+     u"%1\u7684\u7AEF\u53E3%"
+     u"2\u62D2\u7EDD\u8FDE\u63A5\uFF1A\u90A3\u91CC\u6CA1\u6709\u4EE3\u7406\u670D\u52A1\u5668\u5728"
+     u"\u76D1\u542C\u3002"},
+    // 无法到达%1（没有路由，或超时无应答）。
+    {268, u"IDS_SITES_FAIL_UNREACHABLE", u"%1 cannot be reached (no route, or no answer in time).",
+     u"\u65E0\u6CD5\u5230\u8FBE%"
+     u"1\uFF08\u6CA1\u6709\u8DEF\u7531\uFF0C\u6216\u8D85\u65F6\u65E0\u5E94\u7B54\uFF09\u3002"},
+    // TLS：代理服务器的证书不是所选CA签发的（未知CA）。
+    {269, u"IDS_SITES_FAIL_UNKNOWN_CA",
+     u"TLS: the broker's certificate is not signed by the CA chosen (unknown CA).",
+     u"TLS\uFF1A\u4EE3\u7406\u670D\u52A1\u5668\u7684\u8BC1\u4E66\u4E0D\u662F\u6240\u9009CA\u7B7E"
+     u"\u53D1\u7684\uFF08\u672A\u77E5CA\uFF09\u3002"},
+    // TLS：代理服务器的证书已过期（或尚未生效）。
+    {270, u"IDS_SITES_FAIL_EXPIRED",
+     u"TLS: the broker's certificate has expired (or is not valid yet).",
+     u"TLS\uFF1A\u4EE3\u7406\u670D\u52A1\u5668\u7684\u8BC1\u4E66\u5DF2\u8FC7\u671F\uFF08\u6216"
+     u"\u5C1A\u672A\u751F\u6548\uFF09\u3002"},
+    // TLS：代理服务器的证书不是签发给%1的（名称不符）。
+    {271, u"IDS_SITES_FAIL_WRONG_NAME",
+     u"TLS: the broker's certificate is not made out to %1 (wrong name).",
+     u"TLS\uFF1A\u4EE3\u7406\u670D\u52A1\u5668\u7684\u8BC1\u4E66\u4E0D\u662F\u7B7E\u53D1\u7ED9%"
+     u"1\u7684\uFF08\u540D\u79F0\u4E0D\u7B26\uFF09\u3002"},
+    // TLS：代理服务器不接受此客户端证书。
+    {272, u"IDS_SITES_FAIL_CERT_REFUSED",
+     u"TLS: the broker does not accept this client certificate.",
+     u"TLS\uFF1A\u4EE3\u7406\u670D\u52A1\u5668\u4E0D\u63A5\u53D7\u6B64\u5BA2\u6237\u7AEF\u8BC1"
+     u"\u4E66\u3002"},
+    // 私钥无法打开（口令错误，或与证书不匹配）。
+    {273, u"IDS_SITES_FAIL_KEY",
+     u"The private key cannot be opened (a wrong passphrase, or it does not match the "
+     u"certificate).",
+     u"\u79C1\u94A5\u65E0\u6CD5\u6253\u5F00\uFF08\u53E3\u4EE4\u9519\u8BEF\uFF0C\u6216\u4E0E\u8BC1"
+     u"\u4E66\u4E0D\u5339\u914D\uFF09\u3002"},
+    // 代理服务器拒绝了此控制台（未授权）。
+    {274, u"IDS_SITES_FAIL_NOT_AUTHORISED", u"The broker refused this console (not authorised).",
+     u"\u4EE3\u7406\u670D\u52A1\u5668\u62D2\u7EDD\u4E86\u6B64\u63A7\u5236\u53F0\uFF08\u672A\u6388"
+     u"\u6743\uFF09\u3002"},
+    // 连接失败：%1
+    {275, u"IDS_SITES_FAIL_OTHER", u"The connection failed: %1",
+     u"\u8FDE\u63A5\u5931\u8D25\uFF1A%1"},
+    // 私钥口令未能存入系统的密钥库：%1
+    {276, u"IDS_SITES_PASSPHRASE_NOT_KEPT",
+     u"The key's passphrase could not be kept in the desktop's secret store: %1",
+     u"\u79C1\u94A5\u53E3\u4EE4\u672A\u80FD\u5B58\u5165\u7CFB\u7EDF\u7684\u5BC6\u94A5\u5E93\uFF1A%"
+     u"1"},
+    // 站点：%1
+    {277, u"IDS_SITE_ENTRY", u"Site: %1", u"\u7AD9\u70B9\uFF1A%1"},
+    // 所有站点
+    {278, u"IDS_ALL_SITES", u"All sites", u"\u6240\u6709\u7AD9\u70B9"},
+    // 站点
+    {279, u"IDS_SITE", u"Site", u"\u7AD9\u70B9"},
+    // 站点%1离线：其代理最后一次上线于%2。
+    {280, u"IDS_MARK_SITE_OFFLINE", u"Site %1 is offline: its agent last came online at %2.",
+     u"\u7AD9\u70B9%"
+     u"1\u79BB\u7EBF\uFF1A\u5176\u4EE3\u7406\u6700\u540E\u4E00\u6B21\u4E0A\u7EBF\u4E8E%2\u3002"},
+    // %1个站点（%2个离线），%3台设备
+    {281, u"IDS_SITES_STATUS", u"%1 sites (%2 offline), %3 devices",
+     u"%1\u4E2A\u7AD9\u70B9\uFF08%2\u4E2A\u79BB\u7EBF\uFF09\uFF0C%3\u53F0\u8BBE\u5907"},
+    // 与代理服务器的连接已断开：%1
+    {282, u"IDS_SITES_LOST", u"The connection to the broker ended: %1",
+     u"\u4E0E\u4EE3\u7406\u670D\u52A1\u5668\u7684\u8FDE\u63A5\u5DF2\u65AD\u5F00\uFF1A%1"},
+    // 正在连接代理服务器…
+    {283, u"IDS_SITES_CONNECTING_STATUS", u"Connecting to the broker\u2026",
+     u"\u6B63\u5728\u8FDE\u63A5\u4EE3\u7406\u670D\u52A1\u5668\u2026"},
+    // 已接受
+    {284, u"IDS_SITE_ANSWER_ACCEPTED", u"accepted", u"\u5DF2\u63A5\u53D7"},
+    // 已发送
+    {285, u"IDS_SITE_ANSWER_SENT", u"sent", u"\u5DF2\u53D1\u9001"},
+    // 已确认
+    {286, u"IDS_SITE_ANSWER_CONFIRMED", u"confirmed", u"\u5DF2\u786E\u8BA4"},
+    // 未确认
+    {287, u"IDS_SITE_ANSWER_NOT_CONFIRMED", u"not confirmed", u"\u672A\u786E\u8BA4"},
+    // 已拒绝：%1
+    {288, u"IDS_SITE_ANSWER_REFUSED", u"refused: %1", u"\u5DF2\u62D2\u7EDD\uFF1A%1"},
+    // 代理无应答
+    {289, u"IDS_SITE_ANSWER_NONE", u"no answer from the agent", u"\u4EE3\u7406\u65E0\u5E94\u7B54"},
+    // %1（站点%2）：%3
+    {290, u"IDS_SITE_DEVICE_ANSWER", u"%1 (site %2): %3", u"%1\uFF08\u7AD9\u70B9%2\uFF09\uFF1A%3"},
+    // 设备%1位于站点%2，在其代理之后；本机没有到%3的路由，无法打开其网页。
+    {291, u"IDS_SITE_PAGE_BEHIND",
+     u"The device %1 is at site %2, behind its agent: this host has no route to %3, so its page "
+     u"cannot be opened.",
+     u"\u8BBE\u5907%1\u4F4D\u4E8E\u7AD9\u70B9%"
+     u"2\uFF0C\u5728\u5176\u4EE3\u7406\u4E4B\u540E\uFF1B\u672C\u673A\u6CA1\u6709\u5230%"
+     u"3\u7684\u8DEF\u7531\uFF0C\u65E0\u6CD5\u6253\u5F00\u5176\u7F51\u9875\u3002"},
+    // 站点%1离线，命令无法送达其代理。
+    {292, u"IDS_SITE_OFFLINE_REFUSED", u"Site %1 is offline: the command cannot reach its agent.",
+     u"\u7AD9\u70B9%"
+     u"1\u79BB\u7EBF\uFF0C\u547D\u4EE4\u65E0\u6CD5\u9001\u8FBE\u5176\u4EE3\u7406\u3002"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

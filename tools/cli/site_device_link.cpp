@@ -1,56 +1,20 @@
 #include "cli/site_device_link.h"
 
 #include "discovery/readings.h"
+#include "site_console/device_of_record.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <thread>
 #include <utility>
 
 namespace ostrell::cli {
-namespace {
-
-// "V2.03" back to the number the device sends (203); 0 for anything else.
-std::uint32_t FirmwareNumber(std::string_view text)
-{
-    unsigned major = 0;
-    unsigned minor = 0;
-    const std::size_t dot = text.find('.');
-    if (!text.starts_with('V') || dot == std::string_view::npos) {
-        return 0;
-    }
-    const auto first = std::from_chars(text.data() + 1, text.data() + dot, major);
-    const auto second = std::from_chars(text.data() + dot + 1, text.data() + text.size(), minor);
-    if (first.ec != std::errc{} || second.ec != std::errc{} || minor > 99) {
-        return 0;
-    }
-    return major * 100 + minor;
-}
-
-} // namespace
 
 FoundDevice SiteFoundDevice(const DeviceRecord& record)
 {
     FoundDevice found;
-    DeviceInfo& info = found.device;
-    info.SetDeviceNameBytes(record.name);
-    info.SetDeviceModel(record.model);
-    info.SetSerialNumber(record.serial);
-    info.SetFirmwareVersion(FirmwareNumber(record.firmware));
-    info.SetDhcpEnabled(record.dhcp);
-    info.SetIpAddress(record.ip);
-    info.SetSubnetMask(record.mask);
-    info.SetDefaultGateway(record.gateway);
-    info.SetPrimaryDns(record.dns1);
-    info.SetSecondaryDns(record.dns2);
-    info.SetMacAddress(record.mac);
-    info.SetWebPort(record.webPort);
-    info.SetDataPort(record.dataPort);
-    info.SetReleaseDate(record.releaseDate);
-    info.SetActivatedByte(record.activated ? 1 : 0);
-    found.macConflict = std::ranges::any_of(
-        record.marks, [](const DeviceMark& mark) { return mark.kind == MarkKind::MacConflict; });
+    found.device = site_console::DeviceInfoOfRecord(record);
+    found.macConflict = HasMark(record.marks, MarkKind::MacConflict);
     return found;
 }
 

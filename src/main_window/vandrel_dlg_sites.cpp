@@ -1,0 +1,255 @@
+// The main window's sites: the List menu's Sites... dialog, "Site: NAME" and
+// "All sites" in the interface box while a broker is configured, the sites'
+// rows as the console's picture changes, a look (Search, F5) asked of the
+// agents, the configuration dialog's commands through each device's agent,
+// and a device page opened only where this host has a route to it. With a
+// local entry chosen the window is as it is without sites.
+#include "device_list/device_list_columns.h"
+#include "gui_common/message_box.h"
+#include "i18n/lang_qt.h"
+#include "main_window/device_list_pane.h"
+#include "main_window/device_table_model.h"
+#include "main_window/interface_list.h"
+#include "main_window/vandrel_dlg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QTableView>
+#include <map>
+#include <set>
+
+namespace ostrell {
+namespace {
+
+// The site answers the notice line keeps, newest last.
+constexpr int kNoticeAnswers = 3;
+
+bool Chosen(const SiteChoice& choice, const std::string& site)
+{
+    return choice.all || choice.site == site;
+}
+
+} // namespace
+
+void CVandrelDlg::StartSites()
+{
+    if (m_services.runSitesDialog) {
+        m_sitesAction = m_listMenu->addAction(QString());
+        m_sitesAction->setObjectName(QStringLiteral("sitesAction"));
+        connect(m_sitesAction, &QAction::triggered, this, &CVandrelDlg::OnSitesMenu);
+    }
+    connect(m_interfaceList, &QComboBox::currentIndexChanged, this,
+            &CVandrelDlg::OnInterfaceChosen);
+    OpenSiteSource();
+}
+
+void CVandrelDlg::OpenSiteSource()
+{
+    m_siteNotice.clear();
+    m_sites = m_services.makeSiteSource ? m_services.makeSiteSource() : nullptr;
+    if (!m_sites) {
+        return;
+    }
+    connect(m_sites.get(), &SiteSource::pictureChanged, this, &CVandrelDlg::OnSitePicture);
+    connect(m_sites.get(), &SiteSource::commandAnswered, this, [this](const QString& text) {
+        QStringList answers = m_siteNotice.split(QStringLiteral("\n"), Qt::SkipEmptyParts);
+        answers << text;
+        while (answers.size() > kNoticeAnswers) {
+            answers.removeFirst();
+        }
+        m_siteNotice = answers.join(QStringLiteral("\n"));
+        ShowNotice();
+    });
+    // "All sites" at once: the sites come as the broker tells of them.
+    SetSiteEntries(*m_interfaceList, {}, true);
+    m_sites->Start();
+}
+
+void CVandrelDlg::OnSitesMenu()
+{
+    if (!m_services.runSitesDialog || !m_services.runSitesDialog(this)) {
+        return;
+    }
+    // Another broker (or none): back to the local rows, and a new source.
+    const QSignalBlocker quiet(m_interfaceList);
+    SetSiteEntries(*m_interfaceList, {}, false);
+    if (m_interfaceList->currentIndex() < 0 && m_interfaceList->count() > 0) {
+        m_interfaceList->setCurrentIndex(0);
+    }
+    OnInterfaceChosen();
+    m_sites.reset();
+    OpenSiteSource();
+    ShowStatus();
+}
+
+void CVandrelDlg::OnInterfaceChosen()
+{
+    const std::optional<SiteChoice> choice = SelectedSite(*m_interfaceList);
+    if (choice == m_siteChoice) {
+        return;
+    }
+    if (searchRunning()) {
+        // A running search's rows go into the local list: the choice waits.
+        const QSignalBlocker quiet(m_interfaceList);
+        if (m_siteChoice) {
+            SelectSite(*m_interfaceList, *m_siteChoice);
+        } else if (m_localAddress) {
+            SelectInterfaceAddress(*m_interfaceList, *m_localAddress);
+        }
+        return;
+    }
+    DeviceList& list = m_model->list();
+    m_deviceList->clearSelection();
+    if (!m_siteChoice) {
+        m_localRows = list.Rows();
+        m_localStatus = m_status;
+    }
+    if (choice) {
+        list.RestoreRows({});
+        m_siteLookBefore = false;
+    } else {
+        list.RestoreRows(std::exchange(m_localRows, {}));
+        m_status = m_localStatus;
+    }
+    m_siteChoice = choice;
+    m_model->SetSiteColumn(choice.has_value());
+    m_listPane->ResizeSiteColumn();
+    if (choice) {
+        ShowSiteRows();
+    }
+    ShowStatus();
+    ShowNotice();
+}
+
+void CVandrelDlg::OnSitePicture()
+{
+    if (!m_sites) {
+        return;
+    }
+    std::vector<std::string> names;
+    for (const SiteStatus& site : m_sites->Picture()->sites) {
+        names.push_back(site.name);
+    }
+    SetSiteEntries(*m_interfaceList, names, true);
+    if (showingSites()) {
+        ShowSiteRows();
+    }
+    ShowStatus();
+}
+
+void CVandrelDlg::ShowSiteRows()
+{
+    if (!m_sites || !m_siteChoice) {
+        return;
+    }
+    const std::shared_ptr<const SitesPicture> picture = m_sites->Picture();
+    std::vector<SiteListDevice> shown;
+    for (const SiteListDevice& device : picture->devices) {
+        if (Chosen(*m_siteChoice, device.site)) {
+            shown.push_back(device);
+        }
+    }
+    m_model->list().ApplySiteDevices(shown, m_siteLookBefore);
+    // Devices that join after the first picture are new, as after a search.
+    m_siteLookBefore = m_siteLookBefore || !shown.empty();
+}
+
+QString CVandrelDlg::SiteStatusText() const
+{
+    const std::shared_ptr<const SitesPicture> picture =
+        m_sites ? m_sites->Picture() : std::make_shared<const SitesPicture>();
+    if (!picture->lost.empty()) {
+        return UiText(u"IDS_SITES_LOST").arg(QString::fromStdString(picture->lost));
+    }
+    if (!picture->connected) {
+        return UiText(u"IDS_SITES_CONNECTING_STATUS");
+    }
+    int sites = 0;
+    int offline = 0;
+    for (const SiteStatus& site : picture->sites) {
+        if (Chosen(*m_siteChoice, site.name)) {
+            ++sites;
+            offline += site.online ? 0 : 1;
+        }
+    }
+    int devices = 0;
+    for (const SiteListDevice& device : picture->devices) {
+        devices += Chosen(*m_siteChoice, device.site) && device.present ? 1 : 0;
+    }
+    return UiText(u"IDS_SITES_STATUS").arg(sites).arg(offline).arg(devices);
+}
+
+void CVandrelDlg::OnSiteSearch()
+{
+    if (!m_sites || !m_siteChoice) {
+        return;
+    }
+    // A look: what joined since the last one is no longer new.
+    m_model->list().BeginSiteLook();
+    m_sites->RequestSearch(m_siteChoice->all ? std::string() : m_siteChoice->site);
+}
+
+void CVandrelDlg::OnSiteModify()
+{
+    if (!m_sites || !m_services.runSiteModifyDialog) {
+        return;
+    }
+    const DeviceList& list = m_model->list();
+    std::map<std::string, std::string> siteOfMac;
+    std::set<std::string> offline;
+    std::vector<int> rows;
+    for (const int row : m_listPane->SelectedSourceRows()) {
+        const DeviceListEntry& entry = list.entry(row);
+        if (entry.state == RowState::Stale) {
+            continue;
+        }
+        if (HasMark(entry.marks, MarkKind::SiteOffline)) {
+            offline.insert(entry.site);
+            continue;
+        }
+        siteOfMac[entry.device.MacAddress()] = entry.site;
+        rows.push_back(row);
+    }
+    if (!offline.empty()) {
+        QStringList names;
+        for (const std::string& site : offline) {
+            names << QString::fromStdString(site);
+        }
+        ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),
+                           UiText(u"IDS_SITE_OFFLINE_REFUSED").arg(names.join(u", "))});
+        return;
+    }
+    std::vector<DeviceInfo> devices = list.ModifiableDevices(rows);
+    if (devices.empty() || RefuseMacConflicts()) {
+        return;
+    }
+    m_services.runSiteModifyDialog(std::move(devices),
+                                   m_sites->ModifyServices(std::move(siteOfMac)), this);
+}
+
+bool CVandrelDlg::OpenSitePage(int row)
+{
+    if (!showingSites() || !m_sites) {
+        return false;
+    }
+    const DeviceList& list = m_model->list();
+    if (row < 0 || row >= list.rowCount()) {
+        return true;
+    }
+    const std::string ip = list.cell(row, Column::IpAddress);
+    if (m_sites->HasRouteTo(ip)) {
+        return false;
+    }
+    ShowMessage(
+        this, {MessageKind::Information, UiText(u"IDS_INFORMATION"),
+               UiText(u"IDS_SITE_PAGE_BEHIND")
+                   .arg(QString::fromStdString(list.cell(row, Column::MacAddress)),
+                        QString::fromStdString(list.entry(row).site), QString::fromStdString(ip))});
+    return true;
+}
+
+} // namespace ostrell

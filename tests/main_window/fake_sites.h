@@ -1,0 +1,61 @@
+// A stand-in for the window's sites: pictures a test sets, and a record of
+// the looks, routes and commands the window asked for.
+#pragma once
+
+#include "device_fixtures.h"
+#include "device_list/device_list_columns.h"
+#include "main_window/site_source.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ostrell::test {
+
+class FakeSites final : public SiteSource
+{
+public:
+    void Start() override { ++starts; }
+    void RequestSearch(const std::string& site) override { searches.push_back(site); }
+    CDeviceModifyDlg::Services ModifyServices(std::map<std::string, std::string> siteOfMac) override
+    {
+        routed.push_back(std::move(siteOfMac));
+        return {};
+    }
+    bool HasRouteTo(const std::string& ip) const override { return routes.contains(ip); }
+    std::shared_ptr<const SitesPicture> Picture() const override { return picture; }
+
+    // Takes `next` as the picture and tells the window.
+    void Show(SitesPicture next)
+    {
+        picture = std::make_shared<const SitesPicture>(std::move(next));
+        emit pictureChanged();
+    }
+
+    int starts = 0;
+    std::vector<std::string> searches;
+    std::vector<std::map<std::string, std::string>> routed;
+    std::set<std::string> routes;
+    std::shared_ptr<const SitesPicture> picture = std::make_shared<const SitesPicture>();
+};
+
+inline SiteListDevice SiteDevice(const std::string& site, const std::string& name,
+                                 const std::string& ip, const std::string& mac, bool present = true)
+{
+    return {site, MakeDevice(name, ip, mac), present, {}};
+}
+
+// The row showing this MAC text, or -1.
+inline int RowOfMac(const DeviceList& list, const std::string& mac)
+{
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (list.cell(row, Column::MacAddress) == mac) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+} // namespace ostrell::test

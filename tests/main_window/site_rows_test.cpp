@@ -1,0 +1,340 @@
+// The window's sites on the offscreen platform with a stand-in source: the
+// interface box's site entries, a site's rows as pictures change (new red
+// until the next look, gone grey, changed in place), the Site column, the
+// offline mark and the status label in both languages, a look asked of the
+// agents, commands routed by site, and a device page only where this host
+// has a route. Without a source the window is as it always was.
+#include "device_list/device_list_columns.h"
+#include "fake_search.h"
+#include "fake_sites.h"
+#include "fake_window.h"
+#include "find_child.h"
+#include "gui_common/message_box.h"
+#include "i18n/lang.h"
+#include "i18n/lang_table.h"
+#include "main_window/device_table_model.h"
+#include "main_window/vandrel_dlg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ostrell;
+using ostrell::test::Child;
+using ostrell::test::FakeSites;
+using ostrell::test::RowOfMac;
+using ostrell::test::SiteDevice;
+
+namespace {
+
+const RowColour kBlack{0, 0, 0};
+const RowColour kRed{255, 0, 0};
+const RowColour kGrey{128, 128, 128};
+
+QStringList Entries(const QComboBox& box)
+{
+    QStringList texts;
+    for (int i = 0; i < box.count(); ++i) {
+        texts << box.itemText(i);
+    }
+    return texts;
+}
+
+SitesPicture TwoSites(bool southOnline = true)
+{
+    SitesPicture picture;
+    picture.connected = true;
+    picture.sites = {{"north", true, "2027-01-03T10:00:00Z"},
+                     {"south", southOnline, "2027-01-03T09:00:00Z"}};
+    picture.devices = {SiteDevice("north", "gate", "198.18.1.20", "00:00:00:00:01:01"),
+                       SiteDevice("north", "hall", "198.18.1.21", "00:00:00:00:01:02"),
+                       SiteDevice("south", "yard", "198.18.2.20", "00:00:00:00:02:01")};
+    if (!southOnline) {
+        SetMark(picture.devices[2].marks,
+                {MarkKind::SiteOffline, {"south", "2027-01-03T09:00:00Z"}});
+    }
+    return picture;
+}
+
+} // namespace
+
+class SiteRowsTest : public QObject, public test::FakeWorldWindow
+{
+    Q_OBJECT
+
+    FakeSites* m_sites = nullptr;
+
+    CVandrelDlg& OpenWithSites(int language)
+    {
+        m_world = std::make_unique<test::FakeWorld>();
+        CVandrelDlg::Services services = m_world->Services();
+        services.makeSiteSource = [this]() -> std::unique_ptr<SiteSource> {
+            auto sites = std::make_unique<FakeSites>();
+            m_sites = sites.get();
+            return sites;
+        };
+        services.runSiteModifyDialog = [this](std::vector<DeviceInfo> devices,
+                                              CDeviceModifyDlg::Services, QWidget*) {
+            m_world->modifyDialogRuns.push_back(std::move(devices));
+            return std::vector<SentChange>{};
+        };
+        return ShowWindow(std::move(services), language);
+    }
+
+    QComboBox& Box() { return *Child<QComboBox>(*m_window, "interfaceList"); }
+    const DeviceList& List() { return m_window->model().list(); }
+    void Choose(const QString& text)
+    {
+        const int entry = Box().findText(text);
+        QVERIFY2(entry >= 0, qPrintable(text));
+        Box().setCurrentIndex(entry);
+    }
+
+private slots:
+    void cleanup()
+    {
+        SetMessageHandler({});
+        m_sites = nullptr;
+        CloseWindow();
+    }
+
+    void withoutABrokerNothingChanges()
+    {
+        CVandrelDlg& window = OpenWindow(kLanguageEnglish);
+        QCOMPARE(Entries(Box()),
+                 (QStringList{u"Interface 0: 198.18.1.1"_qs, u"Interface 1: 198.18.11.1"_qs,
+                              u"Interface 2: 198.18.2.1"_qs, u"All interfaces"_qs}));
+        QCOMPARE(window.model().columnCount(), kColumnCount);
+        QVERIFY(window.findChild<QAction*>(QStringLiteral("sitesAction")) == nullptr);
+    }
+
+    void theSitesFollowTheLocalEntriesInBothLanguages()
+    {
+        OpenWithSites(kLanguageEnglish);
+        QCOMPARE(m_sites->starts, 1);
+        // Before the broker told of any site: every site's entry alone.
+        QCOMPARE(Entries(Box()).mid(4), QStringList{u"All sites"_qs});
+        m_sites->Show(TwoSites());
+        QCOMPARE(Entries(Box()).mid(4),
+                 (QStringList{u"Site: north"_qs, u"Site: south"_qs, u"All sites"_qs}));
+        LangSwitch(kLanguageSimplifiedChinese);
+        QCOMPARE(Entries(Box()).mid(4),
+                 (QStringList{u"站点：north"_qs, u"站点：south"_qs, u"所有站点"_qs}));
+        LangSwitch(kLanguageEnglish);
+    }
+
+    void aSiteShowsItsDevicesWithASiteColumnAndTheLocalRowsComeBack()
+    {
+        CVandrelDlg& window = OpenWithSites(kLanguageEnglish);
+        Search({test::MakeDevice("local", "198.18.1.50", "00:00:00:00:09:09")});
+        QCOMPARE(List().rowCount(), 1);
+        const QString localStatus = Child<QLabel>(window, "statusLabel")->text();
+        m_sites->Show(TwoSites());
+        Choose(QStringLiteral("Site: north"));
+        QCOMPARE(List().rowCount(), 2);
+        QCOMPARE(window.model().columnCount(), kColumnCount + 1);
+        QCOMPARE(window.model().headerData(kColumnCount, Qt::Horizontal).toString(),
+                 QStringLiteral("Site"));
+        QCOMPARE(window.model().data(window.model().index(0, kColumnCount)).toString(),
+                 QStringLiteral("north"));
+        QCOMPARE(Child<QLabel>(window, "statusLabel")->text(),
+                 QStringLiteral("1 sites (0 offline), 2 devices"));
+        Choose(QStringLiteral("All sites"));
+        QCOMPARE(List().rowCount(), 3);
+        QCOMPARE(Child<QLabel>(window, "statusLabel")->text(),
+                 QStringLiteral("2 sites (0 offline), 3 devices"));
+        // A click on the Site header sorts by site, and the header says so.
+        window.OnColumnClick(kColumnCount);
+        window.OnColumnClick(kColumnCount);
+        QCOMPARE(List().entry(0).site, std::string("south"));
+        QCOMPARE(window.model().headerData(kColumnCount, Qt::Horizontal, kSortOrderRole),
+                 QVariant::fromValue(Qt::DescendingOrder));
+        Choose(QStringLiteral("Interface 0: 198.18.1.1"));
+        QCOMPARE(window.model().columnCount(), kColumnCount);
+        QCOMPARE(List().rowCount(), 1);
+        QCOMPARE(List().cell(0, Column::MacAddress), std::string("00:00:00:00:09:09"));
+        QCOMPARE(Child<QLabel>(window, "statusLabel")->text(), localStatus);
+    }
+
+    void anotherBrokerFromTheSitesDialogStartsAfresh()
+    {
+        int sources = 0;
+        bool changed = true;
+        m_world = std::make_unique<test::FakeWorld>();
+        CVandrelDlg::Services services = m_world->Services();
+        services.makeSiteSource = [&, this]() -> std::unique_ptr<SiteSource> {
+            ++sources;
+            auto sites = std::make_unique<FakeSites>();
+            m_sites = sites.get();
+            return sites;
+        };
+        services.runSitesDialog = [&changed](QWidget*) { return changed; };
+        CVandrelDlg& window = ShowWindow(std::move(services), kLanguageEnglish);
+        auto* sitesAction = window.findChild<QAction*>(QStringLiteral("sitesAction"));
+        QVERIFY(sitesAction != nullptr);
+        QCOMPARE(sitesAction->text(), QStringLiteral("Sites\u2026"));
+        m_sites->Show(TwoSites());
+        Choose(QStringLiteral("Site: south"));
+        QCOMPARE(List().rowCount(), 1);
+        sitesAction->trigger();
+        QCOMPARE(sources, 2);
+        QVERIFY(!window.showingSites());
+        QCOMPARE(window.model().columnCount(), kColumnCount);
+        QCOMPARE(Entries(Box()).mid(4), QStringList{u"All sites"_qs});
+        // The new source's answers reach the notice line too.
+        emit m_sites->commandAnswered(QStringLiteral("00:00:00:00:02:01 (site south): sent"));
+        Choose(QStringLiteral("All sites"));
+        QVERIFY(Child<QLabel>(window, "noticeLabel")
+                    ->text()
+                    .contains(QStringLiteral("(site south): sent")));
+        changed = false;
+        sitesAction->trigger();
+        QCOMPARE(sources, 2);
+    }
+
+    void theExportNamesEachRowsSite()
+    {
+        OpenWithSites(kLanguageEnglish);
+        m_sites->Show(TwoSites());
+        Choose(QStringLiteral("All sites"));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("sites.csv"));
+        m_world->exportPaths.push_back(path);
+        m_window->OnExportMenu();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        // The site first, before the device's own columns.
+        QVERIFY2(lines[0].startsWith(QStringLiteral("site,name,")), qPrintable(lines[0]));
+        QVERIFY(lines[1].startsWith(QStringLiteral("north,gate,")));
+        QVERIFY(lines[3].startsWith(QStringLiteral("south,yard,")));
+    }
+
+    void rowsChangeLiveNewUntilTheNextLookGoneGrey()
+    {
+        OpenWithSites(kLanguageEnglish);
+        m_sites->Show(TwoSites());
+        Choose(QStringLiteral("Site: north"));
+        // The first picture is what was there: no row is new.
+        QCOMPARE(List().stateColour(RowOfMac(List(), "00:00:00:00:01:01")), kBlack);
+
+        SitesPicture next = TwoSites();
+        next.devices[0] = SiteDevice("north", "gate renamed", "198.18.1.30", "00:00:00:00:01:01");
+        next.devices[1].present = false;
+        next.devices.push_back(SiteDevice("north", "new", "198.18.1.22", "00:00:00:00:01:03"));
+        m_sites->Show(next);
+        const int gate = RowOfMac(List(), "00:00:00:00:01:01");
+        QCOMPARE(List().cell(gate, Column::DeviceName), std::string("gate renamed"));
+        QCOMPARE(List().cell(gate, Column::IpAddress), std::string("198.18.1.30"));
+        QCOMPARE(List().stateColour(gate), kBlack);
+        QCOMPARE(List().stateColour(RowOfMac(List(), "00:00:00:00:01:02")), kGrey);
+        QCOMPARE(List().stateColour(RowOfMac(List(), "00:00:00:00:01:03")), kRed);
+
+        // Search (and F5) asks this site's agent, and the look ends "new".
+        Child<QPushButton>(*m_window, "searchButton")->click();
+        QCOMPARE(m_sites->searches, std::vector<std::string>{"north"});
+        QCOMPARE(List().stateColour(RowOfMac(List(), "00:00:00:00:01:03")), kBlack);
+        QCOMPARE(m_world->search->searches(), 0);
+        Choose(QStringLiteral("All sites"));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(m_window.get(), Qt::Key_F5);
+        QCOMPARE(m_sites->searches, (std::vector<std::string>{"north", ""}));
+
+        // A device no longer reported goes.
+        m_sites->Show(TwoSites());
+        QCOMPARE(RowOfMac(List(), "00:00:00:00:01:03"), -1);
+    }
+
+    void anOfflineSitesRowsStayMarkedWithTheirLastBirth_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("English") << kLanguageEnglish
+                                 << QStringLiteral("2 sites (1 offline), 3 devices")
+                                 << QStringLiteral("Site south is offline: its agent last came "
+                                                   "online at 2027-01-03T09:00:00Z.");
+        QTest::newRow("Chinese") << kLanguageSimplifiedChinese << u"2个站点（1个离线），3台设备"_qs
+                                 << u"站点south离线：其代理最后一次上线于2027-01-03T09:00:00Z。"_qs;
+    }
+    void anOfflineSitesRowsStayMarkedWithTheirLastBirth()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, status);
+        QFETCH(QString, mark);
+        CVandrelDlg& window = OpenWithSites(language);
+        m_sites->Show(TwoSites(false));
+        Box().setCurrentIndex(Box().count() - 1);
+        const int yard = RowOfMac(List(), "00:00:00:00:02:01");
+        QVERIFY(yard >= 0);
+        const QModelIndex ip = window.model().index(yard, static_cast<int>(Column::IpAddress));
+        QCOMPARE(window.model().data(ip, Qt::AccessibleDescriptionRole).toString(), mark);
+        QVERIFY(window.model()
+                    .data(ip, Qt::ToolTipRole)
+                    .toString()
+                    .contains(mark.left(mark.size() - 1)));
+        QVERIFY(!window.model().data(ip, Qt::DecorationRole).isNull());
+        QCOMPARE(Child<QLabel>(window, "statusLabel")->text(), status);
+        QCOMPARE(Child<QLabel>(window, "statusLabel")->accessibleName(), QString());
+        LangSwitch(kLanguageEnglish);
+    }
+
+    void modifyGoesToEachDevicesSiteAndNeverToAnOfflineOne()
+    {
+        CVandrelDlg& window = OpenWithSites(kLanguageEnglish);
+        m_sites->Show(TwoSites(false));
+        Box().setCurrentIndex(Box().count() - 1);
+        auto* table = Child<QTableView>(window, "deviceList");
+        table->selectRow(RowOfMac(List(), "00:00:00:00:01:01"));
+        Child<QPushButton>(window, "modifyButton")->click();
+        QCOMPARE(m_sites->routed.size(), std::size_t{1});
+        QCOMPARE(m_sites->routed[0],
+                 (std::map<std::string, std::string>{{"00:00:00:00:01:01", "north"}}));
+        QCOMPARE(m_world->modifyDialogRuns.size(), std::size_t{1});
+        QVERIFY(m_world->modifyDialogRuns[0].size() == 1);
+
+        QString warned;
+        SetMessageHandler([&warned](QWidget*, const MessageRequest& request) {
+            warned = request.text;
+            return MessageAnswer::Ok;
+        });
+        table->selectRow(RowOfMac(List(), "00:00:00:00:02:01"));
+        Child<QPushButton>(window, "modifyButton")->click();
+        QCOMPARE(warned,
+                 QStringLiteral("Site south is offline: the command cannot reach its agent."));
+        QCOMPARE(m_sites->routed.size(), std::size_t{1});
+        QCOMPARE(m_world->search->searches(), 0);
+    }
+
+    void aDevicePageOpensOnlyWhereThisHostHasARoute()
+    {
+        CVandrelDlg& window = OpenWithSites(kLanguageEnglish);
+        m_sites->Show(TwoSites());
+        Choose(QStringLiteral("Site: north"));
+        QString told;
+        SetMessageHandler([&told](QWidget*, const MessageRequest& request) {
+            told = request.text;
+            return MessageAnswer::Ok;
+        });
+        window.OpenDevicePage(RowOfMac(List(), "00:00:00:00:01:01"));
+        QCOMPARE(told, QStringLiteral("The device 00:00:00:00:01:01 is at site north, behind its "
+                                      "agent: this host has no route to 198.18.1.20, so its page "
+                                      "cannot be opened."));
+        QVERIFY(m_world->openedUrls.empty());
+        m_sites->routes.insert("198.18.1.21");
+        window.OpenDevicePage(RowOfMac(List(), "00:00:00:00:01:02"));
+        QCOMPARE(m_world->openedUrls.size(), std::size_t{1});
+        QCOMPARE(m_world->openedUrls[0].host(), QStringLiteral("198.18.1.21"));
+    }
+};
+
+QTEST_MAIN(SiteRowsTest)
+#include "site_rows_test.moc"
