@@ -14,8 +14,7 @@ std::string BirthJson(const Birth& birth)
            ", \"version\": " + JsonString(birth.version) + ", \"interfaces\": [" + interfaces +
            "], \"every\": " + std::to_string(birth.everyS) +
            ", \"started\": " + JsonString(birth.started) +
-           (birth.connected.empty() ? "" : ", \"connected\": " + JsonString(birth.connected)) +
-           "}";
+           (birth.connected.empty() ? "" : ", \"connected\": " + JsonString(birth.connected)) + "}";
 }
 
 std::string WillJson(std::uint64_t bdSeq)
