@@ -108,6 +108,16 @@ start_xvfb "$work" || {
     exit 1
 }
 
+# Ends this language's program after a failure, with what it printed.
+give_up() {
+    echo "screenshots.sh: $1 ($word)" >&2
+    cat "$work/ostrell-$word.log" >&2
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+    status=1
+}
+
 status=0
 for word in "${languages[@]}"; do
     if $windows; then
@@ -125,24 +135,15 @@ for word in "${languages[@]}"; do
     fi
     app_pid=$!
     if ! find_main_window; then
-        echo "screenshots.sh: the main window did not open ($word)" >&2
-        cat "$work/ostrell-$word.log" >&2
-        kill "$app_pid" 2>/dev/null
-        wait "$app_pid" 2>/dev/null || true
-        app_pid=
-        status=1
+        give_up "the main window did not open"
         continue
     fi
     sleep 0.5
     # The keyboard focus starts on Search, the first control.
-    focus_window "$window" || {
-        echo "screenshots.sh: the main window did not take the keyboard focus ($word)" >&2
-        kill "$app_pid" 2>/dev/null
-        wait "$app_pid" 2>/dev/null || true
-        app_pid=
-        status=1
+    if ! focus_window "$window"; then
+        give_up "the main window did not take the keyboard focus"
         continue
-    }
+    fi
     if $search; then
         xdotool key space
         # The search window is three seconds; the list fills right after it.
