@@ -37,4 +37,9 @@ printf '[Common]\nLanguage=English\n' >"$work/config/Brenmoor/ostrell.conf"
 # Qt speaks AT-SPI when the bus says a screen reader listens, or when told to.
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The accessibility bus is started by the session bus on the reader's first
+# call, with the session bus's environment: without this display and runtime
+# folder its socket would go to one place in the home folder that a check
+# running beside this one takes too.
+dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR
 /usr/bin/python3 "$reader" "$program"
