@@ -51,7 +51,8 @@ public:
     virtual void RequestSearch(const std::string& site) = 0;
     // The configuration dialog's senders for devices of these sites (by MAC
     // text): each command goes to its site's agent, once, and says how the
-    // agent answered.
+    // agent answered. A sender may block until then; the window calls it off
+    // its own thread.
     virtual CDeviceModifyDlg::Services
     ModifyServices(std::map<std::string, std::string> siteOfMac) = 0;
     // Whether this host has a route of its own to the address.

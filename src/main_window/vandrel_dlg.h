@@ -175,6 +175,8 @@ private:
     QString SiteStatusText() const;
     void OnSiteSearch();
     void OnSiteModify();
+    // The senders, each waiting for its answer off the window's thread.
+    CDeviceModifyDlg::Services AwaitedOffThread(CDeviceModifyDlg::Services senders);
     // Double-click on a site's row: true when it was one (and was handled).
     bool OpenSitePage(int row);
 

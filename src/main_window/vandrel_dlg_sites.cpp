@@ -6,6 +6,7 @@
 // local entry chosen the window is as it is without sites.
 #include "device_list/device_list_columns.h"
 #include "gui_common/message_box.h"
+#include "gui_common/off_thread_wait.h"
 #include "i18n/lang_qt.h"
 #include "main_window/device_list_pane.h"
 #include "main_window/device_table_model.h"
@@ -13,6 +14,7 @@
 #include "main_window/vandrel_dlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -227,8 +229,37 @@ void CVandrelDlg::OnSiteModify()
     if (devices.empty() || RefuseMacConflicts()) {
         return;
     }
-    m_services.runSiteModifyDialog(std::move(devices),
-                                   m_sites->ModifyServices(std::move(siteOfMac)), this);
+    m_services.runSiteModifyDialog(
+        std::move(devices), AwaitedOffThread(m_sites->ModifyServices(std::move(siteOfMac))), this);
+}
+
+CDeviceModifyDlg::Services CVandrelDlg::AwaitedOffThread(CDeviceModifyDlg::Services senders)
+{
+    // The dialog takes a sender's answer as its result (its outcome texts,
+    // the batch's pacing), but an agent may take up to the command's expiry
+    // to say "sent": the wait runs off this thread, the window painting and
+    // the site's rows coming meanwhile, and the dialog (the window when no
+    // dialog is up) takes no input, so no second send can start.
+    const auto inputTaker = [this]() -> QWidget* {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal != nullptr ? modal : this;
+    };
+    CDeviceModifyDlg::Services awaited = senders;
+    awaited.sendSetNetwork = [inputTaker, send = std::move(senders.sendSetNetwork)](
+                                 std::string_view mac,
+                                 std::span<const std::uint8_t, kNetworkSettingsSize> settings,
+                                 const Credentials& credentials) {
+        return AnswerOffThread(inputTaker(), [&] { return send(mac, settings, credentials); });
+    };
+    const auto shortCommand = [inputTaker](auto send) {
+        return [inputTaker, send = std::move(send)](std::string_view mac,
+                                                    const Credentials& credentials) {
+            return AnswerOffThread(inputTaker(), [&] { return send(mac, credentials); });
+        };
+    };
+    awaited.sendFactoryReset = shortCommand(std::move(senders.sendFactoryReset));
+    awaited.sendReboot = shortCommand(std::move(senders.sendReboot));
+    return awaited;
 }
 
 bool CVandrelDlg::OpenSitePage(int row)

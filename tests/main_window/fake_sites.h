@@ -1,5 +1,6 @@
 // A stand-in for the window's sites: pictures a test sets, and a record of
-// the looks, routes and commands the window asked for.
+// the looks, routes and commands the window asked for, and the senders a
+// test gives the configuration dialog.
 #pragma once
 
 #include "device_fixtures.h"
@@ -22,7 +23,7 @@ public:
     CDeviceModifyDlg::Services ModifyServices(std::map<std::string, std::string> siteOfMac) override
     {
         routed.push_back(std::move(siteOfMac));
-        return {};
+        return senders;
     }
     bool HasRouteTo(const std::string& ip) const override { return routes.contains(ip); }
     std::shared_ptr<const SitesPicture> Picture() const override { return picture; }
@@ -37,6 +38,8 @@ public:
     int starts = 0;
     std::vector<std::string> searches;
     std::vector<std::map<std::string, std::string>> routed;
+    // What ModifyServices gives the configuration dialog.
+    CDeviceModifyDlg::Services senders;
     std::set<std::string> routes;
     std::shared_ptr<const SitesPicture> picture = std::make_shared<const SitesPicture>();
 };

@@ -46,6 +46,21 @@ if(NOT CMAKE_CROSSCOMPILING)
         set_tests_properties(main_window_atspi_labels_test PROPERTIES
             LABELS "gui;lab" TIMEOUT 120
             ENVIRONMENT "OSTRELL_BIN_DIR=${PROJECT_BINARY_DIR}/bin;LANG=C.UTF-8")
+        # The sites' status text and offline mark, read the same way from the
+        # window over stand-in sites (it sends nothing; the lab only keeps
+        # every window check off the host's network).
+        add_executable(main_window_atspi_sites_window ${CMAKE_CURRENT_LIST_DIR}/atspi/sites_window.cpp
+                       ${CMAKE_CURRENT_LIST_DIR}/fake_sites.h)
+        target_link_libraries(main_window_atspi_sites_window PRIVATE ostrell_main_window
+                              ostrell_test_support ostrell_warnings)
+        target_include_directories(main_window_atspi_sites_window PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+        add_test(NAME main_window_atspi_sites_test
+                 COMMAND ${OSTRELL_LAB_SCRIPT} run -- ${OSTRELL_DBUS_RUN_SESSION} --
+                         ${CMAKE_CURRENT_LIST_DIR}/atspi/run_read_labels.sh read_site_labels.py
+                         main_window_atspi_sites_window)
+        set_tests_properties(main_window_atspi_sites_test PROPERTIES
+            LABELS "gui;lab" TIMEOUT 120
+            ENVIRONMENT "OSTRELL_BIN_DIR=${PROJECT_BINARY_DIR}/bin;LANG=C.UTF-8")
     else()
         message(STATUS "main_window_atspi_labels_test left out: it needs dbus-run-session, Xvfb "
                        "and python3-pyatspi (scripts/install-deps.sh)")

@@ -2,8 +2,10 @@
 // interface box's site entries, a site's rows as pictures change (new red
 // until the next look, gone grey, changed in place), the Site column, the
 // offline mark and the status label in both languages, a look asked of the
-// agents, commands routed by site, and a device page only where this host
-// has a route. Without a source the window is as it always was.
+// agents, commands routed by site and answered late without freezing the
+// window, and a device page only where this host has a route. Without a source the window is as it
+// always was.
+#include "config_dialog/device_modify_dlg.h"
 #include "device_list/device_list_columns.h"
 #include "fake_search.h"
 #include "fake_sites.h"
@@ -11,6 +13,7 @@
 #include "find_child.h"
 #include "gui_common/message_box.h"
 #include "i18n/lang.h"
+#include "i18n/lang_qt.h"
 #include "i18n/lang_table.h"
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
@@ -23,6 +26,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <future>
 
 using namespace ostrell;
 using ostrell::test::Child;
@@ -68,6 +75,8 @@ class SiteRowsTest : public QObject, public test::FakeWorldWindow
     Q_OBJECT
 
     FakeSites* m_sites = nullptr;
+    // What the user does in the configuration dialog; unset: no dialog.
+    std::function<void(CDeviceModifyDlg&)> m_inDialog;
 
     CVandrelDlg& OpenWithSites(int language)
     {
@@ -79,9 +88,17 @@ class SiteRowsTest : public QObject, public test::FakeWorldWindow
             return sites;
         };
         services.runSiteModifyDialog = [this](std::vector<DeviceInfo> devices,
-                                              CDeviceModifyDlg::Services, QWidget*) {
-            m_world->modifyDialogRuns.push_back(std::move(devices));
-            return std::vector<SentChange>{};
+                                              CDeviceModifyDlg::Services senders, QWidget* parent) {
+            m_world->modifyDialogRuns.push_back(devices);
+            if (!m_inDialog) {
+                return std::vector<SentChange>{};
+            }
+            // The real dialog, shown as exec() shows it, driven by the test.
+            CDeviceModifyDlg dialog(std::move(devices), std::move(senders), parent);
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            m_inDialog(dialog);
+            return dialog.sentChanges();
         };
         return ShowWindow(std::move(services), language);
     }
@@ -99,6 +116,7 @@ private slots:
     void cleanup()
     {
         SetMessageHandler({});
+        m_inDialog = {};
         m_sites = nullptr;
         CloseWindow();
     }
@@ -312,6 +330,83 @@ private slots:
                  QStringLiteral("Site south is offline: the command cannot reach its agent."));
         QCOMPARE(m_sites->routed.size(), std::size_t{1});
         QCOMPARE(m_world->search->searches(), 0);
+    }
+
+    void aLateAnswerLeavesTheWindowLiveAndIsSentOnce_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("sent") << kLanguageEnglish << true
+                              << QStringLiteral("00:00:00:00:01:01 (site north): sent")
+                              << QString();
+        QTest::newRow("refused, in Chinese")
+            << kLanguageSimplifiedChinese << false
+            << u"00:00:00:00:01:01（站点north）：refused: wrong password"_qs
+            << u"发往 00:00:00:00:01:01 的命令未能发出：the site's agent did not send it: "
+               u"wrong password"_qs;
+    }
+    void aLateAnswerLeavesTheWindowLiveAndIsSentOnce()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, sent);
+        QFETCH(QString, answer);
+        QFETCH(QString, warning);
+        CVandrelDlg& window = OpenWithSites(language);
+        m_sites->Show(TwoSites());
+        Choose(language == kLanguageEnglish ? QStringLiteral("Site: north") : u"站点：north"_qs);
+
+        // The agent answers only once the window's thread has shown a new
+        // row and a second press of Reboot: a window that stood still while
+        // waiting would leave it unanswered.
+        std::promise<void> windowMoved;
+        std::shared_future<void> moved = windowMoved.get_future().share();
+        std::atomic<int> sends{0};
+        FakeSites* sites = m_sites;
+        m_sites->senders.sendReboot = [&, sites, moved](std::string_view mac,
+                                                        const Credentials&) -> SendOutcome {
+            ++sends;
+            if (moved.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+                return {SendEnd::AgentRefused, "the window stood still"};
+            }
+            // Told from the sender's thread, as the real source does.
+            emit sites->commandAnswered(
+                UiText(u"IDS_SITE_DEVICE_ANSWER")
+                    .arg(QString::fromUtf8(mac.data(), static_cast<qsizetype>(mac.size())),
+                         u"north"_qs, sent ? u"sent"_qs : u"refused: wrong password"_qs));
+            return sent ? SendOutcome{SendEnd::Sent, {}}
+                        : SendOutcome{SendEnd::AgentRefused, "wrong password"};
+        };
+        m_sites->senders.defaultPassword = [] { return QStringLiteral("secret"); };
+        QStringList warned;
+        SetMessageHandler([&warned](QWidget*, const MessageRequest& request) {
+            warned << request.text;
+            return MessageAnswer::Ok;
+        });
+        int rowsWhileWaiting = 0;
+        m_inDialog = [&](CDeviceModifyDlg& dialog) {
+            auto* reboot = Child<QPushButton>(dialog, "rebootButton");
+            QTimer::singleShot(50, &dialog, [&, reboot] {
+                SitesPicture next = TwoSites();
+                next.devices.push_back(
+                    SiteDevice("north", "dock", "198.18.1.22", "00:00:00:00:01:03"));
+                m_sites->Show(std::move(next));
+                rowsWhileWaiting = List().rowCount();
+                QTest::mouseClick(reboot, Qt::LeftButton);
+                windowMoved.set_value();
+            });
+            reboot->click();
+        };
+        Child<QTableView>(window, "deviceList")->selectRow(RowOfMac(List(), "00:00:00:00:01:01"));
+        Child<QPushButton>(window, "modifyButton")->click();
+
+        QCOMPARE(rowsWhileWaiting, 3);
+        QCOMPARE(sends.load(), 1);
+        QCOMPARE(warned, warning.isEmpty() ? QStringList() : QStringList{warning});
+        QTRY_COMPARE(Child<QLabel>(window, "noticeLabel")->text(), answer);
+        QCOMPARE(m_world->search->searches(), 0);
+        LangSwitch(kLanguageEnglish);
     }
 
     void aDevicePageOpensOnlyWhereThisHostHasARoute()

@@ -5,123 +5,17 @@ language of the moment, and announce every change with an accessible-name
 event. Drives the running `ostrell` through AT-SPI actions only.
 
 Usage: read_labels.py PROGRAM [ARGS...]  (exit status 0 when every check holds)
-
-The program is started here, after the listener is registered: Qt's bridge
-asks which events anyone listens to when it starts, and a listener that comes
-later may never hear from it.
 """
 import re
-import subprocess
 import sys
-import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
-
-failures = []
-name_events = []  # (source, its name when the event came)
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
-
-
-def pump(seconds):
-    """Lets AT-SPI deliver events for `seconds`."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.02)
-
-
-def wait_for(predicate, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        pump(0.1)
-    return predicate()
-
-
-def children(node):
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is not None:
-            yield child
-
-
-def descendants(node):
-    for child in children(node):
-        yield child
-        yield from descendants(child)
-
-
-def find(root, role, name=None, description=None):
-    for node in descendants(root):
-        if node.get_role_name() != role:
-            continue
-        if name is not None and node.get_name() != name:
-            continue
-        if description is not None and node.get_description() != description:
-            continue
-        return node
-    return None
-
-
-def application(name):
-    desktop = Atspi.get_desktop(0)
-    for app in children(desktop):
-        if app.get_name() == name:
-            return app
-    return None
-
-
-def press(node):
-    Atspi.Action.do_action(node, 0)
-
-
-def on_event(event):
-    # The event names its source; the new name is read from it at once.
-    try:
-        name_events.append((event.source, event.source.get_name()))
-    except GLib.Error:
-        pass
-
-
-def announced(label, name):
-    # libatspi keeps one object per accessible, so the source is the label.
-    return any(source == label and said == name for source, said in name_events)
-
-
-def main(command):
-    Atspi.init()
-    listener = Atspi.EventListener.new(on_event)
-    listener.register("object:property-change:accessible-name")
-    pump(0.5)
-    program = subprocess.Popen(command)
-    try:
-        return read_labels()
-    finally:
-        program.terminate()
-        program.wait(10)
-        listener.deregister("object:property-change:accessible-name")
+from screen_reader import (Atspi, announced, check, failures, find, main, main_window, press,
+                           pump, wait_for)
 
 
 def read_labels():
-    app = wait_for(lambda: application("ostrell"), 20)
-    if app is None:
-        print("FAIL the program did not show up on the accessibility bus")
-        return 1
-    window = wait_for(lambda: find(app, "dialog", "Ostrell"), 10)
+    window = main_window()
     if window is None:
-        print("FAIL the main window did not show up")
         return 1
     status = find(window, "label", description="Search status")
     notice = find(window, "label", description="List notice")
@@ -176,4 +70,4 @@ def read_labels():
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(main(sys.argv[1:], read_labels))

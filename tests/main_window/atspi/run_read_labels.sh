@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Runs `ostrell` on Xvfb with a session bus and the accessibility bus and reads
-# its labels through AT-SPI (read_labels.py starts it). Only inside the
-# network lab with its fleet (scripts/lab.sh run --fleet -- dbus-run-session --
-# THIS): the program searches.
+# Runs a window program on Xvfb with a session bus and the accessibility bus
+# and reads it through AT-SPI (the reader starts it):
+#
+#   run_read_labels.sh [READER PROGRAM]
+#
+# By default read_labels.py over `ostrell`. Only inside the network lab
+# (scripts/lab.sh run [--fleet] -- dbus-run-session -- THIS): `ostrell`
+# searches, and needs the lab's fleet.
 set -euo pipefail
 
 if [[ -z ${OSTRELL_LAB_HOST_NS:-} ]]; then
@@ -10,7 +14,8 @@ if [[ -z ${OSTRELL_LAB_HOST_NS:-} ]]; then
     exit 1
 fi
 here=$(cd "$(dirname "$0")" && pwd)
-program=${OSTRELL_BIN_DIR:?}/ostrell
+reader=$here/${1:-read_labels.py}
+program=${OSTRELL_BIN_DIR:?}/${2:-ostrell}
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
@@ -32,4 +37,9 @@ printf '[Common]\nLanguage=English\n' >"$work/config/Brenmoor/ostrell.conf"
 # Qt speaks AT-SPI when the bus says a screen reader listens, or when told to.
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-/usr/bin/python3 "$here/read_labels.py" "$program"
+# The accessibility bus is started by the session bus on the reader's first
+# call, with the session bus's environment: without this display and runtime
+# folder its socket would go to one place in the home folder that a check
+# running beside this one takes too.
+dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR
+/usr/bin/python3 "$reader" "$program"
