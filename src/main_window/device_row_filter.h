@@ -1,13 +1,14 @@
 // The list pane's filter: the rows with a cell that holds the typed text, in
 // any case, as QSortFilterProxyModel's fixed-string filter over every column
-// finds them. It matches one row's cells at once, read straight from the
-// list, instead of asking for each cell's QVariant and matching it on its
+// finds them. It reads the cells straight from the list, instead of asking
+// for each cell's QVariant and matching it through the expression on its
 // own: at the sites' 100,000 rows that is the difference between a filter
 // that keeps up with typing and one that stalls the window.
 #pragma once
 
 #include <QSortFilterProxyModel>
 #include <QString>
+#include <string>
 
 namespace ostrell {
 
@@ -32,6 +33,8 @@ private:
     // The pattern SetFilterText made, when a row's cells may be matched as
     // one text: no match of it can reach over the line break between two cells.
     QString m_joinedPattern;
+    // The text in lower case when it is all ASCII, else empty.
+    std::string m_asciiText;
     // One row's cells, kept between rows for its buffer.
     mutable QString m_rowText;
 };

@@ -101,10 +101,15 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
+const std::string& DeviceTableModel::CellSource(int row, int column) const
+{
+    return column == kSiteColumnIndex ? m_list.entry(row).site
+                                      : m_list.cell(row, *ColumnAt(column));
+}
+
 void DeviceTableModel::AppendShownText(int row, int column, QString& text) const
 {
-    const std::string& utf8 =
-        column == kSiteColumnIndex ? m_list.entry(row).site : m_list.cell(row, *ColumnAt(column));
+    const std::string& utf8 = CellSource(row, column);
     if (IsPlainDeviceText(utf8)) {
         text.append(QLatin1String(utf8.data(), static_cast<qsizetype>(utf8.size())));
     } else {

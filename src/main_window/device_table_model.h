@@ -39,6 +39,9 @@ public:
     // click rule chooses.
     void SortByHeaderClick(int column);
 
+    // A cell's text as the list holds it (UTF-8), before it is made safe
+    // to show (IsolatedDeviceText); a view column, the Site column too.
+    const std::string& CellSource(int row, int column) const;
     // Appends the text a cell shows (its Qt::DisplayRole) to `text`, with
     // none of the copies data() makes: the filter reads every cell of every row.
     void AppendShownText(int row, int column, QString& text) const;

@@ -1,6 +1,7 @@
 // The list pane's filter against the stock fixed-string filter of
 // QSortFilterProxyModel over every column, which it must match row for row:
-// case, Chinese names, Greek final sigma, partial addresses, MAC case,
+// case, Chinese names, Greek final sigma, the letters that share their case
+// with an ASCII letter, partial addresses, MAC case,
 // right-to-left and control characters in device texts, a text that would
 // only match across two cells, the Site column, and an empty filter; then
 // the rows it shows as rows change and sort.
@@ -62,7 +63,7 @@ private:
     static void FillRows(DeviceTableModel& model)
     {
         auto& list = model.list();
-        list.MergeDevice(MakeDevice("West Gate", "198.18.1.3", "00:00:00:40:AB:CD"), false);
+        list.MergeDevice(MakeDevice("West Gate Kiosk", "198.18.1.3", "00:00:00:40:AB:CD"), false);
         list.MergeDevice(MakeDevice("西门摄像机", "198.18.1.30", "00:00:00:41:ab:cd"), false);
         list.MergeDevice(MakeDevice("ΟΔΟΣ", "10.0.0.7", "AA:BB:CC:DD:EE:01"), false);
         list.MergeDevice(MakeDevice("שער צפוני", "10.0.0.8", "AA:BB:CC:DD:EE:02"), false);
@@ -96,6 +97,8 @@ private slots:
         add("Chinese name", QString::fromUtf8("西门"), {1});
         add("Greek capitals by small letters", QString::fromUtf8("οδοσ"), {2});
         add("Greek final sigma", QString::fromUtf8("οδος"), {2});
+        add("Kelvin sign for k", QString::fromUtf8("\u212Aiosk"), {0});
+        add("long s for s", QString::fromUtf8("\u017Fn-west"), {0});
         add("partial address", QStringLiteral("198.18.1.3"), {0, 1});
         add("address end", QStringLiteral(".0.9"), {4});
         add("MAC in the other case", QStringLiteral("00:00:00:41:AB"), {1});
@@ -171,7 +174,8 @@ private slots:
             names << filter.index(row, ColumnIndex(Column::DeviceName)).data().toString();
         }
         names.sort();
-        QCOMPARE(names, (QStringList{QStringLiteral("Gate House"), QStringLiteral("West Gate")}));
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("Gate House"), QStringLiteral("West Gate Kiosk")}));
 
         list.BeginSearch(); // the rows that did not answer go or turn grey
         QCOMPARE(ShownRows(filter), ShownRows(stock));
