@@ -12,6 +12,10 @@ bin=$build/bin
 
 echo "== device list, 512 and 16384 devices (GUI-free)"
 "$bin/list_bench"
+if [[ -x $bin/site_resync_bench ]]; then
+    echo "== the window's GUI thread while 100 sites x 1000 devices resync (offscreen)"
+    QT_QPA_PLATFORM=offscreen "$bin/site_resync_bench"
+fi
 echo "== site plan: 5,000 rows read and checked against 5,000 devices (GUI-free)"
 "$bin/plan_check_bench"
 if [[ -x $bin/search_done_bench ]]; then
@@ -21,6 +25,10 @@ fi
 if [[ -x $bin/list_scale_bench ]]; then
     echo "== list pane with 16384 and 100000 rows: sorts, filter, live updates, memory (offscreen)"
     QT_QPA_PLATFORM=offscreen "$bin/list_scale_bench"
+fi
+if [[ -x $bin/site_resync_bench ]]; then
+    echo "== the window's GUI thread while 100 sites x 1000 devices resync (offscreen)"
+    QT_QPA_PLATFORM=offscreen "$bin/site_resync_bench"
 fi
 echo "== site plan: 500 simulated devices checked (command datagrams counted), applied with --gap 20, verified (in the lab)"
 "$root/scripts/lab.sh" run -- "$root/bench/plan_apply_lab.sh" "$bin" 500
