@@ -18,6 +18,7 @@
 #include "main_window/site_source.h"
 #include "main_window/vandrel_dlg.h"
 #include "process_figures.h"
+#include "stand_in_window_services.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -161,16 +162,7 @@ struct Stalls
 
 ostrell::CVandrelDlg::Services StandInServices(BenchSites*& source)
 {
-    ostrell::CVandrelDlg::Services services;
-    services.search = [](const ostrell::SearchRequest&) {
-        return ostrell::SearchResult{{ostrell::SearchEnd::NoDevice}};
-    };
-    services.flushNeighbourCache = [](const std::string&) {};
-    services.interfaceAddresses = [] { return std::vector<std::string>{"198.18.1.1"}; };
-    services.openUrl = [](const QUrl&) {};
-    services.runModifyDialog = [](std::vector<ostrell::DeviceInfo>,
-                                  std::vector<ostrell::HeldAddress>,
-                                  QWidget*) { return std::vector<ostrell::SentChange>{}; };
+    ostrell::CVandrelDlg::Services services = ostrell::bench::StandInWindowServices();
     services.makeSiteSource = [&source]() -> std::unique_ptr<ostrell::SiteSource> {
         auto made = std::make_unique<BenchSites>();
         source = made.get();
