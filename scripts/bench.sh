@@ -12,10 +12,6 @@ bin=$build/bin
 
 echo "== device list, 512 and 16384 devices (GUI-free)"
 "$bin/list_bench"
-if [[ -x $bin/site_resync_bench ]]; then
-    echo "== the window's GUI thread while 100 sites x 1000 devices resync (offscreen)"
-    QT_QPA_PLATFORM=offscreen "$bin/site_resync_bench"
-fi
 echo "== site plan: 5,000 rows read and checked against 5,000 devices (GUI-free)"
 "$bin/plan_check_bench"
 if [[ -x $bin/search_done_bench ]]; then
