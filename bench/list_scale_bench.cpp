@@ -177,6 +177,7 @@ void RunFor(int count)
     Timing filterCleared;
     Timing sortFiltered;
     Timing stalePassFiltered;
+    Timing stalePassRemoving;
     std::vector<Timing> sorts(static_cast<std::size_t>(ostrell::kColumnCount));
     std::vector<double> residentKiB;
     for (int round = 0; round < rounds; ++round) {
@@ -210,6 +211,16 @@ void RunFor(int count)
             });
             stalePassFiltered.Measure([&] { ListOf(*pane).BeginSearch(); });
             filterCleared.Measure([&] { pane->filterEdit()->clear(); });
+        }
+        {
+            // The rows of the filtered stale pass below, without the filter.
+            std::unique_ptr<ostrell::DeviceListPane> pane = ShownPane();
+            ListOf(*pane).MergeDevices(all.records, false, all.arrivals);
+            ListOf(*pane).BeginSearch();
+            ListOf(*pane).MergeDevices(changed.records, true, changed.arrivals);
+            ListOf(*pane).MergeDevices(changedLater.records, true, changedLater.arrivals);
+            QCoreApplication::processEvents();
+            stalePassRemoving.Measure([&] { ListOf(*pane).BeginSearch(); });
         }
         {
             std::unique_ptr<ostrell::DeviceListPane> pane = ShownPane();
@@ -249,6 +260,7 @@ void RunFor(int count)
     filterTyped.Print("filter typed:");
     sortFiltered.Print("... then a header sort by device name:");
     stalePassFiltered.Print("... then the stale pass:");
+    stalePassRemoving.Print("the same stale pass without a filter:");
     filterCleared.Print("filter cleared:");
     std::printf("  memory of the rows (resident, after the first picture): %.0f KiB\n",
                 Median(residentKiB));

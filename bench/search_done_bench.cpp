@@ -10,6 +10,7 @@
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
 #include "process_figures.h"
+#include "stand_in_window_services.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -63,21 +64,6 @@ double Ms(std::chrono::steady_clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-ostrell::CVandrelDlg::Services StandInServices()
-{
-    ostrell::CVandrelDlg::Services services;
-    services.search = [](const ostrell::SearchRequest&) {
-        return ostrell::SearchResult{{ostrell::SearchEnd::NoDevice}};
-    };
-    services.flushNeighbourCache = [](const std::string&) {};
-    services.interfaceAddresses = [] { return std::vector<std::string>{"198.18.1.1"}; };
-    services.openUrl = [](const QUrl&) {};
-    services.runModifyDialog = [](std::vector<ostrell::DeviceInfo>,
-                                  std::vector<ostrell::HeldAddress>,
-                                  QWidget*) { return std::vector<ostrell::SentChange>{}; };
-    return services;
-}
-
 // The time of `work` alone and with the repaint that follows it.
 struct Timing
 {
@@ -113,7 +99,7 @@ void RunFor(int count, bool withSorts)
     Timing scroll;
     std::vector<double> rowsKib;
     for (int round = 0; round < kRounds; ++round) {
-        ostrell::CVandrelDlg window(StandInServices(), nullptr);
+        ostrell::CVandrelDlg window(ostrell::bench::StandInWindowServices(), nullptr);
         window.show();
         QCoreApplication::processEvents();
         empty.Measure([&] { window.OnSearchDone(records); });
@@ -132,7 +118,7 @@ void RunFor(int count, bool withSorts)
     }
     {
         // Memory on its own, from a heap handed back to the system first.
-        ostrell::CVandrelDlg window(StandInServices(), nullptr);
+        ostrell::CVandrelDlg window(ostrell::bench::StandInWindowServices(), nullptr);
         window.show();
         QCoreApplication::processEvents();
         malloc_trim(0);

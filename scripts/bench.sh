@@ -22,6 +22,10 @@ if [[ -x $bin/list_scale_bench ]]; then
     echo "== list pane with 16384 and 100000 rows: sorts, filter, live updates, memory (offscreen)"
     QT_QPA_PLATFORM=offscreen "$bin/list_scale_bench"
 fi
+if [[ -x $bin/site_resync_bench ]]; then
+    echo "== the window's GUI thread while 100 sites x 1000 devices resync (offscreen)"
+    QT_QPA_PLATFORM=offscreen "$bin/site_resync_bench"
+fi
 echo "== site plan: 500 simulated devices checked (command datagrams counted), applied with --gap 20, verified (in the lab)"
 "$root/scripts/lab.sh" run -- "$root/bench/plan_apply_lab.sh" "$bin" 500
 echo "== doctor: total time on a host with five interfaces (in the lab)"

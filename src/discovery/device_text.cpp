@@ -63,11 +63,16 @@ std::string UnicodeEscape(char32_t c)
     return "\\u" + HexDigits(c, 4);
 }
 
+bool IsPlainDeviceText(std::string_view utf8)
+{
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 std::string IsolatedDeviceText(std::string_view utf8)
 {
     // Most texts (addresses, MACs, numbers) are printable ASCII: nothing to
     // change, and the list asks for every cell it paints.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    if (IsPlainDeviceText(utf8)) {
         return std::string(utf8);
     }
     const std::string clean = platform::SanitizeUtf8(utf8);

@@ -37,6 +37,9 @@ std::string VisibleEscape(char32_t c);
 // The JSON escape of a code point of the Basic Multilingual Plane: \uHHHH.
 std::string UnicodeEscape(char32_t c);
 
+// Printable ASCII only: a text the windows show as it is.
+bool IsPlainDeviceText(std::string_view utf8);
+
 // A device text (UTF-8) as the windows show it, in a cell, a field, a
 // tooltip or inside a sentence: ill-formed parts as U+FFFD, control
 // characters and hidden characters as their visible escapes, and, when it

@@ -1,6 +1,7 @@
 #include "main_window/device_list_pane.h"
 
 #include "main_window/device_list_header.h"
+#include "main_window/device_row_filter.h"
 #include "main_window/device_table_model.h"
 
 #include <QHBoxLayout>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,10 +29,8 @@ DeviceListPane::DeviceListPane(QWidget* parent) : QWidget(parent)
     m_deviceList->setHorizontalHeader(m_header);
     // The filter sits between the rows and the view; it never sorts, so the
     // view shows the rows in the list's own order.
-    m_shownRows = new QSortFilterProxyModel(this);
+    m_shownRows = new DeviceRowFilter(*m_model, this);
     m_shownRows->setSourceModel(m_model);
-    m_shownRows->setFilterKeyColumn(-1);
-    m_shownRows->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_deviceList->setModel(m_shownRows);
     m_header->ApplyColumnSettings();
     m_deviceList->verticalHeader()->hide();
@@ -61,7 +59,7 @@ DeviceListPane::DeviceListPane(QWidget* parent) : QWidget(parent)
     m_filterEdit->setClearButtonEnabled(true);
     m_filterEdit->hide();
     connect(m_filterEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_shownRows->setFilterFixedString(text);
+        m_shownRows->SetFilterText(text);
         emit shownRowsChanged();
     });
     // Taken before the window's own Escape, which would close it.

@@ -13,12 +13,12 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTableView;
 
 namespace ostrell {
 
 class DeviceListHeader;
+class DeviceRowFilter;
 class DeviceTableModel;
 
 class DeviceListPane : public QWidget
@@ -69,7 +69,7 @@ private:
     DeviceTableModel* m_model = nullptr;
     QTableView* m_deviceList = nullptr;
     DeviceListHeader* m_header = nullptr;
-    QSortFilterProxyModel* m_shownRows = nullptr;
+    DeviceRowFilter* m_shownRows = nullptr;
     QLineEdit* m_filterEdit = nullptr;
     QWidget* m_noticeLine = nullptr;
     QLabel* m_noticeLabel = nullptr;

@@ -72,7 +72,7 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
     if (index.column() == kSiteColumnIndex) {
         switch (role) {
         case Qt::DisplayRole:
-            return QString::fromStdString(IsolatedDeviceText(m_list.entry(index.row()).site));
+            return ShownText(index);
         case Qt::ForegroundRole:
             return ToQColor(m_list.stateColour(index.row()));
         case Qt::BackgroundRole:
@@ -89,7 +89,7 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
     }
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(IsolatedDeviceText(m_list.cell(index.row(), column)));
+        return ShownText(index);
     case Qt::ForegroundRole:
         return ToQColor(m_list.stateColour(index.row()));
     case Qt::BackgroundRole:
@@ -99,6 +99,29 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+const std::string& DeviceTableModel::CellSource(int row, int column) const
+{
+    return column == kSiteColumnIndex ? m_list.entry(row).site
+                                      : m_list.cell(row, *ColumnAt(column));
+}
+
+void DeviceTableModel::AppendShownText(int row, int column, QString& text) const
+{
+    const std::string& utf8 = CellSource(row, column);
+    if (IsPlainDeviceText(utf8)) {
+        text.append(QLatin1String(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    } else {
+        text.append(QString::fromStdString(IsolatedDeviceText(utf8)));
+    }
+}
+
+QString DeviceTableModel::ShownText(const QModelIndex& index) const
+{
+    QString text;
+    AppendShownText(index.row(), index.column(), text);
+    return text;
 }
 
 QVariant DeviceTableModel::MarkData(int row, int role) const

@@ -39,6 +39,13 @@ public:
     // click rule chooses.
     void SortByHeaderClick(int column);
 
+    // A cell's text as the list holds it (UTF-8), before it is made safe
+    // to show (IsolatedDeviceText); a view column, the Site column too.
+    const std::string& CellSource(int row, int column) const;
+    // Appends the text a cell shows (its Qt::DisplayRole) to `text`, with
+    // none of the copies data() makes: the filter reads every cell of every row.
+    void AppendShownText(int row, int column, QString& text) const;
+
     // Changes go through the list; the model hears of them as they happen.
     DeviceList& list() { return m_list; }
     const DeviceList& list() const { return m_list; }
@@ -57,6 +64,7 @@ public:
     void RefreshRowColours();
 
 private:
+    QString ShownText(const QModelIndex& index) const;
     // The IP address cell's data for a role about the row's marks; invalid
     // when the row has none or the role is not one of them.
     QVariant MarkData(int row, int role) const;

@@ -2,6 +2,10 @@
 ostrell_add_test(NAME main_window_device_table_model_test QT
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/device_table_model_test.cpp
                  LIBS ostrell_main_window Qt6::Test)
+# The list pane's filter, row for row as the stock fixed-string filter.
+ostrell_add_test(NAME main_window_device_row_filter_test QT
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/device_row_filter_test.cpp
+                 LIBS ostrell_main_window Qt6::Test)
 ostrell_add_test(NAME main_window_vandrel_dlg_test QT TIMEOUT 120
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/vandrel_dlg_test.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/fake_search.h
