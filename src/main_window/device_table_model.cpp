@@ -69,19 +69,8 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    if (index.column() == kSiteColumnIndex) {
-        switch (role) {
-        case Qt::DisplayRole:
-            return ShownText(index);
-        case Qt::ForegroundRole:
-            return ToQColor(m_list.stateColour(index.row()));
-        case Qt::BackgroundRole:
-            return ToQColor(kRowBackground);
-        default:
-            return {};
-        }
-    }
-    const Column column = *ColumnAt(index.column());
+    // The Site column has no place in the column table: no mark, no alignment.
+    const std::optional<Column> column = ColumnAt(index.column());
     if (column == Column::IpAddress) {
         if (const QVariant mark = MarkData(index.row(), role); mark.isValid()) {
             return mark;
@@ -95,7 +84,7 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole:
         return ToQColor(kRowBackground);
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(AlignmentFlags(column));
+        return column ? QVariant::fromValue(AlignmentFlags(*column)) : QVariant();
     default:
         return {};
     }
