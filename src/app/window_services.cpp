@@ -20,13 +20,27 @@ CVandrelDlg::Services MainWindowServices(const SettingsStore& store)
 {
     const CDeviceModifyDlg::Services dialog = ModifyDialogServices(store);
     CVandrelDlg::Services services = CVandrelDlg::Services::Real(dialog);
-    services.runPlanDialog = [search = services.search, dialog](
-                                 const std::optional<std::string>& localAddress, QWidget* parent) {
-        SitePlanDlg planDialog(
-            SitePlanDlg::Services::Real(search, dialog.sendSetNetwork, dialog.defaultPassword),
-            localAddress, parent);
+    const auto runPlan = [](SearchFunction search, SitePlanDlg::Services::SetNetworkSender send,
+                            std::function<QString()> defaultPassword,
+                            const std::optional<std::string>& localAddress, QWidget* parent) {
+        SitePlanDlg planDialog(SitePlanDlg::Services::Real(std::move(search), std::move(send),
+                                                           std::move(defaultPassword)),
+                               localAddress, parent);
         planDialog.exec();
         return planDialog.sentChanges();
+    };
+    services.runPlanDialog = [runPlan, search = services.search, dialog](
+                                 const std::optional<std::string>& localAddress, QWidget* parent) {
+        return runPlan(search, dialog.sendSetNetwork, dialog.defaultPassword, localAddress, parent);
+    };
+    // A site's picture is its search; its agent sends, with the typed credentials.
+    services.runSitePlanDialog = [runPlan, dialog](SearchFunction search,
+                                                   CDeviceModifyDlg::Services senders,
+                                                   QWidget* parent) {
+        auto password =
+            senders.defaultPassword ? std::move(senders.defaultPassword) : dialog.defaultPassword;
+        return runPlan(std::move(search), std::move(senders.sendSetNetwork), std::move(password),
+                       std::nullopt, parent);
     };
     services.runDiagnoseDialog = [search = services.search](QWidget* parent) {
         DiagnoseDlg diagnoseDialog(DiagnoseDlg::Services::Real(search), parent);

@@ -57,7 +57,7 @@ public:
     ModifyServices(std::map<std::string, std::string> siteOfMac) = 0;
     // Whether this host has a route of its own to the address.
     virtual bool HasRouteTo(const std::string& ip) const = 0;
-    // The latest picture.
+    // The latest picture; from any thread.
     virtual std::shared_ptr<const SitesPicture> Picture() const = 0;
 
 signals:

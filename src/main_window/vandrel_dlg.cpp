@@ -227,8 +227,12 @@ void CVandrelDlg::ShowStatus()
     FitStatusLabel();
     // The plan dialog searches itself; the engine runs one search at a time.
     if (m_planAction != nullptr) {
-        // A plan searches this host's segment: not the sites' rows shown.
-        m_planAction->setEnabled(!searchRunning() && !showingSites());
+        // A plan names MACs, not sites: it runs on this host's segment or on
+        // one site, never on "All sites".
+        const bool allSites = showingSites() && m_siteChoice->all;
+        m_planAction->setEnabled(!searchRunning() && !allSites &&
+                                 (!showingSites() || m_services.runSitePlanDialog));
+        m_planAction->setToolTip(allSites ? UiText(u"IDS_PLAN_ONE_SITE") : QString());
         m_diagnoseAction->setEnabled(!searchRunning());
         m_subnetAction->setEnabled(!searchRunning());
     }
@@ -413,6 +417,10 @@ void CVandrelDlg::FollowSentChanges(const std::vector<SentChange>& sent)
 
 void CVandrelDlg::OnPlanMenu()
 {
+    if (showingSites()) {
+        OnSitePlan();
+        return;
+    }
     if (!m_services.runPlanDialog || searchRunning()) {
         return;
     }

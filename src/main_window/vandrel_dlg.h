@@ -95,6 +95,11 @@ public:
         std::function<std::vector<SentChange>(std::vector<DeviceInfo>, CDeviceModifyDlg::Services,
                                               QWidget*)>
             runSiteModifyDialog;
+        // Runs the plan dialog modally with the search and the set-network
+        // sender given (one site's); the changes it sent, in sending order.
+        std::function<std::vector<SentChange>(SearchFunction search,
+                                              CDeviceModifyDlg::Services senders, QWidget*)>
+            runSitePlanDialog;
         // The most records one search keeps; smaller only in tests.
         std::uint32_t searchRecordBound = kSearchRecordBound;
 
@@ -175,6 +180,9 @@ private:
     QString SiteStatusText() const;
     void OnSiteSearch();
     void OnSiteModify();
+    // List → Apply plan… with one site chosen: its picture for the plan's
+    // search, its agent for the commands.
+    void OnSitePlan();
     // The senders, each waiting for its answer off the window's thread.
     CDeviceModifyDlg::Services AwaitedOffThread(CDeviceModifyDlg::Services senders);
     // Double-click on a site's row: true when it was one (and was handled).

@@ -45,6 +45,8 @@ void CVandrelDlg::BuildListTools()
     m_filterAction->setObjectName(QStringLiteral("filterAction"));
     m_filterAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     m_listMenu->addSeparator();
+    // Says why Apply plan… is off while "All sites" is chosen.
+    m_listMenu->setToolTipsVisible(true);
     m_planAction = m_listMenu->addAction(QString());
     m_planAction->setObjectName(QStringLiteral("planAction"));
     // The window holds them too, so the keys work while the menu is closed.

@@ -21,8 +21,13 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTableView>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
+#include <stop_token>
 
 namespace ostrell {
 namespace {
@@ -33,6 +38,33 @@ constexpr int kNoticeAnswers = 3;
 bool Chosen(const SiteChoice& choice, const std::string& site)
 {
     return choice.all || choice.site == site;
+}
+
+// How long a plan's look at a site's picture waits first: the picture is
+// current, but the verification's searches follow one another, and a
+// second between two reads lets the agent's answers come in.
+constexpr auto kSitePlanLookPause = std::chrono::seconds(1);
+
+// A plan's search at one site: the devices its picture shows now, as a
+// search would have found them. The picture is read off the window's
+// thread, which the source allows.
+SearchFunction SitePictureSearch(const SiteSource& sites, std::string site)
+{
+    return [&sites, site = std::move(site)](const SearchRequest& request) {
+        std::mutex mutex;
+        std::unique_lock lock(mutex);
+        std::condition_variable_any wake;
+        wake.wait_for(lock, request.stop, kSitePlanLookPause, [] { return false; });
+        SearchResult result;
+        for (const SiteListDevice& device : sites.Picture()->devices) {
+            if (device.site == site && device.present &&
+                result.devices.size() < request.recordBound) {
+                result.devices.push_back({device.device, {}, false});
+            }
+        }
+        result.outcome.status = result.devices.empty() ? SearchEnd::NoDevice : SearchEnd::Found;
+        return result;
+    };
 }
 
 } // namespace
@@ -231,6 +263,34 @@ void CVandrelDlg::OnSiteModify()
     }
     m_services.runSiteModifyDialog(
         std::move(devices), AwaitedOffThread(m_sites->ModifyServices(std::move(siteOfMac))), this);
+}
+
+void CVandrelDlg::OnSitePlan()
+{
+    if (!m_sites || !m_siteChoice || m_siteChoice->all || !m_services.runSitePlanDialog) {
+        return;
+    }
+    const std::string& site = m_siteChoice->site;
+    const std::shared_ptr<const SitesPicture> picture = m_sites->Picture();
+    const auto status = std::find_if(picture->sites.begin(), picture->sites.end(),
+                                     [&](const SiteStatus& known) { return known.name == site; });
+    if (status == picture->sites.end() || !status->online) {
+        ShowMessage(this, {MessageKind::Warning, UiText(u"IDS_WARNING"),
+                           UiText(u"IDS_SITE_OFFLINE_REFUSED").arg(QString::fromStdString(site))});
+        return;
+    }
+    // Every device of the site by MAC text: the plan picks its rows later.
+    std::map<std::string, std::string> siteOfMac;
+    for (const SiteListDevice& device : picture->devices) {
+        if (device.site == site) {
+            siteOfMac[device.device.MacAddress()] = site;
+        }
+    }
+    // The dialog's own verification follows the changes; the site's rows
+    // follow the pictures.
+    m_services.runSitePlanDialog(SitePictureSearch(*m_sites, site),
+                                 AwaitedOffThread(m_sites->ModifyServices(std::move(siteOfMac))),
+                                 this);
 }
 
 CDeviceModifyDlg::Services CVandrelDlg::AwaitedOffThread(CDeviceModifyDlg::Services senders)

@@ -952,6 +952,10 @@ constexpr ExpectedEntry kExpected[] = {
     {292, u"IDS_SITE_OFFLINE_REFUSED", u"Site %1 is offline: the command cannot reach its agent.",
      u"\u7AD9\u70B9%"
      u"1\u79BB\u7EBF\uFF0C\u547D\u4EE4\u65E0\u6CD5\u9001\u8FBE\u5176\u4EE3\u7406\u3002"},
+    // 计划按MAC地址指定设备，不指定站点：请选择一个站点。
+    {293, u"IDS_PLAN_ONE_SITE", u"A plan names devices by MAC, not by site: choose one site.",
+     u"\u8BA1\u5212\u6309MAC\u5730\u5740\u6307\u5B9A\u8BBE\u5907\uFF0C\u4E0D\u6307\u5B9A"
+     u"\u7AD9\u70B9\uFF1A\u8BF7\u9009\u62E9\u4E00\u4E2A\u7AD9\u70B9\u3002"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

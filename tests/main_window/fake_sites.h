@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,12 +27,20 @@ public:
         return senders;
     }
     bool HasRouteTo(const std::string& ip) const override { return routes.contains(ip); }
-    std::shared_ptr<const SitesPicture> Picture() const override { return picture; }
+    // From any thread, as the real source's (a plan's search reads it).
+    std::shared_ptr<const SitesPicture> Picture() const override
+    {
+        const std::lock_guard lock(m_pictureMutex);
+        return m_picture;
+    }
 
     // Takes `next` as the picture and tells the window.
     void Show(SitesPicture next)
     {
-        picture = std::make_shared<const SitesPicture>(std::move(next));
+        {
+            const std::lock_guard lock(m_pictureMutex);
+            m_picture = std::make_shared<const SitesPicture>(std::move(next));
+        }
         emit pictureChanged();
     }
 
@@ -41,7 +50,10 @@ public:
     // What ModifyServices gives the configuration dialog.
     CDeviceModifyDlg::Services senders;
     std::set<std::string> routes;
-    std::shared_ptr<const SitesPicture> picture = std::make_shared<const SitesPicture>();
+
+private:
+    mutable std::mutex m_pictureMutex;
+    std::shared_ptr<const SitesPicture> m_picture = std::make_shared<const SitesPicture>();
 };
 
 inline SiteListDevice SiteDevice(const std::string& site, const std::string& name,

@@ -82,8 +82,9 @@ ostrell_add_test(NAME main_window_live_search_test QT TIMEOUT 120
                          ${CMAKE_CURRENT_LIST_DIR}/fake_window.h
                  LIBS ostrell_main_window Qt6::Test)
 # The sites in the window with a stand-in source: site entries, live rows,
-# the Site column, the offline mark, looks, routed commands and the route check.
+# the Site column, the offline mark, looks, routed commands, a plan at one
+# site and the route check.
 ostrell_add_test(NAME main_window_site_rows_test QT
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/site_rows_test.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/fake_sites.h
-                 LIBS ostrell_main_window Qt6::Test)
+                 LIBS ostrell_main_window ostrell_plan_dialog Qt6::Test)

@@ -3,8 +3,10 @@
 // until the next look, gone grey, changed in place), the Site column, the
 // offline mark and the status label in both languages, a look asked of the
 // agents, commands routed by site and answered late without freezing the
-// window, and a device page only where this host has a route. Without a source the window is as it
-// always was.
+// window, a plan at one site (its picture for the check, its agent for the
+// commands; none at "All sites" or an offline site), and a device page only
+// where this host has a route. Without a source the window is as it always
+// was.
 #include "config_dialog/device_modify_dlg.h"
 #include "device_list/device_list_columns.h"
 #include "fake_search.h"
@@ -17,12 +19,16 @@
 #include "i18n/lang_table.h"
 #include "main_window/device_table_model.h"
 #include "main_window/vandrel_dlg.h"
+#include "plan_dialog/plan_table_model.h"
+#include "plan_dialog/site_plan_dlg.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 
 using namespace ostrell;
 using ostrell::test::Child;
@@ -77,6 +84,10 @@ class SiteRowsTest : public QObject, public test::FakeWorldWindow
     FakeSites* m_sites = nullptr;
     // What the user does in the configuration dialog; unset: no dialog.
     std::function<void(CDeviceModifyDlg&)> m_inDialog;
+    // What the user does in the plan dialog, and how often it opened.
+    std::function<void(SitePlanDlg&)> m_inPlan;
+    int m_planRuns = 0;
+    QTemporaryDir m_directory;
 
     CVandrelDlg& OpenWithSites(int language)
     {
@@ -100,6 +111,22 @@ class SiteRowsTest : public QObject, public test::FakeWorldWindow
             m_inDialog(dialog);
             return dialog.sentChanges();
         };
+        services.runSitePlanDialog = [this](SearchFunction search,
+                                            CDeviceModifyDlg::Services senders, QWidget* parent) {
+            ++m_planRuns;
+            // The real dialog with the window's site search and sender.
+            SitePlanDlg::Services plan =
+                SitePlanDlg::Services::Real(std::move(search), std::move(senders.sendSetNetwork));
+            plan.gapMs = 1;
+            plan.verifyTimeoutMs = 5000;
+            SitePlanDlg dialog(std::move(plan), std::nullopt, parent);
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            if (m_inPlan) {
+                m_inPlan(dialog);
+            }
+            return dialog.sentChanges();
+        };
         return ShowWindow(std::move(services), language);
     }
 
@@ -117,6 +144,8 @@ private slots:
     {
         SetMessageHandler({});
         m_inDialog = {};
+        m_inPlan = {};
+        m_planRuns = 0;
         m_sites = nullptr;
         CloseWindow();
     }
@@ -407,6 +436,128 @@ private slots:
         QTRY_COMPARE(Child<QLabel>(window, "noticeLabel")->text(), answer);
         QCOMPARE(m_world->search->searches(), 0);
         LangSwitch(kLanguageEnglish);
+    }
+
+    void aPlanAtOneSiteIsCheckedAgainstItsPictureAndSentThroughItsAgent()
+    {
+        CVandrelDlg& window = OpenWithSites(kLanguageEnglish);
+        m_sites->Show(TwoSites());
+        Choose(QStringLiteral("Site: north"));
+        auto* planAction = Child<QAction>(window, "planAction");
+        QVERIFY(planAction->isEnabled());
+
+        // gate takes its change (the next picture shows it), hall's agent
+        // refuses; yard is south's, so not found at north.
+        QFile file(m_directory.filePath(QStringLiteral("plan.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("mac,ip\n"
+                   "00:00:00:00:01:01,198.18.1.61\n"
+                   "00:00:00:00:01:02,198.18.1.62\n"
+                   "00:00:00:00:02:01,198.18.2.61\n");
+        file.close();
+        struct Send
+        {
+            std::string mac;
+            std::string user;
+            std::string password;
+        };
+        std::mutex sendsMutex;
+        std::vector<Send> sends;
+        FakeSites* sites = m_sites;
+        m_sites->senders.sendSetNetwork =
+            [&, sites](std::string_view mac, std::span<const std::uint8_t, kNetworkSettingsSize>,
+                       const Credentials& credentials) -> SendOutcome {
+            {
+                const std::lock_guard lock(sendsMutex);
+                sends.push_back({std::string(mac), std::string(credentials.userName),
+                                 std::string(credentials.password)});
+            }
+            if (mac != "00:00:00:00:01:01") {
+                return {SendEnd::AgentRefused, "wrong password"};
+            }
+            // The agent's next picture, as the real source brings it.
+            QMetaObject::invokeMethod(sites, [sites] {
+                SitesPicture next = TwoSites();
+                next.devices[0] = SiteDevice("north", "gate", "198.18.1.61", "00:00:00:00:01:01");
+                sites->Show(std::move(next));
+            });
+            return {SendEnd::Sent, {}};
+        };
+        QStringList statuses;
+        QStringList reasons;
+        m_inPlan = [&](SitePlanDlg& dialog) {
+            QSignalSpy checked(&dialog, &SitePlanDlg::checked);
+            dialog.OpenPlan(file.fileName());
+            QVERIFY(checked.wait(5000));
+            Child<QLineEdit>(dialog, "userNameEdit")->setText(QStringLiteral("keeper"));
+            Child<QLineEdit>(dialog, "passwordEdit")->setText(QStringLiteral("Pw-9"));
+            QSignalSpy finished(&dialog, &SitePlanDlg::runFinished);
+            QTest::mouseClick(Child<QPushButton>(dialog, "applyButton"), Qt::LeftButton);
+            QVERIFY(finished.wait(10000));
+            const PlanTableModel& model = dialog.model();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                statuses << model.data(model.index(row, PlanTableModel::StatusColumn)).toString();
+                reasons << model.data(model.index(row, PlanTableModel::ReasonColumn)).toString();
+            }
+        };
+        planAction->trigger();
+
+        QCOMPARE(m_planRuns, 1);
+        QCOMPARE(statuses, (QStringList{u"confirmed"_qs, u"refused"_qs, u"not found"_qs}));
+        QVERIFY2(reasons[1].contains(u"wrong password"_qs), qPrintable(reasons[1]));
+        // Each row once, with what the user typed, to north's agent only.
+        QCOMPARE(sends.size(), std::size_t{2});
+        QCOMPARE(sends[0].mac, std::string("00:00:00:00:01:01"));
+        QCOMPARE(sends[1].mac, std::string("00:00:00:00:01:02"));
+        for (const Send& send : sends) {
+            QCOMPARE(send.user, std::string("keeper"));
+            QCOMPARE(send.password, std::string("Pw-9"));
+        }
+        QCOMPARE(m_sites->routed.size(), std::size_t{1});
+        QCOMPARE(m_sites->routed[0],
+                 (std::map<std::string, std::string>{{"00:00:00:00:01:01", "north"},
+                                                     {"00:00:00:00:01:02", "north"}}));
+        QCOMPARE(m_world->search->searches(), 0);
+    }
+
+    void aPlanNeedsOneOnlineSite_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("all sites")
+            << QStringLiteral("All sites") << false << QString()
+            << QStringLiteral("A plan names devices by MAC, not by site: choose "
+                              "one site.");
+        QTest::newRow("an offline site")
+            << QStringLiteral("Site: south") << true
+            << QStringLiteral("Site south is offline: the command cannot reach its agent.")
+            << QString();
+    }
+    void aPlanNeedsOneOnlineSite()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, enabled);
+        QFETCH(QString, told);
+        QFETCH(QString, toolTip);
+        CVandrelDlg& window = OpenWithSites(kLanguageEnglish);
+        m_sites->Show(TwoSites(false));
+        Choose(entry);
+        QStringList warned;
+        SetMessageHandler([&warned](QWidget*, const MessageRequest& request) {
+            warned << request.text;
+            return MessageAnswer::Ok;
+        });
+        auto* planAction = Child<QAction>(window, "planAction");
+        QCOMPARE(planAction->isEnabled(), enabled);
+        if (!toolTip.isEmpty()) {
+            QCOMPARE(planAction->toolTip(), toolTip);
+        }
+        planAction->trigger();
+        QCOMPARE(warned, told.isEmpty() ? QStringList() : QStringList{told});
+        QCOMPARE(m_planRuns, 0);
+        QVERIFY(m_sites->routed.empty());
     }
 
     void aDevicePageOpensOnlyWhereThisHostHasARoute()
