@@ -4,15 +4,40 @@
 #include "device_list/device_list.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace ostrell {
 namespace {
 
-std::string SiteKey(const std::string& site, const std::string& mac)
+// A row's key, site and MAC text, viewed in place: every picture looks up
+// every row, so the key must cost no allocation.
+struct SiteKey
 {
-    return std::to_string(site.size()) + ':' + site + mac;
+    std::string_view site;
+    std::string_view mac;
+    friend bool operator==(const SiteKey&, const SiteKey&) = default;
+};
+
+struct SiteKeyHash
+{
+    std::size_t operator()(const SiteKey& key) const
+    {
+        const std::size_t site = std::hash<std::string_view>{}(key.site);
+        return site ^ (std::hash<std::string_view>{}(key.mac) + 0x9e3779b97f4a7c15U + (site << 6) +
+                       (site >> 2));
+    }
+};
+
+SiteKey KeyOf(const std::string& site, const DeviceInfo& device)
+{
+    return {site, device.MacAddressView()};
 }
+
+constexpr std::size_t kNotWanted = std::numeric_limits<std::size_t>::max();
 
 RowState PresentState(RowState before)
 {
@@ -24,49 +49,59 @@ RowState PresentState(RowState before)
 std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices,
                                          bool anyLookBefore)
 {
-    std::unordered_map<std::string, std::size_t> wanted;
+    std::unordered_map<SiteKey, std::size_t, SiteKeyHash> wanted;
     wanted.reserve(devices.size());
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        wanted.emplace(SiteKey(devices[i].site, devices[i].device.MacAddress()), i);
+        wanted.emplace(KeyOf(devices[i].site, devices[i].device), i);
+    }
+    // Each row's device in `devices`, looked up once for both passes below.
+    std::vector<std::size_t> deviceOfRow(static_cast<std::size_t>(rowCount()));
+    for (int row = 0; row < rowCount(); ++row) {
+        const DeviceListEntry& entry = At(row).entry;
+        const auto found = wanted.find(KeyOf(entry.site, entry.device));
+        deviceOfRow[Index(row)] = found == wanted.end() ? kNotWanted : found->second;
     }
     // Rows whose device is no longer reported, bottom up in runs.
     bool removed = false;
     for (int row = rowCount() - 1; row >= 0;) {
-        const DeviceListEntry& entry = At(row).entry;
-        if (wanted.contains(SiteKey(entry.site, entry.device.MacAddress()))) {
+        if (deviceOfRow[Index(row)] != kNotWanted) {
             --row;
             continue;
         }
         int first = row;
-        while (first > 0) {
-            const DeviceListEntry& above = At(first - 1).entry;
-            if (wanted.contains(SiteKey(above.site, above.device.MacAddress()))) {
-                break;
-            }
+        while (first > 0 && deviceOfRow[Index(first - 1)] == kNotWanted) {
             --first;
         }
         RemoveRows(first, row);
         removed = true;
         row = first - 1;
     }
+    std::erase(deviceOfRow, kNotWanted);
 
     std::vector<int> changed;
     std::vector<bool> listed(devices.size(), false);
     for (int row = 0; row < rowCount(); ++row) {
         Row& shown = At(row);
-        const std::size_t i = wanted.at(SiteKey(shown.entry.site, shown.entry.device.MacAddress()));
+        const std::size_t i = deviceOfRow[Index(row)];
         listed[i] = true;
         const SiteListDevice& device = devices[i];
         const RowState state = device.present ? PresentState(shown.entry.state) : RowState::Stale;
-        const std::string number = removed ? std::to_string(row + 1)
-                                           : shown.cells[static_cast<std::size_t>(Column::Number)];
-        if (shown.entry.device == device.device && shown.entry.state == state &&
-            shown.entry.marks == device.marks &&
-            shown.cells[static_cast<std::size_t>(Column::Number)] == number) {
+        std::string& numberCell = shown.cells[static_cast<std::size_t>(Column::Number)];
+        const bool renumbered = removed && numberCell != std::to_string(row + 1);
+        const bool sameDevice = shown.entry.device == device.device;
+        if (sameDevice && shown.entry.state == state && shown.entry.marks == device.marks &&
+            !renumbered) {
             continue;
         }
-        FillRow(shown, device.device, row, false, {});
-        shown.cells[static_cast<std::size_t>(Column::Number)] = number;
+        std::string number = removed ? std::to_string(row + 1) : numberCell;
+        if (sameDevice) {
+            // The cells come from the device alone: only what FillRow would
+            // reset besides them.
+            shown.entry.arrival = {};
+        } else {
+            FillRow(shown, device.device, row, false, {});
+        }
+        numberCell = std::move(number);
         shown.entry.state = state;
         shown.entry.marks = device.marks;
         changed.push_back(row);
