@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace ostrell {
 namespace {
@@ -22,22 +23,72 @@ struct SiteKey
     friend bool operator==(const SiteKey&, const SiteKey&) = default;
 };
 
-struct SiteKeyHash
+std::size_t HashOf(const SiteKey& key)
 {
-    std::size_t operator()(const SiteKey& key) const
-    {
-        const std::size_t site = std::hash<std::string_view>{}(key.site);
-        return site ^ (std::hash<std::string_view>{}(key.mac) + 0x9e3779b97f4a7c15U + (site << 6) +
-                       (site >> 2));
-    }
-};
+    const std::size_t site = std::hash<std::string_view>{}(key.site);
+    return site ^ (std::hash<std::string_view>{}(key.mac) + 0x9e3779b97f4a7c15U + (site << 6) +
+                   (site >> 2));
+}
 
 SiteKey KeyOf(const std::string& site, const DeviceInfo& device)
 {
     return {site, device.MacAddressView()};
 }
 
-constexpr std::size_t kNotWanted = std::numeric_limits<std::size_t>::max();
+// The devices of one picture by key: open addressing in one flat array, as
+// a node per device would cost an allocation each and a cache miss on
+// every look-up. The first device of a key is the one found.
+class WantedDevices
+{
+public:
+    static constexpr std::size_t kNotWanted = std::numeric_limits<std::size_t>::max();
+
+    explicit WantedDevices(std::span<const SiteListDevice> devices) : m_devices(devices)
+    {
+        std::size_t capacity = 16;
+        while (capacity < devices.size() * 2) {
+            capacity *= 2;
+        }
+        m_slots.assign(capacity, Slot{});
+        for (std::size_t i = 0; i < devices.size(); ++i) {
+            const SiteKey key = KeyOf(devices[i].site, devices[i].device);
+            const std::size_t hash = HashOf(key);
+            Slot& slot = m_slots[SlotOf(key, hash)];
+            if (slot.index == kNotWanted) {
+                slot = {hash, i};
+            }
+        }
+    }
+
+    // The index of the key's device, or kNotWanted.
+    std::size_t Find(const SiteKey& key) const { return m_slots[SlotOf(key, HashOf(key))].index; }
+
+private:
+    struct Slot
+    {
+        std::size_t hash = 0;
+        std::size_t index = kNotWanted;
+    };
+
+    // The key's slot, or the empty one where it would go.
+    std::size_t SlotOf(const SiteKey& key, std::size_t hash) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& slot = m_slots[at];
+            if (slot.index == kNotWanted ||
+                (slot.hash == hash &&
+                 KeyOf(m_devices[slot.index].site, m_devices[slot.index].device) == key)) {
+                return at;
+            }
+        }
+    }
+
+    std::span<const SiteListDevice> m_devices;
+    std::vector<Slot> m_slots;
+};
+
+constexpr std::size_t kNotWanted = WantedDevices::kNotWanted;
 
 RowState PresentState(RowState before)
 {
@@ -49,17 +100,12 @@ RowState PresentState(RowState before)
 std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices,
                                          bool anyLookBefore)
 {
-    std::unordered_map<SiteKey, std::size_t, SiteKeyHash> wanted;
-    wanted.reserve(devices.size());
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        wanted.emplace(KeyOf(devices[i].site, devices[i].device), i);
-    }
+    const WantedDevices wanted(devices);
     // Each row's device in `devices`, looked up once for both passes below.
     std::vector<std::size_t> deviceOfRow(static_cast<std::size_t>(rowCount()));
     for (int row = 0; row < rowCount(); ++row) {
         const DeviceListEntry& entry = At(row).entry;
-        const auto found = wanted.find(KeyOf(entry.site, entry.device));
-        deviceOfRow[Index(row)] = found == wanted.end() ? kNotWanted : found->second;
+        deviceOfRow[Index(row)] = wanted.Find(KeyOf(entry.site, entry.device));
     }
     // Rows whose device is no longer reported, bottom up in runs.
     bool removed = false;
