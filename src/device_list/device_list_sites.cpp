@@ -101,11 +101,16 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
                                          bool anyLookBefore)
 {
     const WantedDevices wanted(devices);
-    // Each row's device in `devices`, looked up once for both passes below.
+    // Each row's device in `devices`, looked up once for both passes below,
+    // and whether its record is unchanged, seen while both records are in
+    // the cache rather than fetched again later.
     std::vector<std::size_t> deviceOfRow(static_cast<std::size_t>(rowCount()));
+    std::vector<char> sameDeviceOfRow(static_cast<std::size_t>(rowCount()), 0);
     for (int row = 0; row < rowCount(); ++row) {
         const DeviceListEntry& entry = At(row).entry;
-        deviceOfRow[Index(row)] = wanted.Find(KeyOf(entry.site, entry.device));
+        const std::size_t i = wanted.Find(KeyOf(entry.site, entry.device));
+        deviceOfRow[Index(row)] = i;
+        sameDeviceOfRow[Index(row)] = i != kNotWanted && entry.device == devices[i].device;
     }
     // Rows whose device is no longer reported, bottom up in runs.
     bool removed = false;
@@ -122,7 +127,18 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
         removed = true;
         row = first - 1;
     }
-    std::erase(deviceOfRow, kNotWanted);
+    if (removed) {
+        std::size_t kept = 0;
+        for (std::size_t at = 0; at < deviceOfRow.size(); ++at) {
+            if (deviceOfRow[at] != kNotWanted) {
+                deviceOfRow[kept] = deviceOfRow[at];
+                sameDeviceOfRow[kept] = sameDeviceOfRow[at];
+                ++kept;
+            }
+        }
+        deviceOfRow.resize(kept);
+        sameDeviceOfRow.resize(kept);
+    }
 
     std::vector<int> changed;
     std::vector<bool> listed(devices.size(), false);
@@ -134,7 +150,7 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
         const RowState state = device.present ? PresentState(shown.entry.state) : RowState::Stale;
         std::string& numberCell = shown.cells[static_cast<std::size_t>(Column::Number)];
         const bool renumbered = removed && numberCell != std::to_string(row + 1);
-        const bool sameDevice = shown.entry.device == device.device;
+        const bool sameDevice = sameDeviceOfRow[Index(row)] != 0;
         if (sameDevice && shown.entry.state == state && shown.entry.marks == device.marks &&
             !renumbered) {
             continue;
