@@ -54,9 +54,14 @@ std::span<std::uint8_t, kNetworkSettingsSize> DeviceInfo::NetworkSettings()
 
 std::string DeviceInfo::TextAt(std::size_t offset, std::size_t width) const
 {
-    const auto* begin = m_bytes.data() + offset;
-    const auto* end = std::find(begin, begin + width, std::uint8_t{0});
-    return std::string(begin, end);
+    return std::string(TextViewAt(offset, width));
+}
+
+std::string_view DeviceInfo::TextViewAt(std::size_t offset, std::size_t width) const
+{
+    const auto* begin = reinterpret_cast<const char*>(m_bytes.data() + offset);
+    const auto* end = std::find(begin, begin + width, '\0');
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
 void DeviceInfo::WriteTextAt(std::size_t offset, std::size_t width, std::string_view text)
@@ -94,6 +99,10 @@ std::string DeviceInfo::SubnetMask() const
 std::string DeviceInfo::MacAddress() const
 {
     return TextAt(kMacAddressOffset, kMacAreaSize);
+}
+std::string_view DeviceInfo::MacAddressView() const
+{
+    return TextViewAt(kMacAddressOffset, kMacAreaSize);
 }
 std::string DeviceInfo::DefaultGateway() const
 {

@@ -70,6 +70,8 @@ public:
     std::string IpAddress() const;
     std::string SubnetMask() const;
     std::string MacAddress() const;
+    // The MAC text in place, for keys and comparisons that need no copy.
+    std::string_view MacAddressView() const;
     std::string DefaultGateway() const;
     std::string PrimaryDns() const;
     std::string SecondaryDns() const;
@@ -111,6 +113,7 @@ public:
 
 private:
     std::string TextAt(std::size_t offset, std::size_t width) const;
+    std::string_view TextViewAt(std::size_t offset, std::size_t width) const;
     void WriteTextAt(std::size_t offset, std::size_t width, std::string_view text);
 
     std::array<std::uint8_t, kDeviceInfoSize> m_bytes{};

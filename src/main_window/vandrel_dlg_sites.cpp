@@ -27,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
 #include <stop_token>
 
 namespace ostrell {
@@ -181,11 +182,22 @@ void CVandrelDlg::ShowSiteRows()
         return;
     }
     const std::shared_ptr<const SitesPicture> picture = m_sites->Picture();
-    std::vector<SiteListDevice> shown;
-    for (const SiteListDevice& device : picture->devices) {
-        if (Chosen(*m_siteChoice, device.site)) {
-            shown.push_back(device);
+    // "All sites" shows the picture's devices as they are: no copy of a
+    // hundred thousand records each picture. One site's are copied once,
+    // into room made for them.
+    std::vector<SiteListDevice> oneSite;
+    std::span<const SiteListDevice> shown = picture->devices;
+    if (!m_siteChoice->all) {
+        oneSite.reserve(static_cast<std::size_t>(
+            std::ranges::count_if(picture->devices, [&](const SiteListDevice& device) {
+                return Chosen(*m_siteChoice, device.site);
+            })));
+        for (const SiteListDevice& device : picture->devices) {
+            if (Chosen(*m_siteChoice, device.site)) {
+                oneSite.push_back(device);
+            }
         }
+        shown = oneSite;
     }
     m_model->list().ApplySiteDevices(shown, m_siteLookBefore);
     // Devices that join after the first picture are new, as after a search.

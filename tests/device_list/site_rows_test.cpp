@@ -81,6 +81,25 @@ TEST(SiteRowsTest, PicturesChangeTheRowsInPlace)
     list.SetObserver(nullptr);
 }
 
+// Rows that go and rows below them that change in the same picture: each
+// kept row shows its own device, renamed or not, numbered afresh.
+TEST(SiteRowsTest, RowsBelowARemovedOneShowTheirOwnChanges)
+{
+    DeviceList list;
+    list.ApplySiteDevices(std::vector<SiteListDevice>{At("north", "a", "00:00:00:00:00:01"),
+                                                      At("north", "b", "00:00:00:00:00:02"),
+                                                      At("north", "c", "00:00:00:00:00:03"),
+                                                      At("north", "d", "00:00:00:00:00:04")},
+                          false);
+    list.ApplySiteDevices(std::vector<SiteListDevice>{At("north", "b", "00:00:00:00:00:02"),
+                                                      At("north", "d v2", "00:00:00:00:00:04")},
+                          true);
+    EXPECT_EQ(Rows(list), (std::vector<std::string>{"north/00:00:00:00:00:02 current b",
+                                                    "north/00:00:00:00:00:04 current d v2"}));
+    EXPECT_EQ(list.cell(0, Column::Number), "1");
+    EXPECT_EQ(list.cell(1, Column::Number), "2");
+}
+
 TEST(SiteRowsTest, MarksAreThePicturesAndTheBoundHolds)
 {
     DeviceList list;
