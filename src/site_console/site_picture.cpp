@@ -3,6 +3,8 @@
 #include "sites/site_topics.h"
 
 #include <algorithm>
+#include <atomic>
+#include <tuple>
 
 namespace ostrell::site_console {
 namespace {
@@ -19,6 +21,10 @@ Taken Ignored(std::string site, std::string why)
 
 void TakeAgent(SiteView& view, const AgentReport& report)
 {
+    const auto said = [](const SiteView& site) {
+        return std::tie(site.heardAgent, site.online, site.bdSeq, site.birth);
+    };
+    const auto before = std::make_tuple(view.heardAgent, view.online, view.bdSeq, view.birth);
     if (report.online) {
         // A birth is always the agent's latest word, even from a restarted
         // agent whose count began again.
@@ -30,9 +36,29 @@ void TakeAgent(SiteView& view, const AgentReport& report)
         view.bdSeq = report.bdSeq;
     }
     view.heardAgent = true;
+    if (before != said(view)) {
+        view.revision = NextRevision();
+    }
+}
+
+void TakeDevice(SiteView& view, const std::string& mac, sites::DeviceState state)
+{
+    const auto known = view.devices.find(mac);
+    if (known != view.devices.end() && known->second == state) {
+        return;
+    }
+    view.devices[mac] = std::move(state);
+    view.deviceRevisions[mac] = NextRevision();
+    view.revision = NextRevision();
 }
 
 } // namespace
+
+std::uint64_t NextRevision()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 const std::string& SiteView::LastBirth() const
 {
@@ -73,7 +99,7 @@ Taken SitePicture::Take(const sites::MqttMessage& message)
         if (state.record.mac != topic->last) {
             return Ignored(topic->site, "the state's MAC is not its topic's");
         }
-        m_sites[topic->site].devices[topic->last] = std::move(state);
+        TakeDevice(m_sites[topic->site], topic->last, std::move(state));
         taken.kind = Taken::Kind::Device;
         return taken;
     }

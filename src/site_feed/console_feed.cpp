@@ -66,18 +66,24 @@ SitesPicture WindowPicture(const site_console::SitePicture& picture)
     SitesPicture window;
     window.connected = true;
     for (const auto& [name, view] : picture.Sites()) {
-        window.sites.push_back({name, view.online || !view.heardAgent, view.LastBirth()});
+        const auto revisionOf = [&view](const std::string& mac) {
+            const auto found = view.deviceRevisions.find(mac);
+            return found == view.deviceRevisions.end() ? 0 : found->second;
+        };
         std::vector<SiteListDevice> devices;
         for (const site_console::SiteDevice& present : picture.PresentDevices(name)) {
-            devices.push_back({name, site_console::DeviceInfoOfRecord(present.state.record), true,
-                               present.state.record.marks});
+            const DeviceRecord& record = present.state.record;
+            devices.push_back({name, site_console::DeviceInfoOfRecord(record), true, record.marks,
+                               revisionOf(record.mac)});
         }
         for (const auto& [mac, state] : view.devices) {
             if (!state.present) {
                 devices.push_back({name, site_console::DeviceInfoOfRecord(state.record), false,
-                                   state.record.marks});
+                                   state.record.marks, revisionOf(mac)});
             }
         }
+        window.sites.push_back({name, view.online || !view.heardAgent, view.LastBirth(),
+                                view.revision, window.devices.size(), devices.size()});
         std::sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) {
             return a.device.MacAddress() < b.device.MacAddress();
         });
