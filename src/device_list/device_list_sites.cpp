@@ -180,7 +180,8 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
         }
     }
     const auto untouched = [&](std::size_t p) {
-        return parts[p].revision != 0 && m_siteSlots[slotOfPart[p]].revision == parts[p].revision;
+        return byPart && parts[p].revision != 0 &&
+               m_siteSlots[slotOfPart[p]].revision == parts[p].revision;
     };
     // A part's devices by key, made only for a part that needs a look-up.
     std::vector<std::optional<WantedDevices>> wanted(parts.size());
@@ -211,7 +212,6 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
             }
         }
         const SiteListPart& part = parts[p];
-        match.part = p;
         const std::size_t placed = part.first + shown.placeInSite;
         if (shown.placeInSite < part.count && untouched(p)) {
             match = {placed, p, RowMatch::Untouched};
@@ -279,8 +279,8 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
         changed.push_back(row);
     }
 
-    // The devices without a row, but in a site whose rows are untouched:
-    // each of its devices has its row.
+    // The devices without a row, of the sites whose rows were looked at (an
+    // untouched site's devices all have theirs).
     std::vector<std::size_t> added;
     for (std::size_t p = 0; p < parts.size(); ++p) {
         if (untouched(p)) {
@@ -294,19 +294,18 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
     }
     const std::size_t room = static_cast<std::size_t>(std::max(0, m_rowBound - rowCount()));
     const std::size_t leftOut = added.size() > room ? added.size() - room : 0;
-    // A site with a device left out has rows that its revision does not
-    // describe: it is looked at in full next time.
-    std::vector<bool> complete(parts.size(), true);
-    for (std::size_t k = added.size() - leftOut; k < added.size(); ++k) {
-        const auto after = std::ranges::upper_bound(parts, added[k], {}, &SiteListPart::first);
-        complete[static_cast<std::size_t>(after - parts.begin()) - 1] = false;
-    }
-    added.resize(added.size() - leftOut);
     const auto partOf = [&](std::size_t i) {
         return static_cast<std::size_t>(
                    std::ranges::upper_bound(parts, i, {}, &SiteListPart::first) - parts.begin()) -
                1;
     };
+    // A site with a device left out has rows that its revision does not
+    // describe: it is looked at in full next time.
+    std::vector<bool> complete(parts.size(), true);
+    for (std::size_t k = added.size() - leftOut; k < added.size(); ++k) {
+        complete[partOf(added[k])] = false;
+    }
+    added.resize(added.size() - leftOut);
     if (!added.empty()) {
         DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
         const int firstAdded = rowCount();

@@ -223,17 +223,16 @@ void CVandrelDlg::ShowSiteRows()
     // Where the sites say their runs, the chosen ones are shown as they are
     // in the picture, each run with its revision: no copy of a hundred
     // thousand records each picture, and the rows of an unchanged site
-    // are left unread.
-    if (const std::optional<SiteRuns> runs = ChosenRuns(*picture, *m_siteChoice)) {
-        const std::span<const SiteListDevice> shown = all.subspan(runs->first, runs->count);
-        m_model->list().ApplySiteDevices(shown, runs->parts, m_siteLookBefore);
-        m_siteLookBefore = m_siteLookBefore || !shown.empty();
-        return;
-    }
-    // Else one site's devices are copied once, into room made for them.
+    // are left unread. Else one site's devices are copied once, into room
+    // made for them.
+    const std::optional<SiteRuns> runs = ChosenRuns(*picture, *m_siteChoice);
     std::vector<SiteListDevice> oneSite;
     std::span<const SiteListDevice> shown = all;
-    if (!m_siteChoice->all) {
+    std::span<const SiteListPart> parts;
+    if (runs) {
+        shown = all.subspan(runs->first, runs->count);
+        parts = runs->parts;
+    } else if (!m_siteChoice->all) {
         oneSite.reserve(
             static_cast<std::size_t>(std::ranges::count_if(all, [&](const SiteListDevice& device) {
                 return Chosen(*m_siteChoice, device.site);
@@ -245,7 +244,7 @@ void CVandrelDlg::ShowSiteRows()
         }
         shown = oneSite;
     }
-    m_model->list().ApplySiteDevices(shown, m_siteLookBefore);
+    m_model->list().ApplySiteDevices(shown, parts, m_siteLookBefore);
     // Devices that join after the first picture are new, as after a search.
     m_siteLookBefore = m_siteLookBefore || !shown.empty();
 }
