@@ -4,21 +4,17 @@
 // and after it with TLS 1.3), and a broker that does not take the
 // certificate's name as the user name refuses the console as not authorised.
 // The words in both languages.
-#include "find_child.h"
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"
 #include "lab_support.h"
 #include "site_lab_support.h"
-#include "sites_dialog/sites_dlg.h"
+#include "sites_connect_words.h"
 
-#include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
 using namespace ostrell;
 using namespace std::chrono_literals;
-using ostrell::test::Child;
 
 namespace {
 
@@ -114,14 +110,9 @@ private slots:
         const auto file = [&](const QString& name) {
             return QString::fromStdString((m_lab->Certs() / name.toStdString()).string());
         };
-        SitesDlg dialog(SitesDlg::Services::Real(),
-                        {u"mqtts://127.0.0.1:%1"_qs.arg(port), file(u"ca.crt"_qs),
-                         file(console + u".crt"_qs), file(console + u".key"_qs)},
-                        QString());
-        QSignalSpy checked(&dialog, &SitesDlg::checked);
-        Child<QPushButton>(dialog, "sitesConnect")->click();
-        QVERIFY(checked.wait(15000));
-        QCOMPARE(dialog.resultText(), words);
+        QCOMPARE(test::ConnectWords({u"mqtts://127.0.0.1:%1"_qs.arg(port), file(u"ca.crt"_qs),
+                                     file(console + u".crt"_qs), file(console + u".key"_qs)}),
+                 words);
         LangSwitch(kLanguageEnglish);
     }
 };
