@@ -87,12 +87,13 @@ private slots:
             u"TLS: the broker's certificate has expired (or is not valid yet)."_qs);
         row("zh broker's certificate expired", zh, kExpiredBrokerPort, good,
             u"TLS：代理服务器的证书已过期（或尚未生效）。"_qs);
-        row("console's certificate expired", en, shipped, expired,
-            u"TLS: the broker refused this console's certificate: it has expired."_qs);
+        const QString refusedAsExpired =
+            u"TLS: the broker refused this console's certificate: it has expired."_qs;
+        row("console's certificate expired", en, shipped, expired, refusedAsExpired);
         row("zh console's certificate expired", zh, shipped, expired,
             u"TLS：代理服务器拒绝了此控制台的证书：它已过期。"_qs);
         row("console's certificate expired, TLS 1.2", en, kTls12BrokerPort, expired,
-            u"TLS: the broker refused this console's certificate: it has expired."_qs);
+            refusedAsExpired);
         row("TLS 1.2 broker takes a valid certificate", en, kTls12BrokerPort, good,
             u"Connected as the console desk."_qs);
         row("certificate is no user name", en, kNoIdentityBrokerPort, good,
