@@ -7,10 +7,14 @@
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"
 #include "lab_support.h"
+#include "silent_listener.h"
 #include "site_lab_support.h"
 #include "sites_connect_words.h"
 
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <chrono>
 #include <memory>
 
 using namespace ostrell;
@@ -115,6 +119,31 @@ private slots:
                                      file(console + u".crt"_qs), file(console + u".key"_qs)}),
                  words);
         LangSwitch(kLanguageEnglish);
+    }
+
+    // Closing the dialog while Connect waits for a broker that never
+    // answers stops the try: it does not wait out the 10 s timeout.
+    void closesWhileTheBrokerSaysNothing()
+    {
+        const test::SilentListener silent("127.0.0.2", site_lab::kBrokerPort);
+        QVERIFY(silent.Listening());
+        const auto file = [&](const char* name) {
+            return QString::fromStdString((m_lab->Certs() / name).string());
+        };
+        auto dialog = std::make_unique<SitesDlg>(
+            SitesDlg::Services::Real(),
+            SitesSettings{u"mqtts://127.0.0.2:%1"_qs.arg(site_lab::kBrokerPort), file("ca.crt"),
+                          file("console-desk.crt"), file("console-desk.key")},
+            QString());
+        QSignalSpy checked(dialog.get(), &SitesDlg::checked);
+        test::Child<QPushButton>(*dialog, "sitesConnect")->click();
+        // Well into the wait for the broker's TLS answer.
+        QVERIFY(!checked.wait(1500));
+        const auto before = std::chrono::steady_clock::now();
+        dialog.reset();
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - before);
+        QVERIFY2(took < 3s, qPrintable(u"the dialog took %1 ms to close"_qs.arg(took.count())));
     }
 };
 

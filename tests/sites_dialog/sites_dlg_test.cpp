@@ -99,7 +99,8 @@ private slots:
         QFETCH(QString, words);
         LangSwitch(language);
         SitesDlg::Services services;
-        services.check = [failure](const sites::BrokerUrl&, const sites::TlsFiles&) {
+        services.check = [failure](const sites::BrokerUrl&, const sites::TlsFiles&,
+                                   std::stop_token) {
             return Failed(static_cast<ConnectFailure>(failure));
         };
         SitesDlg dialog(services, kTyped, QString());
@@ -116,7 +117,8 @@ private slots:
         sites::BrokerUrl seenBroker;
         sites::TlsFiles seenTls;
         SitesDlg::Services services;
-        services.check = [&](const sites::BrokerUrl& broker, const sites::TlsFiles& tls) {
+        services.check = [&](const sites::BrokerUrl& broker, const sites::TlsFiles& tls,
+                             std::stop_token) {
             seenBroker = broker;
             seenTls = tls;
             return Failed(ConnectFailure::None);
@@ -144,7 +146,8 @@ private slots:
         LangSwitch(kLanguageEnglish);
         int checks = 0;
         SitesDlg::Services services;
-        services.check = [&checks](const sites::BrokerUrl&, const sites::TlsFiles&) {
+        services.check = [&checks](const sites::BrokerUrl&, const sites::TlsFiles&,
+                                   std::stop_token) {
             ++checks;
             return Failed(ConnectFailure::None);
         };

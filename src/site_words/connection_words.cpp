@@ -1,4 +1,4 @@
-#include "sites_dialog/sites_words.h"
+#include "site_words/connection_words.h"
 
 #include "i18n/lang_qt.h"
 
