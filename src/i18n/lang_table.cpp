@@ -321,6 +321,7 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
      u"设备%1位于站点%2，在其代理之后；本机没有到%3的路由，无法打开其网页。"},
     {u"IDS_SITE_OFFLINE_REFUSED", u"站点%1离线，命令无法送达其代理。"},
     {u"IDS_PLAN_ONE_SITE", u"计划按MAC地址指定设备，不指定站点：请选择一个站点。"},
+    {u"IDS_SITES_FAIL_CERT_EXPIRED", u"TLS：代理服务器拒绝了此控制台的证书：它已过期。"},
     {u"", u""},
 };
 
@@ -678,6 +679,8 @@ constexpr LangEntry kEnglishTable[] = {
                               u"route to %3, so its page cannot be opened."},
     {u"IDS_SITE_OFFLINE_REFUSED", u"Site %1 is offline: the command cannot reach its agent."},
     {u"IDS_PLAN_ONE_SITE", u"A plan names devices by MAC, not by site: choose one site."},
+    {u"IDS_SITES_FAIL_CERT_EXPIRED",
+     u"TLS: the broker refused this console's certificate: it has expired."},
     {u"", u""},
 };
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ inline constexpr std::size_t kMaxQueuedEvents = 65536;
 // message came and nothing followed: it all comes in one burst.
 inline constexpr std::chrono::milliseconds kOneSiteSettle{50};
 
+// How long a console waits for the broker at each step of a connect.
+inline constexpr std::chrono::seconds kConnectTimeout{10};
+
 struct ConsoleSettings
 {
     sites::BrokerUrl broker;
@@ -33,7 +37,7 @@ struct ConsoleSettings
     std::string name;
     // One site's topics only; empty: every site's.
     std::string site{};
-    std::chrono::seconds connectTimeout{10};
+    std::chrono::seconds connectTimeout{kConnectTimeout};
 };
 
 // A command's answers so far and where it stands.
@@ -54,14 +58,17 @@ public:
     ConsoleSession(const ConsoleSession&) = delete;
     ConsoleSession& operator=(const ConsoleSession&) = delete;
 
-    // Connects and subscribes; empty when done, else why not in plain words.
-    std::string Connect();
+    // Connects and subscribes; empty when done, else why not in plain words
+    // (sites::kConnectStopped when `stop` ended the waits).
+    std::string Connect(std::stop_token stop = {});
 
     // Waits until the state the broker keeps has come in: the broker sends
     // it at once on subscribing, so once nothing came for `quiet` it is
     // whole (at most `limit` in all); for one site, kOneSiteSettle once its
     // agent's message is in.
-    void WaitForRetained(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+    // A stop asked for ends the wait at once.
+    void WaitForRetained(std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
+                         std::stop_token stop = {});
 
     // A copy of the picture as it is now.
     SitePicture Picture() const;

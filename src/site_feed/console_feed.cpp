@@ -4,7 +4,9 @@
 #include "platform/ipv4_text.h"
 #include "platform/secure_wipe.h"
 #include "site_console/certificate_name.h"
+#include "site_console/connection_check.h"
 #include "site_console/device_of_record.h"
+#include "site_words/connection_words.h"
 #include "sites/site_topics.h"
 
 #include <QMetaObject>
@@ -173,12 +175,18 @@ void ConsoleFeed::Run(std::stop_token stop)
         settings.tls = m_settings.tls;
         settings.name = std::get<std::string>(name);
         auto session = std::make_shared<ConsoleSession>(std::move(settings));
-        if (std::string error = session->Connect(); !error.empty()) {
+        if (std::string error = session->Connect(stop); !error.empty()) {
+            if (stop.stop_requested()) {
+                break;
+            }
             SitesPicture failed;
-            failed.lost = std::move(error);
+            failed.lost = FailureWords(std::move(error), stop);
+            if (stop.stop_requested()) {
+                break;
+            }
             Publish(std::move(failed));
         } else {
-            session->WaitForRetained(kRetainedQuiet, kRetainedLimit);
+            session->WaitForRetained(kRetainedQuiet, kRetainedLimit, stop);
             {
                 const std::lock_guard lock(m_mutex);
                 m_session = session;
@@ -210,6 +218,19 @@ void ConsoleFeed::Run(std::stop_token stop)
             std::this_thread::sleep_for(100ms);
         }
     }
+}
+
+std::string ConsoleFeed::FailureWords(std::string clientText, std::stop_token stop) const
+{
+    // The client says little more than "TLS failure" or a reason number:
+    // the steps tried one by one name what failed, as the sites dialog's
+    // Connect does. When they all pass this time, the client's words stay.
+    const site_console::ConnectionCheck check = site_console::CheckConnection(
+        m_settings.broker, m_settings.tls, site_console::kConnectTimeout, stop);
+    if (check.failure == site_console::ConnectFailure::None) {
+        return clientText;
+    }
+    return ConnectionCheckText(check, m_settings.broker).toStdString();
 }
 
 std::shared_ptr<ConsoleSession> ConsoleFeed::Session() const

@@ -53,6 +53,9 @@ public:
 private:
     void Run(std::stop_token stop);
     void Publish(SitesPicture picture);
+    // What the window says of a connect that failed, worded by a check of
+    // the steps (or the client's own words when the check passes).
+    std::string FailureWords(std::string clientText, std::stop_token stop) const;
     std::shared_ptr<site_console::ConsoleSession> Session() const;
     SendOutcome SendCommand(const std::string& site, sites::SiteCommand command);
     // A sent command's later answers, told to the window's notice from the
