@@ -4,6 +4,7 @@
 // whatever changed in the list meanwhile.
 #include "device_fixtures.h"
 #include "device_list/device_list.h"
+#include "list_row_texts.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -12,29 +13,8 @@
 namespace ostrell {
 namespace {
 
+using test::ListRowTexts;
 using test::MakeDevice;
-
-// Every row as "site/MAC state name [marks] number".
-std::vector<std::string> Rows(const DeviceList& list)
-{
-    std::vector<std::string> rows;
-    for (int row = 0; row < list.rowCount(); ++row) {
-        const char* state = list.state(row) == RowState::New     ? "new"
-                            : list.state(row) == RowState::Stale ? "gone"
-                                                                 : "current";
-        std::string marks;
-        for (const DeviceMark& mark : list.marks(row)) {
-            marks += " " + std::to_string(static_cast<int>(mark.kind));
-            for (const std::string& argument : mark.arguments) {
-                marks += ":" + argument;
-            }
-        }
-        rows.push_back(list.entry(row).site + "/" + list.cell(row, Column::MacAddress) + " " +
-                       state + " " + list.cell(row, Column::DeviceName) + " [" + marks + "] " +
-                       list.cell(row, Column::Number));
-    }
-    return rows;
-}
 
 class Observed : public DeviceListObserver
 {
@@ -156,7 +136,7 @@ TEST(SiteRevisionsTest, RowsByRevisionEndAsAFullComparisonLeavesThem)
         const Console::Picture picture = console.Tell(fleet);
         byRevision.ApplySiteDevices(picture.devices, picture.parts, true);
         compared.ApplySiteDevices(picture.devices, true);
-        EXPECT_EQ(Rows(byRevision), Rows(compared)) << step.what;
+        EXPECT_EQ(ListRowTexts(byRevision), ListRowTexts(compared)) << step.what;
         // A sort between pictures moves the rows, not what they show.
         byRevision.SortByColumn(Column::DeviceName, false);
         compared.SortByColumn(Column::DeviceName, false);
@@ -222,7 +202,7 @@ TEST(SiteRevisionsTest, RowsChangedByOtherMeansAreComparedAgain)
         picture = console.Tell(fleet);
         list.ApplySiteDevices(picture.devices, picture.parts, true);
         compared.ApplySiteDevices(picture.devices, true);
-        EXPECT_EQ(Rows(list), Rows(compared)) << c.what;
+        EXPECT_EQ(ListRowTexts(list), ListRowTexts(compared)) << c.what;
     }
 }
 
@@ -238,7 +218,7 @@ TEST(SiteRevisionsTest, DevicesLeftOutByTheBoundComeWhenThereIsRoom)
     EXPECT_EQ(list.ApplySiteDevices(picture.devices, picture.parts, false), 0u);
     DeviceList compared;
     compared.ApplySiteDevices(picture.devices, false);
-    EXPECT_EQ(Rows(list), Rows(compared));
+    EXPECT_EQ(ListRowTexts(list), ListRowTexts(compared));
 }
 
 TEST(SiteRevisionsTest, PartsThatDoNotCoverTheDevicesAreNotTrusted)
