@@ -43,6 +43,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -270,6 +271,22 @@ private:
     std::jthread m_thread;
 };
 
+// What the allocator has handed out and not had back, in MiB.
+double HeapInUseMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// What a copy of `held` adds to the heap: its size there.
+template <typename Held> double CopyMiB(const Held& held)
+{
+    malloc_trim(0);
+    const double before = HeapInUseMiB();
+    const Held copy = held;
+    return HeapInUseMiB() - before;
+}
+
 int ChangedRows(const ostrell::DeviceList& list, const std::string& suffix)
 {
     int changed = 0;
@@ -313,6 +330,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     const long residentBefore = ostrell::bench::ReadProcessFigures().residentKiB;
+    const double heapBefore = HeapInUseMiB();
 
     // The window with the console's feed, as the app makes it.
     ostrell::SiteSource* feed = nullptr;
@@ -369,7 +387,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "site_window_bench: the feed never held every device\n");
         return 1;
     }
-    const long residentShown = ostrell::bench::ReadProcessFigures().residentKiB;
+    const ostrell::bench::ProcessFigures shown = ostrell::bench::ReadProcessFigures();
     std::printf("the window on the console's feed, %d sites x %d devices, All sites chosen "
                 "before the first picture (offscreen):\n",
                 agents, perAgent);
@@ -442,6 +460,8 @@ int main(int argc, char* argv[])
                     Ms(Clock::now() - start));
     }
 
+    const long peakBeforeUpdate = ostrell::bench::ReadProcessFigures().peakResidentKiB;
+
     // 1,000 devices published anew while shown.
     const std::string suffix = " v1";
     std::optional<Clock::time_point> rowsChanged;
@@ -480,9 +500,20 @@ int main(int argc, char* argv[])
     pictures.after = nullptr;
 
     const ostrell::bench::ProcessFigures figures = ostrell::bench::ReadProcessFigures();
-    std::printf("  resident: %.1f MiB before the window, %.1f MiB with All sites shown, now %.1f "
-                "MiB; peak %.1f MiB\n",
-                MiB(residentBefore), MiB(residentShown), MiB(figures.residentKiB),
-                MiB(figures.peakResidentKiB));
+    std::printf("  resident: %.1f MiB before the window, %.1f MiB with All sites shown (peak "
+                "%.1f MiB), %.1f MiB at the end; peak %.1f MiB before the live update, %.1f MiB "
+                "in all\n",
+                MiB(residentBefore), MiB(shown.residentKiB), MiB(shown.peakResidentKiB),
+                MiB(figures.residentKiB), MiB(peakBeforeUpdate), MiB(figures.peakResidentKiB));
+    // The largest holders, each measured by what a copy of it adds (after
+    // the figures above: the copies raise the peak).
+    const double heapNow = HeapInUseMiB();
+    const double sitesPicture = CopyMiB(*feed->Picture());
+    const double rowsHeld = CopyMiB(list.Rows());
+    std::printf("  heap in use: %.1f MiB more than before the window; the feed's picture for the "
+                "window %.1f MiB, the list's rows %.1f MiB, the rest (the console's picture, "
+                "the list's indexes, Paho, Qt) %.1f MiB\n",
+                heapNow - heapBefore, sitesPicture, rowsHeld,
+                heapNow - heapBefore - sitesPicture - rowsHeld);
     return 0;
 }
