@@ -19,23 +19,9 @@ for program in site_window_bench site_publisher_bench; do
         exit 1
     }
 done
-[[ -n ${OSTRELL_LAB_A_ADDR:-} ]] || {
-    echo "site_window.sh: run inside the lab (scripts/lab.sh run -- $0)" >&2
-    exit 1
-}
-work=$(mktemp -d)
-broker_pid=
-cleanup() {
-    [[ -n $broker_pid ]] && kill "$broker_pid" 2>/dev/null && wait "$broker_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-sites=()
-for ((i = 0; i < agents; i++)); do sites+=("$(printf 'bench%03d' "$i")"); done
-"$root/scripts/site-certs.sh" "$work/certs" --site "${sites[@]}" --console bench >/dev/null
-
 source "$root/bench/lab_broker.sh"
+open_lab_bench "$0"
+make_fleet_certs "$work/certs" "$agents"
 start_lab_broker "$work/certs" "$work"
 
 for ((run = 1; run <= runs; run++)); do

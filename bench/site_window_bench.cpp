@@ -462,21 +462,22 @@ int main(int argc, char* argv[])
 
     const long peakBeforeUpdate = ostrell::bench::ReadProcessFigures().peakResidentKiB;
 
-    // 1,000 devices published anew while shown.
+    // 1,000 devices (every one, in a smaller fleet) published anew while shown.
+    const int changedDevices = std::min(kChangedDevices, rows);
     const std::string suffix = " v1";
     std::optional<Clock::time_point> rowsChanged;
     pictures.ms.clear();
     pictures.after = [&] {
-        if (!rowsChanged && ChangedRows(list, suffix) == kChangedDevices) {
+        if (!rowsChanged && ChangedRows(list, suffix) == changedDevices) {
             rowsChanged = Clock::now();
         }
     };
     probe.Start();
     const double updateCpuStart = ThreadCpuMs();
-    publisher.Ask(QStringLiteral("CHANGE %1 1").arg(kChangedDevices));
+    publisher.Ask(QStringLiteral("CHANGE %1 1").arg(changedDevices));
     if (!RunUntil([&] { return rowsChanged.has_value(); }, kStepLimit)) {
         std::fprintf(stderr, "site_window_bench: %d of %d rows changed within the limit\n",
-                     ChangedRows(list, suffix), kChangedDevices);
+                     ChangedRows(list, suffix), changedDevices);
         return 1;
     }
     // The repaint that follows (none when no changed row is in view).
@@ -493,7 +494,7 @@ int main(int argc, char* argv[])
         std::chrono::nanoseconds(changed->section(QLatin1Char(' '), 1).toLongLong())};
     std::printf("  live update of %d devices: last publish to the rows changed %.1f ms, to them "
                 "painted %.1f ms\n",
-                kChangedDevices, Ms(*rowsChanged - lastPublish), Ms(updatePainted - lastPublish));
+                changedDevices, Ms(*rowsChanged - lastPublish), Ms(updatePainted - lastPublish));
     std::printf("    the GUI thread for it: %zu pictures (longest %.1f ms, together %.1f ms), CPU "
                 "%.1f ms, longest stall %.1f ms\n",
                 pictures.ms.size(), pictures.Longest(), pictures.Sum(), updateCpu, updateStall);
