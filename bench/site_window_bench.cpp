@@ -351,7 +351,6 @@ int main(int argc, char* argv[])
         return made;
     };
     StallProbe probe;
-    probe.Start();
     ostrell::CVandrelDlg window(std::move(services), nullptr);
     if (!feed) {
         std::fprintf(stderr, "site_window_bench: the window made no site source\n");
@@ -372,7 +371,8 @@ int main(int argc, char* argv[])
     PaintWatch paints(list, rows);
     pane->table()->viewport()->installEventFilter(&paints);
 
-    // The resync with "All sites" shown.
+    // The resync with "All sites" shown (the window's first paint with it).
+    probe.Start();
     const double cpuStart = ThreadCpuMs();
     if (!RunUntil([&] { return paints.painted; }, kStepLimit)) {
         std::fprintf(stderr, "site_window_bench: %d of %d rows within the limit\n", list.rowCount(),
@@ -408,7 +408,7 @@ int main(int argc, char* argv[])
     }
     paints.painted = false;
     probe.Start();
-    Clock::time_point chosen = Clock::now();
+    const Clock::time_point chosen = Clock::now();
     ostrell::SelectSite(*box, {true, {}});
     if (!RunUntil([&] { return paints.painted; }, kStepLimit)) {
         std::fprintf(stderr, "site_window_bench: All sites chosen again, never painted\n");
