@@ -234,7 +234,8 @@ private slots:
         QCOMPARE(window.model().columnCount(), kColumnCount);
         QCOMPARE(Entries(Box()).mid(4), QStringList{u"All sites"_qs});
         // The new source's answers reach the notice line too.
-        emit m_sites->commandAnswered(QStringLiteral("00:00:00:00:02:01 (site south): sent"));
+        emit m_sites->commandAnswered(
+            {"south", "00:00:00:00:02:01", SiteAnswerState::Sent, {}, false});
         Choose(QStringLiteral("All sites"));
         QVERIFY(Child<QLabel>(window, "noticeLabel")
                     ->text()
@@ -372,7 +373,7 @@ private slots:
                               << QString();
         QTest::newRow("refused, in Chinese")
             << kLanguageSimplifiedChinese << false
-            << u"00:00:00:00:01:01（站点north）：refused: wrong password"_qs
+            << u"00:00:00:00:01:01（站点north）：已拒绝：wrong password"_qs
             << u"发往 00:00:00:00:01:01 的命令未能发出：the site's agent did not send it: "
                u"wrong password"_qs;
     }
@@ -401,9 +402,8 @@ private slots:
             }
             // Told from the sender's thread, as the real source does.
             emit sites->commandAnswered(
-                UiText(u"IDS_SITE_DEVICE_ANSWER")
-                    .arg(QString::fromUtf8(mac.data(), static_cast<qsizetype>(mac.size())),
-                         u"north"_qs, sent ? u"sent"_qs : u"refused: wrong password"_qs));
+                {"north", std::string(mac), sent ? SiteAnswerState::Sent : SiteAnswerState::Refused,
+                 sent ? std::string() : std::string("wrong password"), false});
             return sent ? SendOutcome{SendEnd::Sent, {}}
                         : SendOutcome{SendEnd::AgentRefused, "wrong password"};
         };
