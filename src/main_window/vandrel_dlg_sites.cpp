@@ -312,12 +312,12 @@ CVandrelDlg::AwaitedOffThread(CDeviceModifyDlg::Services senders,
     // the batch's pacing), but an agent may take up to the command's expiry
     // to say "sent": the wait runs off this thread, the window painting and
     // the site's rows coming meanwhile, and the dialog (the window when no
-    // dialog is up) takes no input, so no second send can start.
-    // Called on the window's thread, before the command goes: the agent's
-    // answers to it come after.
-    const auto inputTaker = [this,
-                             sites = std::make_shared<const std::map<std::string, std::string>>(
-                                 std::move(siteOfMac))](std::string_view mac) -> QWidget* {
+    // dialog is up) takes no input, so no second send can start. goingTo
+    // names that input taker as a command to `mac` goes, and takes the
+    // device's earlier answer away first: the agent's answers to this one
+    // come after.
+    const auto goingTo = [this, sites = std::make_shared<const std::map<std::string, std::string>>(
+                                    std::move(siteOfMac))](std::string_view mac) -> QWidget* {
         if (const auto site = sites->find(std::string(mac)); site != sites->end()) {
             m_siteAnswers.Forget(site->second, mac);
             MarkSiteAnswers(site->second, mac);
@@ -326,16 +326,16 @@ CVandrelDlg::AwaitedOffThread(CDeviceModifyDlg::Services senders,
         return modal != nullptr ? modal : this;
     };
     CDeviceModifyDlg::Services awaited = senders;
-    awaited.sendSetNetwork = [inputTaker, send = std::move(senders.sendSetNetwork)](
+    awaited.sendSetNetwork = [goingTo, send = std::move(senders.sendSetNetwork)](
                                  std::string_view mac,
                                  std::span<const std::uint8_t, kNetworkSettingsSize> settings,
                                  const Credentials& credentials) {
-        return AnswerOffThread(inputTaker(mac), [&] { return send(mac, settings, credentials); });
+        return AnswerOffThread(goingTo(mac), [&] { return send(mac, settings, credentials); });
     };
-    const auto shortCommand = [inputTaker](auto send) {
-        return [inputTaker, send = std::move(send)](std::string_view mac,
-                                                    const Credentials& credentials) {
-            return AnswerOffThread(inputTaker(mac), [&] { return send(mac, credentials); });
+    const auto shortCommand = [goingTo](auto send) {
+        return [goingTo, send = std::move(send)](std::string_view mac,
+                                                 const Credentials& credentials) {
+            return AnswerOffThread(goingTo(mac), [&] { return send(mac, credentials); });
         };
     };
     awaited.sendFactoryReset = shortCommand(std::move(senders.sendFactoryReset));
