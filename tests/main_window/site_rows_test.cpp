@@ -146,18 +146,7 @@ class SiteRowsTest : public QObject, public test::FakeWorldWindow
         QVERIFY2(entry >= 0, qPrintable(text));
         Box().setCurrentIndex(entry);
     }
-    // The marks' text on the device's IP address cell, as a screen reader
-    // reads it; empty without marks or without the row.
-    QString MarksOf(const std::string& mac)
-    {
-        const int row = RowOfMac(List(), mac);
-        return row < 0
-                   ? QString()
-                   : m_window->model()
-                         .data(m_window->model().index(row, static_cast<int>(Column::IpAddress)),
-                               Qt::AccessibleDescriptionRole)
-                         .toString();
-    }
+    QString MarksOf(const std::string& mac) { return test::MarksOf(m_window->model(), mac); }
     // Modify on the rows of these devices, the stand-in dialog sending with
     // `sends`.
     void ModifyRows(

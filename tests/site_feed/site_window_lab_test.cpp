@@ -113,18 +113,7 @@ class SiteWindowLabTest : public QObject
         Box().setCurrentIndex(Box().findText(text));
     }
 
-    // The marks' text on the device's IP address cell, as a screen reader
-    // reads it.
-    QString MarksOf(const std::string& mac)
-    {
-        const int row = RowOfMac(List(), mac);
-        return row < 0
-                   ? QString()
-                   : m_window->model()
-                         .data(m_window->model().index(row, static_cast<int>(Column::IpAddress)),
-                               Qt::AccessibleDescriptionRole)
-                         .toString();
-    }
+    QString MarksOf(const std::string& mac) { return test::MarksOf(m_window->model(), mac); }
 
     // A present row of the site with its devices all listed.
     bool SiteListed(int rows)
