@@ -41,23 +41,38 @@ bool Chosen(const SiteChoice& choice, const std::string& site)
     return choice.all || choice.site == site;
 }
 
-// How long a plan's look at a site's picture waits first: the picture is
-// current, but the verification's searches follow one another, and a
-// second between two reads lets the agent's answers come in.
+// How long a plan's look at a site's picture waits for a newer picture than
+// the one its previous look read. The picture is current when the plan is
+// checked, so the first look reads it at once; but a change the agent said
+// "sent" or even "confirmed" shows only once the agent's next watch search
+// has published the device (its confirmation searches publish nothing), so
+// a look after sending waits for that rather than read the same picture
+// again, and comes back after this long so that the dialog can stop.
 constexpr auto kSitePlanLookPause = std::chrono::seconds(1);
+constexpr auto kSitePlanLookPoll = std::chrono::milliseconds(50);
 
 // A plan's search at one site: the devices its picture shows now, as a
 // search would have found them. The picture is read off the window's
 // thread, which the source allows.
 SearchFunction SitePictureSearch(const SiteSource& sites, std::string site)
 {
-    return [&sites, site = std::move(site)](const SearchRequest& request) {
+    // The plan's searches run one after another, each started once the
+    // window has the one before's result.
+    auto lastRead = std::make_shared<std::shared_ptr<const SitesPicture>>();
+    return [&sites, site = std::move(site), lastRead](const SearchRequest& request) {
+        std::shared_ptr<const SitesPicture> picture = sites.Picture();
+        const auto until = std::chrono::steady_clock::now() + kSitePlanLookPause;
         std::mutex mutex;
         std::unique_lock lock(mutex);
         std::condition_variable_any wake;
-        wake.wait_for(lock, request.stop, kSitePlanLookPause, [] { return false; });
+        while (*lastRead && picture == *lastRead && !request.stop.stop_requested() &&
+               std::chrono::steady_clock::now() < until) {
+            wake.wait_for(lock, request.stop, kSitePlanLookPoll, [] { return false; });
+            picture = sites.Picture();
+        }
+        *lastRead = picture;
         SearchResult result;
-        for (const SiteListDevice& device : sites.Picture()->devices) {
+        for (const SiteListDevice& device : picture->devices) {
             if (device.site == site && device.present &&
                 result.devices.size() < request.recordBound) {
                 result.devices.push_back({device.device, {}, false});

@@ -5,7 +5,6 @@
 #include "site_console/console_session.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -186,23 +185,6 @@ void CheckTls(int fd, const sites::BrokerUrl& broker, const sites::TlsFiles& tls
     SSL_shutdown(ssl);
 }
 
-// The broker's reason code in the client's words: "... (reason 135)".
-std::optional<int> ReasonIn(const std::string& text)
-{
-    constexpr std::string_view kWord = "reason ";
-    const std::size_t at = text.find(kWord);
-    if (at == std::string::npos) {
-        return std::nullopt;
-    }
-    int code = 0;
-    const char* first = text.data() + at + kWord.size();
-    const auto [end, error] = std::from_chars(first, text.data() + text.size(), code);
-    if (error != std::errc() || end == first) {
-        return std::nullopt;
-    }
-    return code;
-}
-
 } // namespace
 
 ConnectionCheck CheckConnection(const sites::BrokerUrl& broker, const sites::TlsFiles& tls,
@@ -260,7 +242,7 @@ ConnectionCheck CheckConnection(const sites::BrokerUrl& broker, const sites::Tls
     ConsoleSession session(std::move(settings));
     seen.clientText = session.Connect();
     if (!seen.clientText.empty()) {
-        seen.mqttReason = ReasonIn(seen.clientText);
+        seen.mqttReason = ReasonCodeIn(seen.clientText);
     }
     return finish();
 }

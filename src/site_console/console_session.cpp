@@ -3,12 +3,19 @@
 #include "platform/secure_wipe.h"
 #include "sites/site_topics.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <utility>
 
 namespace ostrell::site_console {
+namespace {
+
+// How often a wait for the kept state looks whether its stop was asked for.
+constexpr std::chrono::milliseconds kStopLook{100};
+
+} // namespace
 
 struct ConsoleSession::State
 {
@@ -85,10 +92,10 @@ ConsoleSession::~ConsoleSession()
     m_state->session->Disconnect();
 }
 
-std::string ConsoleSession::Connect()
+std::string ConsoleSession::Connect(std::stop_token stop)
 {
     State& state = *m_state;
-    if (std::string error = state.session->Connect(); !error.empty()) {
+    if (std::string error = state.session->Connect(stop); !error.empty()) {
         return error;
     }
     // QoS 1 throughout: the kept state comes paced by the acknowledgements
@@ -103,7 +110,7 @@ std::string ConsoleSession::Connect()
         {sites::ResponseTopic(scope, state.settings.name), 1},
     };
     for (const auto& [filter, qos] : filters) {
-        if (std::string error = state.session->Subscribe(filter, qos); !error.empty()) {
+        if (std::string error = state.session->Subscribe(filter, qos, stop); !error.empty()) {
             return error;
         }
     }
@@ -113,12 +120,12 @@ std::string ConsoleSession::Connect()
 }
 
 void ConsoleSession::WaitForRetained(std::chrono::milliseconds quiet,
-                                     std::chrono::milliseconds limit)
+                                     std::chrono::milliseconds limit, std::stop_token stop)
 {
     State& state = *m_state;
     const Clock::time_point end = Clock::now() + limit;
     std::unique_lock lock(state.mutex);
-    while (state.lost.empty()) {
+    while (state.lost.empty() && !stop.stop_requested()) {
         const SiteView* site =
             state.settings.site.empty() ? nullptr : state.picture.Find(state.settings.site);
         const bool heard = site != nullptr && site->heardAgent;
@@ -127,7 +134,8 @@ void ConsoleSession::WaitForRetained(std::chrono::milliseconds quiet,
         if (now >= settled || now >= end) {
             return;
         }
-        state.changed.wait_until(lock, std::min(settled, end));
+        // In slices, so that a stop is seen within one.
+        state.changed.wait_until(lock, std::min({settled, end, now + kStopLook}));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -54,14 +55,17 @@ public:
     ConsoleSession(const ConsoleSession&) = delete;
     ConsoleSession& operator=(const ConsoleSession&) = delete;
 
-    // Connects and subscribes; empty when done, else why not in plain words.
-    std::string Connect();
+    // Connects and subscribes; empty when done, else why not in plain words
+    // (sites::kConnectStopped when `stop` ended the waits).
+    std::string Connect(std::stop_token stop = {});
 
     // Waits until the state the broker keeps has come in: the broker sends
     // it at once on subscribing, so once nothing came for `quiet` it is
     // whole (at most `limit` in all); for one site, kOneSiteSettle once its
     // agent's message is in.
-    void WaitForRetained(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+    // A stop asked for ends the wait at once.
+    void WaitForRetained(std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
+                         std::stop_token stop = {});
 
     // A copy of the picture as it is now.
     SitePicture Picture() const;

@@ -167,12 +167,15 @@ void ConsoleFeed::Run(std::stop_token stop)
         settings.tls = m_settings.tls;
         settings.name = std::get<std::string>(name);
         auto session = std::make_shared<ConsoleSession>(std::move(settings));
-        if (std::string error = session->Connect(); !error.empty()) {
+        if (std::string error = session->Connect(stop); !error.empty()) {
+            if (stop.stop_requested()) {
+                break;
+            }
             SitesPicture failed;
             failed.lost = std::move(error);
             Publish(std::move(failed));
         } else {
-            session->WaitForRetained(kRetainedQuiet, kRetainedLimit);
+            session->WaitForRetained(kRetainedQuiet, kRetainedLimit, stop);
             {
                 const std::lock_guard lock(m_mutex);
                 m_session = session;

@@ -1,10 +1,37 @@
 #include "sites/paho_session.h"
 
+#include <algorithm>
 #include <mqtt/async_client.h>
 #include <mutex>
 
 namespace ostrell::sites {
 namespace {
+
+// How often a connect's wait looks whether its stop was asked for.
+constexpr std::chrono::milliseconds kStopLook{100};
+
+enum class Wait
+{
+    Done,
+    TimedOut,
+    Stopped,
+};
+
+// Waits for the token (its failure thrown, as Paho's own waits do) up to
+// `limit`, looking at the stop between slices.
+Wait WaitFor(const mqtt::token_ptr& token, std::chrono::milliseconds limit, std::stop_token stop)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!token->wait_for(std::min(kStopLook, limit))) {
+        if (stop.stop_requested()) {
+            return Wait::Stopped;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return Wait::TimedOut;
+        }
+    }
+    return Wait::Done;
+}
 
 mqtt::message_ptr ToPaho(const MqttMessage& message)
 {
@@ -105,7 +132,7 @@ PahoSession::~PahoSession()
     Disconnect();
 }
 
-std::string PahoSession::Connect()
+std::string PahoSession::Connect(std::stop_token stop)
 {
     State& state = *m_state;
     mqtt::connect_options_builder builder;
@@ -128,19 +155,33 @@ std::string PahoSession::Connect()
         builder.ssl(ssl.finalize());
     }
     try {
-        state.client.connect(builder.finalize())->wait();
+        // Paho ends the attempt itself after the connect timeout; the margin
+        // only keeps a lost completion from holding the caller for ever.
+        const Wait wait = WaitFor(state.client.connect(builder.finalize()),
+                                  state.settings.connectTimeout + std::chrono::seconds(5), stop);
+        if (wait == Wait::Stopped) {
+            return std::string(kConnectStopped);
+        }
+        if (wait == Wait::TimedOut) {
+            return "the broker did not answer within " +
+                   std::to_string(state.settings.connectTimeout.count()) + " s";
+        }
     } catch (const mqtt::exception& error) {
         return error.what();
     }
     return {};
 }
 
-std::string PahoSession::Subscribe(const std::string& filter, int qos)
+std::string PahoSession::Subscribe(const std::string& filter, int qos, std::stop_token stop)
 {
     try {
         mqtt::token_ptr token = m_state->client.subscribe(filter, qos);
         // A grant that never comes must not hold the caller for ever.
-        if (!token->wait_for(m_state->settings.connectTimeout)) {
+        const Wait wait = WaitFor(token, m_state->settings.connectTimeout, stop);
+        if (wait == Wait::Stopped) {
+            return std::string(kConnectStopped);
+        }
+        if (wait == Wait::TimedOut) {
             return "the broker did not grant the subscription to " + filter + " within " +
                    std::to_string(m_state->settings.connectTimeout.count()) + " s";
         }

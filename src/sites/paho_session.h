@@ -11,9 +11,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <string_view>
 
 namespace ostrell::sites {
+
+// What Connect gives when its stop was asked for before the broker answered.
+inline constexpr std::string_view kConnectStopped = "stopped before the broker answered";
 
 struct TlsFiles
 {
@@ -58,9 +63,12 @@ public:
     PahoSession& operator=(const PahoSession&) = delete;
 
     // Empty when connected; else why not, in plain words.
-    std::string Connect();
+    // A stop asked for ends the wait for the broker at once (the connection
+    // attempt is dropped), so an owner going away never waits out the
+    // connect timeout.
+    std::string Connect(std::stop_token stop = {});
     // Waits for the broker's grant; the reason when it refuses.
-    std::string Subscribe(const std::string& filter, int qos = 1);
+    std::string Subscribe(const std::string& filter, int qos = 1, std::stop_token stop = {});
     bool Publish(const MqttMessage& message) override;
     // Waits until every message handed over so far was delivered (QoS 1:
     // acknowledged), at most `limit`.

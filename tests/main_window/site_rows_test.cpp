@@ -603,8 +603,17 @@ private slots:
         LangSwitch(kLanguageEnglish);
     }
 
+    void aPlanAtOneSiteIsCheckedAgainstItsPictureAndSentThroughItsAgent_data()
+    {
+        QTest::addColumn<int>("pictureLagMs");
+        QTest::newRow("the picture comes with the answer") << 0;
+        // The agent publishes a change at its next watch search, not when it
+        // answers: the verification keeps looking past one look's wait.
+        QTest::newRow("the picture comes seconds after the answer") << 2500;
+    }
     void aPlanAtOneSiteIsCheckedAgainstItsPictureAndSentThroughItsAgent()
     {
+        QFETCH(int, pictureLagMs);
         CVandrelDlg& window = OpenWithSites(kLanguageEnglish);
         m_sites->Show(TwoSites());
         Choose(QStringLiteral("Site: north"));
@@ -641,10 +650,13 @@ private slots:
                 return {SendEnd::AgentRefused, "wrong password"};
             }
             // The agent's next picture, as the real source brings it.
-            QMetaObject::invokeMethod(sites, [sites] {
-                SitesPicture next = TwoSites();
-                next.devices[0] = SiteDevice("north", "gate", "198.18.1.61", "00:00:00:00:01:01");
-                sites->Show(std::move(next));
+            QMetaObject::invokeMethod(sites, [sites, pictureLagMs] {
+                QTimer::singleShot(pictureLagMs, sites, [sites] {
+                    SitesPicture next = TwoSites();
+                    next.devices[0] =
+                        SiteDevice("north", "gate", "198.18.1.61", "00:00:00:00:01:01");
+                    sites->Show(std::move(next));
+                });
             });
             return {SendEnd::Sent, {}};
         };

@@ -19,6 +19,7 @@
 #include "main_window/vandrel_dlg.h"
 #include "site_feed/console_feed.h"
 #include "site_lab_support.h"
+#include "sites_connect_words.h"
 #include "sites_dialog/sites_dlg.h"
 
 #include <QComboBox>
@@ -282,14 +283,9 @@ private slots:
         QFETCH(QString, words);
         LangSwitch(language);
         const sites::TlsFiles files = ConsoleFiles();
-        SitesDlg dialog(SitesDlg::Services::Real(),
-                        {broker, ca, QString::fromStdString(files.certFile),
-                         QString::fromStdString(files.keyFile)},
-                        QString());
-        QSignalSpy checked(&dialog, &SitesDlg::checked);
-        Child<QPushButton>(dialog, "sitesConnect")->click();
-        QVERIFY(checked.wait(15000));
-        QCOMPARE(dialog.resultText(), words);
+        QCOMPARE(test::ConnectWords({broker, ca, QString::fromStdString(files.certFile),
+                                     QString::fromStdString(files.keyFile)}),
+                 words);
         LangSwitch(kLanguageEnglish);
     }
 
