@@ -81,8 +81,9 @@ inline QString MarksOf(const DeviceTableModel& model, const std::string& mac)
 {
     const int row = RowOfMac(model.list(), mac);
     return row < 0 ? QString()
-                   : model.data(model.index(row, static_cast<int>(Column::IpAddress)),
-                                Qt::AccessibleDescriptionRole)
+                   : model
+                         .data(model.index(row, static_cast<int>(Column::IpAddress)),
+                               Qt::AccessibleDescriptionRole)
                          .toString();
 }
 
