@@ -9,6 +9,7 @@
 #include "device_list/device_list_entry.h"
 #include "device_list/row_ids.h"
 #include "device_list/row_sequence.h"
+#include "device_list/site_answer.h"
 #include "device_list/sort_direction.h"
 
 #include <array>
@@ -107,9 +108,11 @@ public:
     // earlier look is New (red) until the next look, one that is gone is
     // Stale (grey) and stays listed; rows of devices no longer in `devices`
     // go. The marks are the devices' own (a site's address conflicts are
-    // the site's, never across sites). Rows beyond the row bound are left
-    // out; returns how many.
-    std::size_t ApplySiteDevices(std::span<const SiteListDevice> devices, bool anyLookBefore);
+    // the site's, never across sites), with the device's standing answer
+    // mark from `answers` when it has one. Rows beyond the row bound are
+    // left out; returns how many.
+    std::size_t ApplySiteDevices(std::span<const SiteListDevice> devices, bool anyLookBefore,
+                                 const SiteAnswerMarks& answers = {});
     // A fresh look at the sites: New rows turn Current.
     void BeginSiteLook();
     // A sort by the rows' site, as a column's sort (New rows stay where they

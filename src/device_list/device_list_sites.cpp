@@ -2,6 +2,7 @@
 // selection, sort and scroll stay while agents publish.
 #include "device_list/cell_texts.h"
 #include "device_list/device_list.h"
+#include "device_list/site_answer.h"
 
 #include <algorithm>
 #include <functional>
@@ -90,6 +91,31 @@ private:
 
 constexpr std::size_t kNotWanted = WantedDevices::kNotWanted;
 
+// The row's marks: the device's own, with its standing answer when it has
+// one (few do, so only theirs are copied).
+class MarksOfDevices
+{
+public:
+    explicit MarksOfDevices(const SiteAnswerMarks& answers) : m_answers(answers) {}
+
+    const DeviceMarks& Of(const SiteListDevice& device)
+    {
+        const DeviceMark* answer =
+            m_answers.empty() ? nullptr
+                              : m_answers.Find(device.site, device.device.MacAddressView());
+        if (answer == nullptr) {
+            return device.marks;
+        }
+        m_joined = device.marks;
+        SetMark(m_joined, *answer);
+        return m_joined;
+    }
+
+private:
+    const SiteAnswerMarks& m_answers;
+    DeviceMarks m_joined;
+};
+
 RowState PresentState(RowState before)
 {
     return before == RowState::New ? RowState::New : RowState::Current;
@@ -98,9 +124,10 @@ RowState PresentState(RowState before)
 } // namespace
 
 std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices,
-                                         bool anyLookBefore)
+                                         bool anyLookBefore, const SiteAnswerMarks& answers)
 {
     const WantedDevices wanted(devices);
+    MarksOfDevices marksOf(answers);
     // Each row's device in `devices`, looked up once for both passes below,
     // and whether its record is unchanged, seen while both records are in
     // the cache rather than fetched again later.
@@ -151,8 +178,8 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
         std::string& numberCell = shown.cells[static_cast<std::size_t>(Column::Number)];
         const bool renumbered = removed && numberCell != std::to_string(row + 1);
         const bool sameDevice = sameDeviceOfRow[Index(row)] != 0;
-        if (sameDevice && shown.entry.state == state && shown.entry.marks == device.marks &&
-            !renumbered) {
+        const DeviceMarks& marks = marksOf.Of(device);
+        if (sameDevice && shown.entry.state == state && shown.entry.marks == marks && !renumbered) {
             continue;
         }
         std::string number = removed ? std::to_string(row + 1) : numberCell;
@@ -165,7 +192,7 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
         }
         numberCell = std::move(number);
         shown.entry.state = state;
-        shown.entry.marks = device.marks;
+        shown.entry.marks = marks;
         changed.push_back(row);
     }
 
@@ -189,7 +216,7 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
             Row& appended = m_rows.emplace_back();
             FillRow(appended, device.device, row, anyLookBefore, {});
             appended.entry.state = device.present ? appended.entry.state : RowState::Stale;
-            appended.entry.marks = device.marks;
+            appended.entry.marks = marksOf.Of(device);
             appended.entry.site = device.site;
         }
         observer.AfterRowsAppended();

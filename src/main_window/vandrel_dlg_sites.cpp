@@ -34,30 +34,45 @@ namespace ostrell {
 namespace {
 
 // The site answers the notice line keeps, newest last.
-constexpr int kNoticeAnswers = 3;
+constexpr std::size_t kNoticeAnswers = 3;
 
 bool Chosen(const SiteChoice& choice, const std::string& site)
 {
     return choice.all || choice.site == site;
 }
 
-// How long a plan's look at a site's picture waits first: the picture is
-// current, but the verification's searches follow one another, and a
-// second between two reads lets the agent's answers come in.
+// How long a plan's look at a site's picture waits for a newer picture than
+// the one its previous look read. The picture is current when the plan is
+// checked, so the first look reads it at once; but a change the agent said
+// "sent" or even "confirmed" shows only once the agent's next watch search
+// has published the device (its confirmation searches publish nothing), so
+// a look after sending waits for that rather than read the same picture
+// again, and comes back after this long so that the dialog can stop.
 constexpr auto kSitePlanLookPause = std::chrono::seconds(1);
+constexpr auto kSitePlanLookPoll = std::chrono::milliseconds(50);
 
 // A plan's search at one site: the devices its picture shows now, as a
 // search would have found them. The picture is read off the window's
 // thread, which the source allows.
 SearchFunction SitePictureSearch(const SiteSource& sites, std::string site)
 {
-    return [&sites, site = std::move(site)](const SearchRequest& request) {
+    // The plan's searches run one after another, each started once the
+    // window has the one before's result.
+    auto lastRead = std::make_shared<std::shared_ptr<const SitesPicture>>();
+    return [&sites, site = std::move(site), lastRead](const SearchRequest& request) {
+        std::shared_ptr<const SitesPicture> picture = sites.Picture();
+        const auto until = std::chrono::steady_clock::now() + kSitePlanLookPause;
         std::mutex mutex;
         std::unique_lock lock(mutex);
         std::condition_variable_any wake;
-        wake.wait_for(lock, request.stop, kSitePlanLookPause, [] { return false; });
+        while (*lastRead && picture == *lastRead && !request.stop.stop_requested() &&
+               std::chrono::steady_clock::now() < until) {
+            wake.wait_for(lock, request.stop, kSitePlanLookPoll, [] { return false; });
+            picture = sites.Picture();
+        }
+        *lastRead = picture;
         SearchResult result;
-        for (const SiteListDevice& device : sites.Picture()->devices) {
+        for (const SiteListDevice& device : picture->devices) {
             if (device.site == site && device.present &&
                 result.devices.size() < request.recordBound) {
                 result.devices.push_back({device.device, {}, false});
@@ -84,21 +99,15 @@ void CVandrelDlg::StartSites()
 
 void CVandrelDlg::OpenSiteSource()
 {
+    // Another broker's devices: what the last one's agents said is no more.
     m_siteNotice.clear();
+    m_siteAnswers = {};
     m_sites = m_services.makeSiteSource ? m_services.makeSiteSource() : nullptr;
     if (!m_sites) {
         return;
     }
     connect(m_sites.get(), &SiteSource::pictureChanged, this, &CVandrelDlg::OnSitePicture);
-    connect(m_sites.get(), &SiteSource::commandAnswered, this, [this](const QString& text) {
-        QStringList answers = m_siteNotice.split(QStringLiteral("\n"), Qt::SkipEmptyParts);
-        answers << text;
-        while (answers.size() > kNoticeAnswers) {
-            answers.removeFirst();
-        }
-        m_siteNotice = answers.join(QStringLiteral("\n"));
-        ShowNotice();
-    });
+    connect(m_sites.get(), &SiteSource::commandAnswered, this, &CVandrelDlg::OnSiteAnswer);
     // "All sites" at once: the sites come as the broker tells of them.
     SetSiteEntries(*m_interfaceList, {}, true);
     m_sites->Start();
@@ -199,7 +208,7 @@ void CVandrelDlg::ShowSiteRows()
         }
         shown = oneSite;
     }
-    m_model->list().ApplySiteDevices(shown, m_siteLookBefore);
+    m_model->list().ApplySiteDevices(shown, m_siteLookBefore, m_siteAnswers);
     // Devices that join after the first picture are new, as after a search.
     m_siteLookBefore = m_siteLookBefore || !shown.empty();
 }
@@ -234,8 +243,13 @@ void CVandrelDlg::OnSiteSearch()
     if (!m_sites || !m_siteChoice) {
         return;
     }
-    // A look: what joined since the last one is no longer new.
+    // A look: what joined since the last one is no longer new, and the
+    // agents' last words on the looked-at devices have had their day; a
+    // change still waiting for its confirmation keeps saying so.
     m_model->list().BeginSiteLook();
+    m_siteAnswers.ForgetFinal(
+        [this](std::string_view site) { return Chosen(*m_siteChoice, std::string(site)); });
+    MarkSiteAnswers();
     m_sites->RequestSearch(m_siteChoice->all ? std::string() : m_siteChoice->site);
 }
 
@@ -274,7 +288,7 @@ void CVandrelDlg::OnSiteModify()
         return;
     }
     m_services.runSiteModifyDialog(
-        std::move(devices), AwaitedOffThread(m_sites->ModifyServices(std::move(siteOfMac))), this);
+        std::move(devices), AwaitedOffThread(m_sites->ModifyServices(siteOfMac), siteOfMac), this);
 }
 
 void CVandrelDlg::OnSitePlan()
@@ -301,37 +315,90 @@ void CVandrelDlg::OnSitePlan()
     // The dialog's own verification follows the changes; the site's rows
     // follow the pictures.
     m_services.runSitePlanDialog(SitePictureSearch(*m_sites, site),
-                                 AwaitedOffThread(m_sites->ModifyServices(std::move(siteOfMac))),
+                                 AwaitedOffThread(m_sites->ModifyServices(siteOfMac), siteOfMac),
                                  this);
 }
 
-CDeviceModifyDlg::Services CVandrelDlg::AwaitedOffThread(CDeviceModifyDlg::Services senders)
+CDeviceModifyDlg::Services
+CVandrelDlg::AwaitedOffThread(CDeviceModifyDlg::Services senders,
+                              std::map<std::string, std::string> siteOfMac)
 {
     // The dialog takes a sender's answer as its result (its outcome texts,
     // the batch's pacing), but an agent may take up to the command's expiry
     // to say "sent": the wait runs off this thread, the window painting and
     // the site's rows coming meanwhile, and the dialog (the window when no
-    // dialog is up) takes no input, so no second send can start.
-    const auto inputTaker = [this]() -> QWidget* {
+    // dialog is up) takes no input, so no second send can start. goingTo
+    // names that input taker as a command to `mac` goes, and takes the
+    // device's earlier answer away first: the agent's answers to this one
+    // come after.
+    const auto goingTo = [this, sites = std::make_shared<const std::map<std::string, std::string>>(
+                                    std::move(siteOfMac))](std::string_view mac) -> QWidget* {
+        if (const auto site = sites->find(std::string(mac)); site != sites->end()) {
+            m_siteAnswers.Forget(site->second, mac);
+            MarkSiteAnswers(site->second, mac);
+        }
         QWidget* modal = QApplication::activeModalWidget();
         return modal != nullptr ? modal : this;
     };
     CDeviceModifyDlg::Services awaited = senders;
-    awaited.sendSetNetwork = [inputTaker, send = std::move(senders.sendSetNetwork)](
+    awaited.sendSetNetwork = [goingTo, send = std::move(senders.sendSetNetwork)](
                                  std::string_view mac,
                                  std::span<const std::uint8_t, kNetworkSettingsSize> settings,
                                  const Credentials& credentials) {
-        return AnswerOffThread(inputTaker(), [&] { return send(mac, settings, credentials); });
+        return AnswerOffThread(goingTo(mac), [&] { return send(mac, settings, credentials); });
     };
-    const auto shortCommand = [inputTaker](auto send) {
-        return [inputTaker, send = std::move(send)](std::string_view mac,
-                                                    const Credentials& credentials) {
-            return AnswerOffThread(inputTaker(), [&] { return send(mac, credentials); });
+    const auto shortCommand = [goingTo](auto send) {
+        return [goingTo, send = std::move(send)](std::string_view mac,
+                                                 const Credentials& credentials) {
+            return AnswerOffThread(goingTo(mac), [&] { return send(mac, credentials); });
         };
     };
     awaited.sendFactoryReset = shortCommand(std::move(senders.sendFactoryReset));
     awaited.sendReboot = shortCommand(std::move(senders.sendReboot));
     return awaited;
+}
+
+void CVandrelDlg::OnSiteAnswer(const SiteAnswer& answer)
+{
+    m_siteNotice.push_back(answer);
+    while (m_siteNotice.size() > kNoticeAnswers) {
+        m_siteNotice.pop_front();
+    }
+    m_siteAnswers.Take(answer);
+    MarkSiteAnswers(answer.site, answer.mac);
+    ShowNotice();
+}
+
+void CVandrelDlg::MarkSiteAnswers(std::string_view site, std::string_view mac)
+{
+    if (!showingSites()) {
+        // The site's rows are not listed: the answers join them when they are.
+        return;
+    }
+    DeviceList& list = m_model->list();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const DeviceListEntry& entry = list.entry(row);
+        if (!mac.empty() && (entry.site != site || entry.device.MacAddressView() != mac)) {
+            continue;
+        }
+        const DeviceMark* answer = m_siteAnswers.Find(entry.site, entry.device.MacAddressView());
+        if (answer != nullptr) {
+            list.SetRowMark(row, *answer);
+        } else if (HasMark(entry.marks, MarkKind::SiteAnswer)) {
+            list.ClearRowMark(row, MarkKind::SiteAnswer);
+        }
+    }
+}
+
+QString CVandrelDlg::SiteNoticeText() const
+{
+    QStringList lines;
+    for (const SiteAnswer& answer : m_siteNotice) {
+        lines << UiText(u"IDS_SITE_DEVICE_ANSWER")
+                     .arg(QString::fromStdString(answer.mac), QString::fromStdString(answer.site),
+                          QString::fromStdString(SiteAnswerWords(answer)));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool CVandrelDlg::OpenSitePage(int row)

@@ -1,10 +1,10 @@
 #include "site_console/connect_failure.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <netdb.h>
 #include <openssl/x509_vfy.h>
-#include <string_view>
 
 namespace ostrell::site_console {
 namespace {
@@ -41,10 +41,14 @@ std::optional<ConnectFailure> FromTlsText(std::string_view text)
         Contains(text, "unsupported private key") || Contains(text, "PEM lib")) {
         return ConnectFailure::KeyUnreadable;
     }
+    // The broker's own verification tells an expired certificate apart (its
+    // alert 45); a certificate not valid yet comes as a bad certificate.
+    if (Contains(text, "alert certificate expired")) {
+        return ConnectFailure::CertificateExpired;
+    }
     if (Contains(text, "alert unknown ca") || Contains(text, "alert bad certificate") ||
         Contains(text, "alert certificate required") ||
         Contains(text, "alert certificate unknown") ||
-        Contains(text, "alert certificate expired") ||
         Contains(text, "alert certificate revoked") || Contains(text, "alert access denied") ||
         Contains(text, "peer did not return a certificate")) {
         return ConnectFailure::CertificateRefused;
@@ -61,6 +65,25 @@ bool NotAuthorisedCode(int code)
 }
 
 } // namespace
+
+std::optional<int> ReasonCodeIn(std::string_view clientText)
+{
+    for (const std::string_view before :
+         {std::string_view("MQTT error ["), std::string_view("reason ")}) {
+        const std::size_t at = clientText.find(before);
+        if (at == std::string_view::npos) {
+            continue;
+        }
+        const char* first = clientText.data() + at + before.size();
+        int code = 0;
+        const auto [end, error] =
+            std::from_chars(first, clientText.data() + clientText.size(), code);
+        if (error == std::errc() && end != first && code >= 0) {
+            return code;
+        }
+    }
+    return std::nullopt;
+}
 
 ConnectFailure ClassifyConnectFailure(const ConnectObservation& seen)
 {

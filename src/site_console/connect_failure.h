@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrell::site_console {
@@ -21,6 +22,7 @@ enum class ConnectFailure
     Expired,            // the broker's certificate has expired (or is not yet valid)
     WrongName,          // the broker's certificate names another host
     CertificateRefused, // the broker would not take this console's certificate
+    CertificateExpired, // the broker refused this console's certificate as expired
     KeyUnreadable, // the key (or its passphrase) does not open, or does not fit the certificate
     NotAuthorised, // the broker took the connection but refused this console
     Other,
@@ -47,6 +49,12 @@ struct ConnectObservation
     // A file or setting that could not be used at all.
     std::string settingsFault;
 };
+
+// The broker's reason code in the MQTT client's failure text: Paho's
+// "MQTT error [135]: CONNACK return code" for a refused connection, the
+// session's "... (reason 135)" for a refused subscription. Paho's own
+// failures have negative codes and are no reason.
+std::optional<int> ReasonCodeIn(std::string_view clientText);
 
 ConnectFailure ClassifyConnectFailure(const ConnectObservation& seen);
 

@@ -4,8 +4,8 @@
 #include "site_console/certificate_name.h"
 #include "site_console/console_session.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -87,9 +87,31 @@ void SetTimeouts(int fd, std::chrono::milliseconds limit)
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof value);
 }
 
+// poll() on one descriptor for up to `timeout`, in slices so that a stop
+// is seen within one; what the last poll gave (0 when the time or the stop
+// ended the wait).
+int PollUntil(pollfd& wait, std::chrono::milliseconds timeout, std::stop_token stop)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!stop.stop_requested()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return 0;
+        }
+        const int ready =
+            poll(&wait, 1, static_cast<int>(std::min(left, sites::kStopLook).count()));
+        if (ready != 0) {
+            return ready;
+        }
+    }
+    return 0;
+}
+
 // A connection to the first address that takes one within `timeout`; -1
 // with seen.connectErrno set when none did.
-int ConnectTcp(const addrinfo* list, std::chrono::seconds timeout, ConnectObservation& seen)
+int ConnectTcp(const addrinfo* list, std::chrono::seconds timeout, std::stop_token stop,
+               ConnectObservation& seen)
 {
     for (const addrinfo* a = list; a != nullptr; a = a->ai_next) {
         const int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
@@ -104,9 +126,11 @@ int ConnectTcp(const addrinfo* list, std::chrono::seconds timeout, ConnectObserv
             error = errno;
             if (error == EINPROGRESS) {
                 pollfd wait{fd, POLLOUT, 0};
-                const int ready =
-                    poll(&wait, 1, static_cast<int>(std::chrono::milliseconds(timeout).count()));
+                const int ready = PollUntil(wait, timeout, stop);
                 socklen_t length = sizeof error;
+                if (stop.stop_requested()) {
+                    return -1;
+                }
                 if (ready <= 0) {
                     error = ETIMEDOUT;
                 } else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
@@ -125,7 +149,7 @@ int ConnectTcp(const addrinfo* list, std::chrono::seconds timeout, ConnectObserv
 }
 
 void CheckTls(int fd, const sites::BrokerUrl& broker, const sites::TlsFiles& tls,
-              std::chrono::seconds timeout, ConnectObservation& seen)
+              std::chrono::seconds timeout, std::stop_token stop, ConnectObservation& seen)
 {
     ERR_clear_error();
     const std::unique_ptr<SSL_CTX, ContextFree> context(SSL_CTX_new(TLS_client_method()));
@@ -167,13 +191,35 @@ void CheckTls(int fd, const sites::BrokerUrl& broker, const sites::TlsFiles& tls
         SSL_set1_host(ssl, broker.host.c_str());
     }
     SSL_set_fd(ssl, fd);
-    SetTimeouts(fd, timeout);
-    const int done = SSL_connect(ssl);
+    // The handshake on a socket that does not block, each wait a poll that
+    // sees a stop: a broker that never answers must not hold a closing
+    // dialog or window for the whole timeout.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    int done = 0;
+    while ((done = SSL_connect(ssl)) != 1) {
+        const int want = SSL_get_error(ssl, done);
+        if (want != SSL_ERROR_WANT_READ && want != SSL_ERROR_WANT_WRITE) {
+            break;
+        }
+        pollfd wait{fd, static_cast<short>(want == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (PollUntil(wait, std::max(left, std::chrono::milliseconds(0)), stop) <= 0) {
+            if (stop.stop_requested()) {
+                return;
+            }
+            errno = ETIMEDOUT;
+            break;
+        }
+    }
+    const int handshakeErrno = errno;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     seen.verifyResult = SSL_get_verify_result(ssl);
     if (done != 1) {
         TakeTlsErrors(seen);
         if (seen.tlsErrors.empty() && *seen.verifyResult == X509_V_OK) {
-            seen.connectErrno = errno != 0 ? errno : ECONNRESET;
+            seen.connectErrno = handshakeErrno != 0 ? handshakeErrno : ECONNRESET;
         }
         return;
     }
@@ -186,27 +232,18 @@ void CheckTls(int fd, const sites::BrokerUrl& broker, const sites::TlsFiles& tls
     SSL_shutdown(ssl);
 }
 
-// The broker's reason code in the client's words: "... (reason 135)".
-std::optional<int> ReasonIn(const std::string& text)
+// A check its stop ended: no word on the broker, the caller is going away.
+ConnectionCheck& Stopped(ConnectionCheck& check)
 {
-    constexpr std::string_view kWord = "reason ";
-    const std::size_t at = text.find(kWord);
-    if (at == std::string::npos) {
-        return std::nullopt;
-    }
-    int code = 0;
-    const char* first = text.data() + at + kWord.size();
-    const auto [end, error] = std::from_chars(first, text.data() + text.size(), code);
-    if (error != std::errc() || end == first) {
-        return std::nullopt;
-    }
-    return code;
+    check.failure = ConnectFailure::Other;
+    check.seen.clientText = std::string(sites::kConnectStopped);
+    return check;
 }
 
 } // namespace
 
 ConnectionCheck CheckConnection(const sites::BrokerUrl& broker, const sites::TlsFiles& tls,
-                                std::chrono::seconds timeout)
+                                std::chrono::seconds timeout, std::stop_token stop)
 {
     ConnectionCheck check;
     ConnectObservation& seen = check.seen;
@@ -240,12 +277,18 @@ ConnectionCheck CheckConnection(const sites::BrokerUrl& broker, const sites::Tls
         return finish();
     }
     {
-        const Socket socket(ConnectTcp(addresses.get(), timeout, seen));
+        const Socket socket(ConnectTcp(addresses.get(), timeout, stop, seen));
+        if (stop.stop_requested()) {
+            return Stopped(check);
+        }
         if (socket.fd() < 0) {
             return finish();
         }
         if (broker.tls) {
-            CheckTls(socket.fd(), broker, tls, timeout, seen);
+            CheckTls(socket.fd(), broker, tls, timeout, stop, seen);
+            if (stop.stop_requested()) {
+                return Stopped(check);
+            }
             if (ClassifyConnectFailure(seen) != ConnectFailure::None) {
                 return finish();
             }
@@ -258,9 +301,12 @@ ConnectionCheck CheckConnection(const sites::BrokerUrl& broker, const sites::Tls
     settings.name = check.consoleName;
     settings.connectTimeout = timeout;
     ConsoleSession session(std::move(settings));
-    seen.clientText = session.Connect();
+    seen.clientText = session.Connect(stop);
+    if (stop.stop_requested()) {
+        return Stopped(check);
+    }
     if (!seen.clientText.empty()) {
-        seen.mqttReason = ReasonIn(seen.clientText);
+        seen.mqttReason = ReasonCodeIn(seen.clientText);
     }
     return finish();
 }

@@ -10,6 +10,7 @@
 #include "sites/paho_session.h"
 
 #include <chrono>
+#include <stop_token>
 #include <string>
 
 namespace ostrell::site_console {
@@ -22,7 +23,10 @@ struct ConnectionCheck
     std::string consoleName;
 };
 
+// Each step waits up to `timeout`; a stop asked for ends the check within
+// a tenth of a second (name resolution aside), its outcome then saying
+// nothing of the broker.
 ConnectionCheck CheckConnection(const sites::BrokerUrl& broker, const sites::TlsFiles& tls,
-                                std::chrono::seconds timeout);
+                                std::chrono::seconds timeout, std::stop_token stop = {});
 
 } // namespace ostrell::site_console

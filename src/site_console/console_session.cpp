@@ -10,12 +10,6 @@
 #include <utility>
 
 namespace ostrell::site_console {
-namespace {
-
-// How often a wait for the kept state looks whether its stop was asked for.
-constexpr std::chrono::milliseconds kStopLook{100};
-
-} // namespace
 
 struct ConsoleSession::State
 {
@@ -135,7 +129,7 @@ void ConsoleSession::WaitForRetained(std::chrono::milliseconds quiet,
             return;
         }
         // In slices, so that a stop is seen within one.
-        state.changed.wait_until(lock, std::min({settled, end, now + kStopLook}));
+        state.changed.wait_until(lock, std::min({settled, end, now + sites::kStopLook}));
     }
 }
 

@@ -26,6 +26,9 @@ inline constexpr std::size_t kMaxQueuedEvents = 65536;
 // message came and nothing followed: it all comes in one burst.
 inline constexpr std::chrono::milliseconds kOneSiteSettle{50};
 
+// How long a console waits for the broker at each step of a connect.
+inline constexpr std::chrono::seconds kConnectTimeout{10};
+
 struct ConsoleSettings
 {
     sites::BrokerUrl broker;
@@ -34,7 +37,7 @@ struct ConsoleSettings
     std::string name;
     // One site's topics only; empty: every site's.
     std::string site{};
-    std::chrono::seconds connectTimeout{10};
+    std::chrono::seconds connectTimeout{kConnectTimeout};
 };
 
 // A command's answers so far and where it stands.

@@ -4,7 +4,9 @@
 #include "platform/ipv4_text.h"
 #include "platform/secure_wipe.h"
 #include "site_console/certificate_name.h"
+#include "site_console/connection_check.h"
 #include "site_console/device_of_record.h"
+#include "site_words/connection_words.h"
 #include "sites/site_topics.h"
 
 #include <QMetaObject>
@@ -36,21 +38,21 @@ constexpr std::uint32_t kCommandExpiryS = 20;
 // A set asks the agent to see the change in the device's answers.
 constexpr std::uint32_t kConfirmS = 20;
 
-QString AnswerWords(const site_console::AnswerReport& answer)
+SiteAnswerState StateOf(AnswerState state)
 {
-    switch (answer.state) {
+    switch (state) {
     case AnswerState::Accepted:
-        return UiText(u"IDS_SITE_ANSWER_ACCEPTED");
+        return SiteAnswerState::Accepted;
     case AnswerState::Sent:
-        return UiText(u"IDS_SITE_ANSWER_SENT");
+        return SiteAnswerState::Sent;
     case AnswerState::Confirmed:
-        return UiText(u"IDS_SITE_ANSWER_CONFIRMED");
+        return SiteAnswerState::Confirmed;
     case AnswerState::NotConfirmed:
-        return UiText(u"IDS_SITE_ANSWER_NOT_CONFIRMED");
+        return SiteAnswerState::NotConfirmed;
     case AnswerState::Refused:
         break;
     }
-    return UiText(u"IDS_SITE_ANSWER_REFUSED").arg(QString::fromStdString(answer.reason));
+    return SiteAnswerState::Refused;
 }
 
 bool Ends(AnswerState state, bool confirming)
@@ -181,7 +183,10 @@ void ConsoleFeed::Run(std::stop_token stop)
                 break;
             }
             SitesPicture failed;
-            failed.lost = std::move(error);
+            failed.lost = FailureWords(std::move(error), stop);
+            if (stop.stop_requested()) {
+                break;
+            }
             Publish(std::move(failed));
         } else {
             session->WaitForRetained(kRetainedQuiet, kRetainedLimit, stop);
@@ -216,6 +221,19 @@ void ConsoleFeed::Run(std::stop_token stop)
             std::this_thread::sleep_for(100ms);
         }
     }
+}
+
+std::string ConsoleFeed::FailureWords(std::string clientText, std::stop_token stop) const
+{
+    // The client says little more than "TLS failure" or a reason number:
+    // the steps tried one by one name what failed, as the sites dialog's
+    // Connect does. When they all pass this time, the client's words stay.
+    const site_console::ConnectionCheck check = site_console::CheckConnection(
+        m_settings.broker, m_settings.tls, site_console::kConnectTimeout, stop);
+    if (check.failure == site_console::ConnectFailure::None) {
+        return clientText;
+    }
+    return ConnectionCheckText(check, m_settings.broker).toStdString();
 }
 
 std::shared_ptr<ConsoleSession> ConsoleFeed::Session() const
@@ -278,9 +296,7 @@ SendOutcome ConsoleFeed::SendCommand(const std::string& site, sites::SiteCommand
         const site_console::CommandView view = session->WaitForAnswer(id, seen);
         for (std::size_t i = seen; i < view.progress.answers.size(); ++i) {
             const site_console::AnswerReport& answer = view.progress.answers[i];
-            emit commandAnswered(UiText(u"IDS_SITE_DEVICE_ANSWER")
-                                     .arg(QString::fromStdString(mac), QString::fromStdString(site),
-                                          AnswerWords(answer)));
+            Tell({site, mac, StateOf(answer.state), answer.reason, confirming});
             if (answer.state == AnswerState::Refused) {
                 return {SendEnd::AgentRefused, answer.reason};
             }
@@ -294,20 +310,18 @@ SendOutcome ConsoleFeed::SendCommand(const std::string& site, sites::SiteCommand
         }
         seen = view.progress.answers.size();
         if (view.state != site_console::FollowState::Waiting || !view.lost.empty()) {
-            const QString why = view.lost.empty() ? UiText(u"IDS_SITE_ANSWER_NONE")
-                                                  : QString::fromStdString(view.lost);
-            emit commandAnswered(
-                UiText(u"IDS_SITE_DEVICE_ANSWER")
-                    .arg(QString::fromStdString(mac), QString::fromStdString(site), why));
-            return refused(why);
+            const SiteAnswer none{site, mac, SiteAnswerState::NoAnswer, view.lost, confirming};
+            Tell(none);
+            return refused(QString::fromStdString(SiteAnswerWords(none)));
         }
     }
 }
 
-void ConsoleFeed::Tell(const QString& text)
+void ConsoleFeed::Tell(SiteAnswer answer)
 {
     QMetaObject::invokeMethod(
-        this, [this, text] { emit commandAnswered(text); }, Qt::QueuedConnection);
+        this, [this, answer = std::move(answer)] { emit commandAnswered(answer); },
+        Qt::QueuedConnection);
 }
 
 void ConsoleFeed::TellLaterAnswers(ConsoleSession& session)
@@ -320,17 +334,13 @@ void ConsoleFeed::TellLaterAnswers(ConsoleSession& session)
     std::vector<Followed> still;
     for (Followed& command : followed) {
         const site_console::CommandView view = session.Command(command.id);
-        const auto tell = [&](const QString& words) {
-            Tell(UiText(u"IDS_SITE_DEVICE_ANSWER")
-                     .arg(QString::fromStdString(command.mac), QString::fromStdString(command.site),
-                          words));
-        };
         for (std::size_t i = command.seen; i < view.progress.answers.size(); ++i) {
-            tell(AnswerWords(view.progress.answers[i]));
+            const site_console::AnswerReport& answer = view.progress.answers[i];
+            Tell({command.site, command.mac, StateOf(answer.state), answer.reason, true});
         }
         command.seen = view.progress.answers.size();
         if (view.state == site_console::FollowState::NoAnswer) {
-            tell(UiText(u"IDS_SITE_ANSWER_NONE"));
+            Tell({command.site, command.mac, SiteAnswerState::NoAnswer, {}, true});
         } else if (view.state == site_console::FollowState::Waiting && view.lost.empty()) {
             still.push_back(std::move(command));
         }

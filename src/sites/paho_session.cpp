@@ -7,9 +7,6 @@
 namespace ostrell::sites {
 namespace {
 
-// How often a connect's wait looks whether its stop was asked for.
-constexpr std::chrono::milliseconds kStopLook{100};
-
 enum class Wait
 {
     Done,

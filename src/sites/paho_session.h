@@ -19,6 +19,8 @@ namespace ostrell::sites {
 
 // What Connect gives when its stop was asked for before the broker answered.
 inline constexpr std::string_view kConnectStopped = "stopped before the broker answered";
+// How often a wait for the broker looks whether its stop was asked for.
+inline constexpr std::chrono::milliseconds kStopLook{100};
 
 struct TlsFiles
 {

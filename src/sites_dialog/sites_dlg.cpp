@@ -1,7 +1,8 @@
 #include "sites_dialog/sites_dlg.h"
 
 #include "i18n/lang_qt.h"
-#include "sites_dialog/sites_words.h"
+#include "site_console/console_session.h"
+#include "site_words/connection_words.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -15,10 +16,6 @@
 namespace ostrell {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kConnectTimeout = 10s;
-
 QString Trimmed(const QLineEdit* field)
 {
     return field->text().trimmed();
@@ -28,8 +25,9 @@ QString Trimmed(const QLineEdit* field)
 
 SitesDlg::Services SitesDlg::Services::Real()
 {
-    return {[](const sites::BrokerUrl& broker, const sites::TlsFiles& tls) {
-                return site_console::CheckConnection(broker, tls, kConnectTimeout);
+    return {[](const sites::BrokerUrl& broker, const sites::TlsFiles& tls, std::stop_token stop) {
+                return site_console::CheckConnection(broker, tls, site_console::kConnectTimeout,
+                                                     stop);
             },
             [](QWidget* parent, const QString& title, const QString& current) {
                 return QFileDialog::getOpenFileName(parent, title, current);
@@ -116,9 +114,11 @@ SitesDlg::SitesDlg(Services services, const SitesSettings& settings, const QStri
 
 SitesDlg::~SitesDlg()
 {
-    // A try still running ends within its connect timeout; its result is
-    // dropped with the dialog's queued calls.
+    // A try still running is stopped (it ends within a tenth of a second,
+    // a name being resolved aside); its result is dropped with the dialog's
+    // queued calls.
     if (m_worker.joinable()) {
+        m_worker.request_stop();
         m_worker.join();
     }
 }
@@ -192,20 +192,20 @@ void SitesDlg::Connect()
     sites::TlsFiles tls{typed.caFile.toStdString(), typed.certFile.toStdString(),
                         typed.keyFile.toStdString(), m_passphrase->text().toStdString()};
     ShowResult();
-    m_worker = std::jthread(
-        [this, check = m_services.check, url = *broker, tls = std::move(tls)]() mutable {
-            site_console::ConnectionCheck outcome = check(url, tls);
-            std::fill(tls.keyPassword.begin(), tls.keyPassword.end(), '\0');
-            QMetaObject::invokeMethod(
-                this,
-                [this, outcome = std::move(outcome)]() mutable {
-                    m_lastCheck = std::move(outcome);
-                    m_connecting = false;
-                    ShowResult();
-                    emit checked();
-                },
-                Qt::QueuedConnection);
-        });
+    m_worker = std::jthread([this, check = m_services.check, url = *broker,
+                             tls = std::move(tls)](std::stop_token stop) mutable {
+        site_console::ConnectionCheck outcome = check(url, tls, stop);
+        std::fill(tls.keyPassword.begin(), tls.keyPassword.end(), '\0');
+        QMetaObject::invokeMethod(
+            this,
+            [this, outcome = std::move(outcome)]() mutable {
+                m_lastCheck = std::move(outcome);
+                m_connecting = false;
+                ShowResult();
+                emit checked();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void SitesDlg::accept()

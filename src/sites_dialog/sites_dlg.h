@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 class QDialogButtonBox;
@@ -29,9 +30,10 @@ class SitesDlg : public QDialog, public LangTrigger
 public:
     struct Services
     {
-        // Blocking; runs on the dialog's thread.
-        std::function<site_console::ConnectionCheck(const sites::BrokerUrl&,
-                                                    const sites::TlsFiles&)>
+        // Blocking; runs on the dialog's thread, which asks it to stop when
+        // the dialog goes.
+        std::function<site_console::ConnectionCheck(const sites::BrokerUrl&, const sites::TlsFiles&,
+                                                    std::stop_token)>
             check;
         // Asks where a file is; empty when the user cancels.
         std::function<QString(QWidget*, const QString& title, const QString& current)> chooseFile;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <netdb.h>
 #include <openssl/x509_vfy.h>
+#include <optional>
+#include <utility>
 
 namespace ostrell::site_console {
 namespace {
@@ -83,6 +85,12 @@ TEST(ConnectFailureTest, EveryStepsFindingHasItsKind)
          ConnectFailure::WrongName},
         {"the broker refuses our certificate", refusedAfterVerify,
          ConnectFailure::CertificateRefused},
+        {"the broker finds our certificate expired",
+         Tls(X509_V_OK, {"error:0A000415:SSL routines::sslv3 alert certificate expired"}),
+         ConnectFailure::CertificateExpired},
+        {"the broker finds our certificate not valid yet",
+         Tls(X509_V_OK, {"error:0A000412:SSL routines::sslv3 alert bad certificate"}),
+         ConnectFailure::CertificateRefused},
         {"the broker wants a certificate",
          Tls(X509_V_OK, {"error:0A00045C:SSL routines::tlsv13 alert certificate required"}),
          ConnectFailure::CertificateRefused},
@@ -91,7 +99,7 @@ TEST(ConnectFailureTest, EveryStepsFindingHasItsKind)
         {"key and certificate differ",
          Tls(X509_V_OK, {"error:05800074:x509 certificate routines::key values mismatch"}),
          ConnectFailure::KeyUnreadable},
-        {"connect refused by reason code", Client("MQTT error [135]", 0x87),
+        {"connect refused by reason code", Client("MQTT error [135]: CONNACK return code", 0x87),
          ConnectFailure::NotAuthorised},
         {"banned", Client("", 0x8A), ConnectFailure::NotAuthorised},
         {"bad user name or password", Client("Bad user name or password"),
@@ -107,6 +115,24 @@ TEST(ConnectFailureTest, EveryStepsFindingHasItsKind)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ClassifyConnectFailure(c.seen), c.expected) << c.what;
+    }
+}
+
+TEST(ConnectFailureTest, TheBrokersReasonCodeIsReadFromTheClientsWords)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        // What Paho says when Mosquitto's CONNACK refuses the console.
+        {"MQTT error [135]: CONNACK return code", 135},
+        {"MQTT error [5]: CONNACK return code", 5},
+        {"the broker refused the subscription to ostrell/v1/+/agent (reason 135)", 135},
+        // Paho's own failures are no reason of the broker's.
+        {"MQTT error [-1]: TCP/TLS connect failure", std::nullopt},
+        {"MQTT error []", std::nullopt},
+        {"the broker ended the connection (reason x)", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, reason] : cases) {
+        EXPECT_EQ(ReasonCodeIn(text), reason) << text;
     }
 }
 

@@ -70,6 +70,8 @@ private slots:
             u"TLS: the broker's certificate is not made out to broker.lab (wrong name)."_qs);
         row("certificate refused", en, ConnectFailure::CertificateRefused,
             u"TLS: the broker does not accept this client certificate."_qs);
+        row("certificate expired", en, ConnectFailure::CertificateExpired,
+            u"TLS: the broker refused this console's certificate: it has expired."_qs);
         row("key", en, ConnectFailure::KeyUnreadable,
             u"The private key cannot be opened (a wrong passphrase, or it does not match the "
             u"certificate)."_qs);
@@ -85,6 +87,8 @@ private slots:
             u"TLS：代理服务器的证书不是所选CA签发的（未知CA）。"_qs);
         row("zh wrong name", zh, ConnectFailure::WrongName,
             u"TLS：代理服务器的证书不是签发给broker.lab的（名称不符）。"_qs);
+        row("zh certificate expired", zh, ConnectFailure::CertificateExpired,
+            u"TLS：代理服务器拒绝了此控制台的证书：它已过期。"_qs);
         row("zh not authorised", zh, ConnectFailure::NotAuthorised,
             u"代理服务器拒绝了此控制台（未授权）。"_qs);
     }
@@ -95,7 +99,8 @@ private slots:
         QFETCH(QString, words);
         LangSwitch(language);
         SitesDlg::Services services;
-        services.check = [failure](const sites::BrokerUrl&, const sites::TlsFiles&) {
+        services.check = [failure](const sites::BrokerUrl&, const sites::TlsFiles&,
+                                   std::stop_token) {
             return Failed(static_cast<ConnectFailure>(failure));
         };
         SitesDlg dialog(services, kTyped, QString());
@@ -112,7 +117,8 @@ private slots:
         sites::BrokerUrl seenBroker;
         sites::TlsFiles seenTls;
         SitesDlg::Services services;
-        services.check = [&](const sites::BrokerUrl& broker, const sites::TlsFiles& tls) {
+        services.check = [&](const sites::BrokerUrl& broker, const sites::TlsFiles& tls,
+                             std::stop_token) {
             seenBroker = broker;
             seenTls = tls;
             return Failed(ConnectFailure::None);
@@ -140,7 +146,8 @@ private slots:
         LangSwitch(kLanguageEnglish);
         int checks = 0;
         SitesDlg::Services services;
-        services.check = [&checks](const sites::BrokerUrl&, const sites::TlsFiles&) {
+        services.check = [&checks](const sites::BrokerUrl&, const sites::TlsFiles&,
+                                   std::stop_token) {
             ++checks;
             return Failed(ConnectFailure::None);
         };

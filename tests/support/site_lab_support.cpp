@@ -2,10 +2,13 @@
 
 #include "lab_support.h"
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -16,6 +19,17 @@ namespace ostrell::site_lab {
 
 using namespace std::chrono_literals;
 using sites::MqttMessage;
+
+namespace {
+
+std::unique_ptr<Child> RunMosquitto(const std::filesystem::path& conf,
+                                    const std::filesystem::path& log)
+{
+    return std::make_unique<Child>(
+        std::vector<std::string>{"/usr/sbin/mosquitto", "-c", conf.string()}, log);
+}
+
+} // namespace
 
 Child::Child(std::vector<std::string> argv, const std::filesystem::path& log) : m_log(log)
 {
@@ -114,7 +128,7 @@ std::map<std::string, nlohmann::json> Client::LatestOf(const std::vector<MqttMes
 }
 
 void WriteBrokerConfig(const std::filesystem::path& path, const std::filesystem::path& certs,
-                       const std::vector<std::string>& addresses)
+                       const std::vector<std::string>& addresses, const BrokerShape& shape)
 {
     std::ofstream conf(path);
     // The shipped limits (the queue a console's whole picture needs).
@@ -129,12 +143,38 @@ void WriteBrokerConfig(const std::filesystem::path& path, const std::filesystem:
          << "acl_file " << (certs / "ostrell.acl").string() << "\n"
          << "persistence false\nlog_dest stdout\n";
     for (const std::string& address : addresses) {
-        conf << "listener " << kBrokerPort << " " << address << "\nprotocol mqtt\n"
+        conf << "listener " << shape.port << " " << address << "\nprotocol mqtt\n"
              << "cafile " << (certs / "ca.crt").string() << "\n"
-             << "certfile " << (certs / "broker.crt").string() << "\n"
-             << "keyfile " << (certs / "broker.key").string() << "\n"
-             << "require_certificate true\nuse_identity_as_username true\n";
+             << "certfile " << (certs / (shape.certificate + ".crt")).string() << "\n"
+             << "keyfile " << (certs / (shape.certificate + ".key")).string() << "\n"
+             << "require_certificate true\n";
+        if (shape.identityAsUserName) {
+            conf << "use_identity_as_username true\n";
+        }
+        if (!shape.tlsVersion.empty()) {
+            conf << "tls_version " << shape.tlsVersion << "\n";
+        }
     }
+}
+
+bool WaitForListener(int port, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    while (std::chrono::steady_clock::now() < end) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool taken =
+            connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        close(fd);
+        if (taken) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
 }
 
 std::string WaitForBroker(const std::filesystem::path& certs, const std::string& console)
@@ -171,9 +211,7 @@ SiteLab::SiteLab(const std::vector<std::string>& sites, const std::vector<std::s
     std::vector<std::string> listen = otherBrokerAddresses;
     listen.emplace_back(kLoopbackBroker);
     WriteBrokerConfig(m_dir / "mosquitto.conf", Certs(), listen);
-    m_broker = std::make_unique<Child>(
-        std::vector<std::string>{"/usr/sbin/mosquitto", "-c", (m_dir / "mosquitto.conf").string()},
-        m_dir / "broker.log");
+    m_broker = RunMosquitto(m_dir / "mosquitto.conf", m_dir / "broker.log");
     if (!m_broker->Started()) {
         m_problem = "mosquitto did not start";
         return;
@@ -218,6 +256,20 @@ std::unique_ptr<Child> StartAgent(const std::filesystem::path& dir, const AgentS
 std::unique_ptr<Child> SiteLab::StartAgent(const AgentStart& start) const
 {
     return site_lab::StartAgent(m_dir, start);
+}
+
+std::unique_ptr<Child> SiteLab::StartBroker(const std::string& name, const BrokerShape& shape) const
+{
+    const std::filesystem::path conf = m_dir / (name + ".conf");
+    WriteBrokerConfig(conf, Certs(), {std::string(kLoopbackBroker)}, shape);
+    return RunMosquitto(conf, m_dir / (name + ".log"));
+}
+
+bool SiteLab::MakeExpiredCopy(const std::string& from, const std::string& to) const
+{
+    return RunCommand(
+               {std::string(std::getenv("OSTRELL_SOURCE_DIR")) + "/tests/support/past-cert.sh",
+                Certs().string(), from, to}) == 0;
 }
 
 std::string SiteLab::BrokerLog() const

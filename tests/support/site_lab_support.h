@@ -76,10 +76,26 @@ private:
     std::unique_ptr<sites::PahoSession> m_session;
 };
 
+// Where a test's broker differs from the shipped configuration.
+struct BrokerShape
+{
+    int port = kBrokerPort;
+    // Its certificate and key: certs/NAME.crt and certs/NAME.key.
+    std::string certificate = "broker";
+    // false: a client's certificate name is not its user name, so a client
+    // that gives none connects as anonymous.
+    bool identityAsUserName = true;
+    // Mosquitto's tls_version (the shipped "tlsv1.2"); empty: the newest.
+    std::string tlsVersion{};
+};
+
 // The shipped configuration's settings, on lab-only addresses (a listener
 // on each), run as the test's own user, with the files made in `certs`.
 void WriteBrokerConfig(const std::filesystem::path& path, const std::filesystem::path& certs,
-                       const std::vector<std::string>& addresses);
+                       const std::vector<std::string>& addresses, const BrokerShape& shape = {});
+
+// Waits until something takes TCP connections on 127.0.0.1:port.
+bool WaitForListener(int port, std::chrono::milliseconds limit);
 
 // Waits until a console of that name gets in; empty then, else why not.
 std::string WaitForBroker(const std::filesystem::path& certs, const std::string& console);
@@ -117,6 +133,12 @@ public:
     static std::string BrokerUrl(std::string_view address = kLoopbackBroker);
 
     std::unique_ptr<Child> StartAgent(const AgentStart& start) const;
+    // One more broker, of another shape, on 127.0.0.1 with this lab's
+    // certificates: its configuration and output are DIR/NAME.conf and
+    // NAME.log. It may still be starting (WaitForListener).
+    std::unique_ptr<Child> StartBroker(const std::string& name, const BrokerShape& shape) const;
+    // Another copy of a certificate in Certs(), whose validity has ended.
+    bool MakeExpiredCopy(const std::string& from, const std::string& to) const;
     std::string BrokerLog() const;
     // The broker's process, for its memory; -1 when it did not start.
     int BrokerPid() const { return m_broker ? m_broker->Pid() : -1; }

@@ -1,5 +1,6 @@
-// The sites dialog's words for a connection's outcome, in the current
-// language: what failed, named the way a person fixes it.
+// A console's connection check in words, in the current language: what
+// failed, named the way a person fixes it (the sites dialog's Connect, the
+// window's status while the broker cannot be reached).
 #pragma once
 
 #include "site_console/connection_check.h"

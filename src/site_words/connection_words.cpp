@@ -1,4 +1,4 @@
-#include "sites_dialog/sites_words.h"
+#include "site_words/connection_words.h"
 
 #include "i18n/lang_qt.h"
 
@@ -30,6 +30,8 @@ QString ConnectionCheckText(const site_console::ConnectionCheck& check,
         return UiText(u"IDS_SITES_FAIL_WRONG_NAME").arg(host);
     case ConnectFailure::CertificateRefused:
         return UiText(u"IDS_SITES_FAIL_CERT_REFUSED");
+    case ConnectFailure::CertificateExpired:
+        return UiText(u"IDS_SITES_FAIL_CERT_EXPIRED");
     case ConnectFailure::KeyUnreadable:
         return UiText(u"IDS_SITES_FAIL_KEY");
     case ConnectFailure::NotAuthorised:
