@@ -67,9 +67,18 @@ SitesPicture WindowPicture(const site_console::SitePicture& picture)
 {
     SitesPicture window;
     window.connected = true;
+    // Room for every device at once: grown by doubling, a hundred thousand
+    // devices would pass through a second buffer on top of the first.
+    std::size_t all = 0;
+    for (const auto& [name, view] : picture.Sites()) {
+        all += view.devices.size();
+    }
+    window.devices.reserve(all);
+    window.sites.reserve(picture.Sites().size());
     for (const auto& [name, view] : picture.Sites()) {
         window.sites.push_back({name, view.online || !view.heardAgent, view.LastBirth()});
         std::vector<SiteListDevice> devices;
+        devices.reserve(view.devices.size());
         for (const site_console::SiteDevice& present : picture.PresentDevices(name)) {
             devices.push_back({name, site_console::DeviceInfoOfRecord(present.state.record), true,
                                present.state.record.marks});
