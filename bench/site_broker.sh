@@ -17,25 +17,11 @@ bench=$bin_dir/site_publisher_bench
     echo "site_broker.sh: no $bench (build the target site_publisher_bench)" >&2
     exit 1
 }
-[[ -n ${OSTRELL_LAB_A_ADDR:-} ]] || {
-    echo "site_broker.sh: run inside the lab (scripts/lab.sh run -- $0)" >&2
-    exit 1
-}
-work=$(mktemp -d)
-broker_pid=
-cleanup() {
-    [[ -n $broker_pid ]] && kill "$broker_pid" 2>/dev/null && wait "$broker_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-sites=()
-for ((i = 0; i < agents; i++)); do sites+=("$(printf 'bench%03d' "$i")"); done
-start=$(date +%s%N)
-"$root/scripts/site-certs.sh" "$work/certs" --site "${sites[@]}" --console bench >/dev/null
-echo "certificates for $agents agents and a console made in $((($(date +%s%N) - start) / 1000000)) ms"
-
 source "$root/bench/lab_broker.sh"
+open_lab_bench "$0"
+start=$(date +%s%N)
+make_fleet_certs "$work/certs" "$agents"
+echo "certificates for $agents agents and a console made in $((($(date +%s%N) - start) / 1000000)) ms"
 start_lab_broker "$work/certs" "$work"
 
 memory() {

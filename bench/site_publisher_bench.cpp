@@ -5,22 +5,24 @@
 // handed to it. Prints the time of each step; bench/site_broker.sh reads
 // the broker's memory around it. Every step has a time limit.
 //
-//   site_publisher_bench CERT_DIR BROKER_URL AGENTS DEVICES
-#include "device_export/device_record.h"
-#include "device_fixtures.h"
+// With --serve the agents stay instead of a console coming: each line
+// "CHANGE COUNT VERSION" on stdin publishes new states for COUNT devices
+// spread over the sites and answers "CHANGED NS" (the steady clock's
+// nanoseconds when the last was handed to the client); the end of stdin,
+// or a quarter of an hour, ends it. site_window_bench drives it so.
+//
+//   site_publisher_bench CERT_DIR BROKER_URL AGENTS DEVICES [--serve]
+#include "site_fleet.h"
 #include "sites/paho_session.h"
-#include "sites/site_payloads.h"
-#include "sites/site_topics.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <iostream>
-#include <memory>
+#include <poll.h>
+#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
+#include <unistd.h>
 
 using namespace ostrell;
 using namespace ostrell::sites;
@@ -28,28 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr auto kStepLimit = std::chrono::seconds(120);
-
-std::string SiteName(int index)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "bench%03d", index);
-    return name;
-}
-
-std::string Mac(int site, int device)
-{
-    char mac[18];
-    std::snprintf(mac, sizeof mac, "02:4F:%02X:%02X:%02X:%02X", site & 0xff, (device >> 16) & 0xff,
-                  (device >> 8) & 0xff, device & 0xff);
-    return mac;
-}
-
-std::string Ip(int device)
-{
-    return "10." + std::to_string(device / 65536) + "." + std::to_string((device / 256) % 256) +
-           "." + std::to_string(device % 256);
-}
+constexpr auto kServeLimit = std::chrono::minutes(15);
 
 long Ms(Clock::time_point since)
 {
@@ -57,24 +38,59 @@ long Ms(Clock::time_point since)
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
 }
 
-SessionSettings Settings(const std::filesystem::path& certs, const BrokerUrl& broker,
-                         const std::string& user, const std::string& clientId)
+// The next line of stdin before `end`; nothing at its end or then.
+std::optional<std::string> NextLine(Clock::time_point end)
 {
-    SessionSettings settings;
-    settings.broker = broker;
-    settings.tls = {(certs / "ca.crt").string(), (certs / (user + ".crt")).string(),
-                    (certs / (user + ".key")).string()};
-    settings.clientId = clientId;
-    settings.keepAlive = std::chrono::seconds(60);
-    return settings;
+    std::string line;
+    char c = 0;
+    while (Clock::now() < end) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (poll(&input, 1, static_cast<int>(std::max<long>(1, left.count()))) <= 0) {
+            continue;
+        }
+        if (read(STDIN_FILENO, &c, 1) != 1) {
+            return std::nullopt;
+        }
+        if (c == '\n') {
+            return line;
+        }
+        line += c;
+    }
+    return std::nullopt;
+}
+
+int Serve(bench::SiteFleet& fleet)
+{
+    const Clock::time_point end = Clock::now() + kServeLimit;
+    while (const std::optional<std::string> line = NextLine(end)) {
+        std::istringstream words(*line);
+        std::string verb;
+        int count = 0;
+        int version = 0;
+        if (!(words >> verb >> count >> version) || verb != "CHANGE" || count < 1) {
+            std::cerr << "site_publisher_bench: not a CHANGE COUNT VERSION line: " << *line << '\n';
+            return 2;
+        }
+        const auto last = fleet.PublishChanged(count, version);
+        if (!last) {
+            return 1;
+        }
+        std::cout << "CHANGED "
+                  << std::chrono::duration_cast<std::chrono::nanoseconds>(last->time_since_epoch())
+                         .count()
+                  << std::endl;
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::cerr << "usage: site_publisher_bench CERT_DIR BROKER_URL AGENTS DEVICES\n";
+    const bool serve = argc == 6 && std::string(argv[5]) == "--serve";
+    if (argc != 5 && !serve) {
+        std::cerr << "usage: site_publisher_bench CERT_DIR BROKER_URL AGENTS DEVICES [--serve]\n";
         return 2;
     }
     const std::filesystem::path certs = argv[1];
@@ -89,90 +105,43 @@ int main(int argc, char** argv)
 
     // The agents connect first, each on its own as a fleet of sites would.
     Clock::time_point start = Clock::now();
-    std::vector<std::unique_ptr<PahoSession>> sessions;
-    for (int a = 0; a < agents; ++a) {
-        const std::string site = SiteName(a);
-        SessionSettings settings =
-            Settings(certs, broker, "agent-" + site, "ostrell-agent-" + site);
-        settings.will = MqttMessage{AgentTopic(site), WillJson(1), 1, true};
-        sessions.push_back(std::make_unique<PahoSession>(settings, SessionHandlers{}));
-    }
-    std::vector<std::string> errors(sessions.size());
-    {
-        std::vector<std::jthread> connecting;
-        for (std::size_t a = 0; a < sessions.size(); ++a) {
-            connecting.emplace_back([&, a] { errors[a] = sessions[a]->Connect(); });
-        }
-    }
-    for (std::size_t a = 0; a < errors.size(); ++a) {
-        if (!errors[a].empty()) {
-            std::cerr << "site_publisher_bench: " << SiteName(static_cast<int>(a)) << ": "
-                      << errors[a] << '\n';
-            return 1;
-        }
+    bench::SiteFleet fleet(certs, broker, agents, devices);
+    if (const std::string error = fleet.Connect(); !error.empty()) {
+        std::cerr << "site_publisher_bench: " << error << '\n';
+        return 1;
     }
     std::cout << agents << " agents connected in " << Ms(start) << " ms" << std::endl;
 
     // Each publishes like an agent after its connection: birth, then every
     // device's state; the agents take turns so that all of them are busy.
     start = Clock::now();
-    const std::string stamp = "2027-01-03T12:00:00.000Z";
-    for (int a = 0; a < agents; ++a) {
-        const std::string site = SiteName(a);
-        sessions[a]->Publish(
-            {AgentTopic(site), BirthJson({1, "2.0", {"10.0.0.1"}, 10, stamp}), 1, true});
-    }
-    long published = 0;
-    for (int d = 0; d < devices; ++d) {
-        for (int a = 0; a < agents; ++a) {
-            DeviceState state;
-            state.record =
-                MakeDeviceRecord(test::MakeDevice("camera-" + std::to_string(d), Ip(d), Mac(a, d)));
-            state.firstSeen = stamp;
-            state.lastSeen = stamp;
-            const std::string site = SiteName(a);
-            if (!sessions[a]->Publish(
-                    {DeviceTopic(site, state.record.mac), DeviceStateJson(state), 1, true})) {
-                std::cerr << "site_publisher_bench: " << site << ": a publish failed\n";
-                return 1;
-            }
-            ++published;
-        }
-        // Acknowledged in steps, so the client holds a bounded backlog.
-        if (d % 100 == 99) {
-            for (auto& session : sessions) {
-                if (!session->Flush(kStepLimit)) {
-                    std::cerr << "site_publisher_bench: no acknowledgement within the limit\n";
-                    return 1;
-                }
-            }
-        }
-    }
-    for (auto& session : sessions) {
-        if (!session->Flush(kStepLimit)) {
-            std::cerr << "site_publisher_bench: no acknowledgement within the limit\n";
-            return 1;
-        }
+    const long published = fleet.PublishAll();
+    if (published < 0) {
+        return 1;
     }
     const long publishMs = Ms(start);
     std::cout << published << " retained device states published and acknowledged in " << publishMs
               << " ms (" << (publishMs > 0 ? published * 1000 / publishMs : 0) << " a second)"
               << std::endl;
-    // The script reads the broker's memory here.
+    // The script reads the broker's memory here (or the window bench starts).
     std::cout << "PUBLISHED" << std::endl;
+    if (serve) {
+        return Serve(fleet);
+    }
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
     // A console comes: everything retained is handed to it.
     const long expected = static_cast<long>(agents) * (devices + 1);
     std::atomic<long> received{0};
     start = Clock::now();
-    PahoSession console(Settings(certs, broker, "console-bench", "bench-console"),
-                        {[&received](const MqttMessage& message) {
-                             if (message.retained) {
-                                 ++received;
-                             }
-                         },
-                         {}});
+    PahoSession console(
+        bench::FleetSessionSettings(certs, broker, "console-bench", "bench-console"),
+        {[&received](const MqttMessage& message) {
+             if (message.retained) {
+                 ++received;
+             }
+         },
+         {}});
     if (const std::string error = console.Connect(); !error.empty()) {
         std::cerr << "site_publisher_bench: console: " << error << '\n';
         return 1;
@@ -180,7 +149,7 @@ int main(int argc, char** argv)
     std::cout << "the console connected in " << Ms(start) << " ms" << std::endl;
     console.Subscribe("ostrell/v1/+/agent");
     console.Subscribe("ostrell/v1/+/device/+");
-    const Clock::time_point end = start + kStepLimit;
+    const Clock::time_point end = start + bench::SiteFleet::kStepLimit;
     long last = -1;
     Clock::time_point lastChange = Clock::now();
     while (received < expected && Clock::now() < end) {
@@ -201,8 +170,6 @@ int main(int argc, char** argv)
     std::cout << "RESYNCED" << std::endl;
     std::this_thread::sleep_for(std::chrono::seconds(2));
     console.Disconnect();
-    for (auto& session : sessions) {
-        session->Disconnect();
-    }
+    fleet.Disconnect();
     return received == expected ? 0 : 1;
 }

@@ -42,6 +42,10 @@ if [[ -x $bin/site_publisher_bench ]]; then
     echo "== sites: 100 agents x 1,000 retained device states through the broker, a console's resync, broker memory (in the lab)"
     "$root/scripts/lab.sh" run -- "$root/bench/site_broker.sh" "$bin"
 fi
+if [[ -x $bin/site_window_bench ]]; then
+    echo "== sites in the window: 100 sites x 1,000 devices through a broker and the console's feed: resync, All sites, sorts, filter, a live update of 1,000, memory (three runs; in the lab, offscreen)"
+    "$root/scripts/lab.sh" run -- "$root/bench/site_window.sh" "$bin"
+fi
 if [[ -x $bin/ostrell-agent ]]; then
     echo "== the agent at rest: CPU and memory watching 500 devices for 60 s (bench/agent_at_rest.sh --full: 10 minutes; in the lab)"
     "$root/scripts/lab.sh" run -- "$root/bench/agent_at_rest.sh" "$bin"

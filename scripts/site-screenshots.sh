@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Screenshots of the window's sites on a real X server (Xvfb, the xcb
-# platform), for a person to look at: the sites dialog after Connect, and
-# "All sites" with three sites of which one is offline, in both languages.
+# platform), for a person to look at: the sites dialog after Connect,
+# "All sites" with three sites of which one is offline, and the tooltip of a
+# row whose agent refused a change, in both languages.
 #
 #   scripts/site-screenshots.sh OUTDIR
 #
 # Runs only inside the network lab (scripts/lab.sh run -- ...): the window
 # test against a broker, agents and simulated fleets there saves
-# OUTDIR/sites-WORD-all.png and OUTDIR/sites-WORD-dialog.png. Needs the build
-# in OSTRELL_BIN_DIR (default build/bin), Xvfb and xwininfo.
+# OUTDIR/sites-WORD-all.png, OUTDIR/sites-WORD-answer.png and
+# OUTDIR/sites-WORD-dialog.png. Needs the build in OSTRELL_BIN_DIR (default
+# build/bin), Xvfb and xwininfo.
 set -euo pipefail
 
 (($# == 1)) || {

@@ -1,5 +1,6 @@
 #include "device_export/device_record.h"
 
+#include "device_list/site_answer.h"
 #include "discovery/readings.h"
 #include "platform/ipv4_text.h"
 
@@ -71,6 +72,8 @@ std::string MarkWords(const DeviceMark& mark)
         return "MAC conflict: answered in two ways, commands refused";
     case MarkKind::SiteOffline:
         return "site " + argument(0) + " offline; its agent last came online at " + argument(1);
+    case MarkKind::SiteAnswer:
+        return "through its site's agent: " + SiteAnswerMarkEnglish(mark);
     }
     return {};
 }

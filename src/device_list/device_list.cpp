@@ -372,7 +372,7 @@ void DeviceList::RemapIndexes(const std::vector<int>& formerRow)
 
 void DeviceList::SetRowMark(int row, DeviceMark mark)
 {
-    ForgetSiteRevisions();
+    ForgetSiteRevisionOf(row);
     if (mark.kind == MarkKind::MacConflict && m_indexesValid && !HasMacConflict(row)) {
         m_macConflictIds.push_back(At(row).id);
     }
@@ -384,7 +384,7 @@ void DeviceList::SetRowMark(int row, DeviceMark mark)
 
 void DeviceList::ClearRowMark(int row, MarkKind kind)
 {
-    ForgetSiteRevisions();
+    ForgetSiteRevisionOf(row);
     if (kind == MarkKind::MacConflict) {
         std::erase(m_macConflictIds, At(row).id);
     }

@@ -9,6 +9,7 @@
 #include "device_list/device_list_entry.h"
 #include "device_list/row_ids.h"
 #include "device_list/row_sequence.h"
+#include "device_list/site_answer.h"
 #include "device_list/sort_direction.h"
 
 #include <array>
@@ -124,16 +125,21 @@ public:
     // earlier look is New (red) until the next look, one that is gone is
     // Stale (grey) and stays listed; rows of devices no longer in `devices`
     // go. The marks are the devices' own (a site's address conflicts are
-    // the site's, never across sites). Rows beyond the row bound are left
-    // out; returns how many.
-    std::size_t ApplySiteDevices(std::span<const SiteListDevice> devices, bool anyLookBefore);
+    // the site's, never across sites), with the device's standing answer
+    // mark from `answers` when it has one. Rows beyond the row bound are
+    // left out; returns how many.
+    std::size_t ApplySiteDevices(std::span<const SiteListDevice> devices, bool anyLookBefore,
+                                 const SiteAnswerMarks& answers = {});
     // The same with the devices' sites, each once, in the order of the
     // devices (the whole span in all): the rows of a site whose revision is
     // the one they were made from are left as they are, unread, and a row
     // whose device keeps its revision is not compared with it. Parts that do
-    // not cover the devices so are ignored.
+    // not cover the devices so are ignored. An answer that changed since is
+    // the caller's to have set on its row (SetRowMark, ClearRowMark), which
+    // has that site's rows looked at in full.
     std::size_t ApplySiteDevices(std::span<const SiteListDevice> devices,
-                                 std::span<const SiteListPart> sites, bool anyLookBefore);
+                                 std::span<const SiteListPart> sites, bool anyLookBefore,
+                                 const SiteAnswerMarks& answers = {});
     // A fresh look at the sites: New rows turn Current.
     void BeginSiteLook();
     // A sort by the rows' site, as a column's sort (New rows stay where they
@@ -216,6 +222,8 @@ private:
     // After any change of rows but the sites' own pass: no site's rows are
     // trusted to be as their revision says.
     void ForgetSiteRevisions();
+    // After a change of one row by other means: only its site's rows.
+    void ForgetSiteRevisionOf(int row);
 
     std::size_t Index(int row) const { return static_cast<std::size_t>(row); }
     Row& At(int row) { return m_rows.at(Index(row)); }

@@ -2,6 +2,7 @@
 // selection, sort and scroll stay while agents publish.
 #include "device_list/cell_texts.h"
 #include "device_list/device_list.h"
+#include "device_list/site_answer.h"
 
 #include <algorithm>
 #include <functional>
@@ -91,6 +92,31 @@ private:
 
 constexpr std::size_t kNotWanted = WantedDevices::kNotWanted;
 
+// The row's marks: the device's own, with its standing answer when it has
+// one (few do, so only theirs are copied).
+class MarksOfDevices
+{
+public:
+    explicit MarksOfDevices(const SiteAnswerMarks& answers) : m_answers(answers) {}
+
+    const DeviceMarks& Of(const SiteListDevice& device)
+    {
+        const DeviceMark* answer =
+            m_answers.empty() ? nullptr
+                              : m_answers.Find(device.site, device.device.MacAddressView());
+        if (answer == nullptr) {
+            return device.marks;
+        }
+        m_joined = device.marks;
+        SetMark(m_joined, *answer);
+        return m_joined;
+    }
+
+private:
+    const SiteAnswerMarks& m_answers;
+    DeviceMarks m_joined;
+};
+
 RowState PresentState(RowState before)
 {
     return before == RowState::New ? RowState::New : RowState::Current;
@@ -150,15 +176,27 @@ void DeviceList::ForgetSiteRevisions()
     }
 }
 
-std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices,
-                                         bool anyLookBefore)
+void DeviceList::ForgetSiteRevisionOf(int row)
 {
-    return ApplySiteDevices(devices, {}, anyLookBefore);
+    const std::uint32_t slot = At(row).siteSlot;
+    if (slot == kNoSiteSlot) {
+        ForgetSiteRevisions();
+    } else {
+        m_siteSlots[slot].revision = 0;
+    }
 }
 
 std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices,
-                                         std::span<const SiteListPart> sites, bool anyLookBefore)
+                                         bool anyLookBefore, const SiteAnswerMarks& answers)
 {
+    return ApplySiteDevices(devices, std::span<const SiteListPart>{}, anyLookBefore, answers);
+}
+
+std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices,
+                                         std::span<const SiteListPart> sites, bool anyLookBefore,
+                                         const SiteAnswerMarks& answers)
+{
+    MarksOfDevices marksOf(answers);
     // Without parts to trust, one part of every device, whose revision is
     // never known: each row is looked up and compared.
     const SiteListPart everything{{}, 0, 0, devices.size()};
@@ -259,8 +297,8 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
         const RowState state = device.present ? PresentState(shown.entry.state) : RowState::Stale;
         const bool sameDevice = match.match != RowMatch::Changed;
         shown.placeInSite = static_cast<std::uint32_t>(i - parts[match.part].first);
-        if (sameDevice && shown.entry.state == state && shown.entry.marks == device.marks &&
-            !renumbered) {
+        const DeviceMarks& marks = marksOf.Of(device);
+        if (sameDevice && shown.entry.state == state && shown.entry.marks == marks && !renumbered) {
             shown.revision = device.revision;
             continue;
         }
@@ -274,7 +312,7 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
         }
         numberCell = std::move(number);
         shown.entry.state = state;
-        shown.entry.marks = device.marks;
+        shown.entry.marks = marks;
         shown.revision = device.revision;
         changed.push_back(row);
     }
@@ -318,7 +356,7 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
             Row& appended = m_rows.emplace_back();
             FillRow(appended, device.device, row, anyLookBefore, {});
             appended.entry.state = device.present ? appended.entry.state : RowState::Stale;
-            appended.entry.marks = device.marks;
+            appended.entry.marks = marksOf.Of(device);
             appended.entry.site = device.site;
             appended.siteSlot = byPart ? slotOfPart[p] : kNoSiteSlot;
             appended.placeInSite = static_cast<std::uint32_t>(i - parts[p].first);

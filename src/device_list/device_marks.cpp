@@ -1,6 +1,7 @@
 #include "device_list/device_marks.h"
 
 #include "addressing/held_addresses.h"
+#include "device_list/site_answer.h"
 #include "discovery/device_text.h"
 #include "i18n/lang.h"
 #include "i18n/lang_args.h"
@@ -25,12 +26,18 @@ std::u16string_view MarkTextKey(MarkKind kind)
         return u"IDS_MARK_MAC_CONFLICT";
     case MarkKind::SiteOffline:
         return u"IDS_MARK_SITE_OFFLINE";
+    case MarkKind::SiteAnswer:
+        return u"IDS_MARK_SITE_ANSWER";
     }
     return u"";
 }
 
 std::string MarkText(const DeviceMark& mark)
 {
+    if (mark.kind == MarkKind::SiteAnswer) {
+        // Worded now, so that the answer follows a language switch.
+        return FillArgs(LangTextUtf8(MarkTextKey(mark.kind)), {SiteAnswerMarkWords(mark)});
+    }
     // Each value is isolated as a device text (it may be one, or a list of MAC texts).
     std::vector<std::string> values;
     for (const std::string& argument : mark.arguments) {

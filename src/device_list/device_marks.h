@@ -34,6 +34,9 @@ enum class MarkKind
     // The device's site is offline: its row shows what the agent last said.
     // Arguments: the site, the time its agent last came online.
     SiteOffline,
+    // What the site's agent last said about a command to the device (see
+    // site_answer.h). Arguments: the answer's token, its reason if any.
+    SiteAnswer,
 };
 
 struct DeviceMark

@@ -322,6 +322,8 @@ constexpr LangEntry kSimplifiedChineseTable[] = {
     {u"IDS_SITE_OFFLINE_REFUSED", u"站点%1离线，命令无法送达其代理。"},
     {u"IDS_PLAN_ONE_SITE", u"计划按MAC地址指定设备，不指定站点：请选择一个站点。"},
     {u"IDS_SITES_FAIL_CERT_EXPIRED", u"TLS：代理服务器拒绝了此控制台的证书：它已过期。"},
+    {u"IDS_MARK_SITE_ANSWER", u"经由其站点的代理：%1"},
+    {u"IDS_SITE_ANSWER_WAITING", u"已发送，等待代理在设备的应答中看到此更改"},
     {u"", u""},
 };
 
@@ -681,6 +683,9 @@ constexpr LangEntry kEnglishTable[] = {
     {u"IDS_PLAN_ONE_SITE", u"A plan names devices by MAC, not by site: choose one site."},
     {u"IDS_SITES_FAIL_CERT_EXPIRED",
      u"TLS: the broker refused this console's certificate: it has expired."},
+    {u"IDS_MARK_SITE_ANSWER", u"Through its site's agent: %1"},
+    {u"IDS_SITE_ANSWER_WAITING",
+     u"sent; waiting for the agent to see the change in the device's answers"},
     {u"", u""},
 };
 

@@ -1,6 +1,7 @@
 #include "main_window/device_table_model.h"
 
 #include "device_list/device_list_columns.h"
+#include "device_list/site_answer.h"
 #include "discovery/device_text.h"
 #include "gui_common/plain_tool_tip.h"
 #include "i18n/lang_qt.h"
@@ -113,6 +114,32 @@ QString DeviceTableModel::ShownText(const QModelIndex& index) const
     return text;
 }
 
+QStyle::StandardPixmap DeviceTableModel::MarkIcon(int row, const DeviceMarks& marks) const
+{
+    // Commands to the device are refused: a stronger sign than a warning.
+    if (m_list.HasMacConflict(row)) {
+        return QStyle::SP_MessageBoxCritical;
+    }
+    // An offline site's row tells what its agent last said, no fault of the
+    // device.
+    if (HasMark(marks, MarkKind::SiteOffline)) {
+        return QStyle::SP_DriveNetIcon;
+    }
+    // An agent's answer alone tells how the command went; beside any other
+    // mark the warning stands.
+    if (marks.size() == 1 && marks.front().kind == MarkKind::SiteAnswer) {
+        switch (ToneOfSiteAnswer(marks.front())) {
+        case SiteAnswerTone::Waiting:
+            return QStyle::SP_BrowserReload;
+        case SiteAnswerTone::Done:
+            return QStyle::SP_DialogApplyButton;
+        case SiteAnswerTone::Failed:
+            break;
+        }
+    }
+    return QStyle::SP_MessageBoxWarning;
+}
+
 QVariant DeviceTableModel::MarkData(int row, int role) const
 {
     const DeviceMarks& marks = m_list.marks(row);
@@ -121,13 +148,7 @@ QVariant DeviceTableModel::MarkData(int row, int role) const
     }
     switch (role) {
     case Qt::DecorationRole:
-        // Commands to the device are refused: a stronger sign than a warning.
-        // An offline site's row tells what its agent last said, no fault of
-        // the device.
-        return QApplication::style()->standardIcon(
-            m_list.HasMacConflict(row)              ? QStyle::SP_MessageBoxCritical
-            : HasMark(marks, MarkKind::SiteOffline) ? QStyle::SP_DriveNetIcon
-                                                    : QStyle::SP_MessageBoxWarning);
+        return QApplication::style()->standardIcon(MarkIcon(row, marks));
     // Worked out when asked, so the text follows a language switch. The
     // texts name other devices' MAC texts, which may be markup.
     case Qt::ToolTipRole:

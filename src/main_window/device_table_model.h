@@ -11,6 +11,7 @@
 #include "device_list/device_list_columns.h"
 
 #include <QAbstractTableModel>
+#include <QStyle>
 #include <vector>
 
 namespace ostrell {
@@ -68,6 +69,8 @@ private:
     // The IP address cell's data for a role about the row's marks; invalid
     // when the row has none or the role is not one of them.
     QVariant MarkData(int row, int role) const;
+    // The one icon of a row's marks: the weightiest of them.
+    QStyle::StandardPixmap MarkIcon(int row, const DeviceMarks& marks) const;
 
     void BeforeRowsRemoved(int first, int last) override;
     void AfterRowsRemoved() override;

@@ -8,6 +8,7 @@
 
 #include "config_dialog/device_modify_dlg.h"
 #include "device_list/device_list.h"
+#include "device_list/site_answer.h"
 
 #include <QObject>
 #include <cstddef>
@@ -70,9 +71,10 @@ public:
 signals:
     // On the window's thread, at most about ten times a second.
     void pictureChanged();
-    // A command's later answer (confirmed, not confirmed, refused) for the
-    // window's notice: "MAC (site S): words".
-    void commandAnswered(const QString& text);
+    // What an agent said about a command to a device, each answer as it
+    // comes (accepted, sent, and for a change its confirmation or not), or
+    // that none came; on the window's thread.
+    void commandAnswered(const ostrell::SiteAnswer& answer);
 };
 
 } // namespace ostrell

@@ -20,11 +20,14 @@
 #include <QUrl>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -183,8 +186,18 @@ private:
     // List → Apply plan… with one site chosen: its picture for the plan's
     // search, its agent for the commands.
     void OnSitePlan();
-    // The senders, each waiting for its answer off the window's thread.
-    CDeviceModifyDlg::Services AwaitedOffThread(CDeviceModifyDlg::Services senders);
+    // The senders, each waiting for its answer off the window's thread; a
+    // command to a device (its site from `siteOfMac`) takes its row's
+    // earlier answer away.
+    CDeviceModifyDlg::Services AwaitedOffThread(CDeviceModifyDlg::Services senders,
+                                                std::map<std::string, std::string> siteOfMac);
+    // An agent's answer: on the notice line and its device's row.
+    void OnSiteAnswer(const SiteAnswer& answer);
+    // The answer marks as they stand now on the rows of one device (every
+    // row when `mac` is empty).
+    void MarkSiteAnswers(std::string_view site = {}, std::string_view mac = {});
+    // The latest answers for the notice line, newest last.
+    QString SiteNoticeText() const;
     // Double-click on a site's row: true when it was one (and was handled).
     bool OpenSitePage(int row);
 
@@ -266,7 +279,10 @@ private:
     SearchStatus m_localStatus;
     bool m_siteLookBefore = false;
     QAction* m_sitesAction = nullptr;
-    QString m_siteNotice;
+    // The latest answers on the notice line, newest last.
+    std::deque<SiteAnswer> m_siteNotice;
+    // Each site device's standing answer, kept while local rows are shown.
+    SiteAnswerMarks m_siteAnswers;
 
     // Declared last: it goes first, so its thread never outlives what it uses.
     std::unique_ptr<SearchSession> m_search;

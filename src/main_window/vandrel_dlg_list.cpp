@@ -173,8 +173,9 @@ void CVandrelDlg::ShowNotice()
     const bool offerDiagnosis = m_services.runDiagnoseDialog &&
                                 m_status.phase == SearchPhase::Finished && m_status.found == 0;
     QString notice = QString::fromStdString(NoticeText(state));
-    if (showingSites() && !m_siteNotice.isEmpty()) {
-        notice = notice.isEmpty() ? m_siteNotice : notice + QLatin1Char('\n') + m_siteNotice;
+    if (showingSites() && !m_siteNotice.empty()) {
+        const QString answers = SiteNoticeText();
+        notice = notice.isEmpty() ? answers : notice + QLatin1Char('\n') + answers;
     }
     m_listPane->ShowNotice(notice, !state.waiting.empty(), offerDiagnosis && !showingSites());
 }

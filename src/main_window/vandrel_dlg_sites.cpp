@@ -35,7 +35,7 @@ namespace ostrell {
 namespace {
 
 // The site answers the notice line keeps, newest last.
-constexpr int kNoticeAnswers = 3;
+constexpr std::size_t kNoticeAnswers = 3;
 
 bool Chosen(const SiteChoice& choice, const std::string& site)
 {
@@ -136,21 +136,15 @@ void CVandrelDlg::StartSites()
 
 void CVandrelDlg::OpenSiteSource()
 {
+    // Another broker's devices: what the last one's agents said is no more.
     m_siteNotice.clear();
+    m_siteAnswers = {};
     m_sites = m_services.makeSiteSource ? m_services.makeSiteSource() : nullptr;
     if (!m_sites) {
         return;
     }
     connect(m_sites.get(), &SiteSource::pictureChanged, this, &CVandrelDlg::OnSitePicture);
-    connect(m_sites.get(), &SiteSource::commandAnswered, this, [this](const QString& text) {
-        QStringList answers = m_siteNotice.split(QStringLiteral("\n"), Qt::SkipEmptyParts);
-        answers << text;
-        while (answers.size() > kNoticeAnswers) {
-            answers.removeFirst();
-        }
-        m_siteNotice = answers.join(QStringLiteral("\n"));
-        ShowNotice();
-    });
+    connect(m_sites.get(), &SiteSource::commandAnswered, this, &CVandrelDlg::OnSiteAnswer);
     // "All sites" at once: the sites come as the broker tells of them.
     SetSiteEntries(*m_interfaceList, {}, true);
     m_sites->Start();
@@ -259,7 +253,7 @@ void CVandrelDlg::ShowSiteRows()
         }
         shown = oneSite;
     }
-    m_model->list().ApplySiteDevices(shown, parts, m_siteLookBefore);
+    m_model->list().ApplySiteDevices(shown, parts, m_siteLookBefore, m_siteAnswers);
     // Devices that join after the first picture are new, as after a search.
     m_siteLookBefore = m_siteLookBefore || !shown.empty();
 }
@@ -294,8 +288,13 @@ void CVandrelDlg::OnSiteSearch()
     if (!m_sites || !m_siteChoice) {
         return;
     }
-    // A look: what joined since the last one is no longer new.
+    // A look: what joined since the last one is no longer new, and the
+    // agents' last words on the looked-at devices have had their day; a
+    // change still waiting for its confirmation keeps saying so.
     m_model->list().BeginSiteLook();
+    m_siteAnswers.ForgetFinal(
+        [this](std::string_view site) { return Chosen(*m_siteChoice, std::string(site)); });
+    MarkSiteAnswers();
     m_sites->RequestSearch(m_siteChoice->all ? std::string() : m_siteChoice->site);
 }
 
@@ -334,7 +333,7 @@ void CVandrelDlg::OnSiteModify()
         return;
     }
     m_services.runSiteModifyDialog(
-        std::move(devices), AwaitedOffThread(m_sites->ModifyServices(std::move(siteOfMac))), this);
+        std::move(devices), AwaitedOffThread(m_sites->ModifyServices(siteOfMac), siteOfMac), this);
 }
 
 void CVandrelDlg::OnSitePlan()
@@ -361,37 +360,90 @@ void CVandrelDlg::OnSitePlan()
     // The dialog's own verification follows the changes; the site's rows
     // follow the pictures.
     m_services.runSitePlanDialog(SitePictureSearch(*m_sites, site),
-                                 AwaitedOffThread(m_sites->ModifyServices(std::move(siteOfMac))),
+                                 AwaitedOffThread(m_sites->ModifyServices(siteOfMac), siteOfMac),
                                  this);
 }
 
-CDeviceModifyDlg::Services CVandrelDlg::AwaitedOffThread(CDeviceModifyDlg::Services senders)
+CDeviceModifyDlg::Services
+CVandrelDlg::AwaitedOffThread(CDeviceModifyDlg::Services senders,
+                              std::map<std::string, std::string> siteOfMac)
 {
     // The dialog takes a sender's answer as its result (its outcome texts,
     // the batch's pacing), but an agent may take up to the command's expiry
     // to say "sent": the wait runs off this thread, the window painting and
     // the site's rows coming meanwhile, and the dialog (the window when no
-    // dialog is up) takes no input, so no second send can start.
-    const auto inputTaker = [this]() -> QWidget* {
+    // dialog is up) takes no input, so no second send can start. goingTo
+    // names that input taker as a command to `mac` goes, and takes the
+    // device's earlier answer away first: the agent's answers to this one
+    // come after.
+    const auto goingTo = [this, sites = std::make_shared<const std::map<std::string, std::string>>(
+                                    std::move(siteOfMac))](std::string_view mac) -> QWidget* {
+        if (const auto site = sites->find(std::string(mac)); site != sites->end()) {
+            m_siteAnswers.Forget(site->second, mac);
+            MarkSiteAnswers(site->second, mac);
+        }
         QWidget* modal = QApplication::activeModalWidget();
         return modal != nullptr ? modal : this;
     };
     CDeviceModifyDlg::Services awaited = senders;
-    awaited.sendSetNetwork = [inputTaker, send = std::move(senders.sendSetNetwork)](
+    awaited.sendSetNetwork = [goingTo, send = std::move(senders.sendSetNetwork)](
                                  std::string_view mac,
                                  std::span<const std::uint8_t, kNetworkSettingsSize> settings,
                                  const Credentials& credentials) {
-        return AnswerOffThread(inputTaker(), [&] { return send(mac, settings, credentials); });
+        return AnswerOffThread(goingTo(mac), [&] { return send(mac, settings, credentials); });
     };
-    const auto shortCommand = [inputTaker](auto send) {
-        return [inputTaker, send = std::move(send)](std::string_view mac,
-                                                    const Credentials& credentials) {
-            return AnswerOffThread(inputTaker(), [&] { return send(mac, credentials); });
+    const auto shortCommand = [goingTo](auto send) {
+        return [goingTo, send = std::move(send)](std::string_view mac,
+                                                 const Credentials& credentials) {
+            return AnswerOffThread(goingTo(mac), [&] { return send(mac, credentials); });
         };
     };
     awaited.sendFactoryReset = shortCommand(std::move(senders.sendFactoryReset));
     awaited.sendReboot = shortCommand(std::move(senders.sendReboot));
     return awaited;
+}
+
+void CVandrelDlg::OnSiteAnswer(const SiteAnswer& answer)
+{
+    m_siteNotice.push_back(answer);
+    while (m_siteNotice.size() > kNoticeAnswers) {
+        m_siteNotice.pop_front();
+    }
+    m_siteAnswers.Take(answer);
+    MarkSiteAnswers(answer.site, answer.mac);
+    ShowNotice();
+}
+
+void CVandrelDlg::MarkSiteAnswers(std::string_view site, std::string_view mac)
+{
+    if (!showingSites()) {
+        // The site's rows are not listed: the answers join them when they are.
+        return;
+    }
+    DeviceList& list = m_model->list();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const DeviceListEntry& entry = list.entry(row);
+        if (!mac.empty() && (entry.site != site || entry.device.MacAddressView() != mac)) {
+            continue;
+        }
+        const DeviceMark* answer = m_siteAnswers.Find(entry.site, entry.device.MacAddressView());
+        if (answer != nullptr) {
+            list.SetRowMark(row, *answer);
+        } else if (HasMark(entry.marks, MarkKind::SiteAnswer)) {
+            list.ClearRowMark(row, MarkKind::SiteAnswer);
+        }
+    }
+}
+
+QString CVandrelDlg::SiteNoticeText() const
+{
+    QStringList lines;
+    for (const SiteAnswer& answer : m_siteNotice) {
+        lines << UiText(u"IDS_SITE_DEVICE_ANSWER")
+                     .arg(QString::fromStdString(answer.mac), QString::fromStdString(answer.site),
+                          QString::fromStdString(SiteAnswerWords(answer)));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool CVandrelDlg::OpenSitePage(int row)

@@ -38,21 +38,21 @@ constexpr std::uint32_t kCommandExpiryS = 20;
 // A set asks the agent to see the change in the device's answers.
 constexpr std::uint32_t kConfirmS = 20;
 
-QString AnswerWords(const site_console::AnswerReport& answer)
+SiteAnswerState StateOf(AnswerState state)
 {
-    switch (answer.state) {
+    switch (state) {
     case AnswerState::Accepted:
-        return UiText(u"IDS_SITE_ANSWER_ACCEPTED");
+        return SiteAnswerState::Accepted;
     case AnswerState::Sent:
-        return UiText(u"IDS_SITE_ANSWER_SENT");
+        return SiteAnswerState::Sent;
     case AnswerState::Confirmed:
-        return UiText(u"IDS_SITE_ANSWER_CONFIRMED");
+        return SiteAnswerState::Confirmed;
     case AnswerState::NotConfirmed:
-        return UiText(u"IDS_SITE_ANSWER_NOT_CONFIRMED");
+        return SiteAnswerState::NotConfirmed;
     case AnswerState::Refused:
         break;
     }
-    return UiText(u"IDS_SITE_ANSWER_REFUSED").arg(QString::fromStdString(answer.reason));
+    return SiteAnswerState::Refused;
 }
 
 bool Ends(AnswerState state, bool confirming)
@@ -67,12 +67,21 @@ SitesPicture WindowPicture(const site_console::SitePicture& picture)
 {
     SitesPicture window;
     window.connected = true;
+    // Room for every device at once: grown by doubling, a hundred thousand
+    // devices would pass through a second buffer on top of the first.
+    std::size_t all = 0;
+    for (const auto& [name, view] : picture.Sites()) {
+        all += view.devices.size();
+    }
+    window.devices.reserve(all);
+    window.sites.reserve(picture.Sites().size());
     for (const auto& [name, view] : picture.Sites()) {
         const auto revisionOf = [&view](const std::string& mac) {
             const auto found = view.deviceRevisions.find(mac);
             return found == view.deviceRevisions.end() ? 0 : found->second;
         };
         std::vector<SiteListDevice> devices;
+        devices.reserve(view.devices.size());
         for (const site_console::SiteDevice& present : picture.PresentDevices(name)) {
             const DeviceRecord& record = present.state.record;
             devices.push_back({name, site_console::DeviceInfoOfRecord(record), true, record.marks,
@@ -293,9 +302,7 @@ SendOutcome ConsoleFeed::SendCommand(const std::string& site, sites::SiteCommand
         const site_console::CommandView view = session->WaitForAnswer(id, seen);
         for (std::size_t i = seen; i < view.progress.answers.size(); ++i) {
             const site_console::AnswerReport& answer = view.progress.answers[i];
-            emit commandAnswered(UiText(u"IDS_SITE_DEVICE_ANSWER")
-                                     .arg(QString::fromStdString(mac), QString::fromStdString(site),
-                                          AnswerWords(answer)));
+            Tell({site, mac, StateOf(answer.state), answer.reason, confirming});
             if (answer.state == AnswerState::Refused) {
                 return {SendEnd::AgentRefused, answer.reason};
             }
@@ -309,20 +316,18 @@ SendOutcome ConsoleFeed::SendCommand(const std::string& site, sites::SiteCommand
         }
         seen = view.progress.answers.size();
         if (view.state != site_console::FollowState::Waiting || !view.lost.empty()) {
-            const QString why = view.lost.empty() ? UiText(u"IDS_SITE_ANSWER_NONE")
-                                                  : QString::fromStdString(view.lost);
-            emit commandAnswered(
-                UiText(u"IDS_SITE_DEVICE_ANSWER")
-                    .arg(QString::fromStdString(mac), QString::fromStdString(site), why));
-            return refused(why);
+            const SiteAnswer none{site, mac, SiteAnswerState::NoAnswer, view.lost, confirming};
+            Tell(none);
+            return refused(QString::fromStdString(SiteAnswerWords(none)));
         }
     }
 }
 
-void ConsoleFeed::Tell(const QString& text)
+void ConsoleFeed::Tell(SiteAnswer answer)
 {
     QMetaObject::invokeMethod(
-        this, [this, text] { emit commandAnswered(text); }, Qt::QueuedConnection);
+        this, [this, answer = std::move(answer)] { emit commandAnswered(answer); },
+        Qt::QueuedConnection);
 }
 
 void ConsoleFeed::TellLaterAnswers(ConsoleSession& session)
@@ -335,17 +340,13 @@ void ConsoleFeed::TellLaterAnswers(ConsoleSession& session)
     std::vector<Followed> still;
     for (Followed& command : followed) {
         const site_console::CommandView view = session.Command(command.id);
-        const auto tell = [&](const QString& words) {
-            Tell(UiText(u"IDS_SITE_DEVICE_ANSWER")
-                     .arg(QString::fromStdString(command.mac), QString::fromStdString(command.site),
-                          words));
-        };
         for (std::size_t i = command.seen; i < view.progress.answers.size(); ++i) {
-            tell(AnswerWords(view.progress.answers[i]));
+            const site_console::AnswerReport& answer = view.progress.answers[i];
+            Tell({command.site, command.mac, StateOf(answer.state), answer.reason, true});
         }
         command.seen = view.progress.answers.size();
         if (view.state == site_console::FollowState::NoAnswer) {
-            tell(UiText(u"IDS_SITE_ANSWER_NONE"));
+            Tell({command.site, command.mac, SiteAnswerState::NoAnswer, {}, true});
         } else if (view.state == site_console::FollowState::Waiting && view.lost.empty()) {
             still.push_back(std::move(command));
         }

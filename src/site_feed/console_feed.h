@@ -58,8 +58,8 @@ private:
     std::string FailureWords(std::string clientText, std::stop_token stop) const;
     std::shared_ptr<site_console::ConsoleSession> Session() const;
     SendOutcome SendCommand(const std::string& site, sites::SiteCommand command);
-    // A sent command's later answers, told to the window's notice from the
-    // worker's thread.
+    // A sent command's later answers, told to the window from the worker's
+    // thread.
     struct Followed
     {
         std::string id;
@@ -68,7 +68,8 @@ private:
         std::string site;
     };
     void TellLaterAnswers(site_console::ConsoleSession& session);
-    void Tell(const QString& text);
+    // An answer brought to the window's thread.
+    void Tell(SiteAnswer answer);
 
     ConsoleFeedSettings m_settings;
     mutable std::mutex m_mutex;

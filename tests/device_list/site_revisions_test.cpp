@@ -206,6 +206,35 @@ TEST(SiteRevisionsTest, RowsChangedByOtherMeansAreComparedAgain)
     }
 }
 
+TEST(SiteRevisionsTest, AnAnswerMarkedOnItsRowStaysAndGoesWithTheAnswers)
+{
+    // As the window does: an answer kept, marked on its row, then the next
+    // picture of its unchanged site; then the answer gone and unmarked.
+    Console console;
+    DeviceList list;
+    DeviceList compared;
+    SiteAnswerMarks answers;
+    Console::Picture picture = console.Tell(kFleet);
+    list.ApplySiteDevices(picture.devices, picture.parts, false, answers);
+    compared.ApplySiteDevices(picture.devices, false, answers);
+    const SiteAnswer refused{"south", "00:00:00:00:00:03", SiteAnswerState::Refused, "busy", false};
+    answers.Take(refused);
+    list.SetRowMark(3, SiteAnswerMark(refused));
+    picture = console.Tell(kFleet);
+    list.ApplySiteDevices(picture.devices, picture.parts, true, answers);
+    compared.ApplySiteDevices(picture.devices, true, answers);
+    EXPECT_EQ(ListRowTexts(list), ListRowTexts(compared));
+    EXPECT_TRUE(HasMark(list.marks(3), MarkKind::SiteAnswer));
+
+    answers.Forget("south", "00:00:00:00:00:03");
+    list.ClearRowMark(3, MarkKind::SiteAnswer);
+    picture = console.Tell(kFleet);
+    list.ApplySiteDevices(picture.devices, picture.parts, true, answers);
+    compared.ApplySiteDevices(picture.devices, true, answers);
+    EXPECT_EQ(ListRowTexts(list), ListRowTexts(compared));
+    EXPECT_FALSE(HasMark(list.marks(3), MarkKind::SiteAnswer));
+}
+
 TEST(SiteRevisionsTest, DevicesLeftOutByTheBoundComeWhenThereIsRoom)
 {
     Console console;

@@ -1,7 +1,7 @@
 // The sites' rows: one per site and MAC text, changed in place as pictures
 // come, new after the first picture until the next look, gone devices grey
-// and kept, unreported ones removed, marks as the picture gives them, and
-// the row bound.
+// and kept, unreported ones removed, marks as the picture gives them with
+// each device's standing answer, and the row bound.
 #include "device_fixtures.h"
 #include "device_list/device_list.h"
 
@@ -118,6 +118,36 @@ TEST(SiteRowsTest, MarksAreThePicturesAndTheBoundHolds)
     devices[0].marks.clear();
     list.ApplySiteDevices(devices, false);
     EXPECT_TRUE(list.marks(0).empty());
+}
+
+TEST(SiteRowsTest, EachDevicesStandingAnswerJoinsThePicturesMarks)
+{
+    DeviceList list;
+    std::vector<SiteListDevice> devices{At("north", "a", "00:00:00:00:00:01"),
+                                        At("south", "b", "00:00:00:00:00:01"),
+                                        At("south", "c", "00:00:00:00:00:02")};
+    SetMark(devices[0].marks, {MarkKind::SiteOffline, {"north", "2027-01-03T09:00:00Z"}});
+    SiteAnswerMarks answers;
+    const SiteAnswer refused{"north", "00:00:00:00:00:01", SiteAnswerState::Refused, "no"};
+    answers.Take(refused);
+    list.ApplySiteDevices(devices, false, answers);
+    EXPECT_EQ(list.marks(0), (DeviceMarks{devices[0].marks[0], SiteAnswerMark(refused)}));
+    // The same MAC at another site has an answer of its own: none.
+    EXPECT_TRUE(list.marks(1).empty());
+
+    // A picture like the last one changes no row; a new answer shows on the
+    // next one, and with none left the row's own marks stay.
+    Observed observer;
+    list.SetObserver(&observer);
+    list.ApplySiteDevices(devices, false, answers);
+    EXPECT_TRUE(observer.changed.empty());
+    const SiteAnswer confirmed{"south", "00:00:00:00:00:02", SiteAnswerState::Confirmed, {}, true};
+    answers.Take(confirmed);
+    list.ApplySiteDevices(devices, false, answers);
+    EXPECT_EQ(list.marks(2), DeviceMarks{SiteAnswerMark(confirmed)});
+    list.ApplySiteDevices(devices, false);
+    EXPECT_EQ(list.marks(0), devices[0].marks);
+    EXPECT_TRUE(list.marks(2).empty());
 }
 
 TEST(SiteRowsTest, ASortBySiteKeepsNewRowsInPlaceAndClicksReverseIt)

@@ -961,6 +961,14 @@ constexpr ExpectedEntry kExpected[] = {
      u"TLS: the broker refused this console's certificate: it has expired.",
      u"TLS\uFF1A\u4EE3\u7406\u670D\u52A1\u5668\u62D2\u7EDD\u4E86\u6B64\u63A7\u5236\u53F0\u7684"
      u"\u8BC1\u4E66\uFF1A\u5B83\u5DF2\u8FC7\u671F\u3002"},
+    // 经由其站点的代理：%1
+    {295, u"IDS_MARK_SITE_ANSWER", u"Through its site's agent: %1",
+     u"\u7ECF\u7531\u5176\u7AD9\u70B9\u7684\u4EE3\u7406\uFF1A%1"},
+    // 已发送，等待代理在设备的应答中看到此更改
+    {296, u"IDS_SITE_ANSWER_WAITING",
+     u"sent; waiting for the agent to see the change in the device's answers",
+     u"\u5DF2\u53D1\u9001\uFF0C\u7B49\u5F85\u4EE3\u7406\u5728\u8BBE\u5907\u7684\u5E94\u7B54\u4E2D"
+     u"\u770B\u5230\u6B64\u66F4\u6539"},
 };
 
 constexpr std::size_t kEntryCount = std::size(kExpected);

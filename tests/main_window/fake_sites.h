@@ -1,10 +1,12 @@
 // A stand-in for the window's sites: pictures a test sets, and a record of
 // the looks, routes and commands the window asked for, and the senders a
-// test gives the configuration dialog.
+// test gives the configuration dialog; and how a test finds a device's row
+// and reads its marks.
 #pragma once
 
 #include "device_fixtures.h"
 #include "device_list/device_list_columns.h"
+#include "main_window/device_table_model.h"
 #include "main_window/site_source.h"
 
 #include <map>
@@ -71,6 +73,18 @@ inline int RowOfMac(const DeviceList& list, const std::string& mac)
         }
     }
     return -1;
+}
+
+// The marks' text on the device's IP address cell, as a screen reader reads
+// it; empty without marks or without the row.
+inline QString MarksOf(const DeviceTableModel& model, const std::string& mac)
+{
+    const int row = RowOfMac(model.list(), mac);
+    return row < 0 ? QString()
+                   : model
+                         .data(model.index(row, static_cast<int>(Column::IpAddress)),
+                               Qt::AccessibleDescriptionRole)
+                         .toString();
 }
 
 } // namespace ostrell::test

@@ -3,7 +3,9 @@
 // until the next look, gone grey, changed in place), the Site column, the
 // offline mark and the status label in both languages, a look asked of the
 // agents, commands routed by site and answered late without freezing the
-// window, a plan at one site (its picture for the check, its agent for the
+// window, each device's latest answer on its row (kept across pictures and
+// a spell on a local interface, replaced by a new command, taken by a look),
+// a plan at one site (its picture for the check, its agent for the
 // commands; none at "All sites" or an offline site), and a device page only
 // where this host has a route. Without a source the window is as it always
 // was.
@@ -111,6 +113,8 @@ class SiteRowsTest : public QObject, public test::FakeWorldWindow
     FakeSites* m_sites = nullptr;
     // What the user does in the configuration dialog; unset: no dialog.
     std::function<void(CDeviceModifyDlg&)> m_inDialog;
+    // In the dialog's place when set: what it sends, with the window's senders.
+    std::function<void(const std::vector<DeviceInfo>&, CDeviceModifyDlg::Services&)> m_sends;
     // What the user does in the plan dialog, and how often it opened.
     std::function<void(SitePlanDlg&)> m_inPlan;
     int m_planRuns = 0;
@@ -128,6 +132,10 @@ class SiteRowsTest : public QObject, public test::FakeWorldWindow
         services.runSiteModifyDialog = [this](std::vector<DeviceInfo> devices,
                                               CDeviceModifyDlg::Services senders, QWidget* parent) {
             m_world->modifyDialogRuns.push_back(devices);
+            if (m_sends) {
+                m_sends(devices, senders);
+                return std::vector<SentChange>{};
+            }
             if (!m_inDialog) {
                 return std::vector<SentChange>{};
             }
@@ -165,12 +173,31 @@ class SiteRowsTest : public QObject, public test::FakeWorldWindow
         QVERIFY2(entry >= 0, qPrintable(text));
         Box().setCurrentIndex(entry);
     }
+    QString MarksOf(const std::string& mac) { return test::MarksOf(m_window->model(), mac); }
+    // Modify on the rows of these devices, the stand-in dialog sending with
+    // `sends`.
+    void ModifyRows(
+        const std::vector<std::string>& macs,
+        std::function<void(const std::vector<DeviceInfo>&, CDeviceModifyDlg::Services&)> sends)
+    {
+        auto* table = Child<QTableView>(*m_window, "deviceList");
+        table->clearSelection();
+        for (const std::string& mac : macs) {
+            table->selectionModel()->select(table->model()->index(RowOfMac(List(), mac), 0),
+                                            QItemSelectionModel::Select |
+                                                QItemSelectionModel::Rows);
+        }
+        m_sends = std::move(sends);
+        Child<QPushButton>(*m_window, "modifyButton")->click();
+        m_sends = {};
+    }
 
 private slots:
     void cleanup()
     {
         SetMessageHandler({});
         m_inDialog = {};
+        m_sends = {};
         m_inPlan = {};
         m_planRuns = 0;
         m_sites = nullptr;
@@ -261,7 +288,8 @@ private slots:
         QCOMPARE(window.model().columnCount(), kColumnCount);
         QCOMPARE(Entries(Box()).mid(4), QStringList{u"All sites"_qs});
         // The new source's answers reach the notice line too.
-        emit m_sites->commandAnswered(QStringLiteral("00:00:00:00:02:01 (site south): sent"));
+        emit m_sites->commandAnswered(
+            {"south", "00:00:00:00:02:01", SiteAnswerState::Sent, {}, false});
         Choose(QStringLiteral("All sites"));
         QVERIFY(Child<QLabel>(window, "noticeLabel")
                     ->text()
@@ -399,7 +427,7 @@ private slots:
                               << QString();
         QTest::newRow("refused, in Chinese")
             << kLanguageSimplifiedChinese << false
-            << u"00:00:00:00:01:01（站点north）：refused: wrong password"_qs
+            << u"00:00:00:00:01:01（站点north）：已拒绝：wrong password"_qs
             << u"发往 00:00:00:00:01:01 的命令未能发出：the site's agent did not send it: "
                u"wrong password"_qs;
     }
@@ -428,9 +456,8 @@ private slots:
             }
             // Told from the sender's thread, as the real source does.
             emit sites->commandAnswered(
-                UiText(u"IDS_SITE_DEVICE_ANSWER")
-                    .arg(QString::fromUtf8(mac.data(), static_cast<qsizetype>(mac.size())),
-                         u"north"_qs, sent ? u"sent"_qs : u"refused: wrong password"_qs));
+                {"north", std::string(mac), sent ? SiteAnswerState::Sent : SiteAnswerState::Refused,
+                 sent ? std::string() : std::string("wrong password"), false});
             return sent ? SendOutcome{SendEnd::Sent, {}}
                         : SendOutcome{SendEnd::AgentRefused, "wrong password"};
         };
@@ -461,6 +488,144 @@ private slots:
         QCOMPARE(sends.load(), 1);
         QCOMPARE(warned, warning.isEmpty() ? QStringList() : QStringList{warning});
         QTRY_COMPARE(Child<QLabel>(window, "noticeLabel")->text(), answer);
+        QCOMPARE(m_world->search->searches(), 0);
+        LangSwitch(kLanguageEnglish);
+    }
+
+    void eachDevicesAnswerStaysOnItsRowUntilANewCommandOrLook_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<QString>("confirmed");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("none");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("English")
+            << kLanguageEnglish << u"All sites"_qs
+            << u"Through its site's agent: sent; waiting for the agent to see the change in the "
+               u"device's answers"_qs
+            << u"Through its site's agent: confirmed"_qs
+            << u"Through its site's agent: refused: wrong password"_qs
+            << u"Through its site's agent: no answer from the agent"_qs
+            << u"Through its site's agent: sent"_qs
+            << u"00:00:00:00:01:02 (site north): accepted\n"
+               u"00:00:00:00:01:02 (site north): refused: wrong password\n"
+               u"00:00:00:00:02:01 (site south): no answer from the agent"_qs;
+        QTest::newRow("Chinese") << kLanguageSimplifiedChinese << u"所有站点"_qs
+                                 << u"经由其站点的代理：已发送，等待代理在设备的应答中看到此更改"_qs
+                                 << u"经由其站点的代理：已确认"_qs
+                                 << u"经由其站点的代理：已拒绝：wrong password"_qs
+                                 << u"经由其站点的代理：代理无应答"_qs
+                                 << u"经由其站点的代理：已发送"_qs
+                                 << u"00:00:00:00:01:02（站点north）：已接受\n"
+                                    u"00:00:00:00:01:02（站点north）：已拒绝：wrong password\n"
+                                    u"00:00:00:00:02:01（站点south）：代理无应答"_qs;
+    }
+    void eachDevicesAnswerStaysOnItsRowUntilANewCommandOrLook()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, entry);
+        QFETCH(QString, waiting);
+        QFETCH(QString, confirmed);
+        QFETCH(QString, refused);
+        QFETCH(QString, none);
+        QFETCH(QString, sent);
+        QFETCH(QString, notice);
+        const std::string gate = "00:00:00:00:01:01";
+        const std::string hall = "00:00:00:00:01:02";
+        const std::string yard = "00:00:00:00:02:01";
+        CVandrelDlg& window = OpenWithSites(language);
+        m_sites->Show(TwoSites());
+        Choose(entry);
+        // The agents answer as the real source tells it, from the sender's
+        // thread: gate's change is sent and waits for its confirmation,
+        // hall's agent refuses, and south's agent never answers.
+        FakeSites* sites = m_sites;
+        m_sites->senders.sendSetNetwork =
+            [sites](std::string_view mac, std::span<const std::uint8_t, kNetworkSettingsSize>,
+                    const Credentials&) -> SendOutcome {
+            const std::string device(mac);
+            const std::string site = device == "00:00:00:00:02:01" ? "south" : "north";
+            const auto tell = [&](SiteAnswerState state, std::string reason = {}) {
+                emit sites->commandAnswered({site, device, state, std::move(reason), true});
+            };
+            if (site == "south") {
+                tell(SiteAnswerState::NoAnswer);
+                return {SendEnd::AgentRefused, "no answer from the agent"};
+            }
+            tell(SiteAnswerState::Accepted);
+            if (device == "00:00:00:00:01:02") {
+                tell(SiteAnswerState::Refused, "wrong password");
+                return {SendEnd::AgentRefused, "wrong password"};
+            }
+            tell(SiteAnswerState::Sent);
+            return {SendEnd::Sent, {}};
+        };
+        const auto setAll = [](const std::vector<DeviceInfo>& devices,
+                               CDeviceModifyDlg::Services& senders) {
+            for (const DeviceInfo& device : devices) {
+                senders.sendSetNetwork(device.MacAddress(), device.NetworkSettings(),
+                                       {"admin", "secret"});
+            }
+        };
+        ModifyRows({gate, hall, yard}, setAll);
+        QCOMPARE(m_world->modifyDialogRuns.back().size(), std::size_t{3});
+        QTRY_COMPARE(MarksOf(yard), none);
+        QCOMPARE(MarksOf(gate), waiting);
+        QCOMPARE(MarksOf(hall), refused);
+        // The notice line keeps the last three answers, in the window's language.
+        QCOMPARE(Child<QLabel>(window, "noticeLabel")->text(), notice);
+        const QModelIndex hallIp =
+            window.model().index(RowOfMac(List(), hall), static_cast<int>(Column::IpAddress));
+        QVERIFY(window.model().data(hallIp, Qt::ToolTipRole).toString().contains(refused));
+        QVERIFY(!window.model().data(hallIp, Qt::DecorationRole).isNull());
+
+        // The marks are the devices', not the pictures' nor the list's.
+        SitesPicture next = TwoSites();
+        next.devices[1] = SiteDevice("north", "hall renamed", "198.18.1.31", hall);
+        m_sites->Show(next);
+        QCOMPARE(List().cell(RowOfMac(List(), hall), Column::DeviceName),
+                 std::string("hall renamed"));
+        QCOMPARE(MarksOf(hall), refused);
+        Box().setCurrentIndex(0);
+        QCOMPARE(RowOfMac(List(), hall), -1);
+        Choose(entry);
+        QCOMPARE(MarksOf(gate), waiting);
+        QCOMPARE(MarksOf(hall), refused);
+        QCOMPARE(MarksOf(yard), none);
+
+        // The agent's later word on gate, and a new command to hall: each
+        // replaces what the row said.
+        emit m_sites->commandAnswered({"north", gate, SiteAnswerState::Confirmed, {}, true});
+        QTRY_COMPARE(MarksOf(gate), confirmed);
+        m_sites->senders.sendReboot = [sites](std::string_view mac,
+                                              const Credentials&) -> SendOutcome {
+            emit sites->commandAnswered(
+                {"north", std::string(mac), SiteAnswerState::Sent, {}, false});
+            return {SendEnd::Sent, {}};
+        };
+        ModifyRows({hall},
+                   [](const std::vector<DeviceInfo>& devices, CDeviceModifyDlg::Services& senders) {
+                       senders.sendReboot(devices.at(0).MacAddress(), {"admin", "secret"});
+                   });
+        QTRY_COMPARE(MarksOf(hall), sent);
+        QCOMPARE(MarksOf(gate), confirmed);
+
+        // A look takes the final answers away; a change still waiting for its
+        // confirmation keeps saying so.
+        ModifyRows({gate}, setAll);
+        QTRY_COMPARE(MarksOf(gate), waiting);
+        Child<QPushButton>(window, "searchButton")->click();
+        QCOMPARE(MarksOf(gate), waiting);
+        QCOMPARE(MarksOf(hall), QString());
+        QCOMPARE(MarksOf(yard), QString());
+        QVERIFY(window.model()
+                    .data(window.model().index(RowOfMac(List(), yard),
+                                               static_cast<int>(Column::IpAddress)),
+                          Qt::DecorationRole)
+                    .isNull());
         QCOMPARE(m_world->search->searches(), 0);
         LangSwitch(kLanguageEnglish);
     }

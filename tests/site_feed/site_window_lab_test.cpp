@@ -1,10 +1,12 @@
 // The window's sites against a real broker and agents in the lab: a site
 // choice lists its devices, a change made at a simulator (through the
-// window's own command) shows, a Reboot through an agent is counted at the
-// simulator, a killed agent's rows turn offline, and the sites dialog's
-// Connect says what failed (unknown CA, wrong name, refused) in both
-// languages. With OSTRELL_SCREENSHOT_DIR set it saves the sites dialog and
-// "All sites" with three sites, one of them offline, in both languages.
+// window's own command) shows with the agent's confirmation on its row, an
+// agent's refusal stays on its row with the reason, a Reboot through an
+// agent is counted at the simulator, a killed agent's rows turn offline, and
+// the sites dialog's Connect says what failed (unknown CA, wrong name,
+// refused) in both languages. With OSTRELL_SCREENSHOT_DIR set it saves the
+// sites dialog, "All sites" with three sites, one of them offline, and the
+// refused row's answer as its tooltip shows it, in both languages.
 #include "device_list/device_list_columns.h"
 #include "discovery/default_credentials.h"
 #include "fake_search.h"
@@ -24,10 +26,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -67,6 +71,8 @@ class SiteWindowLabTest : public QObject
     std::unique_ptr<site_lab::Child> m_south;
     test::FakeWorld m_world;
     std::unique_ptr<CVandrelDlg> m_window;
+    // The device whose agent refused a change (for the screenshots).
+    std::string m_refusedMac;
     // Commands the stand-in configuration dialog gives, in its place.
     std::function<void(std::vector<DeviceInfo>&, CDeviceModifyDlg::Services&)> m_dialogDoes;
 
@@ -107,6 +113,8 @@ class SiteWindowLabTest : public QObject
         QVERIFY2(WaitUntil([&] { return Box().findText(text) >= 0; }), qPrintable(text));
         Box().setCurrentIndex(Box().findText(text));
     }
+
+    QString MarksOf(const std::string& mac) { return test::MarksOf(m_window->model(), mac); }
 
     // A present row of the site with its devices all listed.
     bool SiteListed(int rows)
@@ -184,12 +192,16 @@ private slots:
                      return row >= 0 && List().cell(row, Column::IpAddress) == newIp;
                  }),
                  oldIp.c_str());
-        // The agent's confirmation comes to the notice line.
+        // The agent's confirmation comes to the notice line and the row.
         QVERIFY(WaitUntil([&] {
             return Child<QLabel>(*m_window, "noticeLabel")
                 ->text()
                 .contains(QStringLiteral("confirmed"));
         }));
+        QVERIFY2(WaitUntil([&] {
+                     return MarksOf(mac) == QStringLiteral("Through its site's agent: confirmed");
+                 }),
+                 qPrintable(MarksOf(mac)));
         m_dialogDoes = {};
     }
 
@@ -228,6 +240,11 @@ private slots:
                      outcome.systemError.size() > 0,
                  DescribeSendOutcome(outcome).c_str());
         QVERIFY(m_northSim->Received("set-network").empty());
+        // The refusal and its reason stay on the device's row.
+        const QString refused = QStringLiteral("Through its site's agent: refused: ") +
+                                QString::fromStdString(outcome.systemError);
+        QVERIFY2(WaitUntil([&] { return MarksOf(mac) == refused; }), qPrintable(MarksOf(mac)));
+        m_refusedMac = mac;
         m_dialogDoes = {};
     }
 
@@ -334,6 +351,21 @@ private slots:
             const QString stem =
                 QString::fromUtf8(where) + QStringLiteral("/sites-") + QLatin1String(word);
             QVERIFY(m_window->grab().save(stem + QStringLiteral("-all.png")));
+            // The refused row's answer, as its tooltip shows it on the screen.
+            QTableView* table = Child<QTableView>(*m_window, "deviceList");
+            const QModelIndex refusedIp = m_window->model().index(
+                RowOfMac(List(), m_refusedMac), static_cast<int>(Column::IpAddress));
+            const QRect cell = table->visualRect(table->model()->index(
+                RowOfMac(List(), m_refusedMac), static_cast<int>(Column::IpAddress)));
+            const QPoint at = table->viewport()->mapToGlobal(cell.center());
+            QToolTip::showText(at, m_window->model().data(refusedIp, Qt::ToolTipRole).toString(),
+                               table->viewport());
+            QTest::qWait(300);
+            const QRect around = QRect(at - QPoint(200, 60), QSize(900, 140));
+            QVERIFY(m_window->screen()
+                        ->grabWindow(0, around.x(), around.y(), around.width(), around.height())
+                        .save(stem + QStringLiteral("-answer.png")));
+            QToolTip::hideText();
             SitesDlg dialog(SitesDlg::Services::Real(),
                             {QStringLiteral("mqtts://127.0.0.1:8883"),
                              QString::fromStdString(ConsoleFiles().caFile),

@@ -2,8 +2,9 @@
 """Reads the main window's sites through AT-SPI, as a screen reader (Orca)
 does, with "All sites" chosen over three sites of which one is offline: the
 status label is named by the count it shows, an offline site's row carries
-the offline mark's text as its cells' description, and both follow a switch
-of language, the status announcing it.
+the offline mark's text as its cells' description and a refused device's row
+its agent's answer, and all follow a switch of language, the status
+announcing it.
 
 Usage: read_site_labels.py PROGRAM [ARGS...]  (exit status 0 when every check
 holds); PROGRAM is the window over stand-in sites (sites_window.cpp).
@@ -15,11 +16,14 @@ from screen_reader import (Atspi, announced, check, failures, find, main, main_w
 
 PROGRAM_NAME = "main_window_atspi_sites_window"
 OFFLINE_IP = "198.18.3.20"
+ANSWERED_IP = "198.18.1.21"
 TEXTS = {
     "English": ("3 sites (1 offline), 8 devices",
-                "Site west is offline: its agent last came online at 2027-01-03T08:00:00Z."),
+                "Site west is offline: its agent last came online at 2027-01-03T08:00:00Z.",
+                "Through its site's agent: refused: wrong password"),
     "Chinese": ("3个站点（1个离线），8台设备",
-                "站点west离线：其代理最后一次上线于2027-01-03T08:00:00Z。"),
+                "站点west离线：其代理最后一次上线于2027-01-03T08:00:00Z。",
+                "经由其站点的代理：已拒绝：wrong password"),
 }
 
 
@@ -33,15 +37,17 @@ def cell_named(table, name):
 
 
 def read_in(language, status, table):
-    status_text, mark_text = TEXTS[language]
+    status_text, offline_text, answer_text = TEXTS[language]
     wait_for(lambda: status.get_name() == status_text, 5)
     check(status.get_name() == status_text,
           "%s: status read as %r: %r" % (language, status_text, status.get_name()))
-    cell = cell_named(table, OFFLINE_IP)
-    check(cell is not None, "%s: the offline site's row %s is listed" % (language, OFFLINE_IP))
-    if cell is not None:
-        check(cell.get_description() == mark_text,
-              "%s: its mark read as %r: %r" % (language, mark_text, cell.get_description()))
+    for ip, what, mark_text in ((OFFLINE_IP, "the offline site's row", offline_text),
+                                (ANSWERED_IP, "the refused device's row", answer_text)):
+        cell = cell_named(table, ip)
+        check(cell is not None, "%s: %s %s is listed" % (language, what, ip))
+        if cell is not None:
+            check(cell.get_description() == mark_text,
+                  "%s: its mark read as %r: %r" % (language, mark_text, cell.get_description()))
 
 
 def read_site_labels():

@@ -1,7 +1,7 @@
 // The main window over stand-in sites, for the AT-SPI check of the sites'
-// texts (read_site_labels.py): three sites, west offline, eight devices, and
-// "All sites" chosen. It sends nothing: the search, the sites and every
-// other service are stand-ins.
+// texts (read_site_labels.py): three sites, west offline, eight devices,
+// "All sites" chosen, and an agent's refusal on hall's row. It sends nothing: the search, the sites
+// and every other service are stand-ins.
 #include "fake_search.h"
 #include "fake_sites.h"
 #include "i18n/lang.h"
@@ -60,5 +60,8 @@ int main(int argc, char** argv)
     sites->Show(ThreeSitesOneOffline());
     auto* box = window.findChild<QComboBox*>(QStringLiteral("interfaceList"));
     box->setCurrentIndex(box->count() - 1);
+    // hall's agent refused a change: the row carries the answer.
+    emit sites->commandAnswered(
+        {"north", "00:00:00:00:01:02", SiteAnswerState::Refused, "wrong password", true});
     return QApplication::exec();
 }
