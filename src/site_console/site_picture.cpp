@@ -44,11 +44,10 @@ void TakeAgent(SiteView& view, const AgentReport& report)
 void TakeDevice(SiteView& view, const std::string& mac, sites::DeviceState state)
 {
     const auto known = view.devices.find(mac);
-    if (known != view.devices.end() && known->second == state) {
+    if (known != view.devices.end() && known->second.state == state) {
         return;
     }
-    view.devices[mac] = std::move(state);
-    view.deviceRevisions[mac] = NextRevision();
+    view.devices[mac] = {std::move(state), NextRevision()};
     view.revision = NextRevision();
 }
 
@@ -67,8 +66,8 @@ const std::string& SiteView::LastBirth() const
 
 std::size_t SiteView::Present() const
 {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(devices, [](const auto& entry) { return entry.second.present; }));
+    return static_cast<std::size_t>(std::ranges::count_if(
+        devices, [](const auto& entry) { return entry.second.state.present; }));
 }
 
 Taken SitePicture::Take(const sites::MqttMessage& message)
@@ -146,9 +145,9 @@ std::vector<SiteDevice> SitePicture::PresentDevices(std::string_view site) const
         }
         const std::size_t first = listed.size();
         std::vector<MarkedDevice> marked;
-        for (const auto& [mac, state] : view.devices) {
-            if (state.present) {
-                listed.push_back({name, state});
+        for (const auto& [mac, known] : view.devices) {
+            if (known.state.present) {
+                listed.push_back({name, known.state, known.revision});
             }
         }
         for (std::size_t i = first; i < listed.size(); ++i) {

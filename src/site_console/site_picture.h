@@ -20,6 +20,14 @@
 
 namespace ostrell::site_console {
 
+// A device's state as its agent last told it, and its revision: a new one
+// at every change of the state.
+struct KnownDevice
+{
+    sites::DeviceState state;
+    std::uint64_t revision = 0;
+};
+
 struct SiteView
 {
     // A birth or a will was heard; a site known only by its devices has not.
@@ -30,11 +38,9 @@ struct SiteView
     // The last birth this console heard (version, interfaces, ...); empty
     // when it heard none, as for an agent that died before this console came.
     AgentReport birth;
-    std::map<std::string, sites::DeviceState> devices; // by MAC text
+    std::map<std::string, KnownDevice> devices; // by MAC text
     // A new one with every change of the agent's word or of any device.
     std::uint64_t revision = 0;
-    // Each device's, by MAC text: a new one with every change of its state.
-    std::map<std::string, std::uint64_t, std::less<>> deviceRevisions;
 
     // When the agent last came online: its connection's time, else its start.
     const std::string& LastBirth() const;
@@ -54,6 +60,7 @@ struct SiteDevice
 {
     std::string site;
     sites::DeviceState state;
+    std::uint64_t revision = 0;
 };
 
 // One event of a site's watch.

@@ -76,21 +76,18 @@ SitesPicture WindowPicture(const site_console::SitePicture& picture)
     window.devices.reserve(all);
     window.sites.reserve(picture.Sites().size());
     for (const auto& [name, view] : picture.Sites()) {
-        const auto revisionOf = [&view](const std::string& mac) {
-            const auto found = view.deviceRevisions.find(mac);
-            return found == view.deviceRevisions.end() ? 0 : found->second;
-        };
         std::vector<SiteListDevice> devices;
         devices.reserve(view.devices.size());
         for (const site_console::SiteDevice& present : picture.PresentDevices(name)) {
             const DeviceRecord& record = present.state.record;
             devices.push_back({name, site_console::DeviceInfoOfRecord(record), true, record.marks,
-                               revisionOf(record.mac)});
+                               present.revision});
         }
-        for (const auto& [mac, state] : view.devices) {
-            if (!state.present) {
-                devices.push_back({name, site_console::DeviceInfoOfRecord(state.record), false,
-                                   state.record.marks, revisionOf(mac)});
+        for (const auto& [mac, known] : view.devices) {
+            if (!known.state.present) {
+                const DeviceRecord& record = known.state.record;
+                devices.push_back({name, site_console::DeviceInfoOfRecord(record), false,
+                                   record.marks, known.revision});
             }
         }
         window.sites.push_back({name, view.online || !view.heardAgent, view.LastBirth(),

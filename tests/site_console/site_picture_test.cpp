@@ -80,7 +80,8 @@ TEST(SitePictureTest, KeepsEachSitesDevicesThroughAnOutage)
     // A device that comes back replaces its state.
     picture.Take(State("north", "198.18.1.30", "00:00:00:00:00:03"));
     EXPECT_EQ(picture.Find("north")->Present(), 3u);
-    EXPECT_EQ(picture.Find("north")->devices.at("00:00:00:00:00:03").record.ip, "198.18.1.30");
+    EXPECT_EQ(picture.Find("north")->devices.at("00:00:00:00:00:03").state.record.ip,
+              "198.18.1.30");
 
     std::vector<std::string> listed;
     for (const SiteDevice& device : picture.PresentDevices()) {
@@ -193,15 +194,16 @@ TEST(SitePictureTest, EveryRealChangeAndOnlyThatGivesANewRevision)
         picture.Take(StateMessage("n", base));
         const SiteView before = *picture.Find("n");
         ASSERT_NE(before.revision, 0u) << c.what;
-        ASSERT_NE(before.deviceRevisions.at(mac), 0u) << c.what;
+        ASSERT_NE(before.devices.at(mac).revision, 0u) << c.what;
 
         picture.Take(c.message);
         const SiteView& after = *picture.Find("n");
         EXPECT_EQ(after.revision != before.revision, c.siteChanges) << c.what;
-        EXPECT_EQ(after.deviceRevisions.at(mac) != before.deviceRevisions.at(mac), c.deviceChanges)
+        EXPECT_EQ(after.devices.at(mac).revision != before.devices.at(mac).revision,
+                  c.deviceChanges)
             << c.what;
-        for (const auto& [device, revision] : after.deviceRevisions) {
-            EXPECT_NE(revision, 0u) << c.what << " " << device;
+        for (const auto& [device, known] : after.devices) {
+            EXPECT_NE(known.revision, 0u) << c.what << " " << device;
         }
     }
 }
@@ -219,8 +221,8 @@ TEST(SitePictureTest, APictureMadeAnewRepeatsNoRevision)
     const SiteView& one = *first.Find("n");
     const SiteView& two = *second.Find("n");
     EXPECT_NE(one.revision, two.revision);
-    EXPECT_NE(one.deviceRevisions.at("00:00:00:00:00:01"),
-              two.deviceRevisions.at("00:00:00:00:00:01"));
+    EXPECT_NE(one.devices.at("00:00:00:00:00:01").revision,
+              two.devices.at("00:00:00:00:00:01").revision);
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST(WindowPictureTest, EachSiteNamesItsRunAndTheConsolesRevisions)
         for (std::size_t i = site.firstDevice; i < site.firstDevice + site.deviceCount; ++i) {
             const SiteListDevice& device = before.devices[i];
             EXPECT_EQ(device.site, site.name);
-            EXPECT_EQ(device.revision, view.deviceRevisions.at(device.device.MacAddress()));
+            EXPECT_EQ(device.revision, view.devices.at(device.device.MacAddress()).revision);
         }
         next += site.deviceCount;
     }
