@@ -256,7 +256,7 @@ int main(int argc, char** argv)
             const auto device = site != nullptr ? site->devices.find(moved.record.mac)
                                                 : decltype(site->devices.end()){};
             if (site != nullptr && device != site->devices.end() &&
-                device->second.record.ip == moved.record.ip) {
+                device->second.state.record.ip == moved.record.ip) {
                 changeMs.push_back(Ms(Clock::now() - sent));
                 break;
             }

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -103,33 +104,74 @@ std::vector<SiteListDevice> SiteDevices(int site, int count, int changed = 0, in
     return devices;
 }
 
+// The fleet's pictures as the console's feed makes them: each site's run of
+// devices, and a new revision for a device whose record changed and for a
+// site when anything of it did; an unchanged one keeps its number.
 struct Fleet
 {
-    int sites = 0;
-    int perSite = 0;
+    int sites = 100;
+    int perSite = 1000;
 
-    // The first `shown` sites, online or not, with `changed` devices of
-    // every `changedEvery`-th site renamed to `version`.
+    // The first `shown` sites, online or not, with the first device of
+    // `changedSites` sites from `firstChanged` on renamed to `version`.
     SitesPicture Picture(int shown, bool online = true, int changedSites = 0, int firstChanged = 0,
-                         int version = 0) const
+                         int version = 0)
     {
+        Remember();
         SitesPicture picture;
         picture.connected = true;
         for (int site = 0; site < shown; ++site) {
-            picture.sites.push_back({SiteName(site), online, "2027-01-03T12:00:00Z"});
             const bool changes = site >= firstChanged && site < firstChanged + changedSites;
+            Told& told = m_told[static_cast<std::size_t>(site)];
+            const int named = changes ? version : 0;
+            if (told.firstRevision == 0 || told.version != named) {
+                told.firstRevision = ++m_revisions;
+            }
+            if (told.revision == 0 || told.version != named || told.online != online) {
+                told.revision = ++m_revisions;
+            }
+            told.version = named;
+            told.online = online;
+            picture.sites.push_back({SiteName(site), online, "2027-01-03T12:00:00Z", told.revision,
+                                     picture.devices.size(), static_cast<std::size_t>(perSite)});
             std::vector<SiteListDevice> devices =
                 SiteDevices(site, perSite, changes ? 1 : 0, version);
-            if (!online) {
-                for (SiteListDevice& device : devices) {
-                    ostrell::SetMark(device.marks, {ostrell::MarkKind::SiteOffline,
-                                                    {SiteName(site), "2027-01-03T12:00:00Z"}});
+            for (std::size_t i = 0; i < devices.size(); ++i) {
+                devices[i].revision = i == 0 ? told.firstRevision
+                                             : 1 +
+                                                   static_cast<std::uint64_t>(site) *
+                                                       static_cast<std::uint64_t>(perSite) +
+                                                   i;
+                if (!online) {
+                    ostrell::SetMark(devices[i].marks, {ostrell::MarkKind::SiteOffline,
+                                                        {SiteName(site), "2027-01-03T12:00:00Z"}});
                 }
             }
             std::move(devices.begin(), devices.end(), std::back_inserter(picture.devices));
         }
         return picture;
     }
+
+private:
+    // What the fleet last told of each site.
+    struct Told
+    {
+        int version = 0;
+        bool online = true;
+        std::uint64_t revision = 0;
+        std::uint64_t firstRevision = 0;
+    };
+    void Remember()
+    {
+        if (m_told.empty()) {
+            m_told.resize(static_cast<std::size_t>(sites));
+            m_revisions = static_cast<std::uint64_t>(sites) * static_cast<std::uint64_t>(perSite);
+        }
+    }
+
+    std::vector<Told> m_told;
+    // Above every unchanging device's number (1 + site * perSite + device).
+    std::uint64_t m_revisions = 0;
 };
 
 double Ms(std::chrono::steady_clock::duration duration)
@@ -177,9 +219,10 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     ostrell::LangSwitch(ostrell::kLanguageEnglish);
-    Fleet fleet{100, 1000};
+    Fleet fleet;
     if (argc == 3) {
-        fleet = {std::atoi(argv[1]), std::atoi(argv[2])};
+        fleet.sites = std::atoi(argv[1]);
+        fleet.perSite = std::atoi(argv[2]);
     }
     if (fleet.sites < kSitesPerPicture || fleet.perSite < 1) {
         std::fprintf(stderr, "site_resync_bench: at least %d sites of 1 device\n",

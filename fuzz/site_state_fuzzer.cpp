@@ -149,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [site, view] : picture.Sites()) {
         FUZZ_REQUIRE(site == "north");
         FUZZ_REQUIRE(view.Present() + view.Absent() == view.devices.size());
-        for (const auto& [mac, state] : view.devices) {
-            FUZZ_REQUIRE(mac == state.record.mac);
+        for (const auto& [mac, known] : view.devices) {
+            FUZZ_REQUIRE(mac == known.state.record.mac);
         }
     }
     FUZZ_REQUIRE(taken.kind != Taken::Kind::Answer || topic == topics[3]);

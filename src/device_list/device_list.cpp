@@ -82,6 +82,7 @@ void DeviceList::RemoveRows(int first, int last)
 
 void DeviceList::RestoreRows(Snapshot snapshot)
 {
+    ForgetSiteRevisions();
     if (rowCount() > 0) {
         RemoveRows(0, rowCount() - 1);
     }
@@ -92,11 +93,16 @@ void DeviceList::RestoreRows(Snapshot snapshot)
     DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
     observer.BeforeRowsAppended(0, static_cast<int>(snapshot.rows.size()) - 1);
     m_rows = std::move(snapshot.rows);
+    // A snapshot's rows may name the sites of another list's table.
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        m_rows[row].siteSlot = kNoSiteSlot;
+    }
     observer.AfterRowsAppended();
 }
 
 void DeviceList::BeginSearch()
 {
+    ForgetSiteRevisions();
     EnsureIndexes();
     // From the bottom up, so each removal leaves the indices above it valid;
     // neighbouring Stale rows go in one removal.
@@ -366,6 +372,7 @@ void DeviceList::RemapIndexes(const std::vector<int>& formerRow)
 
 void DeviceList::SetRowMark(int row, DeviceMark mark)
 {
+    ForgetSiteRevisionOf(row);
     if (mark.kind == MarkKind::MacConflict && m_indexesValid && !HasMacConflict(row)) {
         m_macConflictIds.push_back(At(row).id);
     }
@@ -377,6 +384,7 @@ void DeviceList::SetRowMark(int row, DeviceMark mark)
 
 void DeviceList::ClearRowMark(int row, MarkKind kind)
 {
+    ForgetSiteRevisionOf(row);
     if (kind == MarkKind::MacConflict) {
         std::erase(m_macConflictIds, At(row).id);
     }
@@ -387,6 +395,7 @@ void DeviceList::ClearRowMark(int row, MarkKind kind)
 
 void DeviceList::MarkMacConflicts(std::span<const std::string> macs)
 {
+    ForgetSiteRevisions();
     EnsureIndexes();
     // A row that shows the MAC in other letters is the same MAC in conflict.
     const std::unordered_set<std::string, MacTextHash, MacTextEqual> conflicting(macs.begin(),
@@ -478,6 +487,7 @@ void DeviceList::FillRow(Row& row, const DeviceInfo& device, int index,
     row.entry.device = device;
     row.entry.arrival = arrival;
     row.entry.marks.clear();
+    row.revision = 0;
     row.heldAddress = HeldAddressValue(row.cells[CellIndex(Column::IpAddress)]).value_or(0);
 }
 
@@ -504,6 +514,7 @@ std::size_t DeviceList::MergeAll(std::size_t count, DeviceAt deviceAt,
                                  bool anySuccessfulSearchBefore,
                                  std::span<const ReplyArrival> arrivals)
 {
+    ForgetSiteRevisions();
     const auto arrivalOf = [&arrivals](std::size_t i) {
         return i < arrivals.size() ? arrivals[i] : ReplyArrival{};
     };

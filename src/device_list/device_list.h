@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +62,22 @@ struct SiteListDevice
     DeviceInfo device;
     bool present = true;
     DeviceMarks marks;
+    // Its picture's number for this device as it is: the same nonzero
+    // number, the same record and presence (its marks come from its site
+    // too, and may differ); no two devices share one. 0: not known.
+    std::uint64_t revision = 0;
+};
+
+// The devices of one site among those ApplySiteDevices is given: the run
+// [first, first + count), in an order of their own that only a new
+// revision changes. The same nonzero revision as in an earlier call: the
+// same devices in the same order, with the same marks. 0: not known.
+struct SiteListPart
+{
+    std::string_view site;
+    std::uint64_t revision = 0;
+    std::size_t first = 0;
+    std::size_t count = 0;
 };
 
 class DeviceList
@@ -113,6 +130,16 @@ public:
     // left out; returns how many.
     std::size_t ApplySiteDevices(std::span<const SiteListDevice> devices, bool anyLookBefore,
                                  const SiteAnswerMarks& answers = {});
+    // The same with the devices' sites, each once, in the order of the
+    // devices (the whole span in all): the rows of a site whose revision is
+    // the one they were made from are left as they are, unread, and a row
+    // whose device keeps its revision is not compared with it. Parts that do
+    // not cover the devices so are ignored. An answer that changed since is
+    // the caller's to have set on its row (SetRowMark, ClearRowMark), which
+    // has that site's rows looked at in full.
+    std::size_t ApplySiteDevices(std::span<const SiteListDevice> devices,
+                                 std::span<const SiteListPart> sites, bool anyLookBefore,
+                                 const SiteAnswerMarks& answers = {});
     // A fresh look at the sites: New rows turn Current.
     void BeginSiteLook();
     // A sort by the rows' site, as a column's sort (New rows stay where they
@@ -158,6 +185,12 @@ public:
 private:
     struct Row
     {
+        // The sites' rows: the row's site (m_siteSlots), its device's place
+        // in that site's part and revision when last applied (0: unknown).
+        // First, as the sites' pass reads little else of most rows.
+        std::uint32_t siteSlot = kNoSiteSlot;
+        std::uint32_t placeInSite = 0;
+        std::uint64_t revision = 0;
         std::array<std::string, kColumnCount> cells;
         DeviceListEntry entry;
         // The address the IP cell names (HeldAddressValue), 0 for none.
@@ -176,6 +209,22 @@ public:
     void RestoreRows(Snapshot snapshot);
 
 private:
+    static constexpr std::uint32_t kNoSiteSlot = std::numeric_limits<std::uint32_t>::max();
+    // A site the rows have named, with the revision all of its rows were
+    // last made from; 0 when they are not all known to be (rows changed by
+    // other means, or some of its devices left out by the row bound).
+    struct SiteSlot
+    {
+        std::string name;
+        std::uint64_t revision = 0;
+    };
+    std::uint32_t SiteSlotOf(std::string_view site);
+    // After any change of rows but the sites' own pass: no site's rows are
+    // trusted to be as their revision says.
+    void ForgetSiteRevisions();
+    // After a change of one row by other means: only its site's rows.
+    void ForgetSiteRevisionOf(int row);
+
     std::size_t Index(int row) const { return static_cast<std::size_t>(row); }
     Row& At(int row) { return m_rows.at(Index(row)); }
     const Row& At(int row) const { return m_rows.at(Index(row)); }
@@ -254,6 +303,8 @@ private:
     bool m_indexesValid = true;
     int m_rowBound = std::numeric_limits<int>::max();
     SortState m_sort;
+    std::vector<SiteSlot> m_siteSlots;
+    std::map<std::string, std::uint32_t, std::less<>> m_siteSlotOfName;
     DeviceListObserver* m_observer = nullptr;
     DeviceListObserver m_noObserver;
 };

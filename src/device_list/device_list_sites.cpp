@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -121,33 +122,154 @@ RowState PresentState(RowState before)
     return before == RowState::New ? RowState::New : RowState::Current;
 }
 
+// Whether the parts name each site once and cover `count` devices in order.
+bool CoverInOrder(std::span<const SiteListPart> parts, std::size_t count)
+{
+    std::size_t next = 0;
+    std::vector<std::string_view> names;
+    names.reserve(parts.size());
+    for (const SiteListPart& part : parts) {
+        if (part.first != next) {
+            return false;
+        }
+        next += part.count;
+        names.push_back(part.site);
+    }
+    std::ranges::sort(names);
+    return next == count && std::ranges::adjacent_find(names) == names.end();
+}
+
+// How a row stands to the picture, worked out in one pass over the rows.
+enum class RowMatch : std::uint8_t
+{
+    Gone,      // its device is no longer reported
+    Untouched, // its site's revision is the one it was made from
+    Same,      // its device's record is unchanged (seen by revision or compared)
+    Changed,
+};
+
+struct RowOfPicture
+{
+    std::size_t device = kNotWanted;
+    std::uint32_t part = 0;
+    RowMatch match = RowMatch::Gone;
+};
+
 } // namespace
+
+std::uint32_t DeviceList::SiteSlotOf(std::string_view site)
+{
+    const auto known = m_siteSlotOfName.find(site);
+    if (known != m_siteSlotOfName.end()) {
+        return known->second;
+    }
+    const auto slot = static_cast<std::uint32_t>(m_siteSlots.size());
+    m_siteSlots.push_back({std::string(site), 0});
+    m_siteSlotOfName.emplace(std::string(site), slot);
+    return slot;
+}
+
+void DeviceList::ForgetSiteRevisions()
+{
+    for (SiteSlot& slot : m_siteSlots) {
+        slot.revision = 0;
+    }
+}
+
+void DeviceList::ForgetSiteRevisionOf(int row)
+{
+    const std::uint32_t slot = At(row).siteSlot;
+    if (slot == kNoSiteSlot) {
+        ForgetSiteRevisions();
+    } else {
+        m_siteSlots[slot].revision = 0;
+    }
+}
 
 std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices,
                                          bool anyLookBefore, const SiteAnswerMarks& answers)
 {
-    const WantedDevices wanted(devices);
+    return ApplySiteDevices(devices, std::span<const SiteListPart>{}, anyLookBefore, answers);
+}
+
+std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices,
+                                         std::span<const SiteListPart> sites, bool anyLookBefore,
+                                         const SiteAnswerMarks& answers)
+{
     MarksOfDevices marksOf(answers);
-    // Each row's device in `devices`, looked up once for both passes below,
-    // and whether its record is unchanged, seen while both records are in
-    // the cache rather than fetched again later.
-    std::vector<std::size_t> deviceOfRow(static_cast<std::size_t>(rowCount()));
-    std::vector<char> sameDeviceOfRow(static_cast<std::size_t>(rowCount()), 0);
+    // Without parts to trust, one part of every device, whose revision is
+    // never known: each row is looked up and compared.
+    const SiteListPart everything{{}, 0, 0, devices.size()};
+    const bool byPart = CoverInOrder(sites, devices.size()) && !sites.empty();
+    const std::span<const SiteListPart> parts = byPart ? sites : std::span(&everything, 1);
+    if (!byPart) {
+        ForgetSiteRevisions();
+    }
+    constexpr std::uint32_t kNoPart = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> slotOfPart(parts.size(), kNoSiteSlot);
+    std::vector<std::uint32_t> partOfSlot;
+    if (byPart) {
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            slotOfPart[p] = SiteSlotOf(parts[p].site);
+        }
+        partOfSlot.assign(m_siteSlots.size(), kNoPart);
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            partOfSlot[slotOfPart[p]] = static_cast<std::uint32_t>(p);
+        }
+    }
+    const auto untouched = [&](std::size_t p) {
+        return byPart && parts[p].revision != 0 &&
+               m_siteSlots[slotOfPart[p]].revision == parts[p].revision;
+    };
+    // A part's devices by key, made only for a part that needs a look-up.
+    std::vector<std::optional<WantedDevices>> wanted(parts.size());
+    const auto findIn = [&](std::size_t p, const DeviceListEntry& entry) {
+        if (!wanted[p]) {
+            wanted[p].emplace(devices.subspan(parts[p].first, parts[p].count));
+        }
+        const std::size_t i = wanted[p]->Find(KeyOf(entry.site, entry.device));
+        return i == kNotWanted ? kNotWanted : parts[p].first + i;
+    };
+
+    // Each row's device, looked up once for both passes below, and whether
+    // its record is unchanged, seen while both records are in the cache
+    // rather than fetched again later.
+    std::vector<RowOfPicture> ofRow(static_cast<std::size_t>(rowCount()));
     for (int row = 0; row < rowCount(); ++row) {
-        const DeviceListEntry& entry = At(row).entry;
-        const std::size_t i = wanted.Find(KeyOf(entry.site, entry.device));
-        deviceOfRow[Index(row)] = i;
-        sameDeviceOfRow[Index(row)] = i != kNotWanted && entry.device == devices[i].device;
+        Row& shown = At(row);
+        RowOfPicture& match = ofRow[Index(row)];
+        std::uint32_t p = 0;
+        if (byPart) {
+            if (shown.siteSlot == kNoSiteSlot) {
+                shown.siteSlot = SiteSlotOf(shown.entry.site);
+                partOfSlot.resize(m_siteSlots.size(), kNoPart);
+            }
+            p = partOfSlot[shown.siteSlot];
+            if (p == kNoPart) {
+                continue;
+            }
+        }
+        const SiteListPart& part = parts[p];
+        const std::size_t placed = part.first + shown.placeInSite;
+        if (shown.placeInSite < part.count && untouched(p)) {
+            match = {placed, p, RowMatch::Untouched};
+        } else if (shown.placeInSite < part.count && shown.revision != 0 &&
+                   devices[placed].revision == shown.revision) {
+            match = {placed, p, RowMatch::Same};
+        } else if (const std::size_t i = findIn(p, shown.entry); i != kNotWanted) {
+            const bool same = shown.entry.device == devices[i].device;
+            match = {i, p, same ? RowMatch::Same : RowMatch::Changed};
+        }
     }
     // Rows whose device is no longer reported, bottom up in runs.
     bool removed = false;
     for (int row = rowCount() - 1; row >= 0;) {
-        if (deviceOfRow[Index(row)] != kNotWanted) {
+        if (ofRow[Index(row)].match != RowMatch::Gone) {
             --row;
             continue;
         }
         int first = row;
-        while (first > 0 && deviceOfRow[Index(first - 1)] == kNotWanted) {
+        while (first > 0 && ofRow[Index(first - 1)].match == RowMatch::Gone) {
             --first;
         }
         RemoveRows(first, row);
@@ -155,31 +277,29 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
         row = first - 1;
     }
     if (removed) {
-        std::size_t kept = 0;
-        for (std::size_t at = 0; at < deviceOfRow.size(); ++at) {
-            if (deviceOfRow[at] != kNotWanted) {
-                deviceOfRow[kept] = deviceOfRow[at];
-                sameDeviceOfRow[kept] = sameDeviceOfRow[at];
-                ++kept;
-            }
-        }
-        deviceOfRow.resize(kept);
-        sameDeviceOfRow.resize(kept);
+        std::erase_if(ofRow,
+                      [](const RowOfPicture& match) { return match.match == RowMatch::Gone; });
     }
 
     std::vector<int> changed;
     std::vector<bool> listed(devices.size(), false);
     for (int row = 0; row < rowCount(); ++row) {
         Row& shown = At(row);
-        const std::size_t i = deviceOfRow[Index(row)];
+        const RowOfPicture& match = ofRow[Index(row)];
+        std::string& numberCell = shown.cells[static_cast<std::size_t>(Column::Number)];
+        const bool renumbered = removed && numberCell != std::to_string(row + 1);
+        if (match.match == RowMatch::Untouched && !renumbered) {
+            continue;
+        }
+        const std::size_t i = match.device;
         listed[i] = true;
         const SiteListDevice& device = devices[i];
         const RowState state = device.present ? PresentState(shown.entry.state) : RowState::Stale;
-        std::string& numberCell = shown.cells[static_cast<std::size_t>(Column::Number)];
-        const bool renumbered = removed && numberCell != std::to_string(row + 1);
-        const bool sameDevice = sameDeviceOfRow[Index(row)] != 0;
+        const bool sameDevice = match.match != RowMatch::Changed;
+        shown.placeInSite = static_cast<std::uint32_t>(i - parts[match.part].first);
         const DeviceMarks& marks = marksOf.Of(device);
         if (sameDevice && shown.entry.state == state && shown.entry.marks == marks && !renumbered) {
+            shown.revision = device.revision;
             continue;
         }
         std::string number = removed ? std::to_string(row + 1) : numberCell;
@@ -193,17 +313,36 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
         numberCell = std::move(number);
         shown.entry.state = state;
         shown.entry.marks = marks;
+        shown.revision = device.revision;
         changed.push_back(row);
     }
 
+    // The devices without a row, of the sites whose rows were looked at (an
+    // untouched site's devices all have theirs).
     std::vector<std::size_t> added;
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        if (!listed[i]) {
-            added.push_back(i);
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (untouched(p)) {
+            continue;
+        }
+        for (std::size_t i = parts[p].first; i < parts[p].first + parts[p].count; ++i) {
+            if (!listed[i]) {
+                added.push_back(i);
+            }
         }
     }
     const std::size_t room = static_cast<std::size_t>(std::max(0, m_rowBound - rowCount()));
     const std::size_t leftOut = added.size() > room ? added.size() - room : 0;
+    const auto partOf = [&](std::size_t i) {
+        return static_cast<std::size_t>(
+                   std::ranges::upper_bound(parts, i, {}, &SiteListPart::first) - parts.begin()) -
+               1;
+    };
+    // A site with a device left out has rows that its revision does not
+    // describe: it is looked at in full next time.
+    std::vector<bool> complete(parts.size(), true);
+    for (std::size_t k = added.size() - leftOut; k < added.size(); ++k) {
+        complete[partOf(added[k])] = false;
+    }
     added.resize(added.size() - leftOut);
     if (!added.empty()) {
         DeviceListObserver& observer = m_observer ? *m_observer : m_noObserver;
@@ -212,14 +351,21 @@ std::size_t DeviceList::ApplySiteDevices(std::span<const SiteListDevice> devices
         ReserveRows(m_rows.size() + added.size());
         for (const std::size_t i : added) {
             const SiteListDevice& device = devices[i];
+            const std::size_t p = partOf(i);
             const int row = rowCount();
             Row& appended = m_rows.emplace_back();
             FillRow(appended, device.device, row, anyLookBefore, {});
             appended.entry.state = device.present ? appended.entry.state : RowState::Stale;
             appended.entry.marks = marksOf.Of(device);
             appended.entry.site = device.site;
+            appended.siteSlot = byPart ? slotOfPart[p] : kNoSiteSlot;
+            appended.placeInSite = static_cast<std::uint32_t>(i - parts[p].first);
+            appended.revision = device.revision;
         }
         observer.AfterRowsAppended();
+    }
+    for (std::size_t p = 0; p < parts.size() && byPart; ++p) {
+        m_siteSlots[slotOfPart[p]].revision = complete[p] ? parts[p].revision : 0;
     }
     // The search's indexes know nothing of sites: rebuilt when next needed.
     m_indexesValid = false;

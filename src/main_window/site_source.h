@@ -11,6 +11,8 @@
 #include "device_list/site_answer.h"
 
 #include <QObject>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +26,11 @@ struct SiteStatus
     bool online = false;
     // When its agent last came online; empty when this console never heard.
     std::string lastBirth;
+    // A new number whenever anything of the site or its devices changed
+    // (0: not known), and its devices' run in SitesPicture::devices.
+    std::uint64_t revision = 0;
+    std::size_t firstDevice = 0;
+    std::size_t deviceCount = 0;
 };
 
 struct SitesPicture
@@ -31,7 +38,7 @@ struct SitesPicture
     // By name.
     std::vector<SiteStatus> sites;
     // By site, then MAC text; an offline site's devices carry its
-    // SiteOffline mark.
+    // SiteOffline mark. Each with its revision when the source knows it.
     std::vector<SiteListDevice> devices;
     // Connected to the broker (and the state it keeps has come in).
     bool connected = false;

@@ -26,6 +26,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 #include <stop_token>
@@ -81,6 +82,42 @@ SearchFunction SitePictureSearch(const SiteSource& sites, std::string site)
         result.outcome.status = result.devices.empty() ? SearchEnd::NoDevice : SearchEnd::Found;
         return result;
     };
+}
+
+// The chosen sites' devices as one run of the picture's, each site's part
+// of it with its revision.
+struct SiteRuns
+{
+    std::size_t first = 0;
+    std::size_t count = 0;
+    std::vector<SiteListPart> parts;
+};
+
+// Nothing when the sites' runs do not cover the picture's devices in order,
+// as from a source that does not say them.
+std::optional<SiteRuns> ChosenRuns(const SitesPicture& picture, const SiteChoice& choice)
+{
+    std::size_t next = 0;
+    SiteRuns runs;
+    for (const SiteStatus& site : picture.sites) {
+        if (site.firstDevice != next) {
+            return std::nullopt;
+        }
+        next += site.deviceCount;
+        if (!Chosen(choice, site.name)) {
+            continue;
+        }
+        if (runs.parts.empty()) {
+            runs.first = site.firstDevice;
+        }
+        runs.parts.push_back(
+            {site.name, site.revision, site.firstDevice - runs.first, site.deviceCount});
+        runs.count = next - runs.first;
+    }
+    if (next != picture.devices.size()) {
+        return std::nullopt;
+    }
+    return runs;
 }
 
 } // namespace
@@ -191,24 +228,32 @@ void CVandrelDlg::ShowSiteRows()
         return;
     }
     const std::shared_ptr<const SitesPicture> picture = m_sites->Picture();
-    // "All sites" shows the picture's devices as they are: no copy of a
-    // hundred thousand records each picture. One site's are copied once,
-    // into room made for them.
+    const std::span<const SiteListDevice> all = picture->devices;
+    // Where the sites say their runs, the chosen ones are shown as they are
+    // in the picture, each run with its revision: no copy of a hundred
+    // thousand records each picture, and the rows of an unchanged site
+    // are left unread. Else one site's devices are copied once, into room
+    // made for them.
+    const std::optional<SiteRuns> runs = ChosenRuns(*picture, *m_siteChoice);
     std::vector<SiteListDevice> oneSite;
-    std::span<const SiteListDevice> shown = picture->devices;
-    if (!m_siteChoice->all) {
-        oneSite.reserve(static_cast<std::size_t>(
-            std::ranges::count_if(picture->devices, [&](const SiteListDevice& device) {
+    std::span<const SiteListDevice> shown = all;
+    std::span<const SiteListPart> parts;
+    if (runs) {
+        shown = all.subspan(runs->first, runs->count);
+        parts = runs->parts;
+    } else if (!m_siteChoice->all) {
+        oneSite.reserve(
+            static_cast<std::size_t>(std::ranges::count_if(all, [&](const SiteListDevice& device) {
                 return Chosen(*m_siteChoice, device.site);
             })));
-        for (const SiteListDevice& device : picture->devices) {
+        for (const SiteListDevice& device : all) {
             if (Chosen(*m_siteChoice, device.site)) {
                 oneSite.push_back(device);
             }
         }
         shown = oneSite;
     }
-    m_model->list().ApplySiteDevices(shown, m_siteLookBefore, m_siteAnswers);
+    m_model->list().ApplySiteDevices(shown, parts, m_siteLookBefore, m_siteAnswers);
     // Devices that join after the first picture are new, as after a search.
     m_siteLookBefore = m_siteLookBefore || !shown.empty();
 }

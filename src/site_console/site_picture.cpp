@@ -3,6 +3,8 @@
 #include "sites/site_topics.h"
 
 #include <algorithm>
+#include <atomic>
+#include <tuple>
 
 namespace ostrell::site_console {
 namespace {
@@ -19,6 +21,10 @@ Taken Ignored(std::string site, std::string why)
 
 void TakeAgent(SiteView& view, const AgentReport& report)
 {
+    const auto said = [](const SiteView& site) {
+        return std::tie(site.heardAgent, site.online, site.bdSeq, site.birth);
+    };
+    const auto before = std::make_tuple(view.heardAgent, view.online, view.bdSeq, view.birth);
     if (report.online) {
         // A birth is always the agent's latest word, even from a restarted
         // agent whose count began again.
@@ -30,9 +36,28 @@ void TakeAgent(SiteView& view, const AgentReport& report)
         view.bdSeq = report.bdSeq;
     }
     view.heardAgent = true;
+    if (before != said(view)) {
+        view.revision = NextRevision();
+    }
+}
+
+void TakeDevice(SiteView& view, const std::string& mac, sites::DeviceState state)
+{
+    const auto known = view.devices.find(mac);
+    if (known != view.devices.end() && known->second.state == state) {
+        return;
+    }
+    view.devices[mac] = {std::move(state), NextRevision()};
+    view.revision = NextRevision();
 }
 
 } // namespace
+
+std::uint64_t NextRevision()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 const std::string& SiteView::LastBirth() const
 {
@@ -41,8 +66,8 @@ const std::string& SiteView::LastBirth() const
 
 std::size_t SiteView::Present() const
 {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(devices, [](const auto& entry) { return entry.second.present; }));
+    return static_cast<std::size_t>(std::ranges::count_if(
+        devices, [](const auto& entry) { return entry.second.state.present; }));
 }
 
 Taken SitePicture::Take(const sites::MqttMessage& message)
@@ -73,7 +98,7 @@ Taken SitePicture::Take(const sites::MqttMessage& message)
         if (state.record.mac != topic->last) {
             return Ignored(topic->site, "the state's MAC is not its topic's");
         }
-        m_sites[topic->site].devices[topic->last] = std::move(state);
+        TakeDevice(m_sites[topic->site], topic->last, std::move(state));
         taken.kind = Taken::Kind::Device;
         return taken;
     }
@@ -120,9 +145,9 @@ std::vector<SiteDevice> SitePicture::PresentDevices(std::string_view site) const
         }
         const std::size_t first = listed.size();
         std::vector<MarkedDevice> marked;
-        for (const auto& [mac, state] : view.devices) {
-            if (state.present) {
-                listed.push_back({name, state});
+        for (const auto& [mac, known] : view.devices) {
+            if (known.state.present) {
+                listed.push_back({name, known.state, known.revision});
             }
         }
         for (std::size_t i = first; i < listed.size(); ++i) {

@@ -4,6 +4,9 @@
 // were first and last seen. A will never marks a newer agent offline: it
 // counts only when its bd_seq is at least the last birth's. Messages that do
 // not belong to a site's own topics, or do not read, change nothing.
+// Every real change gives the site, and a device's change the device, a new
+// revision, so that a reader of a copy can tell what changed by comparing
+// numbers rather than records.
 #pragma once
 
 #include "site_console/state_reader.h"
@@ -17,6 +20,14 @@
 
 namespace ostrell::site_console {
 
+// A device's state as its agent last told it, and its revision: a new one
+// at every change of the state.
+struct KnownDevice
+{
+    sites::DeviceState state;
+    std::uint64_t revision = 0;
+};
+
 struct SiteView
 {
     // A birth or a will was heard; a site known only by its devices has not.
@@ -27,7 +38,9 @@ struct SiteView
     // The last birth this console heard (version, interfaces, ...); empty
     // when it heard none, as for an agent that died before this console came.
     AgentReport birth;
-    std::map<std::string, sites::DeviceState> devices; // by MAC text
+    std::map<std::string, KnownDevice> devices; // by MAC text
+    // A new one with every change of the agent's word or of any device.
+    std::uint64_t revision = 0;
 
     // When the agent last came online: its connection's time, else its start.
     const std::string& LastBirth() const;
@@ -37,11 +50,17 @@ struct SiteView
 
 using SiteMap = std::map<std::string, SiteView, std::less<>>;
 
+// A revision no picture of this process has given before (never 0): a
+// picture made anew, as after a reconnect, cannot repeat one that a copy of
+// an older picture still holds.
+std::uint64_t NextRevision();
+
 // A device of some site, as listed to people and scripts.
 struct SiteDevice
 {
     std::string site;
     sites::DeviceState state;
+    std::uint64_t revision = 0;
 };
 
 // One event of a site's watch.

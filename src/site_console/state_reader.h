@@ -45,6 +45,8 @@ struct AgentReport
     std::string started;
     // When this connection began; empty from an agent that does not say.
     std::string connected;
+
+    bool operator==(const AgentReport&) const = default;
 };
 
 std::variant<AgentReport, ReadFault> ReadAgentReport(std::string_view payload);

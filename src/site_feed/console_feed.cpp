@@ -76,19 +76,22 @@ SitesPicture WindowPicture(const site_console::SitePicture& picture)
     window.devices.reserve(all);
     window.sites.reserve(picture.Sites().size());
     for (const auto& [name, view] : picture.Sites()) {
-        window.sites.push_back({name, view.online || !view.heardAgent, view.LastBirth()});
         std::vector<SiteListDevice> devices;
         devices.reserve(view.devices.size());
         for (const site_console::SiteDevice& present : picture.PresentDevices(name)) {
-            devices.push_back({name, site_console::DeviceInfoOfRecord(present.state.record), true,
-                               present.state.record.marks});
+            const DeviceRecord& record = present.state.record;
+            devices.push_back({name, site_console::DeviceInfoOfRecord(record), true, record.marks,
+                               present.revision});
         }
-        for (const auto& [mac, state] : view.devices) {
-            if (!state.present) {
-                devices.push_back({name, site_console::DeviceInfoOfRecord(state.record), false,
-                                   state.record.marks});
+        for (const auto& [mac, known] : view.devices) {
+            if (!known.state.present) {
+                const DeviceRecord& record = known.state.record;
+                devices.push_back({name, site_console::DeviceInfoOfRecord(record), false,
+                                   record.marks, known.revision});
             }
         }
+        window.sites.push_back({name, view.online || !view.heardAgent, view.LastBirth(),
+                                view.revision, window.devices.size(), devices.size()});
         std::sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) {
             return a.device.MacAddress() < b.device.MacAddress();
         });

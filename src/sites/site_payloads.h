@@ -39,6 +39,8 @@ struct DeviceState
     bool present = true;
     std::string firstSeen;
     std::string lastSeen;
+
+    bool operator==(const DeviceState&) const = default;
 };
 
 std::string DeviceStateJson(const DeviceState& state);

@@ -7,6 +7,7 @@
 #include "device_list/live_merge.h"
 #include "i18n/lang.h"
 #include "i18n/lang_table.h"
+#include "list_row_texts.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -16,31 +17,8 @@
 namespace ostrell {
 namespace {
 
+using test::ListRowTexts;
 using test::MakeDevice;
-
-// Everything a row shows and holds, as one comparable text.
-std::vector<std::string> Rows(const DeviceList& list)
-{
-    std::vector<std::string> rows;
-    for (int row = 0; row < list.rowCount(); ++row) {
-        std::string text;
-        for (const ColumnSpec& column : kColumns) {
-            text += list.cell(row, column.column) + "|";
-        }
-        const DeviceListEntry& entry = list.entry(row);
-        text += std::to_string(static_cast<int>(entry.state)) + "|" +
-                std::to_string(entry.arrival.localAddress) + "/" +
-                std::to_string(entry.arrival.prefixLength);
-        for (const DeviceMark& mark : entry.marks) {
-            text += "|mark " + std::to_string(static_cast<int>(mark.kind));
-            for (const std::string& argument : mark.arguments) {
-                text += " " + argument;
-            }
-        }
-        rows.push_back(text);
-    }
-    return rows;
-}
 
 class RandomSearches
 {
@@ -135,7 +113,7 @@ TEST_P(LiveMergeMatchesOnePass, ForRandomHistories)
         }
         merge.Finish(live, found, successfulSearches > 0);
 
-        ASSERT_EQ(Rows(live), Rows(onePass));
+        ASSERT_EQ(ListRowTexts(live), ListRowTexts(onePass));
         history = onePass;
         if (!found.empty()) {
             ++successfulSearches;

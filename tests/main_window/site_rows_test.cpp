@@ -77,6 +77,33 @@ SitesPicture TwoSites(bool southOnline = true)
     return picture;
 }
 
+// The picture with each site's run and revisions, as the console's feed
+// gives it: `revisions` numbers the sites and devices in order.
+SitesPicture WithRuns(SitesPicture picture, std::uint64_t revisions)
+{
+    std::size_t first = 0;
+    for (SiteStatus& site : picture.sites) {
+        site.firstDevice = first;
+        while (first < picture.devices.size() && picture.devices[first].site == site.name) {
+            picture.devices[first].revision = revisions + 100 + first;
+            ++first;
+        }
+        site.deviceCount = first - site.firstDevice;
+        site.revision = revisions++;
+    }
+    return picture;
+}
+
+std::vector<std::string> ShownMacsAndNames(const DeviceList& list)
+{
+    std::vector<std::string> shown;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        shown.push_back(list.cell(row, Column::MacAddress) + " " +
+                        list.cell(row, Column::DeviceName));
+    }
+    return shown;
+}
+
 } // namespace
 
 class SiteRowsTest : public QObject, public test::FakeWorldWindow
@@ -735,6 +762,38 @@ private slots:
         QCOMPARE(warned, told.isEmpty() ? QStringList() : QStringList{told});
         QCOMPARE(m_planRuns, 0);
         QVERIFY(m_sites->routed.empty());
+    }
+
+    void aPictureWithEachSitesRunShowsTheChosenSitesOnly()
+    {
+        struct Case
+        {
+            QString choice;
+            std::vector<std::string> before;
+            std::vector<std::string> after;
+        };
+        const Case cases[] = {
+            {QStringLiteral("Site: north"),
+             {"00:00:00:00:01:01 gate", "00:00:00:00:01:02 hall"},
+             {"00:00:00:00:01:01 gate", "00:00:00:00:01:02 hall"}},
+            {QStringLiteral("Site: south"), {"00:00:00:00:02:01 yard"}, {"00:00:00:00:02:01 pen"}},
+            {QStringLiteral("All sites"),
+             {"00:00:00:00:01:01 gate", "00:00:00:00:01:02 hall", "00:00:00:00:02:01 yard"},
+             {"00:00:00:00:01:01 gate", "00:00:00:00:01:02 hall", "00:00:00:00:02:01 pen"}},
+        };
+        for (const Case& c : cases) {
+            OpenWithSites(kLanguageEnglish);
+            m_sites->Show(WithRuns(TwoSites(), 1));
+            Choose(c.choice);
+            QCOMPARE(ShownMacsAndNames(List()), c.before);
+            // South's device renamed: south's revisions change, north's stay.
+            SitesPicture renamed = WithRuns(TwoSites(), 1);
+            renamed.devices[2].device.SetDeviceNameBytes("pen");
+            renamed.devices[2].revision = 1000;
+            renamed.sites[1].revision = 1001;
+            m_sites->Show(renamed);
+            QCOMPARE(ShownMacsAndNames(List()), c.after);
+        }
     }
 
     void aDevicePageOpensOnlyWhereThisHostHasARoute()

@@ -80,7 +80,8 @@ TEST(SitePictureTest, KeepsEachSitesDevicesThroughAnOutage)
     // A device that comes back replaces its state.
     picture.Take(State("north", "198.18.1.30", "00:00:00:00:00:03"));
     EXPECT_EQ(picture.Find("north")->Present(), 3u);
-    EXPECT_EQ(picture.Find("north")->devices.at("00:00:00:00:00:03").record.ip, "198.18.1.30");
+    EXPECT_EQ(picture.Find("north")->devices.at("00:00:00:00:00:03").state.record.ip,
+              "198.18.1.30");
 
     std::vector<std::string> listed;
     for (const SiteDevice& device : picture.PresentDevices()) {
@@ -144,6 +145,84 @@ TEST(SitePictureTest, IgnoresWhatIsNotASitesOwnOrDoesNotRead)
     EXPECT_EQ(mine.site, "north");
     EXPECT_EQ(mine.correlation, "k");
     EXPECT_EQ(mine.answer->state, AnswerState::Sent);
+}
+
+MqttMessage StateMessage(const std::string& site, const DeviceState& state)
+{
+    return {DeviceTopic(site, state.record.mac), DeviceStateJson(state), 1, true};
+}
+
+TEST(SitePictureTest, EveryRealChangeAndOnlyThatGivesANewRevision)
+{
+    const std::string mac = "00:00:00:00:00:01";
+    const DeviceState base{MakeDeviceRecord(test::MakeDevice("cam", "198.18.1.20", mac)), true, "F",
+                           "L"};
+    DeviceState renamed = base;
+    renamed.record.name = "cam 2";
+    DeviceState gone = base;
+    gone.present = false;
+    DeviceState seenLater = base;
+    seenLater.lastSeen = "L2";
+    DeviceState conflicted = base;
+    conflicted.record.marks = {{MarkKind::MacConflict, {}}};
+    MqttMessage otherVersion = Birth("n", 1, "2.1");
+    struct Case
+    {
+        std::string what;
+        MqttMessage message;
+        bool siteChanges;
+        bool deviceChanges;
+    };
+    const Case cases[] = {
+        {"the same state again", StateMessage("n", base), false, false},
+        {"the device renamed", StateMessage("n", renamed), true, true},
+        {"the device gone", StateMessage("n", gone), true, true},
+        {"only its last sighting", StateMessage("n", seenLater), true, true},
+        {"a mark of its own", StateMessage("n", conflicted), true, true},
+        {"another device joins", State("n", "198.18.1.21", "00:00:00:00:00:02"), true, false},
+        {"the same birth again", Birth("n", 2), false, false},
+        {"another birth of the agent", otherVersion, true, false},
+        {"its will", Will("n", 2), true, false},
+        {"the will of an older connection", Will("n", 1), false, false},
+        {"another site's device", State("s", "198.18.1.20", mac), false, false},
+        {"an event", {EventsTopic("n"), "{}", 1, false}, false, false},
+        {"a state that does not read", {DeviceTopic("n", mac), "not json", 1, true}, false, false},
+    };
+    for (const Case& c : cases) {
+        SitePicture picture("desk");
+        picture.Take(Birth("n", 2));
+        picture.Take(StateMessage("n", base));
+        const SiteView before = *picture.Find("n");
+        ASSERT_NE(before.revision, 0u) << c.what;
+        ASSERT_NE(before.devices.at(mac).revision, 0u) << c.what;
+
+        picture.Take(c.message);
+        const SiteView& after = *picture.Find("n");
+        EXPECT_EQ(after.revision != before.revision, c.siteChanges) << c.what;
+        EXPECT_EQ(after.devices.at(mac).revision != before.devices.at(mac).revision,
+                  c.deviceChanges)
+            << c.what;
+        for (const auto& [device, known] : after.devices) {
+            EXPECT_NE(known.revision, 0u) << c.what << " " << device;
+        }
+    }
+}
+
+TEST(SitePictureTest, APictureMadeAnewRepeatsNoRevision)
+{
+    // After a reconnect the same words build a new picture: a copy of the
+    // old one must not take the new one's revisions for its own.
+    SitePicture first("desk");
+    SitePicture second("desk");
+    for (SitePicture* picture : {&first, &second}) {
+        picture->Take(Birth("n", 1));
+        picture->Take(State("n", "198.18.1.20", "00:00:00:00:00:01"));
+    }
+    const SiteView& one = *first.Find("n");
+    const SiteView& two = *second.Find("n");
+    EXPECT_NE(one.revision, two.revision);
+    EXPECT_NE(one.devices.at("00:00:00:00:00:01").revision,
+              two.devices.at("00:00:00:00:00:01").revision);
 }
 
 } // namespace
