@@ -278,6 +278,8 @@ private:
     DeviceList::Snapshot m_localRows;
     SearchStatus m_localStatus;
     bool m_siteLookBefore = false;
+    // The rest of a large picture's sites is queued for the next turn.
+    bool m_siteRowsLater = false;
     QAction* m_sitesAction = nullptr;
     // The latest answers on the notice line, newest last.
     std::deque<SiteAnswer> m_siteNotice;

@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -118,6 +119,32 @@ std::optional<SiteRuns> ChosenRuns(const SitesPicture& picture, const SiteChoice
         return std::nullopt;
     }
     return runs;
+}
+
+// The most rows of sites one turn of the window's thread adds (about 20 ms
+// of it): a picture that would add more, such as the first of a hundred
+// thousand devices, goes in over several turns.
+constexpr std::size_t kSiteRowsPerTurn = 10'000;
+
+// Cuts `runs` to the sites, in the picture's order and each whole, that a
+// list of `listed` rows can take in one turn: those it holds already and
+// then as many as keep it within kSiteRowsPerTurn more (at least one). True
+// when sites are left for later turns.
+bool CutToOneTurn(SiteRuns& runs, std::size_t listed)
+{
+    std::size_t taken = 0;
+    for (; taken < runs.parts.size(); ++taken) {
+        const SiteListPart& part = runs.parts[taken];
+        if (taken > 0 && part.first + part.count > listed + kSiteRowsPerTurn) {
+            break;
+        }
+    }
+    if (taken == runs.parts.size()) {
+        return false;
+    }
+    runs.count = runs.parts[taken - 1].first + runs.parts[taken - 1].count;
+    runs.parts.resize(taken);
+    return true;
 }
 
 } // namespace
@@ -234,11 +261,13 @@ void CVandrelDlg::ShowSiteRows()
     // thousand records each picture, and the rows of an unchanged site
     // are left unread. Else one site's devices are copied once, into room
     // made for them.
-    const std::optional<SiteRuns> runs = ChosenRuns(*picture, *m_siteChoice);
+    std::optional<SiteRuns> runs = ChosenRuns(*picture, *m_siteChoice);
     std::vector<SiteListDevice> oneSite;
     std::span<const SiteListDevice> shown = all;
     std::span<const SiteListPart> parts;
+    bool later = false;
     if (runs) {
+        later = CutToOneTurn(*runs, static_cast<std::size_t>(m_model->list().rowCount()));
         shown = all.subspan(runs->first, runs->count);
         parts = runs->parts;
     } else if (!m_siteChoice->all) {
@@ -254,7 +283,20 @@ void CVandrelDlg::ShowSiteRows()
         shown = oneSite;
     }
     m_model->list().ApplySiteDevices(shown, parts, m_siteLookBefore, m_siteAnswers);
-    // Devices that join after the first picture are new, as after a search.
+    if (later) {
+        // The rest in the next turns, the window painting and taking input
+        // between them; a newer picture meanwhile is taken as it is then.
+        if (!m_siteRowsLater) {
+            m_siteRowsLater = true;
+            QTimer::singleShot(0, this, [this] {
+                m_siteRowsLater = false;
+                ShowSiteRows();
+            });
+        }
+        return;
+    }
+    // Devices that join after the first whole picture are new, as after a
+    // search.
     m_siteLookBefore = m_siteLookBefore || !shown.empty();
 }
 

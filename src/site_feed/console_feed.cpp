@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -145,9 +146,19 @@ void ConsoleFeed::Start()
 
 void ConsoleFeed::Publish(SitesPicture picture)
 {
+    // Pictures no longer handed out are freed here, on the feed's thread:
+    // a hundred thousand devices take tens of milliseconds to free, which
+    // the window's thread would pay if it dropped the last reference. One
+    // the window still holds waits for a later picture.
+    std::vector<std::shared_ptr<const SitesPicture>> unused;
     {
         const std::lock_guard lock(m_mutex);
-        m_picture = std::make_shared<const SitesPicture>(std::move(picture));
+        m_retired.push_back(
+            std::exchange(m_picture, std::make_shared<const SitesPicture>(std::move(picture))));
+        const auto held = std::partition(m_retired.begin(), m_retired.end(),
+                                         [](const auto& old) { return old.use_count() > 1; });
+        std::move(held, m_retired.end(), std::back_inserter(unused));
+        m_retired.erase(held, m_retired.end());
         if (m_posted) {
             return;
         }

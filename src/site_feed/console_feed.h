@@ -74,6 +74,9 @@ private:
     ConsoleFeedSettings m_settings;
     mutable std::mutex m_mutex;
     std::shared_ptr<const SitesPicture> m_picture;
+    // Earlier pictures the window may still hold; Publish frees them once
+    // it does not.
+    std::vector<std::shared_ptr<const SitesPicture>> m_retired;
     std::shared_ptr<site_console::ConsoleSession> m_session;
     bool m_posted = false;
     std::vector<Followed> m_followed;

@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <mutex>
 
@@ -353,6 +354,37 @@ private slots:
         // A device no longer reported goes.
         m_sites->Show(TwoSites());
         QCOMPARE(RowOfMac(List(), "00:00:00:00:01:03"), -1);
+    }
+
+    void aLargePictureGoesInOverTurnsAndNoneOfItIsNew()
+    {
+        OpenWithSites(kLanguageEnglish);
+        Choose(QStringLiteral("All sites"));
+        // Three sites of 6,000: more than one turn of the window's thread
+        // adds, so whole sites go in over turns, in the picture's order.
+        SitesPicture large;
+        large.connected = true;
+        for (const char* site : {"east", "north", "south"}) {
+            large.sites.push_back({site, true, "2027-01-03T10:00:00Z"});
+            for (int i = 0; i < 6000; ++i) {
+                char mac[18];
+                std::snprintf(mac, sizeof mac, "02:00:00:00:%02X:%02X", i / 256, i % 256);
+                large.devices.push_back(SiteDevice(site, "cam", "198.18.1.20", mac));
+            }
+        }
+        large = WithRuns(std::move(large), 1);
+        m_sites->Show(large);
+        QVERIFY(List().rowCount() < 18000);
+        QTRY_COMPARE(List().rowCount(), 18000);
+        for (const int row : {0, 8999, 17999}) {
+            QCOMPARE(List().stateColour(row), kBlack);
+        }
+        // What joins after the whole picture is new.
+        SitesPicture joined = large;
+        joined.devices.push_back(SiteDevice("south", "new", "198.18.1.21", "02:00:00:01:00:00"));
+        m_sites->Show(WithRuns(std::move(joined), 10));
+        QTRY_COMPARE(List().rowCount(), 18001);
+        QCOMPARE(List().stateColour(RowOfMac(List(), "02:00:00:01:00:00")), kRed);
     }
 
     void anOfflineSitesRowsStayMarkedWithTheirLastBirth_data()
