@@ -124,7 +124,10 @@ std::optional<SiteRuns> ChosenRuns(const SitesPicture& picture, const SiteChoice
 // The most rows of sites one turn of the window's thread adds (about 20 ms
 // of it): a picture that would add more, such as the first of a hundred
 // thousand devices, goes in over several turns.
-constexpr std::size_t kSiteRowsPerTurn = 10'000;
+constexpr std::size_t kSiteRowsPerTurn = 8'000;
+// Between two such turns: a timer's, not a posted call's, so that the
+// window's own timers, input and paint come in between.
+constexpr std::chrono::milliseconds kSiteTurnPause{1};
 
 // Cuts `runs` to the sites, in the picture's order and each whole, that a
 // list of `listed` rows can take in one turn: those it holds already and
@@ -288,7 +291,7 @@ void CVandrelDlg::ShowSiteRows()
         // between them; a newer picture meanwhile is taken as it is then.
         if (!m_siteRowsLater) {
             m_siteRowsLater = true;
-            QTimer::singleShot(0, this, [this] {
+            QTimer::singleShot(kSiteTurnPause, this, [this] {
                 m_siteRowsLater = false;
                 ShowSiteRows();
             });
