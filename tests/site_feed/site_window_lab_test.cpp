@@ -1,6 +1,7 @@
 // The window's sites against a real broker and agents in the lab: a site
 // choice lists its devices, a change made at a simulator (through the
-// window's own command) shows with the agent's confirmation on its row, an
+// window's own command) shows with the agent's confirmation on its row, a
+// fleet changed at its site by nobody at this desk shows in place, an
 // agent's refusal stays on its row with the reason, a Reboot through an
 // agent is counted at the simulator, a killed agent's rows turn offline, and
 // the sites dialog's Connect says what failed (unknown CA, wrong name,
@@ -32,6 +33,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -203,6 +205,36 @@ private slots:
                  }),
                  qPrintable(MarksOf(mac)));
         m_dialogDoes = {};
+    }
+
+    void aFleetChangedAtItsSiteShows()
+    {
+        Choose(QStringLiteral("Site: south"));
+        QVERIFY(SiteListed(2));
+        std::vector<std::string> macs;
+        for (int row = 0; row < List().rowCount(); ++row) {
+            macs.push_back(List().cell(row, Column::MacAddress));
+        }
+        // South's fleet comes back at other addresses, changed by nobody at
+        // this desk: the agent's next search tells of it.
+        m_southSim.reset();
+        m_southSim = std::make_unique<DevSim>(
+            LabEnv::BDeviceNamespace(),
+            std::vector<std::string>{"--count", "2", "--ip-base", "198.18.2.150"});
+        QVERIFY2(m_southSim->Running(), m_southSim->Output().c_str());
+        QVERIFY2(
+            WaitUntil([&] {
+                return List().rowCount() == 2 &&
+                       std::ranges::all_of(macs, [&](const std::string& mac) {
+                           const int row = RowOfMac(List(), mac);
+                           return row >= 0 &&
+                                  List().cell(row, Column::IpAddress).starts_with("198.18.2.15");
+                       });
+            }),
+            m_south->Output().c_str());
+        for (const std::string& mac : macs) {
+            QCOMPARE(List().stateColour(RowOfMac(List(), mac)), (RowColour{0, 0, 0}));
+        }
     }
 
     void aRebootThroughAnAgentIsCountedAtTheSimulator()
