@@ -25,7 +25,37 @@ class ConsoleFeedLabTest : public QObject
 {
     Q_OBJECT
 
+    // One broker and the certificates for every case, and a CA that signed
+    // neither the broker nor the console.
+    std::unique_ptr<site_lab::SiteLab> m_lab;
+    std::filesystem::path m_stranger;
+
+    std::unique_ptr<ConsoleFeed> Feed(const std::string& host, int port,
+                                      const std::filesystem::path& caFolder) const
+    {
+        const std::filesystem::path certs = m_lab->Certs();
+        return std::make_unique<ConsoleFeed>(ConsoleFeedSettings{
+            {true, host, static_cast<std::uint16_t>(port)},
+            {(caFolder / "ca.crt").string(), (certs / "console-desk.crt").string(),
+             (certs / "console-desk.key").string()},
+            [] { return QString(); }});
+    }
+
 private slots:
+    void initTestCase()
+    {
+        if (!LabEnv::Inside()) {
+            QSKIP("needs the network lab: run through scripts/lab.sh run");
+        }
+        m_lab = std::make_unique<site_lab::SiteLab>(std::vector<std::string>{"north"},
+                                                    std::vector<std::string>{"desk"});
+        QVERIFY2(m_lab->Problem().empty(), m_lab->Problem().c_str());
+        m_stranger = m_lab->Dir() / "stranger";
+        QCOMPARE(
+            RunCommand({site_lab::SiteLab::CertScript(), m_stranger.string(), "--console", "desk"}),
+            0);
+    }
+
     void saysWhatFailed_data()
     {
         QTest::addColumn<int>("language");
@@ -45,30 +75,17 @@ private slots:
 
     void saysWhatFailed()
     {
-        if (!LabEnv::Inside()) {
-            QSKIP("needs the network lab: run through scripts/lab.sh run");
-        }
         QFETCH(int, language);
         QFETCH(int, port);
         QFETCH(bool, strangerCa);
         QFETCH(QString, words);
-        const site_lab::SiteLab lab({"north"}, {"desk"});
-        QVERIFY2(lab.Problem().empty(), lab.Problem().c_str());
-        const std::filesystem::path stranger = lab.Dir() / "stranger";
-        QCOMPARE(
-            RunCommand({site_lab::SiteLab::CertScript(), stranger.string(), "--console", "desk"}),
-            0);
         LangSwitch(language);
-        ConsoleFeed feed(ConsoleFeedSettings{
-            {true, std::string(site_lab::kLoopbackBroker), static_cast<std::uint16_t>(port)},
-            {((strangerCa ? stranger : lab.Certs()) / "ca.crt").string(),
-             (lab.Certs() / "console-desk.crt").string(),
-             (lab.Certs() / "console-desk.key").string()},
-            [] { return QString(); }});
-        feed.Start();
-        QTRY_VERIFY_WITH_TIMEOUT(!feed.Picture()->lost.empty(), 20000);
-        QCOMPARE(QString::fromStdString(feed.Picture()->lost), words);
-        QVERIFY(!feed.Picture()->connected);
+        const std::unique_ptr<ConsoleFeed> feed = Feed(std::string(site_lab::kLoopbackBroker), port,
+                                                       strangerCa ? m_stranger : m_lab->Certs());
+        feed->Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!feed->Picture()->lost.empty(), 20000);
+        QCOMPARE(QString::fromStdString(feed->Picture()->lost), words);
+        QVERIFY(!feed->Picture()->connected);
         LangSwitch(kLanguageEnglish);
     }
 
@@ -83,22 +100,13 @@ private slots:
 
     void endsWhileTheBrokerSaysNothing()
     {
-        if (!LabEnv::Inside()) {
-            QSKIP("needs the network lab: run through scripts/lab.sh run");
-        }
         QFETCH(int, waitBeforeEndMs);
-        // Certificates only: the broker of the lab is not what the feed
-        // is pointed at.
-        const site_lab::SiteLab lab({"north"}, {"desk"});
-        QVERIFY2(lab.Problem().empty(), lab.Problem().c_str());
+        // The lab's certificates, but not its broker: the feed is pointed at
+        // a listener that never answers.
         const SilentListener silent("127.0.0.2", site_lab::kBrokerPort);
         QVERIFY(silent.Listening());
-
-        auto feed = std::make_unique<ConsoleFeed>(ConsoleFeedSettings{
-            {true, "127.0.0.2", site_lab::kBrokerPort},
-            {(lab.Certs() / "ca.crt").string(), (lab.Certs() / "console-desk.crt").string(),
-             (lab.Certs() / "console-desk.key").string()},
-            [] { return QString(); }});
+        std::unique_ptr<ConsoleFeed> feed =
+            Feed("127.0.0.2", site_lab::kBrokerPort, m_lab->Certs());
         feed->Start();
         QTest::qWait(waitBeforeEndMs);
         QVERIFY(!feed->Picture()->connected);
